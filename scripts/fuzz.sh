@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for the given number of seconds (default 60).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DQFO_WITH_GUI=OFF -DQFO_BENCH=OFF -DQFO_TESTS=OFF -DQFO_FUZZ=ON \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build-fuzz"
+shopt -s nullglob
+for fuzzer in "$root"/build-fuzz/bin/qfo-fuzz-*; do
+    name=$(basename "$fuzzer")
+    seeds="$root/tests/fuzz/seeds/${name#qfo-fuzz-}"
+    work=$(mktemp -d)
+    args=("$work")
+    [ -d "$seeds" ] && args+=("$seeds")
+    echo "fuzzing $name for ${seconds}s"
+    "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 "${args[@]}" 2>&1 | tail -n 5
+    rm -rf "$work"
+done
