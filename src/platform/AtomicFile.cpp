@@ -29,9 +29,8 @@ int WriteAll(int fd, std::string_view data) {
     return 0;
 }
 
-} // namespace
-
-void WriteFileAtomically(const std::string& fileName, std::string_view data) {
+// The temporary file is created 0600 and gets its final mode before any byte is written.
+void WriteWithMode(const std::string& fileName, std::string_view data, mode_t mode) {
     std::string temp = fileName + ".XXXXXX";
     std::vector<char> pattern(temp.begin(), temp.end());
     pattern.push_back('\0');
@@ -39,11 +38,6 @@ void WriteFileAtomically(const std::string& fileName, std::string_view data) {
     if (fd < 0)
         throw std::runtime_error("Cannot create file \"" + fileName + "\". " + SystemError(errno));
     temp.assign(pattern.data());
-    // mkstemp creates 0600; an ordinary data file follows the user's umask like any other new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    struct stat existing {};
-    const mode_t mode = ::stat(fileName.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~mask;
     int error = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (error == 0)
         error = WriteAll(fd, data);
@@ -57,6 +51,21 @@ void WriteFileAtomically(const std::string& fileName, std::string_view data) {
         ::unlink(temp.c_str());
         throw std::runtime_error("Cannot create file \"" + fileName + "\". " + SystemError(error));
     }
+}
+
+} // namespace
+
+void WriteFileAtomically(const std::string& fileName, std::string_view data) {
+    // A replaced file keeps its mode; a new one follows the user's umask like any other new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat existing {};
+    WriteWithMode(fileName, data,
+                  ::stat(fileName.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~mask);
+}
+
+void WritePrivateFileAtomically(const std::string& fileName, std::string_view data) {
+    WriteWithMode(fileName, data, 0600);
 }
 
 bool CopyFileAtomically(const std::string& source, const std::string& target) {
