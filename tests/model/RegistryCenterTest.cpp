@@ -148,7 +148,8 @@ TEST_F(Settings, StoredValuesOfTheWrongKindReadAsDefaults) {
 }
 
 TEST_F(Settings, UnreadableFileGivesDefaults) {
-    WriteFile(iniFile, std::string("\0\xff\xfe[[[=\n\x01garbage", 18));
+    using namespace std::string_literals;
+    WriteFile(iniFile, "\0\xff\xfe[[[=\n\x01garbage"s);
     const auto center = Loaded();
     EXPECT_EQ(center->Values().GetValue("SessionTimeout"), TSettingValue(30));
     EXPECT_EQ(center->Values().GetValue("Style"), TSettingValue(std::string("Modern Dark")));
