@@ -1,0 +1,117 @@
+#include "model/FirstStart.h"
+
+#include "platform/DataFolders.h"
+#include "support/RecordingPrompter.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace qfo {
+namespace {
+
+using test::FileExists;
+using test::ReadFile;
+using test::RecordingPrompter;
+using test::ScopedEnvironment;
+using test::TempFolder;
+using test::WriteFile;
+
+// An old program folder beside data folders under a separate XDG data home.
+class FirstStart : public ::testing::Test {
+protected:
+    TempFolder program;
+    TempFolder home;
+    ScopedEnvironment noOverride{"QFO_DATA_DIR", std::nullopt};
+    ScopedEnvironment xdg{"XDG_DATA_HOME", home.Path()};
+    std::string user = home.Path() + "Quarry Fen Orbit/";
+    std::string common = user + "Common/";
+};
+
+TEST_F(FirstStart, MovesDataFilesIntoTheirFolders) {
+    const struct {
+        const char* name;
+        bool user;
+    } moved[] = {
+        {"bookmarks.dat", true},      {"domains.dat", false},    {"OS.dat", false},
+        {"UserAgent.dat", false},     {"Statuses.dat", false},   {"KnownFiles.dat", true},
+        {"SearchEngines.dat", false}, {"SpiderList.dat", false}, {"ColWidths.ini", true},
+    };
+    for (const auto& file : moved)
+        WriteFile(program.Path() + file.name, file.name);
+    RecordingPrompter prompter(true);
+    DoFirstStart(program.Path());
+    for (const auto& file : moved) {
+        EXPECT_FALSE(FileExists(program.Path() + file.name)) << file.name;
+        EXPECT_EQ(ReadFile((file.user ? user : common) + file.name), file.name);
+    }
+    EXPECT_TRUE(prompter.questions.empty());
+}
+
+TEST_F(FirstStart, DeletesGeoFilesWithoutCopyingAndLeavesOthersAlone) {
+    for (const char* name : {"countries.dat", "ip2city.dat", "regions.dat", "SpiderDomains.dat", "goal.dat"})
+        WriteFile(program.Path() + name, name);
+    DoFirstStart(program.Path());
+    for (const char* name : {"countries.dat", "ip2city.dat"}) {
+        EXPECT_FALSE(FileExists(program.Path() + name)) << name;
+        EXPECT_FALSE(FileExists(common + name)) << name;
+    }
+    for (const char* name : {"regions.dat", "SpiderDomains.dat", "goal.dat"}) {
+        EXPECT_TRUE(FileExists(program.Path() + name)) << name;
+        EXPECT_FALSE(FileExists(common + name) || FileExists(user + name)) << name;
+    }
+}
+
+TEST_F(FirstStart, AsksBeforeOverwritingAndDeletesTheOldCopyEitherWay) {
+    for (const bool answer : {false, true}) {
+        WriteFile(program.Path() + "OS.dat", "old");
+        std::filesystem::create_directories(common);
+        WriteFile(common + "OS.dat", "current");
+        RecordingPrompter prompter(answer);
+        DoFirstStart(program.Path());
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_EQ(prompter.questions[0], "Overwrite file \"OS.dat\"?");
+        EXPECT_EQ(ReadFile(common + "OS.dat"), answer ? "old" : "current");
+        EXPECT_FALSE(FileExists(program.Path() + "OS.dat"));
+    }
+}
+
+TEST_F(FirstStart, KeepsTheSourceWhenTheCopyFails) {
+    WriteFile(program.Path() + "OS.dat", "only copy");
+    std::filesystem::create_directories(common + "OS.dat"); // a folder where the file should go
+    DoFirstStart(program.Path());
+    EXPECT_EQ(ReadFile(program.Path() + "OS.dat"), "only copy");
+}
+
+TEST_F(FirstStart, DoesNothingWhenTheDataFolderIsOverridden) {
+    TempFolder data;
+    const ScopedEnvironment override("QFO_DATA_DIR", data.Path());
+    WriteFile(program.Path() + "OS.dat", "x");
+    WriteFile(program.Path() + "countries.dat", "x");
+    DoFirstStart(program.Path());
+    EXPECT_TRUE(FileExists(program.Path() + "OS.dat"));
+    EXPECT_TRUE(FileExists(program.Path() + "countries.dat"));
+    EXPECT_FALSE(FileExists(data.Path() + "OS.dat"));
+}
+
+TEST_F(FirstStart, MoveOfAMissingSourceDoesNothing) {
+    RecordingPrompter prompter(true);
+    MoveDataFile(program.Path() + "none.dat", common + "none.dat", false);
+    EXPECT_FALSE(FileExists(common + "none.dat"));
+    EXPECT_TRUE(prompter.questions.empty());
+}
+
+TEST_F(FirstStart, InstallsOnlyMissingReferenceFiles) {
+    TempFolder shipped;
+    for (const char* name : {"OS.dat", "Statuses.dat", "Vara.qfo"})
+        WriteFile(shipped.Path() + name, "shipped");
+    std::filesystem::create_directories(common);
+    WriteFile(common + "OS.dat", "edited");
+    EXPECT_TRUE(InstallReferenceFiles(shipped.Path()));
+    EXPECT_EQ(ReadFile(common + "OS.dat"), "edited");
+    EXPECT_EQ(ReadFile(common + "Statuses.dat"), "shipped");
+    EXPECT_FALSE(FileExists(common + "Vara.qfo"));
+    EXPECT_TRUE(FileExists(shipped.Path() + "Statuses.dat"));
+}
+
+} // namespace
+} // namespace qfo

@@ -1,0 +1,50 @@
+#include "platform/AtomicFile.h"
+
+#include "support/TestFolders.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace qfo {
+namespace {
+
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
+
+TEST(AtomicFile, ReplacesTheFileAndKeepsItsMode) {
+    TempFolder folder;
+    const std::string file = folder.Path() + "data.txt";
+    WriteFile(file, "old");
+    ::chmod(file.c_str(), 0640);
+    WriteFileAtomically(file, "new contents");
+    EXPECT_EQ(ReadFile(file), "new contents");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+        << "no temporary left";
+}
+
+TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
+    TempFolder folder;
+    const std::string taken = folder.Path() + "taken";
+    std::filesystem::create_directory(taken);
+    WriteFile(taken + "/inside", "old");
+    EXPECT_THROW(WriteFileAtomically(taken, "x"), std::runtime_error);
+    EXPECT_EQ(ReadFile(taken + "/inside"), "old");
+    EXPECT_THROW(WriteFileAtomically(folder.Path() + "none/file", "x"), std::runtime_error);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary left";
+}
+
+TEST(AtomicFile, ReadingRefusesMissingFoldersAndOversizedFiles) {
+    TempFolder folder;
+    WriteFile(folder.Path() + "big", std::string(100, 'x'));
+    EXPECT_EQ(ReadWholeFile(folder.Path() + "big", 100).size(), 100u);
+    for (const std::string& name : {folder.Path() + "none", folder.Path(), folder.Path() + "big"})
+        EXPECT_THROW(ReadWholeFile(name, 99), std::runtime_error) << name;
+}
+
+} // namespace
+} // namespace qfo
