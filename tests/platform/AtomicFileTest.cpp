@@ -35,7 +35,8 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_THROW(WriteFileAtomically(taken, "x"), std::runtime_error);
     EXPECT_EQ(ReadFile(taken + "/inside"), "old");
     EXPECT_THROW(WriteFileAtomically(folder.Path() + "none/file", "x"), std::runtime_error);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
+        << "no temporary left";
 }
 
 TEST(AtomicFile, ReadingRefusesMissingFoldersAndOversizedFiles) {
