@@ -1,0 +1,220 @@
+#include "loading/LogLineParser.h"
+
+#include "loading/LogFieldText.h"
+
+#include <algorithm>
+
+namespace qfo {
+namespace {
+
+constexpr std::string_view TagImageStem = "/qfo_log/qfo_log.gif";
+constexpr std::int32_t NoColumn = -1;
+constexpr std::int32_t NotKept = -2;
+
+// W3C field names and the column each one sets; NotKept names are known but not used.
+struct TFieldName {
+    std::string_view Name;
+    std::int32_t Column;
+};
+
+bool ReadWith(TFixedTextReader reader, std::string_view text, TDateTime& value) {
+    return reader != nullptr && reader(text, value);
+}
+
+// Unix seconds as a day number; false outside the years 1 to 9999.
+bool UnixSecondsToDateTime(std::int64_t seconds, TDateTime& value) {
+    constexpr std::int64_t UnixEpochDay = 25569;
+    constexpr std::int64_t FirstDay = -693593; // 0001-01-01
+    constexpr std::int64_t EndDay = 2958466;   // 10000-01-01
+    constexpr std::int64_t SecondsPerDay = 86400;
+    if (seconds < (FirstDay - UnixEpochDay) * SecondsPerDay ||
+        seconds >= (EndDay - UnixEpochDay) * SecondsPerDay)
+        return false;
+    value = static_cast<double>(seconds) / SecondsPerDay + UnixEpochDay;
+    return true;
+}
+
+} // namespace
+
+TLogLineParser::TLogLineParser(const TLogParserOptions& options)
+    : IndexFile(options.IndexFile)
+    , TimeCorrection(options.TimeCorrection)
+    , ConvertToLower(options.ConvertToLower)
+    , QueryAsFilename(options.QueryAsFilename)
+    , MultipleSites(options.MultipleSites)
+    , ReadFixedDate(options.ReadFixedDate)
+    , ReadFixedTime(options.ReadFixedTime) {}
+
+bool TLogLineParser::Fail(std::string reason) {
+    FailText = std::move(reason);
+    return false;
+}
+
+TParseResult TLogLineParser::Result(bool parsed) {
+    return parsed ? TParseResult::Parsed : TParseResult::Failed;
+}
+
+bool TLogLineParser::FailTooLong() {
+    return Fail("Line is longer than " + std::to_string(MaxLineLength) + " bytes");
+}
+
+bool TLogLineParser::FailNotA(std::string_view text, const char* what) {
+    FailText = QuotedForMessage(text) + " is not a valid " + what;
+    return false;
+}
+
+std::string_view TLogLineParser::Column(TW3CColumn column) const {
+    const std::int32_t index = Columns[column];
+    return index >= 0 && index <= LastToken ? Tokens[index] : std::string_view();
+}
+
+TParseResult TLogLineParser::ParseDirective(std::string_view line) {
+    static constexpr TFieldName fieldNames[] = {
+        {"date", ColDate},
+        {"time", ColTime},
+        {"c-ip", ColClientIP},
+        {"cs-username", ColUserName},
+        {"s-sitename", ColSiteName},
+        {"s-computername", NotKept},
+        {"s-ip", NotKept},
+        {"s-port", NotKept},
+        {"cs-method", ColMethod},
+        {"cs-uri-stem", ColStem},
+        {"cs-uri-query", ColQuery},
+        {"sc-status", ColStatus},
+        {"sc-win32-status", ColWin32Status},
+        {"sc-bytes", ColBytesSent},
+        {"cs-bytes", ColBytesReceived},
+        {"time-taken", ColTimeTaken},
+        {"cs-version", ColVersion},
+        {"cs-host", ColHost},
+        {"cs(User-Agent)", ColUserAgent},
+        {"c-user-agent", ColUserAgent},
+        {"cs(Cookie)", ColCookie},
+        {"cs(Referer)", ColReferrer},
+        {"c-referrer", ColReferrer},
+        {"timestamp", ColTimestamp},
+    };
+    if (line.size() > MaxLineLength)
+        return Result(FailTooLong());
+    LastToken = SplitLogTokens(' ', line, Tokens);
+    if (Tokens[0] == "#Fields:") {
+        Columns.fill(NoColumn);
+        for (int token = 1; token <= LastToken; ++token) {
+            const auto* field = std::find_if(std::begin(fieldNames), std::end(fieldNames),
+                                             [&](const TFieldName& f) { return f.Name == Tokens[token]; });
+            if (field == std::end(fieldNames) || field->Column == NotKept)
+                continue;
+            if (field->Column == ColSiteName && !MultipleSites)
+                continue;
+            Columns[field->Column] = token - 1;
+        }
+    } else if (Tokens[0] == "#Date:") {
+        const std::string_view text = LastToken >= 1 ? Tokens[1] : std::string_view();
+        TDateTime date = 0;
+        if (!ReadWith(ReadFixedDate, text, date))
+            return Result(FailNotA(text, "date"));
+        DefaultDate = date;
+    }
+    return TParseResult::Parsed;
+}
+
+TParseResult TLogLineParser::ParseLine(std::string_view line) {
+    if (line.size() > MaxLineLength)
+        return Result(FailTooLong());
+    switch (Format) {
+    case FormatW3C:
+        // Comments and directives between data lines are passed over.
+        return line.starts_with('#') ? TParseResult::Skipped : Result(ParseW3CLine(line));
+    case FormatApache:
+        return Result(ParseApacheLine(line));
+    default:
+        return TParseResult::Skipped;
+    }
+}
+
+bool TLogLineParser::ParseW3CLine(std::string_view line) {
+    LastToken = SplitLogTokens(' ', line, Tokens);
+    if (!ReadW3CTime())
+        return false;
+    ReadW3CClient();
+    ReadW3CRequest();
+    if (!ReadW3CNumbers())
+        return false;
+    LogData.UserAgent.assign(Column(ColUserAgent));
+    LogData.Cookie.assign(HasColumn(ColCookie) ? Column(ColCookie) : std::string_view("-"));
+    LogData.Referrer.assign(Column(ColReferrer));
+    if (MultipleSites && HasColumn(ColSiteName)) {
+        LogData.UriStem.insert(0, 1, ':');
+        LogData.UriStem.insert(0, Column(ColSiteName));
+    }
+    return true;
+}
+
+bool TLogLineParser::ReadW3CTime() {
+    TDateTime date = DefaultDate;
+    TDateTime time = 0;
+    if (const std::string_view text = Column(ColDate); !text.empty() && !ReadWith(ReadFixedDate, text, date))
+        return FailNotA(text, "date");
+    if (const std::string_view text = Column(ColTime); !text.empty() && !ReadWith(ReadFixedTime, text, time))
+        return FailNotA(text, "time");
+    if (const std::string_view text = Column(ColTimestamp); !text.empty()) {
+        std::int64_t seconds = 0;
+        if (!ReadInt64(text, seconds))
+            return FailNotA(text, "integer value");
+        if (!UnixSecondsToDateTime(seconds, date))
+            return FailNotA(text, "timestamp");
+        time = 0;
+    }
+    LogData.Time = date + time + TimeCorrection;
+    return true;
+}
+
+void TLogLineParser::ReadW3CClient() {
+    const std::string_view client = Column(ColClientIP);
+    LogData.ClientIsIP = HasColumn(ColClientIP) && StrToIP(client, LogData.ClientIP);
+    if (LogData.ClientIsIP)
+        LogData.ClientHost.clear();
+    else if (!client.empty() && client != "-")
+        LogData.ClientHost.assign(client);
+    else
+        LogData.ClientHost.assign(Column(ColHost));
+}
+
+void TLogLineParser::ReadW3CRequest() {
+    LogData.Method = HasColumn(ColMethod) ? MethodCode(Column(ColMethod)) : MethodOther;
+    LogData.UserName.assign(Column(ColUserName));
+    std::string& stem = LogData.UriStem;
+    stem.assign(Column(ColStem));
+    SlashBackslashesInPlace(stem.data(), stem.size());
+    if (ConvertToLower)
+        LowerAsciiInPlace(stem.data(), stem.size());
+    const std::string_view query = Column(ColQuery);
+    LogData.UriQuery.assign(query == "-" ? std::string_view() : query);
+    if (!LogData.UriQuery.empty() && QueryAsFilename && stem != TagImageStem) {
+        stem += '?';
+        stem += LogData.UriQuery;
+    }
+}
+
+bool TLogLineParser::ReadW3CNumbers() {
+    LogData.Status = 0;
+    if (HasColumn(ColStatus)) {
+        std::string_view status = Column(ColStatus);
+        const auto digit =
+            std::find_if(status.begin(), status.end(), [](char c) { return c >= '0' && c <= '9'; });
+        status.remove_prefix(static_cast<std::size_t>(digit - status.begin()));
+        if (!status.empty() && !ReadInt32(status, LogData.Status))
+            return FailNotA(status, "integer value");
+    }
+    std::int32_t bytes = 0;
+    if (HasColumn(ColBytesSent) && !ReadInt32(Column(ColBytesSent), bytes))
+        return FailNotA(Column(ColBytesSent), "integer value");
+    LogData.BytesSent = bytes;
+    LogData.TimeTaken = 0;
+    if (HasColumn(ColTimeTaken) && !ReadInt32(Column(ColTimeTaken), LogData.TimeTaken))
+        return FailNotA(Column(ColTimeTaken), "integer value");
+    return true;
+}
+
+} // namespace qfo

@@ -1,0 +1,294 @@
+#include "model/IPAddress.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qfo {
+namespace {
+
+constexpr std::size_t MaxIPv6TextLength = 100;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// A group between two colons: hexadecimal, low 16 bits; anything else (the empty text too) is 0.
+std::uint16_t ReadHexGroup(std::string_view text) {
+    std::uint32_t value = 0;
+    if (text.empty())
+        return 0;
+    for (char c : text) {
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return 0;
+        value = ((value << 4) | static_cast<std::uint32_t>(digit)) & 0xFFFF;
+    }
+    return static_cast<std::uint16_t>(value);
+}
+
+// Cuts text at the separator; the callback gets each part with its position and returns false to stop.
+template <typename Callback>
+void ForEachPart(std::string_view text, char separator, Callback&& callback) {
+    int index = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator);
+        if (!callback(index++, text.substr(0, end)) || end == std::string_view::npos)
+            return;
+        text.remove_prefix(end + 1);
+    }
+}
+
+int CountParts(std::string_view text, char separator) {
+    return text.empty() ? 0 : static_cast<int>(std::count(text.begin(), text.end(), separator)) + 1;
+}
+
+// A mask part: "*" matches anything, otherwise a number in the base up to the limit; false for other text.
+bool ReadMaskPart(std::string_view part, int base, std::uint32_t limit, std::uint32_t& value,
+                  bool& wildcard) {
+    wildcard = part == "*";
+    value = 0;
+    if (wildcard)
+        return true;
+    if (part.empty())
+        return false;
+    for (char c : part) {
+        const int digit = base == 16 ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0)
+            return false;
+        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+        if (value > limit)
+            return false;
+    }
+    return true;
+}
+
+int Sign(std::uint32_t a, std::uint32_t b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+} // namespace
+
+std::uint16_t TIPAddress::Group(int index) const {
+    return static_cast<std::uint16_t>(Bytes[2 * index] | (Bytes[2 * index + 1] << 8));
+}
+
+void TIPAddress::SetGroup(int index, std::uint16_t value) {
+    Bytes[2 * index] = static_cast<std::uint8_t>(value & 0xFF);
+    Bytes[2 * index + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+std::uint32_t TIPAddress::Word(int index) const {
+    const std::uint8_t* b = &Bytes[4 * index];
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+std::uint32_t TIPAddress::Low32() const {
+    return Word(0);
+}
+
+void TIPAddress::SetIPv4(std::uint32_t value) {
+    Bytes = {};
+    for (int i = 0; i < 4; ++i)
+        Bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    SetGroup(2, 0xFFFF);
+}
+
+bool TIPAddress::IsIPv4() const {
+    return Group(2) == 0xFFFF && Word(2) == 0 && Word(3) == 0 && Group(3) == 0;
+}
+
+std::string IPv4ToStr(const TIPAddress& address) {
+    std::string text;
+    for (int i = 3; i >= 0; --i) {
+        text += std::to_string(address.Bytes[i]);
+        if (i > 0)
+            text += '.';
+    }
+    return text;
+}
+
+std::string IPv6ToStr(const TIPAddress& address) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    bool compressed = false;
+    bool inRun = false;
+    for (int i = 7; i >= 0; --i) {
+        const std::uint16_t group = address.Group(i);
+        if (group != 0) {
+            inRun = false;
+            if (i != 7)
+                text += ':';
+            bool started = false;
+            for (int shift = 12; shift >= 0; shift -= 4) {
+                const int digit = (group >> shift) & 0xF;
+                started = started || digit != 0 || shift == 0;
+                if (started)
+                    text += hex[digit];
+            }
+            continue;
+        }
+        if (i == 0 && (!compressed || inRun))
+            text += ':';
+        if (!compressed) {
+            text += ':';
+            compressed = inRun = true;
+        } else if (!inRun) {
+            text += ":0";
+        }
+    }
+    return text;
+}
+
+std::string IPToStr(const TIPAddress& address) {
+    return address.IsIPv4() ? IPv4ToStr(address) : IPv6ToStr(address);
+}
+
+bool StrToIPv4(std::string_view text, TIPAddress& address) {
+    address = {};
+    int index = 3;
+    std::uint8_t value = 0;
+    for (char c : text) {
+        if (index < 0)
+            break;
+        if (c >= '0' && c <= '9') {
+            value = static_cast<std::uint8_t>(value * 10 + (c - '0'));
+        } else if (c == '.') {
+            address.Bytes[index--] = value;
+            value = 0;
+        } else {
+            break;
+        }
+    }
+    if (index != 0) {
+        address = {};
+        return false;
+    }
+    address.Bytes[0] = value;
+    address.SetGroup(2, 0xFFFF);
+    return true;
+}
+
+bool StrToIPv6(std::string_view text, TIPAddress& address) {
+    address = {};
+    if (text.size() > MaxIPv6TextLength)
+        return false;
+    const std::size_t gap = text.find("::");
+    if (gap == std::string_view::npos) {
+        if (text.ends_with(':') || CountParts(text, ':') != 8)
+            return false;
+        ForEachPart(text, ':', [&](int index, std::string_view part) {
+            address.SetGroup(7 - index, ReadHexGroup(part));
+            return true;
+        });
+        return true;
+    }
+    if (text.find('.') != std::string_view::npos)
+        return StrToIPv4(text.substr(text.rfind(':') + 1), address);
+    const std::string_view head = text.substr(0, gap);
+    const std::string_view tail = text.substr(gap + 2);
+    const int tailGroups = CountParts(tail, ':');
+    if (CountParts(head, ':') + tailGroups > 8)
+        return false;
+    if (!head.empty()) {
+        ForEachPart(head, ':', [&](int index, std::string_view part) {
+            address.SetGroup(7 - index, ReadHexGroup(part));
+            return true;
+        });
+    }
+    if (!tail.empty()) {
+        ForEachPart(tail, ':', [&](int index, std::string_view part) {
+            address.SetGroup(tailGroups - 1 - index, ReadHexGroup(part));
+            return true;
+        });
+    }
+    return true;
+}
+
+bool StrToIP(std::string_view text, TIPAddress& address) {
+    const bool v6 = text.substr(0, 5).find(':') != std::string_view::npos;
+    return v6 ? StrToIPv6(text, address) : StrToIPv4(text, address);
+}
+
+bool ParseIPv4Mask(std::string_view text, TIPAddress& value, TIPAddress& mask) {
+    value = {};
+    mask = {};
+    value.SetGroup(2, 0xFFFF);
+    mask.SetGroup(2, 0xFFFF);
+    bool ok = true;
+    ForEachPart(text, '.', [&](int index, std::string_view part) {
+        if (index > 3)
+            return false;
+        std::uint32_t number = 0;
+        bool wildcard = false;
+        ok = ReadMaskPart(part, 10, 0xFF, number, wildcard);
+        value.Bytes[3 - index] = static_cast<std::uint8_t>(number);
+        mask.Bytes[3 - index] = wildcard ? 0 : 0xFF;
+        return ok;
+    });
+    return ok;
+}
+
+bool ParseIPv6Mask(std::string_view text, TIPAddress& value, TIPAddress& mask) {
+    value = {};
+    mask = {};
+    bool ok = true;
+    ForEachPart(text, ':', [&](int index, std::string_view part) {
+        if (index > 7)
+            return false;
+        std::uint32_t number = 0;
+        bool wildcard = false;
+        ok = ReadMaskPart(part, 16, 0xFFFF, number, wildcard);
+        value.SetGroup(7 - index, static_cast<std::uint16_t>(number));
+        mask.SetGroup(7 - index, wildcard ? 0 : 0xFFFF);
+        return ok;
+    });
+    return ok;
+}
+
+bool ParseIPMask(std::string_view text, TIPAddress& value, TIPAddress& mask) {
+    if (text.empty())
+        text = "*";
+    return text.find(':') != std::string_view::npos ? ParseIPv6Mask(text, value, mask)
+                                                    : ParseIPv4Mask(text, value, mask);
+}
+
+bool IsIPMask(std::string_view term) {
+    if (term.empty())
+        return false;
+    if (term.front() == '-')
+        term.remove_prefix(1);
+    TIPAddress value;
+    TIPAddress mask;
+    return ParseIPMask(term, value, mask);
+}
+
+int CompareIPs(const TIPAddress& a, const TIPAddress& b) {
+    const bool v4a = a.IsIPv4();
+    const bool v4b = b.IsIPv4();
+    if (v4a != v4b)
+        return v4a ? -1 : 1;
+    if (v4a)
+        return Sign(a.Low32(), b.Low32());
+    for (int word = 3; word >= 0; --word) {
+        if (const int order = Sign(a.Word(word), b.Word(word)); order != 0)
+            return order;
+    }
+    return 0;
+}
+
+std::uint32_t IPv4ToNetworkOrder(const TIPAddress& address) {
+    const std::uint8_t octets[4] = {address.Bytes[3], address.Bytes[2], address.Bytes[1], address.Bytes[0]};
+    std::uint32_t result = 0;
+    static_assert(sizeof result == sizeof octets);
+    std::memcpy(&result, octets, sizeof result);
+    return result;
+}
+
+} // namespace qfo

@@ -1,0 +1,215 @@
+#include "loading/FixedDateTimeStandIn.h"
+#include "loading/LogLineParser.h"
+#include "loading/LogRecordText.h"
+
+#include <gtest/gtest.h>
+
+namespace qfo {
+namespace {
+
+using testing::RecordText;
+
+struct Settings {
+    bool queryAsFilename = false;
+    bool convertToLower = false;
+    bool multipleSites = false;
+};
+
+TLogLineParser ApacheParser(const Settings& s = {}) {
+    TLogParserOptions options = testing::StandInOptions();
+    options.QueryAsFilename = s.queryAsFilename;
+    options.ConvertToLower = s.convertToLower;
+    options.MultipleSites = s.multipleSites;
+    options.IndexFile = "index.html";
+    TLogLineParser parser(options);
+    parser.Format = TLogLineParser::FormatApache;
+    return parser;
+}
+
+struct LineCase {
+    const char* name;
+    Settings settings;
+    std::string_view line;
+    const char* record; // RecordText of the result
+};
+
+TEST(ApacheLineParser, ParsesCommonCombinedAndVirtualHostLines) {
+    const LineCase cases[] = {
+        {"combined, zone west of UTC",
+         {},
+         R"x(127.0.0.1 - frank [10/Oct/2000:13:55:36 -0700] "GET /apache_pb.gif HTTP/1.0" 200 2326 "http://ex.com/start.html" "Mozilla/4.08 [en] (Win98; I ;Nav)")x",
+         "2000-10-10 "
+         "20:55:36|127.0.0.1|frank|0|/apache_pb.gif||200|2326|0|http://ex.com/start.html|Mozilla/4.08 [en] "
+         "(Win98; I ;Nav)|-"},
+        {"common, zone east of UTC",
+         {},
+         R"(10.1.2.3 - - [22/Jan/2019:03:56:14 +0330] "POST /login HTTP/1.1" 302 -)",
+         "2019-01-22 00:26:14|10.1.2.3|-|2|/login||302|0|0|-|-|-"},
+        {"address client clears the host",
+         {},
+         R"(::1 - - [01/Feb/2020:00:00:00 +0000] "HEAD / HTTP/1.1" 200 0 "-" "curl")",
+         "2020-02-01 00:00:00|::1|-|1|/index.html||200|0|0|-|curl|-"},
+        {"host-name client, ident and user",
+         {},
+         R"(crawler.example.org - - [01/Feb/2020:00:00:00 +0000] "GET /a HTTP/1.1" 200 5)",
+         "2020-02-01 00:00:00|host=crawler.example.org|-|0|/a||200|5|0|-|-|-"},
+        {"host then \"-\": the third token is the user",
+         {},
+         R"(crawler.example.org - jo [01/Feb/2020:00:00:00 +0000] "GET /a HTTP/1.1" 200 5)",
+         "2020-02-01 00:00:00|host=crawler.example.org|jo|0|/a||200|5|0|-|-|-"},
+        {"query split off the stem",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /a?b=1?c HTTP/1.1" 200 5 "r" "u")",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/a|b=1?c|200|5|0|r|u|-"},
+        {"query joined to the stem",
+         {true, false, false},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /a?b=1 HTTP/1.1" 200 5 "r" "u")",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/a?b=1|b=1|200|5|0|r|u|-"},
+        {"tag image keeps its query apart",
+         {true, false, false},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /qfo_log/qfo_log.gif?uid=1 HTTP/1.1" 200 5)",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/qfo_log/qfo_log.gif|uid=1|200|5|0|-|-|-"},
+        {"a query of \"-\" is none",
+         {true, false, false},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /a?- HTTP/1.1" 200 5)",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/a||200|5|0|-|-|-"},
+        {"\"?\" before a blank begins no query",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /a? HTTP/1.1" 200 5)",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/a||200|5|0|-|-|-"},
+        {"lower case: stem and, joined, the query",
+         {true, true, false},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /Dir/A.HTM?Q=X HTTP/1.1" 200 5)",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/dir/a.htm?q=x|q=x|200|5|0|-|-|-"},
+        {"lower case leaves a separate query alone",
+         {false, true, false},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /Dir/?Q=X HTTP/1.1" 200 5)",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/dir/index.html|Q=X|200|5|0|-|-|-"},
+        {"backslashes become slashes",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET \a\b.txt HTTP/1.1" 200 5)",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/a/b.txt||200|5|0|-|-|-"},
+        {"request \"-\"",
+         {},
+         R"(10.112.81.15 - - [15/Feb/2013:06:00:31 +0000] "-" 400 0 "-" "-")",
+         "2013-02-15 06:00:31|10.112.81.15|-|9|||400|0|0|-|-|-"},
+        {"unknown and lower-case methods",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "get / HTTP/1.1" 200 5)",
+         "2020-02-01 00:00:00|1.2.3.4|-|9|/index.html||200|5|0|-|-|-"},
+        {"method codes reach PATCH",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "PATCH /x HTTP/1.1" 204 0)",
+         "2020-02-01 00:00:00|1.2.3.4|-|8|/x||204|0|0|-|-|-"},
+        {"escaped quotes belong to their fields",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /\"x\" HTTP/1.1" 200 5 "a\"b" "Bot \"v2\" \\")",
+         R"(2020-02-01 00:00:00|1.2.3.4|-|0|//"x/"||200|5|0|a\"b|Bot \"v2\" \\|-)"},
+        {"user agent in brackets",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 5 "-" [Some "agent"] tail)",
+         R"(2020-02-01 00:00:00|1.2.3.4|-|0|/x||200|5|0|-|Some "agent"|-)"},
+        {"unclosed user agent runs to the end",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 235 "-" "Googlebot/2.1; +http)",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/x||200|235|0|-|Googlebot/2.1; +http|-"},
+        {"negative bytes are sign-extended",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 -2147483648)",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/x||200|-2147483648|0|-|-|-"},
+        {"trailing blank after the bytes",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 7 )",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/x||200|7|0|-|-|-"},
+    };
+    for (const auto& c : cases) {
+        TLogLineParser parser = ApacheParser(c.settings);
+        ASSERT_EQ(parser.ParseLine(c.line), TParseResult::Parsed) << c.name << ": " << parser.FailReason();
+        EXPECT_EQ(RecordText(parser.LogData), c.record) << c.name;
+        EXPECT_TRUE(parser.LogData.ClientIsIP || parser.LogData.ClientIP == TIPAddress{}) << c.name;
+    }
+}
+
+TEST(ApacheLineParser, VirtualHostBecomesTheSiteAndPrefixesStems) {
+    TLogLineParser parser = ApacheParser({false, false, true});
+    parser.SiteName = "file-prefix";
+    ASSERT_EQ(
+        parser.ParseLine(R"(www.ex.com 1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /d/ HTTP/1.1" 200 5)"),
+        TParseResult::Parsed);
+    EXPECT_EQ(parser.SiteName, "www.ex.com");
+    EXPECT_TRUE(parser.LogData.ClientIsIP);
+    EXPECT_EQ(parser.LogData.ClientHost, "");
+    EXPECT_EQ(IPToStr(parser.LogData.ClientIP), "1.2.3.4");
+    EXPECT_EQ(parser.LogData.UriStem, "www.ex.com:/d/index.html");
+
+    // The site stays for lines without a virtual host.
+    ASSERT_EQ(parser.ParseLine(R"(5.6.7.8 - - [01/Feb/2020:00:00:00 +0000] "GET /e HTTP/1.1" 200 5)"),
+              TParseResult::Parsed);
+    EXPECT_EQ(parser.LogData.UriStem, "www.ex.com:/e");
+}
+
+TEST(ApacheLineParser, TimeCorrectionIsAdded) {
+    TLogParserOptions options = testing::StandInOptions();
+    options.TimeCorrection = 0.25;
+    TLogLineParser parser(options);
+    parser.Format = TLogLineParser::FormatApache;
+    ASSERT_EQ(parser.ParseLine(R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 1)"),
+              TParseResult::Parsed);
+    EXPECT_EQ(RecordText(parser.LogData).substr(0, 19), "2000-10-11 02:55:36");
+}
+
+TEST(ApacheLineParser, RefusesBrokenLinesWithAReason) {
+    const std::pair<std::string_view, const char*> cases[] = {
+        {R"(1.2.3.4 - - [10/oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 1)",
+         "Month name \"oct\" unrecognised!"},
+        {R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET /a b c HTTP/1.0" 200 1)",
+         "Error in Apache Combined Request"},
+        {R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET /a?q b c HTTP/1.0" 200 1)",
+         "Error in Apache Combined Request"},
+        {R"(192.168.202.254 "GET /vmw/vSphere/default/vmkboot.gz HTTP/1.0" 404 46210)",
+         "Date and time in \"[ ]\" missing"},
+        {"1.2.3.4 - - [10/Oct/2000:13:55", "Date and time cut short"},
+        {R"(1.2.3.4 - - [31/Apr/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 1)",
+         "'31/Apr/2000' is not a valid date"},
+        {R"(1.2.3.4 - - [30/Apr/2000:24:55:36 -0700] "GET / HTTP/1.0" 200 1)",
+         "'24:55:36' is not a valid time"},
+        {R"(1.2.3.4 - - [x0/Apr/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 1)",
+         "'x0' is not a valid integer value"},
+        {R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700])", "Request in double quotes missing"},
+        {R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET / HTTP/1.0)",
+         "Request not closed by a double quote"},
+        {R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET / HTTP/1.0" OK 1)",
+         "'OK' is not a valid integer value"},
+        {R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200)",
+         "'' is not a valid integer value"},
+        {R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 12x "-" "-")",
+         "'12x' is not a valid integer value"},
+        {R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 2147483648)",
+         "'2147483648' is not a valid integer value"},
+        {"", "Date and time in \"[ ]\" missing"},
+    };
+    for (const auto& [line, reason] : cases) {
+        TLogLineParser parser = ApacheParser();
+        EXPECT_EQ(parser.ParseLine(line), TParseResult::Failed) << line;
+        EXPECT_EQ(parser.FailReason(), reason) << line;
+    }
+}
+
+TEST(ApacheLineParser, RefusesALineLongerThanTheReadBuffer) {
+    TLogLineParser parser = ApacheParser();
+    const std::string line = R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET /)" +
+                             std::string(TLogLineParser::MaxLineLength, 'a') + R"( HTTP/1.0" 200 1)";
+    EXPECT_EQ(parser.ParseLine(line), TParseResult::Failed);
+    EXPECT_EQ(parser.FailReason(), "Line is longer than 2000000 bytes");
+}
+
+TEST(ApacheLineParser, UnknownFormatParsesNothing) {
+    TLogLineParser parser = ApacheParser();
+    parser.Format = TLogLineParser::FormatUnknown;
+    EXPECT_EQ(parser.ParseLine(R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 1)"),
+              TParseResult::Skipped);
+    EXPECT_EQ(parser.LogData.Status, 0);
+}
+
+} // namespace
+} // namespace qfo
