@@ -113,6 +113,9 @@ TBlockResult TPartReader::FillBlock(char* dest, std::size_t capacity) {
     result.Length = static_cast<std::uint32_t>(length);
     result.LineTooLong = true;
     SkipRestOfLine();
+    if (FPending.empty()) {
+        ReadChunkIntoPending(); // tells whether anything follows
+    }
     result.PartEnded = FPending.empty() && FSourceEnded;
     return result;
 }
