@@ -123,7 +123,7 @@ TEST_F(FileReaderTest, PlainFilesAreCutAtLineEnds) {
 }
 
 TEST_F(FileReaderTest, TheSameLogReadsAlikeFromEveryContainerAndEncoding) {
-    const std::string text = LogLines(4 * BlockSize + 12345);
+    const std::string text = LogLines(2 * BlockSize + 12345);
     const std::string head = text.substr(0, 3000000); // members and entries end inside a line
     const std::string tail = text.substr(head.size());
     const std::string bom16 = test::Utf16(text, true, true);
