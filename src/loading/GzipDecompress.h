@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ByteSource.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace qfo {
+
+// Unpacks a ".gz" file as a stream: one or more gzip members, each a header, deflate data and a trailer
+// whose CRC and length are checked. Bytes after a complete member that do not begin another member
+// (zero padding, garbage) end the data quietly; a damaged or cut member raises std::runtime_error.
+class TGzipMemberReader : public TByteSource {
+public:
+    explicit TGzipMemberReader(TByteSource& input);
+    ~TGzipMemberReader() override;
+    TGzipMemberReader(const TGzipMemberReader&) = delete;
+    TGzipMemberReader& operator=(const TGzipMemberReader&) = delete;
+
+    std::size_t Read(char* dest, std::size_t size) override;
+    // Bytes of the input taken so far (headers, deflate data and trailers).
+    std::uint64_t InputPosition() const { return FConsumed - FAvailable; }
+
+private:
+    struct TInflater;
+    enum class TState { MemberStart, Inflating, Done };
+
+    bool Fill();
+    bool ReadByte(std::uint8_t& value);
+    void ReadExact(std::uint8_t* dest, std::size_t size);
+    void Skip(std::size_t size);
+    void SkipZeroTerminated();
+    bool BeginMember();
+    void ReadGzipMemberHeader();
+    void FinishMember();
+
+    TByteSource& FInput;
+    std::unique_ptr<TInflater> FInflater;
+    std::vector<std::uint8_t> FInputBuffer;
+    std::size_t FNext = 0;      // first unread byte in FInputBuffer
+    std::size_t FAvailable = 0; // unread bytes in FInputBuffer
+    std::uint64_t FConsumed = 0;
+    bool FInputEnded = false;
+    bool FAnyMember = false;
+    TState FState = TState::MemberStart;
+};
+
+// Guesses the unpacked size of a ".gz" file for the load progress from about its first MiB of output;
+// 0 when the file cannot be read or decoded.
+std::uint64_t EstimateGzipUncompressedSize(const std::filesystem::path& path);
+
+} // namespace qfo

@@ -1,0 +1,151 @@
+#include "loading/PartReader.h"
+
+#include "loading/Utf16Decoder.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+namespace qfo {
+
+namespace {
+
+constexpr std::size_t SkipChunkSize = 65536;
+const char* const NotALogMessage = "Unknown problem in log file!";
+
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+} // namespace
+
+TPartReader::TPartReader(TByteSource& source, const std::atomic<bool>& terminated)
+    : FSource(&source)
+    , FTerminated(terminated) {
+    std::string head(LogSniffLength, '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const std::size_t step = source.Read(head.data() + got, head.size() - got);
+        if (step == 0) {
+            break;
+        }
+        got += step;
+    }
+    head.resize(got);
+    const TLogTextSniff sniff = SniffLogText(head);
+    switch (sniff.Encoding) {
+    case TLogTextEncoding::Bytes:
+        FPending = std::move(head);
+        break;
+    case TLogTextEncoding::Utf16LE:
+    case TLogTextEncoding::Utf16BE:
+        FDecoder = std::make_unique<TUtf16Decoder>(source, sniff.Encoding == TLogTextEncoding::Utf16BE,
+                                                   std::string_view(head).substr(sniff.BomLength));
+        FSource = FDecoder.get();
+        break;
+    case TLogTextEncoding::NotText:
+        throw std::runtime_error(NotALogMessage);
+    }
+}
+
+TPartReader::~TPartReader() = default;
+
+void TPartReader::CheckTerminated() const {
+    if (FTerminated) {
+        throw EAbort();
+    }
+}
+
+std::size_t TPartReader::TakePending(char* dest, std::size_t capacity) {
+    const std::size_t count = std::min(capacity, FPending.size());
+    std::memcpy(dest, FPending.data(), count);
+    FPending.erase(0, count);
+    return count;
+}
+
+std::size_t TPartReader::ReadSource(char* dest, std::size_t size) {
+    if (FSourceEnded) {
+        return 0;
+    }
+    CheckTerminated();
+    const std::size_t got = FSource->Read(dest, size);
+    FSourceEnded = got == 0;
+    return got;
+}
+
+void TPartReader::ReadChunkIntoPending() {
+    const std::size_t kept = FPending.size();
+    FPending.resize(kept + SkipChunkSize);
+    FPending.resize(kept + ReadSource(FPending.data() + kept, SkipChunkSize));
+}
+
+TBlockResult TPartReader::FillBlock(char* dest, std::size_t capacity) {
+    TBlockResult result;
+    std::size_t length = TakePending(dest, capacity);
+    while (length < capacity && !FSourceEnded) {
+        length += ReadSource(dest + length, capacity - length);
+    }
+    if (FPending.empty() && !FSourceEnded) { // a full block: is there more?
+        char next = 0;
+        if (ReadSource(&next, 1) == 1) {
+            FPending.push_back(next);
+        }
+    }
+    const bool firstBlock = std::exchange(FFirstBlock, false);
+    if (FPending.empty() && FSourceEnded) {
+        result.Length = static_cast<std::uint32_t>(length);
+        result.PartEnded = true;
+        return result;
+    }
+    const auto lastBreak =
+        std::find_if(std::reverse_iterator(dest + length), std::reverse_iterator(dest), IsLineBreak);
+    if (lastBreak.base() != dest) {
+        const char* cut = lastBreak.base();
+        FPending.insert(0, cut, dest + length - cut);
+        result.Length = static_cast<std::uint32_t>(cut - dest);
+        return result;
+    }
+    if (firstBlock) {
+        throw std::runtime_error(NotALogMessage);
+    }
+    result.Length = static_cast<std::uint32_t>(length);
+    result.LineTooLong = true;
+    SkipRestOfLine();
+    if (FPending.empty()) {
+        ReadChunkIntoPending(); // tells whether anything follows
+    }
+    result.PartEnded = FPending.empty() && FSourceEnded;
+    return result;
+}
+
+// Drops bytes up to and including the next line break (CR, LF or CR LF).
+void TPartReader::SkipRestOfLine() {
+    for (;;) {
+        if (FPending.empty()) {
+            ReadChunkIntoPending();
+            if (FPending.empty()) {
+                return;
+            }
+        }
+        const auto lineBreak = std::find_if(FPending.begin(), FPending.end(), IsLineBreak);
+        if (lineBreak == FPending.end()) {
+            FPending.clear();
+            continue;
+        }
+        const bool carriageReturn = *lineBreak == '\r';
+        FPending.erase(FPending.begin(), lineBreak + 1);
+        if (carriageReturn) {
+            if (FPending.empty()) {
+                ReadChunkIntoPending();
+            }
+            if (!FPending.empty() && FPending.front() == '\n') {
+                FPending.erase(0, 1);
+            }
+        }
+        return;
+    }
+}
+
+} // namespace qfo

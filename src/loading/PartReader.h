@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/ByteSource.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace qfo {
+
+class TUtf16Decoder;
+
+struct TBlockResult {
+    std::uint32_t Length = 0;
+    bool LineTooLong = false; // the block holds the head of a longer line, whose rest was passed over
+    bool PartEnded = false;   // no more blocks follow
+};
+
+// Cuts one part of a log (a file, the unpacked data of a ".gz" file, an archive entry) into blocks of
+// whole lines. UTF-16 text is turned into UTF-8 on the way.
+class TPartReader {
+public:
+    // Takes the first bytes of source to tell its encoding; raises "Unknown problem in log file!" when
+    // they are not text. Raises EAbort once terminated is set.
+    TPartReader(TByteSource& source, const std::atomic<bool>& terminated);
+    ~TPartReader();
+    TPartReader(const TPartReader&) = delete;
+    TPartReader& operator=(const TPartReader&) = delete;
+
+    // Fills dest with the next lines; the last line of the part may lack its line break. Raises
+    // "Unknown problem in log file!" when the first block holds no line break at all.
+    TBlockResult FillBlock(char* dest, std::size_t capacity);
+
+private:
+    std::size_t TakePending(char* dest, std::size_t capacity);
+    std::size_t ReadSource(char* dest, std::size_t size);
+    void ReadChunkIntoPending();
+    void SkipRestOfLine();
+    void CheckTerminated() const;
+
+    TByteSource* FSource;
+    std::unique_ptr<TUtf16Decoder> FDecoder;
+    const std::atomic<bool>& FTerminated;
+    std::string FPending; // bytes read ahead of the next block
+    bool FSourceEnded = false;
+    bool FFirstBlock = true;
+};
+
+} // namespace qfo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/ByteSource.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+enum class TLogTextEncoding {
+    Bytes, // 8-bit text, read as it is
+    Utf16LE,
+    Utf16BE,
+    NotText, // zero bytes that do not make UTF-16 text
+};
+
+struct TLogTextSniff {
+    TLogTextEncoding Encoding = TLogTextEncoding::Bytes;
+    std::size_t BomLength = 0;
+};
+
+// How many bytes of a part decide its encoding.
+inline constexpr std::size_t LogSniffLength = 30;
+
+// Decides the encoding of a log from its first bytes: a UTF-16 byte-order mark, or else zero bytes, whose
+// position (high or low byte of each character) tells the byte order. Bytes without a zero are 8-bit text.
+TLogTextSniff SniffLogText(std::string_view head);
+
+// Turns UTF-16 into UTF-8. A lone surrogate or an odd last byte becomes U+FFFD.
+class TUtf16Decoder : public TByteSource {
+public:
+    // head: bytes already taken from the input (after any byte-order mark).
+    TUtf16Decoder(TByteSource& input, bool bigEndian, std::string_view head);
+
+    std::size_t Read(char* dest, std::size_t size) override;
+
+private:
+    bool Available(std::size_t count);
+    std::uint16_t UnitAt(std::size_t offset) const;
+    void Encode(std::uint32_t codePoint);
+
+    TByteSource& FInput;
+    bool FBigEndian;
+    bool FInputEnded = false;
+    std::vector<char> FBuffer;
+    std::size_t FNext = 0;
+    std::size_t FEnd = 0;
+    std::array<char, 4> FOut{};
+    std::size_t FOutNext = 0;
+    std::size_t FOutEnd = 0;
+};
+
+} // namespace qfo

@@ -1,0 +1,66 @@
+#include "platform/FileByteSource.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qfo {
+
+namespace {
+
+std::runtime_error SystemError(const char* what, int error) {
+    return std::runtime_error(std::string(what) + ": " + std::strerror(error));
+}
+
+} // namespace
+
+TFileByteSource::TFileByteSource(const std::filesystem::path& path) {
+    FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (FHandle < 0) {
+        throw SystemError("Cannot open file", errno);
+    }
+    struct stat status {};
+    if (::fstat(FHandle, &status) != 0) {
+        const int error = errno;
+        ::close(FHandle);
+        throw SystemError("Cannot open file", error);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        ::close(FHandle);
+        throw SystemError("Cannot open file", EISDIR);
+    }
+    FSize = static_cast<std::uint64_t>(status.st_size);
+}
+
+TFileByteSource::~TFileByteSource() {
+    ::close(FHandle);
+}
+
+std::size_t TFileByteSource::Read(char* dest, std::size_t size) {
+    const std::uint64_t left = FSize - FPosition;
+    if (size > left) {
+        size = static_cast<std::size_t>(left);
+    }
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(FHandle, dest + done, size - done);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw SystemError("Cannot read file", errno);
+        }
+        if (got == 0) {
+            break; // the file shrank while it was read
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    FPosition += done;
+    return done;
+}
+
+} // namespace qfo

@@ -1,0 +1,336 @@
+#include "loading/FileReader.h"
+
+#include "support/ArchiveFixtures.h"
+#include "support/GzipFixtures.h"
+#include "support/TempFolder.h"
+#include "support/Utf16Text.h"
+
+#include <atomic>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+namespace qfo {
+namespace {
+
+using test::TFixtureFormat;
+using ::testing::ElementsAre;
+using ::testing::MatchesRegex;
+
+constexpr std::size_t BlockSize = TSingleBuffer::Capacity;
+
+// What the loader sees of one block; Flags spells NewFile, NewPart, EndOfFile, LineTooLong and ReadFailed
+// as F, P, E, L and X.
+struct TSeen {
+    std::string Flags;
+    std::string FileName;
+    std::string PartName;
+    std::string NamePrefix;
+    std::string LocationPrefix;
+    std::string Data;
+};
+
+std::vector<TSeen> Drain(TFileReader& reader) {
+    std::vector<TSeen> seen;
+    while (const TSingleBuffer* buffer = reader.AcquireFilledBuffer()) {
+        std::string flags;
+        for (const auto& [set, letter] :
+             {std::pair{buffer->NewFile, 'F'}, std::pair{buffer->NewPart, 'P'},
+              std::pair{buffer->EndOfFile, 'E'}, std::pair{buffer->LineTooLong, 'L'},
+              std::pair{buffer->ReadFailed, 'X'}}) {
+            if (set) {
+                flags += letter;
+            }
+        }
+        seen.push_back({flags, buffer->FileName, buffer->PartName, buffer->NamePrefix, buffer->LocationPrefix,
+                        std::string(buffer->Data.get(), buffer->Length)});
+    }
+    return seen;
+}
+
+std::vector<std::string> FlagsOf(const std::vector<TSeen>& seen) {
+    std::vector<std::string> flags;
+    for (const TSeen& block : seen) {
+        flags.push_back(block.Flags);
+    }
+    return flags;
+}
+
+std::string DataOf(const std::vector<TSeen>& seen) {
+    std::string data;
+    for (const TSeen& block : seen) {
+        data += block.Data;
+    }
+    return data;
+}
+
+// Log lines of varied length with a few non-ASCII characters, size bytes in all.
+std::string LogLines(std::size_t size, int seed = 0) {
+    std::string text;
+    for (int i = 0; text.size() < size; ++i) {
+        text += "10.1." + std::to_string((i + seed) % 256) +
+                ".7 - caf\xc3\xa9 [02/Mar/2024:10:00:00 +0000] \"GET /" +
+                std::string(static_cast<std::size_t>(i * 7 % 90), 'p') + " HTTP/1.1\" 200 " +
+                std::to_string(i) + "\n";
+    }
+    text.resize(size - 1);
+    return text + "\n";
+}
+
+class FileReaderTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directory(FTemp); }
+
+    // Runs a reader over the files (each with the location prefix "site") and returns what it handed over.
+    std::vector<TSeen> ReadAll(const std::vector<std::string>& files) {
+        std::vector<TFileToRead> list;
+        for (const std::string& file : files) {
+            list.push_back({file, "site"});
+        }
+        TFileReader reader(list, FTemp);
+        std::vector<TSeen> seen = Drain(reader);
+        FErrors = reader.GetErrors();
+        return seen;
+    }
+    std::string Write(const std::string& name, std::string_view bytes) {
+        test::WriteFile(FFolder / name, bytes);
+        return FFolder / name;
+    }
+    bool TempFolderIsEmpty() const { return std::filesystem::is_empty(FTemp); }
+
+    test::TTempFolder FFolder;
+    const std::filesystem::path FTemp = FFolder.Path() / "tmp";
+    std::string FErrors;
+};
+
+TEST_F(FileReaderTest, PlainFilesAreCutAtLineEnds) {
+    const std::string exact = std::string(BlockSize - 6, 'a') + "\nbbbb"; // no break at the end
+    const std::string longer = LogLines(BlockSize + 500000) + "last line without break";
+    const std::string empty = Write("empty.log", "");
+    const std::vector<TSeen> seen =
+        ReadAll({empty, Write("exact.log", exact), Write("site7_longer.log", longer)});
+    EXPECT_THAT(FlagsOf(seen), ElementsAre("FPE", "FPE", "FP", "E"));
+    EXPECT_EQ(seen[0].Data, "");
+    EXPECT_EQ(seen[0].FileName, empty);
+    EXPECT_EQ(seen[0].PartName, empty);
+    EXPECT_EQ(seen[0].LocationPrefix, "site");
+    EXPECT_EQ(seen[1].Data, exact);
+    EXPECT_EQ(seen[2].Data.back(), '\n');
+    EXPECT_EQ(seen[2].NamePrefix, "site7");
+    EXPECT_EQ(seen[2].Data + seen[3].Data, longer);
+    EXPECT_EQ(FErrors, "");
+}
+
+TEST_F(FileReaderTest, TheSameLogReadsAlikeFromEveryContainerAndEncoding) {
+    const std::string text = LogLines(2 * BlockSize + 12345);
+    const std::string head = text.substr(0, 3000000); // members and entries end inside a line
+    const std::string tail = text.substr(head.size());
+    const std::string bom16 = test::Utf16(text, true, true);
+    struct TCase {
+        std::string File;
+        std::string FirstFlags;
+        std::string LastFlags;
+    };
+    const auto archive = [&](const std::string& name, TFixtureFormat format, std::string data) {
+        test::WriteArchive(FFolder / name, format, {{"logs/access.log", std::move(data)}});
+        return FFolder / name;
+    };
+    const std::vector<TCase> cases = {
+        {Write("plain.log", text), "FP", "E"},
+        {Write("members.gz", test::GzipMember(head) + test::GzipMember(tail)), "F", "E"},
+        {archive("one.zip", TFixtureFormat::Zip, text), "FP", "E"},
+        {archive("one.TAR", TFixtureFormat::Tar, text), "FP", "E"},
+        {archive("packed.tar", TFixtureFormat::TarGz, text), "FP", "E"},
+        {Write("le.log", test::Utf16(text, false, false)), "FP", "E"},
+        {Write("le-bom.log", test::Utf16(text, false, true)), "FP", "E"},
+        {Write("be.log", test::Utf16(text, true, false)), "FP", "E"},
+        {Write("be-bom.gz",
+               test::GzipMember(bom16.substr(0, 1000001)) + test::GzipMember(bom16.substr(1000001))),
+         "F", "E"},
+        {archive("utf16.zip", TFixtureFormat::Zip, test::Utf16(text, false, true)), "FP", "E"},
+    };
+    for (const TCase& test : cases) {
+        const std::vector<TSeen> seen = ReadAll({test.File});
+        ASSERT_GE(seen.size(), 2u) << test.File;
+        EXPECT_EQ(DataOf(seen), text) << test.File;
+        EXPECT_EQ(seen.front().Flags, test.FirstFlags) << test.File;
+        EXPECT_EQ(seen.back().Flags, test.LastFlags) << test.File;
+        for (std::size_t i = 1; i + 1 < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].Flags, "") << test.File << ", block " << i;
+        }
+        for (const TSeen& block : seen) {
+            EXPECT_TRUE(block.Data.empty() || block.Data.back() == '\n') << test.File;
+            EXPECT_EQ(block.FileName, test.File);
+        }
+        EXPECT_EQ(FErrors, "") << test.File;
+    }
+    EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+TEST_F(FileReaderTest, ArchiveEntriesEachBeginAPartAndNothingIsWrittenToDisk) {
+    const std::string first = LogLines(BlockSize + 1000, 1);
+    const std::string zip = FFolder / "logs.zip";
+    test::WriteArchive(zip, TFixtureFormat::Zip,
+                       {{"site1_a.log", first},
+                        {"dir/", "", AE_IFDIR},
+                        {"../../b.log", "b line\n"},
+                        {"link.log", "", AE_IFLNK, "/etc/passwd"},
+                        {"..\\deeper\\site2_c.log", "c line\n"}});
+    const auto before = std::distance(std::filesystem::recursive_directory_iterator(FFolder.Path()), {});
+    const std::vector<TSeen> seen = ReadAll({zip});
+    EXPECT_THAT(FlagsOf(seen), ElementsAre("FP", "", "P", "P", "E"));
+    EXPECT_EQ(seen[0].Data + seen[1].Data, first);
+    EXPECT_EQ(seen[2].Data, "b line\n");
+    EXPECT_EQ(seen[3].Data, "c line\n");
+    EXPECT_EQ(seen[4].Data, "");
+    const std::string temp = FTemp.string();
+    EXPECT_THAT(seen[0].PartName, MatchesRegex(temp + "/site1_a\\.log-[0-9]+\\.tmp"));
+    EXPECT_THAT(seen[2].PartName, MatchesRegex(temp + "/b\\.log-[0-9]+\\.tmp"));
+    EXPECT_THAT(seen[3].PartName, MatchesRegex(temp + "/site2_c\\.log-[0-9]+\\.tmp"));
+    const std::vector<std::string> prefixes = {seen[0].NamePrefix, seen[2].NamePrefix, seen[3].NamePrefix};
+    EXPECT_THAT(prefixes, ElementsAre("site1", "", "site2"));
+    for (const TSeen& block : seen) {
+        EXPECT_EQ(block.FileName, zip);
+        EXPECT_EQ(block.LocationPrefix, "site");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(FFolder.Path()), {}), before);
+    EXPECT_FALSE(std::filesystem::exists(FFolder.Path().parent_path() / "b.log"));
+    EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+TEST_F(FileReaderTest, AnArchiveWithoutLogsGivesOneEmptyBlock) {
+    const std::string tar = FFolder / "nothing.tar";
+    test::WriteArchive(tar, TFixtureFormat::Tar, {{"dir/", "", AE_IFDIR}, {"link", "", AE_IFLNK, "x"}});
+    const std::vector<TSeen> seen = ReadAll({tar});
+    EXPECT_THAT(FlagsOf(seen), ElementsAre("FPE"));
+    EXPECT_EQ(FErrors, "");
+}
+
+TEST_F(FileReaderTest, ALineLongerThanABlockIsHandedOverFlaggedAndReadingGoesOn) {
+    const std::string longLine(BlockSize + 700000, 'x');
+    const std::vector<TSeen> seen = ReadAll({Write("long.log", "a line\n" + longLine + "\r\nnext line\n")});
+    EXPECT_THAT(FlagsOf(seen), ElementsAre("FP", "L", "E"));
+    EXPECT_EQ(seen[0].Data, "a line\n");
+    EXPECT_EQ(seen[1].Data, longLine.substr(0, BlockSize));
+    EXPECT_EQ(seen[2].Data, "next line\n");
+    EXPECT_EQ(FErrors, "");
+}
+
+TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
+    const std::string text = LogLines(BlockSize + 300000, 5);
+    const std::string member = test::GzipMember(text);
+    std::string badCrc = member;
+    badCrc[badCrc.size() - 8] ^= 1;
+    std::string noise(300000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<char>(i * 7919 % 251);
+    }
+    test::WriteArchive(FFolder / "whole.zip", TFixtureFormat::Zip,
+                       {{"a.log", "a\n" + noise}, {"b.log", noise}});
+    const std::string whole = test::ReadFile(FFolder / "whole.zip");
+    test::WriteArchive(FFolder / "whole.tar", TFixtureFormat::Tar,
+                       {{"a.log", "a\n" + noise}, {"b.log", noise}});
+    const std::string wholeTar = test::ReadFile(FFolder / "whole.tar");
+    std::filesystem::create_directory(FFolder / "folder.log");
+
+    const std::string good1 = Write("good1.log", text);
+    const std::string good2 = Write("good2.log", "last\n");
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {FFolder / "missing.log", "Cannot open file: No such file or directory"},
+        {FFolder / "folder.log", "Cannot open file: Is a directory"},
+        {Write("cut.gz", member.substr(0, member.size() / 2)), "Unexpected end of gzip data"},
+        {Write("crc.gz", member + badCrc), "Gzip data CRC error"},
+        {Write("text.gz", "this is no gzip data\n"), "Invalid gzip data"},
+        {Write("noise.zip", "this is no zip archive\n"), ""},
+        {Write("cut.zip", whole.substr(0, whole.size() / 2)), ""},
+        {Write("cut.tar", wholeTar.substr(0, wholeTar.size() / 2)), ""},
+        {Write("image.log", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + noise),
+         "Unknown problem in log file!"},
+        {Write("oneline.log", std::string(BlockSize + 10, 'z') + "\nmore\n"), "Unknown problem in log file!"},
+    };
+    std::vector<std::string> files = {good1};
+    for (const auto& [file, message] : bad) {
+        files.push_back(file);
+    }
+    files.push_back(good2);
+
+    const std::vector<TSeen> seen = ReadAll(files);
+
+    // Every file yields blocks that begin with NewFile and end with EndOfFile or, when it failed, ReadFailed.
+    std::vector<std::string> failed;
+    std::string good1Data;
+    std::string current;
+    for (const TSeen& block : seen) {
+        if (block.Flags.find('F') != std::string::npos) {
+            EXPECT_EQ(current, "") << "the previous file did not end";
+            current = block.FileName;
+        }
+        EXPECT_EQ(block.FileName, current);
+        if (block.FileName == good1) {
+            good1Data += block.Data;
+        }
+        if (block.Flags.find('X') != std::string::npos) {
+            EXPECT_EQ(block.Data, "");
+            failed.push_back(block.FileName);
+        }
+        if (block.Flags.find_first_of("EX") != std::string::npos) {
+            current.clear();
+        }
+    }
+    EXPECT_EQ(current, "");
+    EXPECT_EQ(good1Data, text);
+    EXPECT_EQ(seen.back().FileName, good2);
+    EXPECT_EQ(seen.back().Data, "last\n");
+
+    std::vector<std::string> expectedFailed;
+    std::string expectedHead = "Error(s) occured while reading log files:\r\r";
+    ASSERT_TRUE(FErrors.starts_with(expectedHead)) << FErrors;
+    std::vector<std::string> lines;
+    std::stringstream errors(FErrors.substr(expectedHead.size()));
+    for (std::string line; std::getline(errors, line, '\r');) {
+        lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), bad.size()) << FErrors;
+    for (std::size_t i = 0; i < bad.size(); ++i) {
+        const auto& [file, message] = bad[i];
+        expectedFailed.push_back(file);
+        EXPECT_TRUE(lines[i].ends_with(" (" + file + ")")) << lines[i];
+        if (!message.empty()) {
+            EXPECT_EQ(lines[i], message + " (" + file + ")");
+        }
+    }
+    EXPECT_EQ(failed, expectedFailed);
+    EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+TEST_F(FileReaderTest, TheRingEndsWhenNothingIsLeftToRead) {
+    EXPECT_TRUE(ReadAll({}).empty());
+    const std::vector<TSeen> seen = ReadAll({FFolder / "missing.log"});
+    EXPECT_THAT(FlagsOf(seen), ElementsAre("FX"));
+}
+
+TEST_F(FileReaderTest, TerminateStopsTheReaderAndAWaitingLoader) {
+    // A first line, then a huge hole of zero bytes: one endless line that takes long to pass over.
+    const std::string path = Write("hole.log", "a first line that is long enough to read\n");
+    std::filesystem::resize_file(path, std::uintmax_t{64} << 30);
+    TFileReader reader({{path, ""}}, FTemp);
+    std::vector<std::string> blocks;
+    std::atomic<bool> firstTaken = false;
+    std::thread loader([&] {
+        while (const TSingleBuffer* buffer = reader.AcquireFilledBuffer()) {
+            blocks.emplace_back(buffer->Data.get(), buffer->Length);
+            firstTaken = true;
+        }
+    });
+    while (!firstTaken) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    reader.Terminate();
+    loader.join();
+    EXPECT_THAT(blocks, ElementsAre("a first line that is long enough to read\n"));
+    EXPECT_EQ(reader.GetErrors(), "");
+}
+
+} // namespace
+} // namespace qfo

@@ -1,0 +1,111 @@
+#include "loading/PartReader.h"
+
+#include "platform/Errors.h"
+#include "support/MemorySource.h"
+#include "support/Utf16Text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qfo {
+namespace {
+
+constexpr std::size_t Capacity = 16;
+
+struct TBlock {
+    std::string Data;
+    bool LineTooLong = false;
+    bool operator==(const TBlock&) const = default;
+};
+
+void PrintTo(const TBlock& block, std::ostream* out) {
+    *out << '"' << block.Data << '"' << (block.LineTooLong ? " (line too long)" : "");
+}
+
+std::vector<TBlock> Blocks(std::string_view part, std::size_t chunk) {
+    test::TMemorySource source(part, chunk);
+    const std::atomic<bool> terminated = false;
+    TPartReader reader(source, terminated);
+    std::vector<TBlock> blocks;
+    char data[Capacity];
+    for (;;) {
+        const TBlockResult result = reader.FillBlock(data, Capacity);
+        blocks.push_back({std::string(data, result.Length), result.LineTooLong});
+        if (result.PartEnded) {
+            return blocks;
+        }
+        if (blocks.size() > part.size() + 1) {
+            ADD_FAILURE() << "the part never ends";
+            return blocks;
+        }
+    }
+}
+
+TEST(PartReaderTest, CutsThePartIntoBlocksOfWholeLines) {
+    const std::string x40(40, 'x');
+    struct TCase {
+        const char* Name;
+        std::string Part;
+        std::vector<TBlock> Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"empty part", "", {{""}}},
+        {"one block", "aa\nbb\r\ncc\n", {{"aa\nbb\r\ncc\n"}}},
+        {"cut after the last break", "aaaa\nbbbb\rcccc\ndddd\n", {{"aaaa\nbbbb\rcccc\n"}, {"dddd\n"}}},
+        {"a full block ending the part keeps its last line", "aaaa\nbbbb\ncccccc", {{"aaaa\nbbbb\ncccccc"}}},
+        {"last line without break in its own block",
+         "aaaa\nbbbb\ncccccccc",
+         {{"aaaa\nbbbb\n"}, {"cccccccc"}}},
+        {"long line skipped up to its LF",
+         "a\n" + x40 + "\nb\n",
+         {{"a\n"}, {x40.substr(0, 16), true}, {"b\n"}}},
+        {"long line skipped up to its CR LF",
+         "a\n" + x40 + "\r\nb\n",
+         {{"a\n"}, {x40.substr(0, 16), true}, {"b\n"}}},
+        {"long line skipped up to its CR",
+         "a\n" + x40 + "\rb\n",
+         {{"a\n"}, {x40.substr(0, 16), true}, {"b\n"}}},
+        {"long line ending the part", "a\n" + x40, {{"a\n"}, {x40.substr(0, 16), true}}},
+        {"long line ending with the part's last break",
+         "a\n" + x40 + "\r\n",
+         {{"a\n"}, {x40.substr(0, 16), true}}},
+        {"UTF-16 part",
+         test::Utf16("aaaa\nbbbb\n\xc3\xa9\xc3\xa9\n", false, true),
+         {{"aaaa\nbbbb\n\xc3\xa9\xc3\xa9\n"}}},
+    };
+    for (const TCase& test : cases) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{4096}}) {
+            EXPECT_THAT(Blocks(test.Part, chunk), ::testing::ElementsAreArray(test.Expected))
+                << test.Name << ", source in pieces of " << chunk;
+        }
+    }
+}
+
+TEST(PartReaderTest, PartsThatAreNotLogsFail) {
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"first block without line break", std::string(40, 'x') + "\nb\n"},
+        {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(40, 'y')},
+    };
+    for (const auto& [name, part] : cases) {
+        try {
+            Blocks(part, 4096);
+            ADD_FAILURE() << name << " was read";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "Unknown problem in log file!") << name;
+        }
+    }
+}
+
+TEST(PartReaderTest, StopsWhenTerminated) {
+    const std::string part = "a\n" + std::string(1000, 'x');
+    test::TMemorySource source(part, 10);
+    std::atomic<bool> terminated = false;
+    TPartReader reader(source, terminated);
+    char data[Capacity];
+    EXPECT_EQ(reader.FillBlock(data, Capacity).Length, 2u);
+    terminated = true;
+    EXPECT_THROW(reader.FillBlock(data, Capacity), EAbort);
+}
+
+} // namespace
+} // namespace qfo
