@@ -62,7 +62,7 @@ public:
     // The stored item of the key, or nullptr.
     Item* FindKey(Key key) const {
         if (bulk_)
-            return index_.Find(key, this->ConstPointers());
+            return index_.Find(key);
         if (this->Sorted()) {
             const int position = FindPositionOfKey(key);
             return position < this->Count() && SameKey(this->ConstPointers()[position], key)
@@ -79,9 +79,8 @@ public:
         sortAtEnd_ = this->Sorted();
         this->MarkSorted(false);
         index_.Reset(std::max<std::size_t>(expectedKeys, this->ConstPointers().size()));
-        const auto& items = this->ConstPointers();
-        for (std::uint32_t i = 0; i < items.size(); ++i)
-            index_.InsertIfAbsent(Traits::KeyOf(*items[i]), i, items);
+        for (Item* item : this->ConstPointers())
+            index_.InsertIfAbsent(item);
         bulk_ = true;
     }
     // Ends a bulk fill: sorts once when the list was Sorted, and frees the index.
@@ -90,13 +89,8 @@ public:
             return;
         bulk_ = false;
         index_.Reset(0);
-        if (sortAtEnd_) {
-            auto& items = this->Pointers();
-            std::sort(items.begin(), items.end(), [](const Item* a, const Item* b) {
-                return Traits::CompareKeys(Traits::KeyOf(*a), Traits::KeyOf(*b)) < 0;
-            });
-            this->MarkSorted(true);
-        }
+        if (sortAtEnd_)
+            SortByKeys();
     }
     bool InBulk() const { return bulk_; }
 
@@ -104,8 +98,8 @@ public:
     TTextArena& Texts() { return texts_; }
 
 private:
-    // Open addressing over item positions, with each slot's hash kept beside it so that most probes never
-    // touch an item.
+    // Open addressing over the items, with each slot's hash kept beside it so that most probes never touch
+    // an item.
     class THashIndex {
     public:
         void Reset(std::size_t expected) {
@@ -115,53 +109,54 @@ private:
             slots_.assign(expected ? capacity : 0, TSlot{});
             used_ = 0;
         }
-        Item* Find(Key key, const std::vector<Item*>& items) const {
+        Item* Find(Key key) const {
             if (slots_.empty())
                 return nullptr;
             const std::size_t hash = Traits::Hash(key);
             for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
                 const TSlot& slot = slots_[at];
-                if (slot.position == Empty)
+                if (!slot.item)
                     return nullptr;
-                if (slot.hash == hash && Traits::CompareKeys(Traits::KeyOf(*items[slot.position]), key) == 0)
-                    return items[slot.position];
+                if (slot.hash == hash && Traits::CompareKeys(slot.key, key) == 0)
+                    return slot.item;
             }
         }
-        // The position stored for the key, or the given one when the key was new.
         // Grows ahead so that the next insertion allocates nothing.
         void MakeRoomForOne() {
             if ((used_ + 1) * 10 > slots_.size() * 7)
                 Grow();
         }
-        std::uint32_t InsertIfAbsent(Key key, std::uint32_t position, const std::vector<Item*>& items) {
+        // Adds the item unless an item with its key is there.
+        void InsertIfAbsent(Item* item) {
             MakeRoomForOne();
+            const Key key = Traits::KeyOf(*item);
             const std::size_t hash = Traits::Hash(key);
             for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
                 TSlot& slot = slots_[at];
-                if (slot.position == Empty) {
-                    slot = {hash, position};
+                if (!slot.item) {
+                    slot = {hash, key, item};
                     ++used_;
-                    return position;
+                    return;
                 }
-                if (slot.hash == hash && Traits::CompareKeys(Traits::KeyOf(*items[slot.position]), key) == 0)
-                    return slot.position;
+                if (slot.hash == hash && Traits::CompareKeys(slot.key, key) == 0)
+                    return;
             }
         }
 
     private:
-        static constexpr std::uint32_t Empty = UINT32_MAX;
         struct TSlot {
             std::size_t hash = 0;
-            std::uint32_t position = Empty;
+            Key key{};
+            Item* item = nullptr;
         };
         std::size_t Mask() const { return slots_.size() - 1; }
         void Grow() {
             std::vector<TSlot> old = std::move(slots_);
             slots_.assign(old.empty() ? 16 : old.size() * 2, TSlot{});
             for (const TSlot& slot : old)
-                if (slot.position != Empty)
+                if (slot.item)
                     for (std::size_t at = slot.hash & Mask();; at = (at + 1) & Mask())
-                        if (slots_[at].position == Empty) {
+                        if (!slots_[at].item) {
                             slots_[at] = slot;
                             break;
                         }
@@ -172,15 +167,27 @@ private:
     };
 
     Item* BulkFindOrAdd(Key key) {
-        auto& items = this->Pointers();
-        if (Item* found = index_.Find(key, items))
+        if (Item* found = index_.Find(key))
             return found;
         auto item = Traits::Make(key, texts_);
         index_.MakeRoomForOne();
-        items.push_back(item.get());
+        this->Pointers().push_back(item.get());
         Item* stored = item.release();
-        index_.InsertIfAbsent(key, static_cast<std::uint32_t>(items.size() - 1), items);
+        index_.InsertIfAbsent(stored);
         return stored;
+    }
+    // Sorts pairs of key and item, so that comparisons read the keys without visiting the items.
+    void SortByKeys() {
+        auto& items = this->Pointers();
+        std::vector<std::pair<Key, Item*>> keyed;
+        keyed.reserve(items.size());
+        for (Item* item : items)
+            keyed.emplace_back(Traits::KeyOf(*item), item);
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto& a, const auto& b) { return Traits::CompareKeys(a.first, b.first) < 0; });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            items[i] = keyed[i].second;
+        this->MarkSorted(true);
     }
     int FindPositionOfKey(Key key) const {
         return this->FindPositionWith(
