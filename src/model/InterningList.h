@@ -16,7 +16,10 @@
 //   static int CompareKeys(Key, Key);             exact, antisymmetric
 //   static std::size_t Hash(Key);                 equal keys (CompareKeys == 0) hash alike
 //   static std::unique_ptr<Item> Make(Key, TTextArena&);
-// Texts of new items are copied into the list's arena (one allocation per many texts).
+// Texts of new items are copied into the list's arena (one allocation per many texts). Memory per stored
+// value: the text bytes, the item (a text item is a 16-byte view plus its own fields) and one list slot; the
+// hash index (32 bytes a slot, at most 70% full) exists only during a bulk fill. Keys must be unique in the
+// list (interning never adds a second equal item).
 
 #include "model/SortedObjectList.h"
 #include "model/TextArena.h"
