@@ -1,26 +1,76 @@
 #include "platform/Locale.h"
 
+#include <QDate>
 #include <QLocale>
 #include <cctype>
 
 namespace qfo {
+namespace {
 
-std::string WithoutMonthNames(std::string format) {
-    for (;;) {
-        std::size_t run = 0;
-        std::size_t i = 0;
-        for (; i < format.size() && run < 3; ++i)
-            run = std::toupper(static_cast<unsigned char>(format[i])) == 'M' ? run + 1 : 0;
-        if (run < 3)
-            return format;
-        format.replace(i - 3, 3, "MM");
+class TQtLocale final : public TLocale {
+public:
+    explicit TQtLocale(const QLocale& locale)
+        : locale_(locale)
+        , decimalSeparator_(locale.decimalPoint().toStdString())
+        , shortDateFormat_(QString::fromStdString(
+              WithoutMonthNames(locale.dateFormat(QLocale::ShortFormat).toStdString()))) {}
+
+    std::string DecimalSeparator() const override { return decimalSeparator_; }
+    std::string ShortDayName(int dayOfWeek) const override {
+        // Qt counts from Monday = 1 to Sunday = 7.
+        const int qtDay = dayOfWeek == 1 ? 7 : dayOfWeek - 1;
+        return locale_.dayName(qtDay, QLocale::ShortFormat).toStdString();
     }
+    std::string FormatShortDate(TDateTime date) const override {
+        const DateParts parts = DecodeDate(date);
+        return locale_.toString(QDate(parts.year, parts.month, parts.day), shortDateFormat_).toStdString();
+    }
+
+private:
+    QLocale locale_;
+    std::string decimalSeparator_;
+    QString shortDateFormat_;
+};
+
+const TLocale& SystemLocale() {
+    static const std::unique_ptr<TLocale> system = MakeLocale("");
+    return *system;
+}
+
+const TLocale* current = nullptr;
+
+} // namespace
+
+std::unique_ptr<TLocale> MakeLocale(const std::string& name) {
+    return std::make_unique<TQtLocale>(name.empty() ? QLocale::system()
+                                                    : QLocale(QString::fromStdString(name)));
+}
+
+const TLocale& Locale() {
+    return current ? *current : SystemLocale();
+}
+
+void SetLocale(const TLocale* locale) {
+    current = locale;
 }
 
 std::string ShortDateFormat() {
     static const std::string format =
         WithoutMonthNames(QLocale::system().dateFormat(QLocale::ShortFormat).toStdString());
     return format;
+}
+
+std::string WithoutMonthNames(std::string_view format) {
+    std::string result(format);
+    while (true) {
+        std::size_t run = 0;
+        std::size_t at = 0;
+        for (; at < result.size() && run < 3; ++at)
+            run = std::toupper(static_cast<unsigned char>(result[at])) == 'M' ? run + 1 : 0;
+        if (run < 3)
+            return result;
+        result.replace(at - 3, 3, "MM");
+    }
 }
 
 } // namespace qfo

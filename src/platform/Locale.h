@@ -1,17 +1,36 @@
 #pragma once
 
+#include "platform/DateTime.h"
+
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace qfo {
 
-// The user's locale, for texts shown to the user only; stored formats never follow it.
+// The user's locale as far as texts shown to the user need it. Stored formats never use it.
+class TLocale {
+public:
+    virtual ~TLocale() = default;
+    virtual std::string DecimalSeparator() const = 0;
+    // 1 = Sunday .. 7 = Saturday.
+    virtual std::string ShortDayName(int dayOfWeek) const = 0;
+    // The date in the locale's short date format, month names shown as numbers.
+    virtual std::string FormatShortDate(TDateTime date) const = 0;
+};
 
-// The locale's short date format in Qt's format letters (d, M, y), with month names turned into month
-// numbers, read once per run.
+// A locale by name ("C", "de_DE"); an empty name is the system's.
+std::unique_ptr<TLocale> MakeLocale(const std::string& name);
+
+const TLocale& Locale();
+// Installs a locale (not owned); nullptr restores the system's.
+void SetLocale(const TLocale* locale);
+
+// The system locale's short date format in Qt's format letters (d, M, y), month names turned into numbers.
 std::string ShortDateFormat();
 
-// Every run of three "M" (any case) becomes "MM" while the upper-cased format still holds "MMM":
-// "dd-MMM-yyyy" becomes "dd-MM-yyyy", "MMMM d, yyyy" becomes "MM d, yyyy".
-std::string WithoutMonthNames(std::string format);
+// A date format whose month names become month numbers: every run of three "M" (any case) becomes "MM"
+// until no "MMM" is left.
+std::string WithoutMonthNames(std::string_view format);
 
 } // namespace qfo

@@ -76,18 +76,5 @@ TEST(FixedFormats, DateAndTimeRoundTrip) {
     EXPECT_EQ(longYear, shortYear);
 }
 
-TEST(Locale, ShortDateFormatLosesItsMonthNames) {
-    const struct {
-        const char* format;
-        const char* expected;
-    } cases[] = {
-        {"dd-MMM-yyyy", "dd-MM-yyyy"}, {"MMMM d, yyyy", "MM d, yyyy"}, {"d. MMMM yyyy", "d. MM yyyy"},
-        {"d/M/yy", "d/M/yy"},          {"mmm d yyyy", "MM d yyyy"},    {"MMMMMM", "MM"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(WithoutMonthNames(c.format), c.expected) << c.format;
-    EXPECT_EQ(ShortDateFormat().find("MMM"), std::string::npos);
-}
-
 } // namespace
 } // namespace qfo

@@ -1,0 +1,111 @@
+#include "model/ColumnWidths.h"
+
+#include "model/TextCompare.h"
+#include "platform/AtomicFile.h"
+
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+
+namespace qfo {
+namespace {
+
+std::optional<int> ParseWidth(std::string_view text) {
+    text = Trim(text);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::unique_ptr<TColumnWidths>& Store() {
+    static std::unique_ptr<TColumnWidths> store;
+    return store;
+}
+
+TColumnWidths& StoreInUse() {
+    auto& store = Store();
+    if (!store)
+        store = std::make_unique<TColumnWidths>();
+    return *store;
+}
+
+} // namespace
+
+void TColumnWidths::Load(const std::filesystem::path& file) {
+    lines_.clear();
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string_view rest = bytes;
+    if (rest.starts_with("\xEF\xBB\xBF"))
+        rest.remove_prefix(3);
+    while (!rest.empty()) {
+        const auto end = rest.find_first_of("\r\n");
+        lines_.emplace_back(rest.substr(0, end));
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + (rest.substr(end, 2) == "\r\n" ? 2 : 1));
+    }
+}
+
+void TColumnWidths::Save(const std::filesystem::path& file) const {
+    std::string bytes;
+    for (const std::string& line : lines_)
+        bytes += line + "\r\n";
+    WriteFileAtomically(file.string(), bytes);
+}
+
+int TColumnWidths::IndexOfKey(std::string_view key) const {
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const std::string_view line = lines_[i];
+        const auto equals = line.find('=');
+        if (equals != std::string_view::npos && SameText(line.substr(0, equals), key))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int TColumnWidths::GetColumnWidth(std::string_view key, int defaultWidth) {
+    if (const int index = IndexOfKey(key); index >= 0) {
+        const std::string& line = lines_[static_cast<std::size_t>(index)];
+        if (const auto width = ParseWidth(std::string_view(line).substr(line.find('=') + 1)))
+            return *width;
+    }
+    SetColumnWidth(key, defaultWidth);
+    return defaultWidth;
+}
+
+void TColumnWidths::SetColumnWidth(std::string_view key, int width) {
+    std::string line = std::string(key) + "=" + std::to_string(width);
+    if (const int index = IndexOfKey(key); index >= 0)
+        lines_[static_cast<std::size_t>(index)] = std::move(line);
+    else
+        lines_.push_back(std::move(line));
+}
+
+void LoadColumnWidths(const std::filesystem::path& file) {
+    StoreInUse().Load(file);
+}
+
+int GetColumnWidth(std::string_view key, int defaultWidth) {
+    return StoreInUse().GetColumnWidth(key, defaultWidth);
+}
+
+void SetColumnWidth(std::string_view key, int width) {
+    StoreInUse().SetColumnWidth(key, width);
+}
+
+void SaveColumnWidths(const std::filesystem::path& file) {
+    auto& store = Store();
+    if (!store)
+        return;
+    const std::unique_ptr<TColumnWidths> saved = std::move(store);
+    saved->Save(file);
+}
+
+} // namespace qfo

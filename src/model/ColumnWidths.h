@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+// Widths of list columns by key ("key=width" lines), kept in memory and written back when the program ends.
+class TColumnWidths {
+public:
+    // Reads the file; a missing or unreadable file gives an empty store.
+    void Load(const std::filesystem::path& file);
+    // Writes the lines in their order, through a temporary file; raises when the write fails.
+    void Save(const std::filesystem::path& file) const;
+
+    // The stored width; when there is none or it is not an integer, stores the default and returns it.
+    int GetColumnWidth(std::string_view key, int defaultWidth);
+    void SetColumnWidth(std::string_view key, int width);
+
+private:
+    // The line of the key (names compare ignoring case), or -1.
+    int IndexOfKey(std::string_view key) const;
+
+    std::vector<std::string> lines_;
+};
+
+// The program's one store. Load at start; Get and Set use an empty store when nothing was loaded; Save writes
+// it (when it exists) and frees it.
+void LoadColumnWidths(const std::filesystem::path& file);
+int GetColumnWidth(std::string_view key, int defaultWidth);
+void SetColumnWidth(std::string_view key, int width);
+void SaveColumnWidths(const std::filesystem::path& file);
+
+} // namespace qfo

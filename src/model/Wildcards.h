@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+// Include/exclude filters. A filter text is a list of entries separated by "," or ";" (or line ends); an
+// entry is a mask (an include), "-" and a mask (an exclusion), either optionally followed by "|" and an
+// exception mask. A malformed mask stored in a filter matches nothing, and the user is told once per mask.
+
+// The entries of a filter text: split outside quotes, leading blanks skipped, empty entries dropped.
+std::vector<std::string_view> SplitWildcardFilter(std::string_view filter);
+
+bool MatchesWildcards(std::string_view text, std::string_view filter);
+bool MatchesWildcardList(std::string_view text, const std::vector<std::string_view>& entries);
+bool MatchesWildcardList(std::string_view text, const std::vector<std::string>& entries);
+// As MatchesWildcardList; also tells whether an entry begins with "-", and then an empty text passes.
+bool MatchesWildcardListEx(std::string_view text, const std::vector<std::string_view>& entries,
+                           bool& hasExclusion);
+bool MatchesWildcardListEx(std::string_view text, const std::vector<std::string>& entries,
+                           bool& hasExclusion);
+
+// For filters that a user types: raises EMaskError "Invalid mask" when any mask of the filter is malformed.
+void CheckWildcardFilter(std::string_view filter);
+
+} // namespace qfo

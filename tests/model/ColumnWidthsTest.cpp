@@ -1,0 +1,84 @@
+#include "model/ColumnWidths.h"
+
+#include "support/TempFolder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+namespace qfo {
+namespace {
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ColumnWidths, ReadsAnyLineEndsAndFallsBackToDefaults) {
+    const test::TTempFolder folder;
+    const auto file = folder.Path() / "ColWidths.ini";
+    WriteBytes(file,
+               "\xEF\xBB\xBFTReportFrameList0=120\r\nTReportFrameList1=abc\nno separator\rTOther2= 45 \n");
+    TColumnWidths widths;
+    widths.Load(file);
+    struct Case {
+        const char* key;
+        int defaultWidth, expected;
+    };
+    const Case cases[] = {
+        {"TReportFrameList0", 50, 120},
+        {"treportframelist0", 50, 120}, // names ignore case
+        {"TReportFrameList1", 60, 60},  // not an integer
+        {"TOther2", 10, 45},
+        {"TMissing3", 70, 70},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(widths.GetColumnWidth(c.key, c.defaultWidth), c.expected) << c.key;
+    // Defaults were stored, so a second default does not change them.
+    EXPECT_EQ(widths.GetColumnWidth("TMissing3", 99), 70);
+    EXPECT_EQ(widths.GetColumnWidth("TReportFrameList1", 99), 60);
+
+    widths.SetColumnWidth("TReportFrameList0", 200);
+    widths.Save(file);
+    EXPECT_EQ(ReadBytes(file),
+              "TReportFrameList0=200\r\nTReportFrameList1=60\r\nno separator\r\nTOther2= 45 \r\n"
+              "TMissing3=70\r\n");
+}
+
+TEST(ColumnWidths, AMissingFileGivesAnEmptyStoreAndAFailedSaveKeepsTheOldFile) {
+    const test::TTempFolder folder;
+    TColumnWidths widths;
+    widths.Load(folder.Path() / "absent.ini");
+    EXPECT_EQ(widths.GetColumnWidth("A0", 33), 33);
+    EXPECT_THROW(widths.Save(folder.Path() / "no such folder" / "ColWidths.ini"), std::runtime_error);
+
+    // A write that cannot replace its target leaves what was there, and no temporary file.
+    const auto blocked = folder.Path() / "ColWidths.ini";
+    std::filesystem::create_directory(blocked);
+    WriteBytes(blocked / "kept", "old");
+    EXPECT_THROW(widths.Save(blocked), std::runtime_error);
+    EXPECT_EQ(ReadBytes(blocked / "kept"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+TEST(ColumnWidths, TheProgramStoreIsFreedWhenSaved) {
+    const test::TTempFolder folder;
+    const auto file = folder.Path() / "ColWidths.ini";
+    WriteBytes(file, "A0=5\r\n");
+    LoadColumnWidths(file);
+    EXPECT_EQ(GetColumnWidth("A0", 1), 5);
+    SetColumnWidth("B1", 7);
+    SaveColumnWidths(file);
+    EXPECT_EQ(ReadBytes(file), "A0=5\r\nB1=7\r\n");
+    EXPECT_EQ(GetColumnWidth("A0", 1), 1); // a fresh, empty store
+    SaveColumnWidths(file);
+    EXPECT_EQ(ReadBytes(file), "A0=1\r\n");
+}
+
+} // namespace
+} // namespace qfo
