@@ -11,10 +11,11 @@ parameter already counts pages).
 
     /usr/bin/python3 tools/gen_searchengines.py [path/to/SearchEngines.yml]
 """
-import os
 import sys
 
 import yaml
+
+import datrules
 
 DEFAULT_SOURCE = "../shared/data/searchengines/SearchEngines.yml"
 OUTPUT = "data/SearchEngines.dat"
@@ -134,9 +135,7 @@ def main():
         "# Search engines: match text (part of scheme://host), query parameter, page parameter, divisor.",
         "# Converted by tools/gen_searchengines.py from the SearchEngines.yml list (CC0-1.0).",
     ] + ["\t".join(str(field) for field in row) for row in rows]
-    with open(OUTPUT + ".tmp", "w", encoding="utf-8", newline="\n") as f:
-        f.writelines(line + "\n" for line in lines)
-    os.replace(OUTPUT + ".tmp", OUTPUT)
+    datrules.write_lines(OUTPUT, lines)
     print(f"{OUTPUT}: {len(rows)} engines, {sum(len(r) > 2 for r in rows)} with a page parameter")
 
 
