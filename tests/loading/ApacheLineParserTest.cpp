@@ -1,6 +1,7 @@
 #include "loading/FixedDateTimeStandIn.h"
 #include "loading/LogLineParser.h"
 #include "loading/LogRecordText.h"
+#include "loading/StandInParser.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +10,10 @@ namespace {
 
 using testing::RecordText;
 
-struct Settings {
-    bool queryAsFilename = false;
-    bool convertToLower = false;
-    bool multipleSites = false;
-};
+using Settings = testing::TParserSettings;
 
 TLogLineParser ApacheParser(const Settings& s = {}) {
-    TLogParserOptions options = testing::StandInOptions();
-    options.QueryAsFilename = s.queryAsFilename;
-    options.ConvertToLower = s.convertToLower;
-    options.MultipleSites = s.multipleSites;
-    options.IndexFile = "index.html";
-    TLogLineParser parser(options);
-    parser.Format = TLogLineParser::FormatApache;
-    return parser;
+    return testing::StandInParser(TLogLineParser::FormatApache, s);
 }
 
 struct LineCase {

@@ -1,6 +1,7 @@
 #include "loading/FixedDateTimeStandIn.h"
 #include "loading/LogLineParser.h"
 #include "loading/LogRecordText.h"
+#include "loading/StandInParser.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -10,19 +11,10 @@ namespace {
 
 using testing::RecordText;
 
-struct Settings {
-    bool queryAsFilename = false;
-    bool convertToLower = false;
-    bool multipleSites = false;
-};
+using Settings = testing::TParserSettings;
 
 TLogLineParser W3CParser(const Settings& s = {}) {
-    TLogParserOptions options = testing::StandInOptions();
-    options.QueryAsFilename = s.queryAsFilename;
-    options.ConvertToLower = s.convertToLower;
-    options.MultipleSites = s.multipleSites;
-    options.IndexFile = "index.html";
-    return TLogLineParser(options);
+    return testing::StandInParser(TLogLineParser::FormatW3C, s);
 }
 
 void Directives(TLogLineParser& parser, const std::vector<std::string_view>& lines) {

@@ -2,26 +2,18 @@
 
 #include "support/TempFolder.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 namespace qfo {
 namespace {
 
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadFile;
+using test::WriteFile;
 
 TEST(ColumnWidths, ReadsAnyLineEndsAndFallsBackToDefaults) {
     const test::TTempFolder folder;
     const auto file = folder.Path() / "ColWidths.ini";
-    WriteBytes(file,
-               "\xEF\xBB\xBFTReportFrameList0=120\r\nTReportFrameList1=abc\nno separator\rTOther2= 45 \n");
+    WriteFile(file,
+              "\xEF\xBB\xBFTReportFrameList0=120\r\nTReportFrameList1=abc\nno separator\rTOther2= 45 \n");
     TColumnWidths widths;
     widths.Load(file);
     struct Case {
@@ -43,7 +35,7 @@ TEST(ColumnWidths, ReadsAnyLineEndsAndFallsBackToDefaults) {
 
     widths.SetColumnWidth("TReportFrameList0", 200);
     widths.Save(file);
-    EXPECT_EQ(ReadBytes(file),
+    EXPECT_EQ(ReadFile(file),
               "TReportFrameList0=200\r\nTReportFrameList1=60\r\nno separator\r\nTOther2= 45 \r\n"
               "TMissing3=70\r\n");
 }
@@ -58,9 +50,9 @@ TEST(ColumnWidths, AMissingFileGivesAnEmptyStoreAndAFailedSaveKeepsTheOldFile) {
     // A write that cannot replace its target leaves what was there, and no temporary file.
     const auto blocked = folder.Path() / "ColWidths.ini";
     std::filesystem::create_directory(blocked);
-    WriteBytes(blocked / "kept", "old");
+    WriteFile(blocked / "kept", "old");
     EXPECT_THROW(widths.Save(blocked), std::runtime_error);
-    EXPECT_EQ(ReadBytes(blocked / "kept"), "old");
+    EXPECT_EQ(ReadFile(blocked / "kept"), "old");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
                             std::filesystem::directory_iterator()),
               1);
@@ -69,15 +61,15 @@ TEST(ColumnWidths, AMissingFileGivesAnEmptyStoreAndAFailedSaveKeepsTheOldFile) {
 TEST(ColumnWidths, TheProgramStoreIsFreedWhenSaved) {
     const test::TTempFolder folder;
     const auto file = folder.Path() / "ColWidths.ini";
-    WriteBytes(file, "A0=5\r\n");
+    WriteFile(file, "A0=5\r\n");
     LoadColumnWidths(file);
     EXPECT_EQ(GetColumnWidth("A0", 1), 5);
     SetColumnWidth("B1", 7);
     SaveColumnWidths(file);
-    EXPECT_EQ(ReadBytes(file), "A0=5\r\nB1=7\r\n");
+    EXPECT_EQ(ReadFile(file), "A0=5\r\nB1=7\r\n");
     EXPECT_EQ(GetColumnWidth("A0", 1), 1); // a fresh, empty store
     SaveColumnWidths(file);
-    EXPECT_EQ(ReadBytes(file), "A0=1\r\n");
+    EXPECT_EQ(ReadFile(file), "A0=1\r\n");
 }
 
 } // namespace

@@ -13,17 +13,17 @@ using test::FileExists;
 using test::ReadFile;
 using test::RecordingPrompter;
 using test::ScopedEnvironment;
-using test::TempFolder;
+using test::TTempFolder;
 using test::WriteFile;
 
 // An old program folder beside data folders under a separate XDG data home.
 class FirstStart : public ::testing::Test {
 protected:
-    TempFolder program;
-    TempFolder home;
+    TTempFolder program;
+    TTempFolder home;
     ScopedEnvironment noOverride{"QFO_DATA_DIR", std::nullopt};
-    ScopedEnvironment xdg{"XDG_DATA_HOME", home.Path()};
-    std::string user = home.Path() + "Quarry Fen Orbit/";
+    ScopedEnvironment xdg{"XDG_DATA_HOME", home.Folder()};
+    std::string user = home / "Quarry Fen Orbit/";
     std::string common = user + "Common/";
 };
 
@@ -37,11 +37,11 @@ TEST_F(FirstStart, MovesDataFilesIntoTheirFolders) {
         {"SearchEngines.dat", false}, {"SpiderList.dat", false}, {"ColWidths.ini", true},
     };
     for (const auto& file : moved)
-        WriteFile(program.Path() + file.name, file.name);
+        WriteFile(program / file.name, file.name);
     RecordingPrompter prompter(true);
-    DoFirstStart(program.Path());
+    DoFirstStart(program.Folder());
     for (const auto& file : moved) {
-        EXPECT_FALSE(FileExists(program.Path() + file.name)) << file.name;
+        EXPECT_FALSE(FileExists(program / file.name)) << file.name;
         EXPECT_EQ(ReadFile((file.user ? user : common) + file.name), file.name);
     }
     EXPECT_TRUE(prompter.questions.empty());
@@ -49,68 +49,68 @@ TEST_F(FirstStart, MovesDataFilesIntoTheirFolders) {
 
 TEST_F(FirstStart, DeletesGeoFilesWithoutCopyingAndLeavesOthersAlone) {
     for (const char* name : {"countries.dat", "ip2city.dat", "regions.dat", "SpiderDomains.dat", "goal.dat"})
-        WriteFile(program.Path() + name, name);
-    DoFirstStart(program.Path());
+        WriteFile(program / name, name);
+    DoFirstStart(program.Folder());
     for (const char* name : {"countries.dat", "ip2city.dat"}) {
-        EXPECT_FALSE(FileExists(program.Path() + name)) << name;
+        EXPECT_FALSE(FileExists(program / name)) << name;
         EXPECT_FALSE(FileExists(common + name)) << name;
     }
     for (const char* name : {"regions.dat", "SpiderDomains.dat", "goal.dat"}) {
-        EXPECT_TRUE(FileExists(program.Path() + name)) << name;
+        EXPECT_TRUE(FileExists(program / name)) << name;
         EXPECT_FALSE(FileExists(common + name) || FileExists(user + name)) << name;
     }
 }
 
 TEST_F(FirstStart, AsksBeforeOverwritingAndDeletesTheOldCopyEitherWay) {
     for (const bool answer : {false, true}) {
-        WriteFile(program.Path() + "OS.dat", "old");
+        WriteFile(program / "OS.dat", "old");
         std::filesystem::create_directories(common);
         WriteFile(common + "OS.dat", "current");
         RecordingPrompter prompter(answer);
-        DoFirstStart(program.Path());
+        DoFirstStart(program.Folder());
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0], "Overwrite file \"OS.dat\"?");
         EXPECT_EQ(ReadFile(common + "OS.dat"), answer ? "old" : "current");
-        EXPECT_FALSE(FileExists(program.Path() + "OS.dat"));
+        EXPECT_FALSE(FileExists(program / "OS.dat"));
     }
 }
 
 TEST_F(FirstStart, KeepsTheSourceWhenTheCopyFails) {
-    WriteFile(program.Path() + "OS.dat", "only copy");
+    WriteFile(program / "OS.dat", "only copy");
     std::filesystem::create_directories(common + "OS.dat"); // a folder where the file should go
-    DoFirstStart(program.Path());
-    EXPECT_EQ(ReadFile(program.Path() + "OS.dat"), "only copy");
+    DoFirstStart(program.Folder());
+    EXPECT_EQ(ReadFile(program / "OS.dat"), "only copy");
 }
 
 TEST_F(FirstStart, DoesNothingWhenTheDataFolderIsOverridden) {
-    TempFolder data;
-    const ScopedEnvironment override("QFO_DATA_DIR", data.Path());
-    WriteFile(program.Path() + "OS.dat", "x");
-    WriteFile(program.Path() + "countries.dat", "x");
-    DoFirstStart(program.Path());
-    EXPECT_TRUE(FileExists(program.Path() + "OS.dat"));
-    EXPECT_TRUE(FileExists(program.Path() + "countries.dat"));
-    EXPECT_FALSE(FileExists(data.Path() + "OS.dat"));
+    TTempFolder data;
+    const ScopedEnvironment override("QFO_DATA_DIR", data.Folder());
+    WriteFile(program / "OS.dat", "x");
+    WriteFile(program / "countries.dat", "x");
+    DoFirstStart(program.Folder());
+    EXPECT_TRUE(FileExists(program / "OS.dat"));
+    EXPECT_TRUE(FileExists(program / "countries.dat"));
+    EXPECT_FALSE(FileExists(data / "OS.dat"));
 }
 
 TEST_F(FirstStart, MoveOfAMissingSourceDoesNothing) {
     RecordingPrompter prompter(true);
-    MoveDataFile(program.Path() + "none.dat", common + "none.dat", false);
+    MoveDataFile(program / "none.dat", common + "none.dat", false);
     EXPECT_FALSE(FileExists(common + "none.dat"));
     EXPECT_TRUE(prompter.questions.empty());
 }
 
 TEST_F(FirstStart, InstallsOnlyMissingReferenceFiles) {
-    TempFolder shipped;
+    TTempFolder shipped;
     for (const char* name : {"OS.dat", "Statuses.dat", "Vara.qfo"})
-        WriteFile(shipped.Path() + name, "shipped");
+        WriteFile(shipped / name, "shipped");
     std::filesystem::create_directories(common);
     WriteFile(common + "OS.dat", "edited");
-    EXPECT_TRUE(InstallReferenceFiles(shipped.Path()));
+    EXPECT_TRUE(InstallReferenceFiles(shipped.Folder()));
     EXPECT_EQ(ReadFile(common + "OS.dat"), "edited");
     EXPECT_EQ(ReadFile(common + "Statuses.dat"), "shipped");
     EXPECT_FALSE(FileExists(common + "Vara.qfo"));
-    EXPECT_TRUE(FileExists(shipped.Path() + "Statuses.dat"));
+    EXPECT_TRUE(FileExists(shipped / "Statuses.dat"));
 }
 
 } // namespace

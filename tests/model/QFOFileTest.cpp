@@ -36,7 +36,7 @@ protected:
     }
 
     ScopedDataFolder data;
-    std::string fileName = data.Path() + "site.qfo";
+    std::string fileName = data / "site.qfo";
     TQFOFile project;
 };
 
@@ -299,7 +299,7 @@ TEST_F(ProjectFile, DamagedFilesLeaveThePreviousProjectUntouched) {
         {"huge rewrite count", "NumberOfURIReplacements=50\r\n"},
         {"too large", std::string(17 * 1024 * 1024, 'x')},
     };
-    const std::string other = data.Path() + "other.qfo";
+    const std::string other = data / "other.qfo";
     for (const auto& c : cases) {
         WriteFile(other, c.bytes);
         EXPECT_THROW(project.Load(other), std::runtime_error) << c.what;
@@ -307,7 +307,7 @@ TEST_F(ProjectFile, DamagedFilesLeaveThePreviousProjectUntouched) {
         EXPECT_EQ(project.GetLocationCount(), 1) << c.what;
         EXPECT_EQ(project.FileName, fileName) << c.what;
     }
-    EXPECT_THROW(project.Load(data.Path() + "missing.qfo"), std::runtime_error);
+    EXPECT_THROW(project.Load(data / "missing.qfo"), std::runtime_error);
     EXPECT_EQ(project.GetLines(), before);
 }
 
@@ -326,10 +326,10 @@ TEST_F(ProjectFile, BadValuesReadAsDefaults) {
 TEST_F(ProjectFile, FailedSaveKeepsTheOldFile) {
     LoadText("OwnDomain=old.example\r\n");
     project.SetOwnDomain("new.example");
-    project.FileName = data.Path() + "no such folder/site.qfo";
+    project.FileName = data / "no such folder/site.qfo";
     EXPECT_THROW(project.Save(), std::runtime_error);
-    std::filesystem::create_directory(data.Path() + "taken.qfo");
-    project.FileName = data.Path() + "taken.qfo";
+    std::filesystem::create_directory(data / "taken.qfo");
+    project.FileName = data / "taken.qfo";
     EXPECT_THROW(project.Save(), std::runtime_error);
     EXPECT_EQ(ReadFile(fileName), "OwnDomain=old.example\r\n");
 }

@@ -28,7 +28,7 @@ protected:
     }
 
     ScopedDataFolder data;
-    std::string iniFile = data.Path() + "settings.ini";
+    std::string iniFile = data / "settings.ini";
 };
 
 TEST_F(Settings, CatalogueHoldsEveryValueOnce) {
@@ -258,7 +258,7 @@ TEST(RegistryCenter, NewItemsGetTheFirstFreeNameAndFollowTheirDefaultsKind) {
 
 TEST(RegistryCenter, ForeignKeysBecomeGroupPathsOfTheirOwn) {
     const ScopedDataFolder data;
-    const std::string ini = data.Path() + "other.ini";
+    const std::string ini = data / "other.ini";
     TRegistryCenter center(std::make_unique<TSettingsBackend>(ini));
     center.SetKey("SOFTWARE\\Other\\");
     center.Values().Add("Count", 3, "Sub").SetValue(4);

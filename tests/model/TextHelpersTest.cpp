@@ -1,10 +1,9 @@
-#include "support/TempFolder.h"
 #include "model/FileHelpers.h"
 #include "model/ShortenText.h"
 #include "model/StringListHelpers.h"
 #include "model/TextCompare.h"
+#include "support/TempFolder.h"
 
-#include <fstream>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -87,7 +86,7 @@ TEST(TextHelpers, RemoveDuplicateStringsKeepsTheFirstIgnoringCase) {
 TEST(TextHelpers, FileSizeByName) {
     const test::TTempFolder folder;
     const auto file = folder.Path() / "log.txt";
-    std::ofstream(file) << "12345";
+    test::WriteFile(file, "12345");
     EXPECT_EQ(FileSizeByName(file), 5);
     EXPECT_EQ(FileSizeByName(folder.Path() / "missing.txt"), 0);
 }

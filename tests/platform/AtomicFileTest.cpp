@@ -10,12 +10,12 @@ namespace qfo {
 namespace {
 
 using test::ReadFile;
-using test::TempFolder;
+using test::TTempFolder;
 using test::WriteFile;
 
 TEST(AtomicFile, ReplacesTheFileAndKeepsItsMode) {
-    TempFolder folder;
-    const std::string file = folder.Path() + "data.txt";
+    TTempFolder folder;
+    const std::string file = folder / "data.txt";
     WriteFile(file, "old");
     ::chmod(file.c_str(), 0640);
     WriteFileAtomically(file, "new contents");
@@ -28,22 +28,22 @@ TEST(AtomicFile, ReplacesTheFileAndKeepsItsMode) {
 }
 
 TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
-    TempFolder folder;
-    const std::string taken = folder.Path() + "taken";
+    TTempFolder folder;
+    const std::string taken = folder / "taken";
     std::filesystem::create_directory(taken);
     WriteFile(taken + "/inside", "old");
     EXPECT_THROW(WriteFileAtomically(taken, "x"), std::runtime_error);
     EXPECT_EQ(ReadFile(taken + "/inside"), "old");
-    EXPECT_THROW(WriteFileAtomically(folder.Path() + "none/file", "x"), std::runtime_error);
+    EXPECT_THROW(WriteFileAtomically(folder / "none/file", "x"), std::runtime_error);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
         << "no temporary left";
 }
 
 TEST(AtomicFile, ReadingRefusesMissingFoldersAndOversizedFiles) {
-    TempFolder folder;
-    WriteFile(folder.Path() + "big", std::string(100, 'x'));
-    EXPECT_EQ(ReadWholeFile(folder.Path() + "big", 100).size(), 100u);
-    for (const std::string& name : {folder.Path() + "none", folder.Path(), folder.Path() + "big"})
+    TTempFolder folder;
+    WriteFile(folder / "big", std::string(100, 'x'));
+    EXPECT_EQ(ReadWholeFile(folder / "big", 100).size(), 100u);
+    for (const std::string& name : {folder / "none", folder.Folder(), folder / "big"})
         EXPECT_THROW(ReadWholeFile(name, 99), std::runtime_error) << name;
 }
 

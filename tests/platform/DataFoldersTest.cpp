@@ -12,17 +12,17 @@ namespace {
 
 using test::ScopedDataFolder;
 using test::ScopedEnvironment;
-using test::TempFolder;
+using test::TTempFolder;
 
 bool IsFolder(const std::string& path) {
     return std::filesystem::is_directory(path);
 }
 
 TEST(DataFolders, FollowTheXdgDataHome) {
-    TempFolder home;
+    TTempFolder home;
     const ScopedEnvironment noOverride("QFO_DATA_DIR", std::nullopt);
-    const ScopedEnvironment xdg("XDG_DATA_HOME", home.Path() + "share");
-    const std::string user = home.Path() + "share/Quarry Fen Orbit/";
+    const ScopedEnvironment xdg("XDG_DATA_HOME", home / "share");
+    const std::string user = home / "share/Quarry Fen Orbit/";
     EXPECT_EQ(GetUserDataFolder(), user);
     EXPECT_EQ(GetCommonDataFolder(), user + "Common/");
     EXPECT_EQ(GetCacheFolder(), user + "Common/Cache/");
@@ -33,37 +33,37 @@ TEST(DataFolders, FollowTheXdgDataHome) {
 }
 
 TEST(DataFolders, FallBackToTheHomeFolderWithoutAnAbsoluteXdgDataHome) {
-    TempFolder home;
+    TTempFolder home;
     const ScopedEnvironment noOverride("QFO_DATA_DIR", std::nullopt);
-    const ScopedEnvironment homeVariable("HOME", home.Path());
+    const ScopedEnvironment homeVariable("HOME", home.Folder());
     for (const std::optional<std::string>& xdg :
          {std::optional<std::string>(), std::optional<std::string>("rel")}) {
         const ScopedEnvironment xdgVariable("XDG_DATA_HOME", xdg);
-        EXPECT_EQ(GetUserDataFolder(), home.Path() + ".local/share/Quarry Fen Orbit/");
+        EXPECT_EQ(GetUserDataFolder(), home / ".local/share/Quarry Fen Orbit/");
     }
 }
 
 TEST(DataFolders, OverrideMakesBothDataFoldersOne) {
     const ScopedDataFolder data;
     EXPECT_TRUE(DataFolderIsOverridden());
-    EXPECT_EQ(GetUserDataFolder(), data.Path());
-    EXPECT_EQ(GetCommonDataFolder(), data.Path());
-    EXPECT_EQ(GetCacheFolder(), data.Path() + "Cache/");
+    EXPECT_EQ(GetUserDataFolder(), data.Folder());
+    EXPECT_EQ(GetCommonDataFolder(), data.Folder());
+    EXPECT_EQ(GetCacheFolder(), data / "Cache/");
 }
 
 TEST(DataFolders, OverrideWithoutTrailingSlashGetsOne) {
-    TempFolder folder;
-    const std::string plain = folder.Path() + "portable";
+    TTempFolder folder;
+    const std::string plain = folder / "portable";
     const ScopedEnvironment override("QFO_DATA_DIR", plain);
     EXPECT_EQ(GetUserDataFolder(), plain + "/");
     EXPECT_TRUE(IsFolder(plain));
 }
 
 TEST(DataFolders, DataFileNamesLiveInTheirFolders) {
-    TempFolder home;
+    TTempFolder home;
     const ScopedEnvironment noOverride("QFO_DATA_DIR", std::nullopt);
-    const ScopedEnvironment xdg("XDG_DATA_HOME", home.Path());
-    const std::string user = home.Path() + "Quarry Fen Orbit/";
+    const ScopedEnvironment xdg("XDG_DATA_HOME", home.Folder());
+    const std::string user = home / "Quarry Fen Orbit/";
     const std::string common = user + "Common/";
     const struct {
         std::string (*get)();
@@ -102,33 +102,33 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST(DataFolders, TempFolderIsPrivateToTheUser) {
-    TempFolder system;
-    const ScopedEnvironment tmp("TMPDIR", system.Path());
+    TTempFolder system;
+    const ScopedEnvironment tmp("TMPDIR", system.Folder());
     const std::string folder = GetTempFolder();
-    EXPECT_EQ(folder, system.Path() + "Quarry Fen Orbit-" + std::to_string(::getuid()) + "/");
+    EXPECT_EQ(folder, system / "Quarry Fen Orbit-" + std::to_string(::getuid()) + "/");
     EXPECT_EQ(ModeOf(folder), 0700u);
     EXPECT_EQ(GetTempFolder(), folder);
 }
 
 TEST(DataFolders, TempFolderRefusesALinkPlantedInItsPlace) {
-    TempFolder system;
-    TempFolder elsewhere;
-    const std::string wanted = system.Path() + "Quarry Fen Orbit-" + std::to_string(::getuid());
+    TTempFolder system;
+    TTempFolder elsewhere;
+    const std::string wanted = system / "Quarry Fen Orbit-" + std::to_string(::getuid());
     std::filesystem::create_directory_symlink(elsewhere.Path(), wanted);
-    const ScopedEnvironment tmp("TMPDIR", system.Path());
+    const ScopedEnvironment tmp("TMPDIR", system.Folder());
     const std::string folder = GetTempFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder, wanted + "/");
-    EXPECT_EQ(folder.rfind(system.Path(), 0), 0u);
+    EXPECT_EQ(folder.rfind(system.Folder(), 0), 0u);
     EXPECT_EQ(ModeOf(folder.substr(0, folder.size() - 1)), 0700u);
 }
 
 TEST(DataFolders, TempFolderTightensAnOwnFolderLeftOpen) {
-    TempFolder system;
-    const std::string wanted = system.Path() + "Quarry Fen Orbit-" + std::to_string(::getuid());
+    TTempFolder system;
+    const std::string wanted = system / "Quarry Fen Orbit-" + std::to_string(::getuid());
     ASSERT_EQ(::mkdir(wanted.c_str(), 0777), 0);
     ::chmod(wanted.c_str(), 0777);
-    const ScopedEnvironment tmp("TMPDIR", system.Path());
+    const ScopedEnvironment tmp("TMPDIR", system.Folder());
     EXPECT_EQ(GetTempFolder(), wanted + "/");
     EXPECT_EQ(ModeOf(wanted), 0700u);
 }

@@ -39,7 +39,7 @@ TEST(Protector, KeyFileIsPrivate) {
     const ScopedDataFolder data;
     ProtectText("x");
     const std::string keyFile = GetProtectionKeyFileName();
-    EXPECT_EQ(keyFile, data.Path() + "protection.key");
+    EXPECT_EQ(keyFile, data / "protection.key");
     EXPECT_EQ(ModeOf(keyFile), 0600u);
     EXPECT_EQ(std::filesystem::file_size(keyFile), 32u);
     const std::string key = ReadFile(keyFile);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     TTempFolder& operator=(const TTempFolder&) = delete;
 
     const std::filesystem::path& Path() const { return FPath; }
+    // The path ending with "/", the way the program passes folders.
+    std::string Folder() const { return FPath.string() + "/"; }
+    // A name inside the folder.
     std::string operator/(std::string_view name) const { return (FPath / name).string(); }
 
 private:
@@ -44,6 +48,10 @@ inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+inline bool FileExists(const std::filesystem::path& path) {
+    return std::filesystem::exists(path);
 }
 
 } // namespace qfo::test

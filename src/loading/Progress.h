@@ -1,0 +1,63 @@
+#pragma once
+
+#include "loading/ProgressDisplay.h"
+#include "platform/Clock.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qfo {
+
+// The one progress of the program's long operations on the main thread. Positions are set on every call;
+// captions, animation frames and event processing happen at most once per 100 ms, so loops may report per
+// item. A new begin replaces whatever progress is shown. The progress never stops anything itself: callers
+// poll CancelRequested.
+class TProgress {
+public:
+    explicit TProgress(TProgressDisplay& display, const TClock& clock = SystemClock());
+
+    // An empty caption shows none. A step below 1 counts as 1, so loops that step always move on.
+    void BeginProgress(std::int64_t Max, std::int64_t Step, TProgressAnimation Animation,
+                       std::string_view Caption, bool ShowPriority, bool ShowStop);
+    // Sets the position (a negative one advances by the step) and returns the cancel request. An empty text
+    // keeps the caption.
+    bool ReportProgress(std::string_view Text, std::int64_t Position);
+    // Advances by the step; the cancel request is for the caller to poll.
+    void StepProgress(std::string_view Text);
+    void EndProgress();
+
+    // The load's own begin: its first report updates at once.
+    void BeginLoadProgress(std::int64_t Max, std::int64_t Step);
+    // Steps the load's progress with the file being read and the hits imported so far.
+    void ShowReadingStatus(std::string_view FileName, std::int64_t HitsImported);
+
+    // The stop item: asks, and raises the cancel request on Yes.
+    void ProgressStopItemClick();
+
+    const TProgressBar& Bar() const { return FBar; }
+    bool Shown() const { return FShown; }
+    // Whole seconds of the tick count at the last begin.
+    std::uint64_t ProgressStartSecond() const { return FProgressStartSecond; }
+    std::uint64_t TickCount() const { return FClock.TickCount(); }
+    TProgressDisplay& Display() { return FDisplay; }
+
+    // The stop request of the running load: raised by the stop item, the parse-problem question or the
+    // loading code itself, and cleared only when the next project is opened.
+    bool CancelRequested = false;
+
+private:
+    TProgressDisplay& FDisplay;
+    const TClock& FClock;
+    TProgressBar FBar;
+    bool FShown = false;
+    std::uint64_t FProgressStartSecond = 0;
+    // Tick of the last throttled update; none makes the next report update at once.
+    std::optional<std::uint64_t> FLastProgressTick;
+};
+
+// "Reading: " with the file's name (without folder) and the hits imported so far.
+std::string ReadingStatusText(std::string_view FileName, std::int64_t HitsImported);
+
+} // namespace qfo
