@@ -19,6 +19,8 @@ struct TParseError {
 class TParseErrorList {
 public:
     static constexpr std::size_t MaxKept = 100'000;
+    // A kept line is cut after this many bytes: a binary file read as a log must not fill memory.
+    static constexpr std::size_t MaxKeptLineBytes = 65'536;
 
     // The new problem, or nullptr when it was only counted.
     const TParseError* AddError(std::string_view Reason, std::string_view Line);

@@ -47,6 +47,9 @@ TEST(ParseErrorList, KeepsTheFirstProblemsAndCountsAll) {
     EXPECT_EQ(list.Count(), 0u);
     EXPECT_EQ(list.TotalCount(), 0);
     EXPECT_NE(list.AddError("r", "again"), nullptr);
+
+    const std::string huge(TParseErrorList::MaxKeptLineBytes * 3, 'x');
+    EXPECT_EQ(list.AddError("r", huge)->Line.size(), TParseErrorList::MaxKeptLineBytes);
 }
 
 class TAnsweringView final : public TParseProblemsView {
