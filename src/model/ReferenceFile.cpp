@@ -13,6 +13,15 @@ bool IsDataLine(std::string_view line) {
     return !line.empty() && line.front() != '#';
 }
 
+bool SplitDataPair(std::string_view line, std::string_view& first, std::string_view& rest) {
+    const auto tab = line.find('\t');
+    if (!IsDataLine(line) || tab == std::string_view::npos || tab == 0 || tab + 1 == line.size())
+        return false;
+    first = line.substr(0, tab);
+    rest = line.substr(tab + 1);
+    return true;
+}
+
 std::vector<std::string> SplitDataFields(std::string_view line) {
     const char delimiter = line.find('\t') != std::string_view::npos ? '\t' : ' ';
     std::vector<std::string> fields;

@@ -4,22 +4,12 @@
 #include "model/TextCompare.h"
 #include "model/UrlHelpers.h"
 
-#include <charconv>
-
 namespace qfo {
 namespace {
 
 void ReplaceAll(std::string& text, std::string_view from, char to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + 1))
         text.replace(at, from.size(), 1, to);
-}
-
-// A whole decimal number that fits 32 bits.
-bool TryInt32(std::string_view text, std::int32_t& value) {
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
 } // namespace
@@ -41,7 +31,7 @@ std::int32_t TSearchEngineDescriptorItem::GetPageNumber(std::string_view url) co
     if (PageParam.empty())
         return -1;
     std::int32_t value = 0;
-    if (!TryInt32(ExtractQueryValue(url, PageParam), value))
+    if (!TryWholeNumber(ExtractQueryValue(url, PageParam), value))
         value = 1;
     return PageDivisor > 1 ? value / PageDivisor + 1 : value;
 }
@@ -71,7 +61,7 @@ void TSearchEngineDescriptorList::AddLines(const std::vector<std::string>& lines
         descriptor->QueryParam = std::move(fields[1]);
         if (fields.size() > 2)
             descriptor->PageParam = std::move(fields[2]);
-        if (fields.size() > 3 && !TryInt32(fields[3], descriptor->PageDivisor))
+        if (fields.size() > 3 && !TryWholeNumber(fields[3], descriptor->PageDivisor))
             descriptor->PageDivisor = 1;
         Add(std::move(descriptor));
     }
