@@ -18,6 +18,9 @@ constexpr int MinusTermMatched = 4;
 // A requested path. The same class serves the stem, directory and file-type lists; directories and file
 // types have no directory or file type of their own.
 class TCsUriStemItem : public TTextItem {
+    // Declared first so that it packs beside the kinds.
+    std::uint32_t identity_;
+
 public:
     explicit TCsUriStemItem(std::string_view text);
 
@@ -45,9 +48,6 @@ public:
     bool IsImage = false;
     TCsUriStemItem* FileType = nullptr;
     TCsUriStemItem* Directory = nullptr;
-
-private:
-    std::uint32_t identity_;
 };
 
 // The terms of a stem wildcard text: cut at blanks, "," and ";", a double-quoted part staying one term.
