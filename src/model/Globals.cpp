@@ -2,8 +2,8 @@
 
 namespace qfo {
 
-std::vector<std::string> SpiderAgentList;
-std::vector<std::string> SpiderDomainList;
+TSpiderAgentList SpiderAgentList;
+TSpiderDomainList SpiderDomainList;
 std::vector<std::string> OwnHostList;
 
 } // namespace qfo

@@ -16,11 +16,6 @@ std::string_view StripDoubleQuotes(std::string_view text) {
     return text;
 }
 
-// A mask as it is matched: trimmed and without surrounding double quotes.
-std::string_view CleanMask(std::string_view mask) {
-    return StripDoubleQuotes(Trim(mask));
-}
-
 void TellInvalidMaskOnce(std::string_view mask) {
     static std::mutex guard;
     static std::set<std::string, std::less<>> told;
@@ -30,14 +25,6 @@ void TellInvalidMaskOnce(std::string_view mask) {
             return;
     }
     Prompter().ShowWarning("Invalid mask \"" + std::string(mask) + "\" in a filter: it matches nothing.");
-}
-
-bool StoredMaskMatches(std::string_view text, std::string_view mask) {
-    if (!IsValidMask(mask)) {
-        TellInvalidMaskOnce(mask);
-        return false;
-    }
-    return MatchesMask(text, mask);
 }
 
 struct TEntryParts {
@@ -74,17 +61,17 @@ bool MatchesList(std::string_view text, const Entries& entries) {
         bool exclusionResult = false;
         if (!parts.mask.empty() && parts.mask != "-") {
             if (parts.mask.front() == '-') {
-                exclusionResult = StoredMaskMatches(text, CleanMask(parts.mask.substr(1)));
+                exclusionResult = MatchesStoredMask(text, CleanMask(parts.mask.substr(1)));
                 exclusionMatched = exclusionMatched || exclusionResult;
                 noExclusionSeen = false;
             } else {
-                includeResult = StoredMaskMatches(text, CleanMask(parts.mask));
+                includeResult = MatchesStoredMask(text, CleanMask(parts.mask));
                 includeMatched = includeMatched || includeResult;
                 noIncludeSeen = false;
             }
         }
         // An exception turns the entry's own verdict round, whatever earlier entries found.
-        if (parts.hasException && StoredMaskMatches(text, CleanMask(parts.exception))) {
+        if (parts.hasException && MatchesStoredMask(text, CleanMask(parts.exception))) {
             if (includeResult) {
                 includeMatched = false;
                 noIncludeSeen = true;
@@ -112,6 +99,18 @@ bool MatchesListEx(std::string_view text, const Entries& entries, bool& hasExclu
 }
 
 } // namespace
+
+std::string_view CleanMask(std::string_view mask) {
+    return StripDoubleQuotes(Trim(mask));
+}
+
+bool MatchesStoredMask(std::string_view text, std::string_view mask) {
+    if (!IsValidMask(mask)) {
+        TellInvalidMaskOnce(mask);
+        return false;
+    }
+    return MatchesMask(text, mask);
+}
 
 std::vector<std::string_view> SplitWildcardFilter(std::string_view filter) {
     std::vector<std::string_view> entries;

@@ -22,6 +22,11 @@ bool MatchesWildcardListEx(std::string_view text, const std::vector<std::string_
 bool MatchesWildcardListEx(std::string_view text, const std::vector<std::string>& entries,
                            bool& hasExclusion);
 
+// A mask as filters match it: trimmed, and without one pair of enclosing double quotes.
+std::string_view CleanMask(std::string_view mask);
+// A mask kept in settings or files: a malformed one matches nothing, and the user is told once per mask.
+bool MatchesStoredMask(std::string_view text, std::string_view mask);
+
 // For filters that a user types: raises EMaskError "Invalid mask" when any mask of the filter is malformed.
 void CheckWildcardFilter(std::string_view filter);
 

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/IPAddress.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+// One line of a spider list, lower-cased, with its kind.
+struct TSpiderEntry {
+    std::string Text;
+    // Agents: an exact entry ("[agent]"). Domains: an address entry (an IP mask).
+    bool Flag = false;
+};
+
+// A spider list read from its data file: every line, lower-cased, in file order.
+class TSpiderList {
+public:
+    virtual ~TSpiderList() = default;
+
+    // Replaces the entries with the lines of the file; raises std::runtime_error naming the file when it is
+    // missing or cannot be read (the entries are then left empty).
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromLines(const std::vector<std::string>& lines);
+    // Appends an entry (lower-cased, flagged like a loaded line).
+    void Add(std::string_view text);
+    // Writes every entry as a line.
+    void SaveToFile(const std::string& fileName) const;
+
+    const std::vector<TSpiderEntry>& Entries() const { return entries_; }
+    int Count() const { return static_cast<int>(entries_.size()); }
+
+protected:
+    virtual bool FlagOf(std::string_view entry) const = 0;
+
+private:
+    std::vector<TSpiderEntry> entries_;
+};
+
+// "SpiderList.dat": texts found in spiders' user agents; "[agent]" lines name one whole agent.
+class TSpiderAgentList : public TSpiderList {
+public:
+    // Whether the agent is a listed spider: the first entry that matches decides.
+    bool Matches(std::string_view agent) const;
+
+protected:
+    bool FlagOf(std::string_view entry) const override;
+};
+
+// "SpiderDomains.dat": spiders' address masks and texts found in their host names.
+class TSpiderDomainList : public TSpiderList {
+public:
+    // Whether a client is a listed spider. Address entries test the address (nullptr for a client known by
+    // name only), name entries the resolved host name (empty while unresolved).
+    bool Matches(const TIPAddress* address, std::string_view resolvedName) const;
+
+protected:
+    bool FlagOf(std::string_view entry) const override;
+};
+
+} // namespace qfo
