@@ -77,14 +77,14 @@ TEST(SearchEngineFile, LinesGiveDescriptors) {
 
 TEST(SearchEngineFile, ReadsAnyLineEndsAndRefusesMissingOrHugeFiles) {
     test::ScopedDataFolder folder;
-    const std::string file = folder.Path() + "SearchEngines.dat";
+    const std::string file = folder / "SearchEngines.dat";
     test::WriteFile(file, "\xEF\xBB\xBFgoogle.\tq\r\nbing.\tq\rask.\tq\n\n");
     TSearchEngineDescriptorList engines;
     engines.LoadFromFile(file);
     ASSERT_EQ(engines.Count(), 3);
     EXPECT_EQ(engines.GetItem(2)->MatchText, "google.") << "the byte-order mark is not part of the text";
 
-    EXPECT_THROW(engines.LoadFromFile(folder.Path() + "missing.dat"), std::runtime_error);
+    EXPECT_THROW(engines.LoadFromFile(folder / "missing.dat"), std::runtime_error);
     std::filesystem::resize_file(file, MaxReferenceFileSize + 1);
     try {
         engines.LoadFromFile(file);

@@ -24,7 +24,7 @@ std::vector<std::string> Names(const TIDListList& list) {
 
 TEST(PatternFile, RowsInFileOrderAfterTheUnknownRow) {
     test::ScopedDataFolder folder;
-    const std::string file = folder.Path() + "OS.dat";
+    const std::string file = folder / "OS.dat";
     test::WriteFile(file, "\xEF\xBB\xBF# operating systems\r\n"
                           "Windows NT 10.0\tWindows 10\r\n"
                           "\r\n"
@@ -47,7 +47,7 @@ TEST(PatternFile, MissingFileIsReportedAndLeavesTheUnknownRow) {
     test::RecordingPrompter prompter;
     TIDListList list;
     list.LoadFromLines({"Linux\tLinux"});
-    const std::string file = folder.Path() + "UserAgent.dat";
+    const std::string file = folder / "UserAgent.dat";
     list.LoadFromFile(file);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"=[ Unknown ]"}));
     EXPECT_EQ(prompter.messages, (std::vector<std::string>{"File not found \"" + file + "\""}));
@@ -115,7 +115,7 @@ TEST(UserAgent, MapsToInternedNames) {
 
 TEST(StatusFile, NumbersAndNames) {
     test::ScopedDataFolder folder;
-    const std::string file = folder.Path() + "Statuses.dat";
+    const std::string file = folder / "Statuses.dat";
     test::WriteFile(file,
                     "# status\r\n200\tOK\r\n404\tNot Found\r\nabc\tWord\r\n99999999999999999999\tHuge\r\n"
                     "301\t\r\n\tNo number\r\n 500 \tServer Error\r\n200\tDuplicate\n");
@@ -133,7 +133,7 @@ TEST(StatusFile, NumbersAndNames) {
     EXPECT_EQ(statuses.FindOrAdd(418), added);
     EXPECT_EQ(statuses.Count(), 6);
 
-    EXPECT_THROW(statuses.LoadFromFile(folder.Path() + "missing.dat"), std::runtime_error);
+    EXPECT_THROW(statuses.LoadFromFile(folder / "missing.dat"), std::runtime_error);
     EXPECT_EQ(statuses.Count(), 1) << "only the unknown row is left";
 }
 
@@ -219,7 +219,7 @@ TEST(SpiderDomains, AddressAndNameEntries) {
 
 TEST(SpiderLists, FileRoundTripAndMissingFile) {
     test::ScopedDataFolder folder;
-    const std::string file = folder.Path() + "SpiderList.dat";
+    const std::string file = folder / "SpiderList.dat";
     test::WriteFile(file, "\xFF\xFE" + std::string("B\0o\0t\0\r\0\n\0[\0A\0]\0", 16));
     TSpiderAgentList spiders;
     spiders.LoadFromFile(file);
@@ -231,7 +231,7 @@ TEST(SpiderLists, FileRoundTripAndMissingFile) {
     reread.LoadFromFile(file);
     EXPECT_EQ(reread.Count(), 3);
     EXPECT_TRUE(reread.Entries()[1].Flag);
-    EXPECT_THROW(reread.LoadFromFile(folder.Path() + "SpiderDomains.dat"), std::runtime_error);
+    EXPECT_THROW(reread.LoadFromFile(folder / "SpiderDomains.dat"), std::runtime_error);
     EXPECT_EQ(reread.Count(), 0);
 }
 
