@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace qfo {

@@ -77,8 +77,14 @@ TEST_F(KnownFilesTest, GarbageLinesAreSkippedAndTheRestKept) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(KnownFilesTest, MissingFileIsAnEmptyList) {
+TEST_F(KnownFilesTest, AMissingFileIsAnEmptyListAndAnUnreadableOneIsNamed) {
+    RecordingPrompter prompter;
     EXPECT_EQ(TKnownFiles(Path()).Count(), 0);
+    EXPECT_TRUE(prompter.messages.empty());
+    std::filesystem::create_directory(Path());
+    EXPECT_EQ(TKnownFiles(Path()).Count(), 0);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_NE(prompter.messages[0].find(Path()), std::string::npos) << prompter.messages[0];
 }
 
 TEST_F(KnownFilesTest, ChangedRecordsMoveToTheEndAndEqualOnesStay) {
