@@ -1,0 +1,108 @@
+// Writing and replaying the cache of a log of 2,000,000 parsed records (the combined-format sample log's
+// records, repeated), plain and zipped.
+#include "loading/Caching.h"
+#include "loading/LogLineParser.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t RecordCount = 2'000'000;
+const std::string SampleLog = QFO_SHARED_DATA "/real-logs/elastic/apache_logs";
+
+const std::vector<qfo::TLogDataRec>& SampleRecords() {
+    static const std::vector<qfo::TLogDataRec> records = [] {
+        qfo::TLogParserOptions options;
+        options.IndexFile = "index.html";
+        qfo::TLogLineParser parser(options);
+        parser.Format = qfo::TLogLineParser::FormatApache;
+        std::vector<qfo::TLogDataRec> parsed;
+        std::ifstream in(SampleLog, std::ios::binary);
+        for (std::string line; std::getline(in, line);) {
+            if (parser.ParseLine(line) == qfo::TParseResult::Parsed)
+                parsed.push_back(parser.LogData);
+        }
+        return parsed;
+    }();
+    return records;
+}
+
+// A cache folder of its own, removed afterwards.
+class TBenchFolder {
+public:
+    TBenchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "qfo-bench-XXXXXX").string();
+        FPath = ::mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
+    }
+    ~TBenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(FPath, ignored);
+    }
+    const std::string& Path() const { return FPath; }
+
+private:
+    std::string FPath;
+};
+
+std::string WriteCache(qfo::TCaching& caching) {
+    const std::vector<qfo::TLogDataRec>& records = SampleRecords();
+    caching.BeginCache(SampleLog, std::filesystem::file_size(SampleLog));
+    for (std::int64_t i = 0; i < RecordCount; ++i)
+        caching.AppendRecord(records[static_cast<std::size_t>(i) % records.size()]);
+    caching.EndCache();
+    std::string cacheFile;
+    caching.FindCacheFile(SampleLog, cacheFile);
+    return cacheFile;
+}
+
+void SetCounters(benchmark::State& state, const std::string& cacheFile) {
+    state.SetItemsProcessed(state.iterations() * RecordCount);
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(cacheFile)) / 1048576.0;
+}
+
+void WriteCacheFile(benchmark::State& state) {
+    if (SampleRecords().empty()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    TBenchFolder folder;
+    qfo::TCaching caching(folder.Path(), {state.range(0) != 0, 0}, "bench");
+    std::string cacheFile;
+    for (auto _ : state)
+        cacheFile = WriteCache(caching);
+    SetCounters(state, folder.Path() + cacheFile);
+}
+BENCHMARK(WriteCacheFile)->ArgName("zipped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ReplayCacheFile(benchmark::State& state) {
+    if (SampleRecords().empty()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    TBenchFolder folder;
+    qfo::TCaching caching(folder.Path(), {state.range(0) != 0, 0}, "bench");
+    const std::string cacheFile = WriteCache(caching);
+    qfo::TLogDataRec record;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        caching.OpenCache(cacheFile);
+        std::size_t size = 0;
+        std::int64_t replayed = 0;
+        while (caching.ReadRecord(record, size)) {
+            ++replayed;
+            bytes += static_cast<std::int64_t>(size);
+        }
+        caching.CloseRead();
+        if (replayed != RecordCount)
+            state.SkipWithError("replay lost records");
+    }
+    state.SetBytesProcessed(bytes);
+    SetCounters(state, folder.Path() + cacheFile);
+}
+BENCHMARK(ReplayCacheFile)->ArgName("zipped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

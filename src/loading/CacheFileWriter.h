@@ -1,0 +1,43 @@
+#pragma once
+
+#include "loading/LogDataRec.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace qfo {
+
+class TByteSink;
+
+// Streams records into a temporary cache file, plain or zipped, and gives it its final name only once it is
+// complete. Never raises while records are appended: the first write error is kept and Commit raises it.
+class TCacheFileWriter {
+public:
+    // zipLevel 0 writes a plain file; 1 to 9 a zip archive whose one entry is named like the final file.
+    TCacheFileWriter(std::filesystem::path tempPath, const std::string& entryName, int zipLevel);
+    // Removes the temporary file unless it was committed.
+    ~TCacheFileWriter();
+    TCacheFileWriter(const TCacheFileWriter&) = delete;
+    TCacheFileWriter& operator=(const TCacheFileWriter&) = delete;
+
+    // False once writing has failed.
+    bool Append(const TLogDataRec& record);
+    std::uint64_t RecordCount() const { return FRecords; }
+    // Ends the records, finishes the file and renames it to finalPath. Raises std::runtime_error with the
+    // first write error; the temporary file is then removed.
+    void Commit(const std::filesystem::path& finalPath);
+
+private:
+    void Flush();
+
+    std::filesystem::path FTempPath;
+    std::unique_ptr<TByteSink> FSink;
+    std::string FBuffer;
+    std::string FError;
+    std::uint64_t FRecords = 0;
+    bool FCommitted = false;
+};
+
+} // namespace qfo

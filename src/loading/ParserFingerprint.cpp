@@ -1,0 +1,25 @@
+#include "loading/ParserFingerprint.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace qfo {
+
+std::string ParserFingerprint(const TLogParserOptions& options) {
+    const std::string settings = std::to_string(std::llround(options.TimeCorrection * 86'400'000.0)) + "|" +
+                                 (options.ConvertToLower ? "1" : "0") +
+                                 (options.QueryAsFilename ? "1" : "0") + (options.MultipleSites ? "1" : "0") +
+                                 "|" + options.IndexFile;
+    // 64-bit FNV-1a.
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : settings) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+} // namespace qfo

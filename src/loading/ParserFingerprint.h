@@ -1,0 +1,14 @@
+#pragma once
+
+#include "loading/LogParserOptions.h"
+
+#include <string>
+
+namespace qfo {
+
+// A short text that changes whenever a setting that shapes the parser's records changes (time correction,
+// lower-casing, queries as file names, default document, multiple sites). Records stored under another
+// fingerprint would not be what the parser gives now.
+std::string ParserFingerprint(const TLogParserOptions& options);
+
+} // namespace qfo

@@ -1,0 +1,261 @@
+#include "loading/CacheFileReader.h"
+#include "loading/CacheFileWriter.h"
+#include "loading/SampleRecords.h"
+#include "platform/ArchiveReader.h"
+#include "support/TestFolders.h"
+
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace qfo {
+namespace {
+
+using test::ReadFile;
+using test::TempFolder;
+using test::WriteFile;
+using testing::ExpectSameRecord;
+using testing::SampleRecords;
+
+std::string FromHex(std::string_view hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i < hex.size();) {
+        if (hex[i] == ' ' || hex[i] == '\n') {
+            ++i;
+            continue;
+        }
+        bytes += static_cast<char>(std::stoi(std::string(hex.substr(i, 2)), nullptr, 16));
+        i += 2;
+    }
+    return bytes;
+}
+
+std::string WriteCache(const std::string& path, const std::vector<TLogDataRec>& records, int zipLevel = 0) {
+    TCacheFileWriter writer(path + ".tmp", std::filesystem::path(path).filename().string(), zipLevel);
+    for (const TLogDataRec& record : records)
+        EXPECT_TRUE(writer.Append(record));
+    writer.Commit(path);
+    return ReadFile(path);
+}
+
+std::vector<TLogDataRec> ReadAll(const std::string& path, std::size_t* bytes = nullptr) {
+    TCacheFileReader reader(path);
+    std::vector<TLogDataRec> records;
+    TLogDataRec record;
+    std::size_t size = 0;
+    while (reader.ReadRecord(record, size)) {
+        records.push_back(record);
+        if (bytes != nullptr)
+            *bytes += size;
+    }
+    return records;
+}
+
+// The header and one record, field by field as the layout gives them.
+const std::string GoldenHeader =
+    FromHex("1e 51 75 61 72 72 79 20 46 65 6e 20 4f 72 62 69 74 20 43 61 63 68 65"
+            "20 46 69 6c 65 20 20 20 00 00 00 00 00 00 00 f0 3f");
+
+TEST(CacheFile, BytesFollowTheLayout) {
+    // 2023-03-15 12:00, 10.0.0.1, POST /a?b=1, 301, 258 bytes, 7 ms.
+    TLogDataRec record;
+    record.Time = 45000.5;
+    StrToIP("10.0.0.1", record.ClientIP);
+    record.ClientIsIP = true;
+    record.UserName = "u";
+    record.Method = MethodPost;
+    record.UriStem = "/a";
+    record.UriQuery = "b=1";
+    record.Status = 301;
+    record.BytesSent = 258;
+    record.TimeTaken = 7;
+    record.UserAgent = "A";
+    record.Cookie = "-";
+    record.Referrer = "r";
+    const std::string expected = GoldenHeader + FromHex("01"
+                                                        "00000000 10f9e540"
+                                                        "0100000a ffff0000 00000000 00000000"
+                                                        "00000000"
+                                                        "01"
+                                                        "01000000 75"
+                                                        "02"
+                                                        "02000000 2f61"
+                                                        "03000000 623d31"
+                                                        "2d010000"
+                                                        "00000000"
+                                                        "0201000000000000"
+                                                        "00000000"
+                                                        "07000000"
+                                                        "00"
+                                                        "00000000"
+                                                        "01000000 41"
+                                                        "01000000 2d"
+                                                        "01000000 72"
+                                                        "00");
+    TempFolder folder;
+    EXPECT_EQ(WriteCache(folder.Path() + "golden.cache", {record}), expected);
+}
+
+TEST(CacheFile, ZippedFileHoldsThePlainBytesAsItsOneEntry) {
+    TempFolder folder;
+    const std::string plain = WriteCache(folder.Path() + "plain.cache", SampleRecords());
+    const std::string zipped = WriteCache(folder.Path() + "abc.cache", SampleRecords(), 1);
+    ASSERT_EQ(zipped.substr(0, 2), "PK");
+    TArchiveReader archive(folder.Path() + "abc.cache", TArchiveKind::Zip);
+    ASSERT_TRUE(archive.NextEntry());
+    EXPECT_EQ(archive.EntryName(), "abc.cache");
+    std::string content(plain.size() + 10, '\0');
+    std::size_t got = 0;
+    while (std::size_t n = archive.Read(content.data() + got, content.size() - got))
+        got += n;
+    content.resize(got);
+    EXPECT_EQ(content, plain);
+    EXPECT_FALSE(archive.NextEntry());
+}
+
+class CacheFileRoundTrip : public ::testing::TestWithParam<int> {};
+
+TEST_P(CacheFileRoundTrip, ReplayGivesTheRecordsWritten) {
+    TempFolder folder;
+    // Enough records to cross the writer's and the reader's block boundaries.
+    std::vector<TLogDataRec> records;
+    for (int i = 0; i < 20'000; ++i) {
+        for (TLogDataRec record : SampleRecords()) {
+            record.UriStem += std::to_string(i);
+            record.Time += i / 86400.0;
+            records.push_back(record);
+        }
+    }
+    const std::string path = folder.Path() + "round.cache";
+    const std::string bytes = WriteCache(path, records, GetParam());
+    std::size_t recordBytes = 0;
+    const std::vector<TLogDataRec> replayed = ReadAll(path, &recordBytes);
+    ASSERT_EQ(replayed.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ExpectSameRecord(records[i], replayed[i]);
+    if (GetParam() == 0) {
+        EXPECT_EQ(recordBytes, bytes.size() - 41) << "sizes cover all but the header and the terminator";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PlainAndZipped, CacheFileRoundTrip, ::testing::Values(0, 1));
+
+TEST(CacheFile, AFileThatIsNoCacheOfThisVersionIsRefused) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "x.cache";
+    std::string wrongVersion = GoldenHeader + "\0";
+    wrongVersion[39] = 0x40; // 2.0
+    const struct {
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"", "Cache file not of the correct format"},
+        {GoldenHeader.substr(0, 39), "Cache file not of the correct format"},
+        {"\x1e"
+         "Another Program's Cache File  " +
+             GoldenHeader.substr(31),
+         "Cache file not of the correct format"},
+        {wrongVersion, "Cache file wrong version"},
+        {"PK\x03\x04 not really a zip", nullptr},
+    };
+    for (const auto& c : cases) {
+        WriteFile(path, c.bytes);
+        try {
+            TCacheFileReader reader(path);
+            ADD_FAILURE() << "accepted: " << c.bytes.size() << " bytes";
+        } catch (const std::runtime_error& error) {
+            if (c.message != nullptr) {
+                EXPECT_STREQ(error.what(), c.message);
+            }
+        }
+    }
+}
+
+// Replays a damaged cache: the records before the damage, then the error naming the file.
+std::size_t RecordsBeforeDamage(const std::string& path) {
+    TCacheFileReader reader(path);
+    TLogDataRec record;
+    std::size_t size = 0;
+    std::size_t count = 0;
+    try {
+        while (reader.ReadRecord(record, size))
+            ++count;
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Cache file damaged (" + path + ")");
+        return count;
+    }
+    ADD_FAILURE() << "no damage seen in " << path;
+    return count;
+}
+
+TEST(CacheFile, DamageEndsTheReplayWithAnErrorAfterTheGoodRecords) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "d.cache";
+    const std::string good = WriteCache(path, SampleRecords());
+    std::size_t firstSize = 0;
+    {
+        TCacheFileReader reader(path);
+        TLogDataRec record;
+        ASSERT_TRUE(reader.ReadRecord(record, firstSize));
+    }
+    const std::size_t second = 40 + firstSize;
+    const std::size_t hostLength = 40 + 1 + 8 + 16; // of the first record
+    const auto withLength = [&](std::size_t at, std::uint32_t length) {
+        std::string bytes = good;
+        std::memcpy(bytes.data() + at, &length, 4);
+        return bytes;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t goodRecords;
+    } cases[] = {
+        {"no terminator", good.substr(0, good.size() - 1), 2},
+        {"cut inside the second record", good.substr(0, second + 30), 1},
+        {"cut inside a length", good.substr(0, hostLength + 2), 0},
+        {"header only", good.substr(0, 40), 0},
+        {"length far beyond the file", withLength(hostLength, 0xFFFFFFF0u), 0},
+        {"length just beyond the file", withLength(hostLength, static_cast<std::uint32_t>(good.size())), 0},
+        {"unknown marker", good.substr(0, second) + "\x07" + good.substr(second + 1), 1},
+        {"client flag not a flag",
+         [&] {
+             std::string bytes = good;
+             bytes[hostLength + 4] = 5;
+             return bytes;
+         }(),
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(path, c.bytes);
+        EXPECT_EQ(RecordsBeforeDamage(path), c.goodRecords);
+    }
+}
+
+TEST(CacheFile, DamagedZippedCacheIsReportedNotReplayedWhole) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "z.cache";
+    std::vector<TLogDataRec> records;
+    for (int i = 0; i < 2000; ++i)
+        records.push_back(SampleRecords()[i % 2]);
+    const std::string good = WriteCache(path, records, 1);
+    for (const std::size_t keep : {std::size_t{100}, good.size() / 2}) {
+        WriteFile(path, good.substr(0, keep));
+        EXPECT_ANY_THROW(ReadAll(path)) << keep;
+    }
+    std::string flipped = good;
+    flipped[good.size() / 3] ^= 0x55;
+    WriteFile(path, flipped);
+    EXPECT_ANY_THROW(ReadAll(path));
+}
+
+TEST(CacheFile, AFailedWriteIsReportedAtCommitAndLeavesNoFile) {
+    TempFolder folder;
+    const std::string missing = folder.Path() + "gone/";
+    TCacheFileWriter writer(missing + "a.cache.tmp", "a.cache", 0);
+    EXPECT_FALSE(writer.Append(SampleRecords()[0]));
+    EXPECT_THROW(writer.Commit(missing + "a.cache"), std::runtime_error);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+} // namespace
+} // namespace qfo
