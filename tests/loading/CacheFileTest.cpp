@@ -11,7 +11,7 @@ namespace qfo {
 namespace {
 
 using test::ReadFile;
-using test::TempFolder;
+using test::TTempFolder;
 using test::WriteFile;
 using testing::ExpectSameRecord;
 using testing::SampleRecords;
@@ -91,16 +91,16 @@ TEST(CacheFile, BytesFollowTheLayout) {
                                                         "01000000 2d"
                                                         "01000000 72"
                                                         "00");
-    TempFolder folder;
-    EXPECT_EQ(WriteCache(folder.Path() + "golden.cache", {record}), expected);
+    TTempFolder folder;
+    EXPECT_EQ(WriteCache(folder.Folder() + "golden.cache", {record}), expected);
 }
 
 TEST(CacheFile, ZippedFileHoldsThePlainBytesAsItsOneEntry) {
-    TempFolder folder;
-    const std::string plain = WriteCache(folder.Path() + "plain.cache", SampleRecords());
-    const std::string zipped = WriteCache(folder.Path() + "abc.cache", SampleRecords(), 1);
+    TTempFolder folder;
+    const std::string plain = WriteCache(folder.Folder() + "plain.cache", SampleRecords());
+    const std::string zipped = WriteCache(folder.Folder() + "abc.cache", SampleRecords(), 1);
     ASSERT_EQ(zipped.substr(0, 2), "PK");
-    TArchiveReader archive(folder.Path() + "abc.cache", TArchiveKind::Zip);
+    TArchiveReader archive(folder.Folder() + "abc.cache", TArchiveKind::Zip);
     ASSERT_TRUE(archive.NextEntry());
     EXPECT_EQ(archive.EntryName(), "abc.cache");
     std::string content(plain.size() + 10, '\0');
@@ -115,7 +115,7 @@ TEST(CacheFile, ZippedFileHoldsThePlainBytesAsItsOneEntry) {
 class CacheFileRoundTrip : public ::testing::TestWithParam<int> {};
 
 TEST_P(CacheFileRoundTrip, ReplayGivesTheRecordsWritten) {
-    TempFolder folder;
+    TTempFolder folder;
     // Enough records to cross the writer's and the reader's block boundaries.
     std::vector<TLogDataRec> records;
     for (int i = 0; i < 20'000; ++i) {
@@ -125,7 +125,7 @@ TEST_P(CacheFileRoundTrip, ReplayGivesTheRecordsWritten) {
             records.push_back(record);
         }
     }
-    const std::string path = folder.Path() + "round.cache";
+    const std::string path = folder.Folder() + "round.cache";
     const std::string bytes = WriteCache(path, records, GetParam());
     std::size_t recordBytes = 0;
     const std::vector<TLogDataRec> replayed = ReadAll(path, &recordBytes);
@@ -140,8 +140,8 @@ TEST_P(CacheFileRoundTrip, ReplayGivesTheRecordsWritten) {
 INSTANTIATE_TEST_SUITE_P(PlainAndZipped, CacheFileRoundTrip, ::testing::Values(0, 1));
 
 TEST(CacheFile, AFileThatIsNoCacheOfThisVersionIsRefused) {
-    TempFolder folder;
-    const std::string path = folder.Path() + "x.cache";
+    TTempFolder folder;
+    const std::string path = folder.Folder() + "x.cache";
     std::string wrongVersion = GoldenHeader + "\0";
     wrongVersion[39] = 0x40; // 2.0
     const struct {
@@ -188,8 +188,8 @@ std::size_t RecordsBeforeDamage(const std::string& path) {
 }
 
 TEST(CacheFile, DamageEndsTheReplayWithAnErrorAfterTheGoodRecords) {
-    TempFolder folder;
-    const std::string path = folder.Path() + "d.cache";
+    TTempFolder folder;
+    const std::string path = folder.Folder() + "d.cache";
     const std::string good = WriteCache(path, SampleRecords());
     std::size_t firstSize = 0;
     {
@@ -232,8 +232,8 @@ TEST(CacheFile, DamageEndsTheReplayWithAnErrorAfterTheGoodRecords) {
 }
 
 TEST(CacheFile, DamagedZippedCacheIsReportedNotReplayedWhole) {
-    TempFolder folder;
-    const std::string path = folder.Path() + "z.cache";
+    TTempFolder folder;
+    const std::string path = folder.Folder() + "z.cache";
     std::vector<TLogDataRec> records;
     for (int i = 0; i < 2000; ++i)
         records.push_back(SampleRecords()[i % 2]);
@@ -249,8 +249,8 @@ TEST(CacheFile, DamagedZippedCacheIsReportedNotReplayedWhole) {
 }
 
 TEST(CacheFile, AFailedWriteIsReportedAtCommitAndLeavesNoFile) {
-    TempFolder folder;
-    const std::string missing = folder.Path() + "gone/";
+    TTempFolder folder;
+    const std::string missing = folder.Folder() + "gone/";
     TCacheFileWriter writer(missing + "a.cache.tmp", "a.cache", 0);
     EXPECT_FALSE(writer.Append(SampleRecords()[0]));
     EXPECT_THROW(writer.Commit(missing + "a.cache"), std::runtime_error);

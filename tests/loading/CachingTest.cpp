@@ -14,7 +14,7 @@ namespace {
 
 using test::FileExists;
 using test::ReadFile;
-using test::TempFolder;
+using test::TTempFolder;
 using test::WriteFile;
 using testing::ExpectSameRecord;
 using testing::SampleRecords;
@@ -23,8 +23,8 @@ const std::string Fingerprint = "0123456789abcdef";
 
 class CachingTest : public ::testing::Test {
 protected:
-    std::string Folder() const { return cache_.Path(); }
-    std::string Log(const std::string& name) const { return logs_.Path() + name; }
+    std::string Folder() const { return cache_.Folder(); }
+    std::string Log(const std::string& name) const { return logs_.Folder() + name; }
 
     TCaching Open(TCacheSettings settings = {false, 0}, const std::string& fingerprint = Fingerprint) const {
         return TCaching(Folder(), settings, fingerprint);
@@ -56,8 +56,8 @@ protected:
         return records;
     }
 
-    TempFolder cache_;
-    TempFolder logs_;
+    TTempFolder cache_;
+    TTempFolder logs_;
 };
 
 class CachingRoundTrip : public CachingTest, public ::testing::WithParamInterface<bool> {};
@@ -127,7 +127,7 @@ TEST_F(CachingTest, IndexKeepsValidEntriesOfThisVersionOnly) {
     WriteFile(Log("same"), "1234");
     WriteFile(Log("grown"), "12345");
     WriteFile(Log("nosize"), "1234");
-    WriteFile(logs_.Path() + "escape.cache", "outside");
+    WriteFile(logs_.Folder() + "escape.cache", "outside");
     for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "stray"})
         WriteFile(Folder() + name + ".cache", "-");
     WriteFile(Folder() + "left.cache.tmp", "-");
@@ -143,7 +143,7 @@ TEST_F(CachingTest, IndexKeepsValidEntriesOfThisVersionOnly) {
         {Log("nosize") + "|||f.cache|||four|||1.00|||" + Fingerprint, false},
         {Log("nocache") + "|||missing.cache|||4|||1.00|||" + Fingerprint, false},
         {Log("escape") + "|||../" +
-             logs_.Path().substr(logs_.Path().rfind('/', logs_.Path().size() - 2) + 1) +
+             logs_.Path().filename().string() + "/" +
              "escape.cache|||4|||1.00|||" + Fingerprint,
          false},
         {Log("notcache") + "|||index.dat|||4|||1.00|||" + Fingerprint, false},
@@ -172,7 +172,7 @@ TEST_F(CachingTest, IndexKeepsValidEntriesOfThisVersionOnly) {
 
     caching.Cleanup();
     EXPECT_EQ(FilesInCache(), (std::set<std::string>{"a.cache", "b.cache", "c.cache", "index.dat"}));
-    EXPECT_EQ(ReadFile(logs_.Path() + "escape.cache"), "outside");
+    EXPECT_EQ(ReadFile(logs_.Folder() + "escape.cache"), "outside");
     TCaching reread = Open();
     reread.LoadIndex();
     EXPECT_EQ(reread.Count(), 3);
@@ -226,7 +226,7 @@ TEST_F(CachingTest, CachedLogsAreListedByWildcard) {
     TCaching later = Open();
     later.LoadIndex();
     std::vector<std::string> list{"first"};
-    later.AddCachedLogs(list, logs_.Path() + "*.log");
+    later.AddCachedLogs(list, logs_.Folder() + "*.log");
     EXPECT_EQ(list, (std::vector<std::string>{"first", Log("a.log"), Log("c.log")}));
 }
 

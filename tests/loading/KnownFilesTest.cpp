@@ -10,7 +10,7 @@ namespace {
 
 using test::ReadFile;
 using test::RecordingPrompter;
-using test::TempFolder;
+using test::TTempFolder;
 using test::WriteFile;
 using namespace std::string_literals;
 
@@ -56,12 +56,12 @@ TEST(KnownFile, LinesThatDoNotConvertAreRefused) {
 
 class KnownFilesTest : public ::testing::Test {
 protected:
-    std::string Path() const { return folder_.Path() + "KnownFiles.dat"; }
+    std::string Path() const { return folder_.Folder() + "KnownFiles.dat"; }
     static TKnownFile MayLog(const std::string& name, std::int64_t size = 1000) {
         return TKnownFile(name, At(2024, 5, 4, 6), size, At(2024, 5, 1, 0, 0, 1), At(2024, 5, 3, 23, 59, 59));
     }
 
-    TempFolder folder_;
+    TTempFolder folder_;
 };
 
 TEST_F(KnownFilesTest, GarbageLinesAreSkippedAndTheRestKept) {
@@ -139,7 +139,7 @@ TEST_F(KnownFilesTest, SkipsOnlyUnchangedFilesWhoseHitsLieOutsideTheRange) {
 }
 
 TEST_F(KnownFilesTest, AFailedSaveRaises) {
-    TKnownFiles files(folder_.Path() + "missing/KnownFiles.dat");
+    TKnownFiles files(folder_.Folder() + "missing/KnownFiles.dat");
     files.Add(MayLog("/logs/a.log"));
     EXPECT_THROW(files.Save(), std::runtime_error);
 }

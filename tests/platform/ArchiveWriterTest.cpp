@@ -17,8 +17,8 @@ std::string ReadEntry(TArchiveReader& archive) {
 }
 
 TEST(ZipWriter, StreamedMembersReadBackWithTheirSizes) {
-    test::TempFolder folder;
-    const std::string path = folder.Path() + "out.zip";
+    test::TTempFolder folder;
+    const std::string path = folder.Folder() + "out.zip";
     std::string big;
     for (int i = 0; i < 200'000; ++i)
         big += std::to_string(i * 7919 % 1000) + ";";
@@ -42,8 +42,8 @@ TEST(ZipWriter, StreamedMembersReadBackWithTheirSizes) {
 }
 
 TEST(ZipWriter, AFileThatCannotBeCreatedRaisesNamingIt) {
-    test::TempFolder folder;
-    const std::string path = folder.Path() + "missing/out.zip";
+    test::TTempFolder folder;
+    const std::string path = folder.Folder() + "missing/out.zip";
     try {
         TZipWriter zip(path, 1);
         FAIL() << "created";

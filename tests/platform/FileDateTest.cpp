@@ -10,8 +10,8 @@ namespace qfo {
 namespace {
 
 TEST(FileDate, IsTheLocalLastWriteTimeCutToTheSecond) {
-    test::TempFolder folder;
-    const std::string file = folder.Path() + "log";
+    test::TTempFolder folder;
+    const std::string file = folder.Folder() + "log";
     test::WriteFile(file, "x");
     std::tm local{};
     local.tm_year = 2021 - 1900;
@@ -28,7 +28,7 @@ TEST(FileDate, IsTheLocalLastWriteTimeCutToTheSecond) {
     TDateTime expected = 0;
     ASSERT_TRUE(TryEncodeDateTime({2021, 3, 14}, {15, 9, 26, 0}, expected));
     EXPECT_EQ(date, expected);
-    EXPECT_FALSE(TryGetFileDate(folder.Path() + "missing", date));
+    EXPECT_FALSE(TryGetFileDate(folder.Folder() + "missing", date));
 }
 
 TEST(FileDate, TruncationDropsMillisecondsOnBothSidesOfDayZero) {
