@@ -35,6 +35,11 @@ int TLocationList::Compare(const TLocationItem& a, const TLocationItem& b) const
     return CompareBytes(a.Code, b.Code);
 }
 
+void TLocationList::Clear() {
+    TSortedObjectList<TLocationItem>::Clear();
+    texts_ = std::make_unique<TTextArena>();
+}
+
 int TLocationList::CompareKeyWith(const TLocationItem& item, std::string_view text) const {
     return CompareBytes(item.Code, text);
 }
@@ -78,14 +83,14 @@ TLocationList::FindOrAddCode(std::string_view code,
             [&](const TLocationItem& item) { return CompareBytes(item.Code, upper); }, 0, Count() - 1);
         if (position < Count() && ConstPointers()[position]->Code == upper)
             return ConstPointers()[position];
-        auto item = make(texts_.Store(upper));
+        auto item = make(texts_->Store(upper));
         InsertPointerAt(position, item.get());
         return item.release();
     }
     for (TLocationItem* item : ConstPointers())
         if (item->Code == upper)
             return item;
-    auto item = make(texts_.Store(upper));
+    auto item = make(texts_->Store(upper));
     Pointers().push_back(item.get());
     return item.release();
 }
@@ -130,7 +135,7 @@ TCityItem* TCityList::FindOrAdd(std::string_view regionCode) {
             if (Compare(*item, probe) == 0)
                 return static_cast<TCityItem*>(item);
     }
-    auto city = std::make_unique<TCityItem>(texts_.Store(upper), std::string_view());
+    auto city = std::make_unique<TCityItem>(texts_->Store(upper), std::string_view());
     TCityItem* made = city.get();
     if (OwnsObjects()) {
         Add(std::unique_ptr<TLocationItem>(std::move(city)));
@@ -148,10 +153,15 @@ TCityItem* TCityList::FindOrAdd(TCityItem* city) {
 }
 
 TCityItem* TCityList::AddCity(std::string_view regionCode, std::string_view name) {
-    auto city = std::make_unique<TCityItem>(texts_.Store(regionCode), texts_.Store(name));
+    auto city = std::make_unique<TCityItem>(texts_->Store(regionCode), texts_->Store(name));
     TCityItem* added = city.get();
     Add(std::unique_ptr<TLocationItem>(std::move(city)));
     return added;
+}
+
+void TCityList::Clear() {
+    TLocationList::Clear();
+    made_.clear();
 }
 
 void TCityList::ClearLinks() {

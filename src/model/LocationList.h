@@ -18,6 +18,8 @@ public:
     using TSortedObjectList<TLocationItem>::TSortedObjectList;
 
     int Compare(const TLocationItem& a, const TLocationItem& b) const override;
+    // Also frees the texts of the items it made.
+    void Clear();
 
     // Adds to the destination every item whose key begins with the prefix, in this list's order: a binary
     // search when Sorted, else a scan.
@@ -32,7 +34,7 @@ protected:
     TLocationItem* FindOrAddCode(std::string_view code,
                                  const std::function<std::unique_ptr<TLocationItem>(std::string_view)>& make);
 
-    TTextArena texts_;
+    std::unique_ptr<TTextArena> texts_ = std::make_unique<TTextArena>();
 };
 
 class TCountryList final : public TLocationList {
@@ -68,6 +70,9 @@ public:
     // Appends a city with copies of the texts. Owning lists only.
     TCityItem* AddCity(std::string_view regionCode, std::string_view name);
     TCityItem* GetItem(int index) const { return static_cast<TCityItem*>(TLocationList::GetItem(index)); }
+
+    // Also frees the cities it made.
+    void Clear();
 
     // Clears the country and region links of every city of the list and of UnknownCity.
     void ClearLinks();

@@ -1,6 +1,7 @@
 #include "model/BinaryData.h"
 #include "model/CountryIPRangeList.h"
 #include "model/LocationNameList.h"
+#include "support/AddressText.h"
 #include "support/RecordingPrompter.h"
 #include "support/TempFolder.h"
 
@@ -13,17 +14,12 @@
 namespace qfo {
 namespace {
 
+using test::Address;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 constexpr std::uint32_t V4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     return a << 24 | b << 16 | c << 8 | d;
-}
-
-TIPAddress Address(std::string_view text) {
-    TIPAddress address;
-    EXPECT_TRUE(StrToIP(text, address)) << text;
-    return address;
 }
 
 struct TCity {
