@@ -13,55 +13,10 @@ namespace {
 
 TResetClientSessions ResetClientSessions = nullptr;
 
-// SpiderDomainList prepared for matching: address entries (IP masks, tested against the address text) and
-// name entries (tested as parts of the resolved name). Prepared again whenever the list has changed.
-class TSpiderDomainEntries {
-public:
-    struct TEntry {
-        bool isAddress;
-        std::string_view text;
-        std::vector<std::string_view> masks; // of address entries
-    };
-
-    const std::vector<TEntry>& Current() {
-        if (source_ != SpiderDomainList) {
-            source_ = SpiderDomainList;
-            entries_.clear();
-            for (const std::string& line : source_) {
-                if (line.empty())
-                    continue;
-                TIPAddress value;
-                TIPAddress mask;
-                const bool isAddress = ParseIPMask(line, value, mask);
-                entries_.push_back({isAddress, line,
-                                    isAddress ? SplitWildcardFilter(line) : std::vector<std::string_view>()});
-            }
-        }
-        return entries_;
-    }
-
-private:
-    std::vector<std::string> source_;
-    std::vector<TEntry> entries_;
-};
-
 bool IsSpiderDomain(const TDomainItem& client) {
-    static TSpiderDomainEntries spiderDomains;
-    const auto& entries = spiderDomains.Current();
-    if (entries.empty())
-        return false;
-    const std::string addressText = client.AddressText();
-    const bool resolved = client.IsResolved();
-    const std::string resolvedName = resolved ? LowerCaseAscii(client.Resolved->HostName()) : std::string();
-    for (const auto& entry : entries) {
-        if (entry.isAddress) {
-            if (client.HasAddress && MatchesWildcardList(addressText, entry.masks))
-                return true;
-        } else if (resolved && resolvedName.find(entry.text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    const std::string resolvedName =
+        client.IsResolved() ? LowerCaseAscii(client.Resolved->HostName()) : std::string();
+    return SpiderDomainList.Matches(client.HasAddress ? &client.Address : nullptr, resolvedName);
 }
 
 } // namespace

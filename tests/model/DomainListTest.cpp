@@ -165,12 +165,12 @@ protected:
     static inline std::vector<TDomainItem*> resets;
 
 private:
-    std::vector<std::string> saved_;
+    TSpiderDomainList saved_;
     std::vector<std::unique_ptr<TResolvedDomainItem>> entries_;
 };
 
 TEST_F(ClientRobots, TheSpiderDomainListDecides) {
-    SpiderDomainList = {"", "66.249.*", "googlebot", "2001:db8:*"};
+    SpiderDomainList.LoadFromLines({"", "66.249.*", "googlebot", "2001:db8:*"});
     const struct {
         std::string address;
         std::string name;
@@ -189,23 +189,23 @@ TEST_F(ClientRobots, TheSpiderDomainListDecides) {
     }
     // Name entries are not tested against the host name of a client known by name, and address entries
     // not at all for it.
-    SpiderDomainList = {"*", "googlebot"};
+    SpiderDomainList.LoadFromLines({"*", "googlebot"});
     EXPECT_FALSE(TDomainItem::CreateByName("googlebot.example")->IsRobot());
     EXPECT_TRUE(Client("192.0.2.9")->IsRobot()); // a lone "*" marks every client with an address
     EXPECT_TRUE(resets.empty());
 }
 
 TEST_F(ClientRobots, NoMatchIsTestedAgainLater) {
-    SpiderDomainList = {"spider.example"};
+    SpiderDomainList.LoadFromLines({"spider.example"});
     auto client = Client("192.0.2.1");
     EXPECT_FALSE(client->IsRobot());
     client->Resolved->SetHostName("bot7.spider.example", 2);
     EXPECT_TRUE(client->IsRobot());
-    SpiderDomainList = {};
+    SpiderDomainList.LoadFromLines({});
     EXPECT_TRUE(client->IsRobot()) << "decided until reset";
     client->ResetRobotState();
     EXPECT_FALSE(client->IsRobot());
-    SpiderDomainList = {"192.0.2.*"};
+    SpiderDomainList.LoadFromLines({"192.0.2.*"});
     EXPECT_TRUE(client->IsRobot()) << "an edited list is read again";
 }
 
