@@ -164,9 +164,22 @@ void TLogList::Grow() {
         throw std::length_error("hit list too long");
 }
 
+void TLogList::MoveInto(TLogItem** storage) {
+    if (count_ <= 1) {
+        SetCapacity(1);
+        return;
+    }
+    std::memcpy(storage, Data(), count_ * sizeof(TLogItem*));
+    Release();
+    storage_.many = storage;
+    capacity_ = count_;
+    borrowed_ = 1;
+}
+
 void TLogList::Release() {
-    if (capacity_ > 1)
+    if (capacity_ > 1 && !borrowed_)
         delete[] storage_.many;
+    borrowed_ = 0;
     storage_.one = nullptr;
     capacity_ = 1;
 }

@@ -59,8 +59,14 @@ public:
     void SetCapacity(int capacity);
     // Gives back the room that growing left unused.
     void TrimCapacity() { SetCapacity(Count()); }
-    // Bytes of the heap block (0 while the list holds at most one hit).
-    std::size_t BytesReserved() const { return capacity_ > 1 ? capacity_ * sizeof(TLogItem*) : 0; }
+    // Bytes of the list's own heap block (0 while it holds at most one hit or keeps its hits elsewhere).
+    std::size_t BytesReserved() const {
+        return capacity_ > 1 && !borrowed_ ? capacity_ * sizeof(TLogItem*) : 0;
+    }
+    // Moves the hits into room that someone else owns and that outlives the list (at least Count() slots),
+    // and gives back the list's own block; a list that grows afterwards takes a block of its own again.
+    // Lists of at most one hit keep it in place.
+    void MoveInto(TLogItem** storage);
 
     // Earliest and latest hit time; 0 for an empty list.
     TDateTime GetFirstTime() const;
@@ -74,7 +80,7 @@ protected:
         : byRealTime_(true) {}
 
 private:
-    static constexpr std::uint32_t MaxCapacity = (1u << 30) - 1;
+    static constexpr std::uint32_t MaxCapacity = (1u << 29) - 1;
 
     TLogItem** Data() { return capacity_ > 1 ? storage_.many : &storage_.one; }
     TLogItem* const* Data() const { return capacity_ > 1 ? storage_.many : &storage_.one; }
@@ -87,7 +93,8 @@ private:
         TLogItem** many;
     } storage_{nullptr};
     std::uint32_t count_ = 0;
-    std::uint32_t capacity_ : 30 = 1;
+    std::uint32_t capacity_ : 29 = 1;
+    std::uint32_t borrowed_ : 1 = 0; // the block belongs to someone else
     std::uint32_t sorted_ : 1 = 0;
     std::uint32_t byRealTime_ : 1 = 0;
 };

@@ -22,7 +22,7 @@ protected:
         TLogItem* hit = hits.CreateItem();
         hit->Time = time;
         hit->Stem = stem;
-        hit->Sequence = static_cast<std::uint16_t>(sequence);
+        hit->Sequence = static_cast<std::uint8_t>(sequence);
         return hit;
     }
     static std::vector<TLogItem*> Items(const TLogList& list) { return {list.begin(), list.end()}; }
@@ -157,7 +157,7 @@ TEST_F(LogListTest, OnlyTheOwningListMakesHits) {
     EXPECT_EQ(made->Time, 0);
     EXPECT_EQ(made->Stem.Get(), nullptr);
     EXPECT_EQ(made->TimedSession, nullptr);
-    EXPECT_EQ(sizeof(TLogItem), 64u);
+    EXPECT_EQ(sizeof(TLogItem), 56u);
 }
 
 } // namespace
