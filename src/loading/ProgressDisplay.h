@@ -38,4 +38,15 @@ public:
     virtual void HideProgress() = 0;
 };
 
+// Shows nothing: for loads without a window (the load driver, tests).
+class TSilentProgressDisplay final : public TProgressDisplay {
+public:
+    int FrameCount(TProgressAnimation) const override { return 1; }
+    void ShowProgress(const TProgressBar&, bool, bool) override {}
+    void SetPosition(std::int64_t) override {}
+    void UpdateProgress(const TProgressBar&) override {}
+    void ProcessMessages() override {}
+    void HideProgress() override {}
+};
+
 } // namespace qfo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "LogRecordText.h"
+#include "ModelDump.h"
+#include "loading/BuilderHitTarget.h"
 #include "loading/LoaderFromLogFile.h"
 #include "loading/ParseProblemRecorder.h"
 #include "loading/Progress.h"
@@ -40,17 +42,6 @@ public:
     void ShowParseProblems(const TParseErrorList&) override {}
 };
 
-class TQuietDisplay final : public TProgressDisplay {
-public:
-    int FrameCount(TProgressAnimation) const override { return 1; }
-    void ShowProgress(const TProgressBar&, bool, bool) override {}
-    void SetPosition(std::int64_t) override {}
-    void UpdateProgress(const TProgressBar&) override {}
-    void ProcessMessages() override { ++Processed; }
-    void HideProgress() override {}
-    int Processed = 0;
-};
-
 struct TLoadOutcome {
     std::vector<std::string> Hits;
     std::vector<std::string> Problems; // reason " ::: " line
@@ -77,27 +68,51 @@ public:
         Options.TempFolder = Folder / "Temp";
     }
 
+    // Records as the builder gets them; onHit may cancel through the progress.
     TLoadOutcome Load(std::vector<TFileToRead> files, int threads = 0,
                       std::function<void(std::size_t, TProgress&)> onHit = {}) {
+        TRecordingBuilder builder;
+        TLoadOutcome outcome;
+        Run(files, threads, builder, outcome, [&](TProgress& progress) {
+            if (onHit)
+                builder.OnHit = [&](std::size_t count) { onHit(count, progress); };
+        });
+        outcome.Hits = std::move(builder.Hits);
+        return outcome;
+    }
+
+    // The finished model, dumped as lines into Hits.
+    TLoadOutcome LoadModel(std::vector<TFileToRead> files, int threads = 0) {
+        TLoadOutcome outcome;
+        {
+            TBuilderFromLogFile builder(Options.Parser, nullptr, nullptr,
+                                        QFO_SOURCE_DATA "/SearchEngines.dat");
+            TBuilderHitTarget target(builder);
+            Run(files, threads, target, outcome, [](TProgress&) {});
+            builder.Finish();
+        }
+        outcome.Hits = DumpModel(*CurrentModel);
+        CurrentModel.reset();
+        return outcome;
+    }
+
+    void Run(std::vector<TFileToRead>& files, int threads, TParsedHitTarget& builder, TLoadOutcome& outcome,
+             const std::function<void(TProgress&)>& prepare) {
         test::RecordingPrompter prompter;
-        TQuietDisplay display;
+        TSilentProgressDisplay display;
         TProgress progress(display);
         TNoQuestions view;
         TParseProblemRecorder problems(progress, view);
-        TRecordingBuilder builder;
-        if (onHit)
-            builder.OnHit = [&](std::size_t count) { onHit(count, progress); };
+        prepare(progress);
         TLoadOptions options = Options;
         options.ParseThreads = threads;
         TLoaderFromLogFile loader(builder, options);
-        TLoadOutcome outcome;
         std::int64_t bytes = 0;
         try {
             loader.Load(files, StepKB, progress, problems, bytes);
         } catch (const EAbort&) {
             outcome.Aborted = true;
         }
-        outcome.Hits = std::move(builder.Hits);
         for (std::size_t i = 0; i < problems.ParseProblems.Count(); ++i) {
             const TParseError& error = problems.ParseProblems.GetItem(i);
             outcome.Problems.push_back(error.Reason + " ::: " + error.Line);
@@ -105,7 +120,6 @@ public:
         outcome.LinesRead = problems.LinesRead;
         outcome.Messages = prompter.messages;
         outcome.FilesLeft = files;
-        return outcome;
     }
 
     std::string Write(const std::string& name, std::string_view bytes) const {

@@ -158,5 +158,185 @@ TEST(Loader, DamagedCacheIsReadFromTheLogWithoutTwiceTheReplayedLines) {
     }
 }
 
+TEST(Loader, ThreadsArchivesAndReplayGiveTheSameModel) {
+    TLoadHarness harness;
+    harness.Options.UseCache = false;
+    const std::string elastic = ElasticLog();
+    const std::string sites = MultiSiteLog(5000);
+    const std::vector<TFileToRead> plain =
+        Files({harness.Write("a.log", elastic), harness.Write("b.log", sites)});
+    const TLoadOutcome single = harness.LoadModel(plain, 0);
+    ASSERT_GT(single.Hits.size(), 15000u);
+    ExpectSameLoad(harness.LoadModel(plain, 4), single);
+
+    harness.Write("a.log.gz",
+                  test::GzipMember(elastic.substr(0, 1000000)) + test::GzipMember(elastic.substr(1000000)));
+    harness.Write("b.log.gz", test::GzipMember(sites));
+    test::WriteArchive(harness.Folder / "logs.zip", test::TFixtureFormat::Zip,
+                       {{"a.log", elastic}, {"b.log", sites}});
+    test::WriteArchive(harness.Folder / "logs.tar", test::TFixtureFormat::Tar,
+                       {{"a.log", elastic}, {"b.log", sites}});
+    const std::vector<std::vector<TFileToRead>> packed = {
+        Files({harness.Folder / "a.log.gz", harness.Folder / "b.log.gz"}),
+        Files({harness.Folder / "logs.zip"}),
+        Files({harness.Folder / "logs.tar"}),
+    };
+    for (const std::vector<TFileToRead>& files : packed) {
+        SCOPED_TRACE(files[0].FileName);
+        ExpectSameLoad(harness.LoadModel(files, 3), single);
+    }
+
+    harness.Options.UseCache = true;
+    const TLoadOutcome written = harness.LoadModel(plain, 2);
+    ExpectSameLoad(written, single);
+    const TLoadOutcome replayed = harness.LoadModel(plain, 2);
+    EXPECT_THAT(replayed.FilesLeft, IsEmpty());
+    EXPECT_EQ(replayed.Hits, single.Hits);
+}
+
+TEST(Loader, CancelLeavesWhatWasReadAndNoCacheOfTheCutFile) {
+    for (const int threads : {0, 3}) {
+        SCOPED_TRACE(threads);
+        TLoadHarness harness;
+        const std::vector<TFileToRead> files =
+            Files({harness.Write("a.log", ElasticLog()), harness.Write("b.log", ElasticLog())});
+        const TLoadOutcome cut = harness.Load(files, threads, [](std::size_t hits, TProgress& progress) {
+            if (hits == 12345)
+                progress.CancelRequested = true;
+        });
+        EXPECT_TRUE(cut.Aborted);
+        EXPECT_THAT(cut.Hits, SizeIs(12345));
+        EXPECT_EQ(cut.LinesRead, 12345);
+        EXPECT_THAT(cut.Messages, IsEmpty());
+        TKnownFiles known(harness.Options.KnownFilesFileName);
+        EXPECT_EQ(known.Count(), 1);
+        EXPECT_NE(known.Find(files[0].FileName), nullptr);
+        for (const auto& item : std::filesystem::directory_iterator(harness.Options.CacheFolder))
+            EXPECT_NE(item.path().extension(), ".tmp") << item.path();
+        // The first log replays, the cut one is read again.
+        const TLoadOutcome next = harness.Load(files, threads);
+        EXPECT_FALSE(next.Aborted);
+        ASSERT_THAT(next.FilesLeft, SizeIs(1));
+        EXPECT_EQ(next.FilesLeft[0].FileName, files[1].FileName);
+        EXPECT_THAT(next.Hits, SizeIs(20000));
+    }
+}
+
+TEST(Loader, BadInputsAreReportedAndTheOtherFilesLoad) {
+    const std::string gzip = test::GzipMember(ElasticLog());
+    std::string corruptGzip = gzip;
+    for (std::size_t i = 2000; i < 2100; ++i)
+        corruptGzip[i] = static_cast<char>(corruptGzip[i] ^ 0x5a);
+    std::string binary(3000000, '\x01');
+    binary[10] = '\xff';
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;   // written unless empty
+        const char* message; // expected in the warning
+    };
+    const Case cases[] = {
+        {"truncated gzip", "t.log.gz", gzip.substr(0, gzip.size() / 2), "t.log.gz"},
+        {"corrupt gzip", "c.log.gz", corruptGzip, "c.log.gz"},
+        {"truncated zip", "t.zip", "", "t.zip"},
+        {"garbage named zip", "g.zip", "PK\x03\x04 no archive at all", "g.zip"},
+        {"truncated tar", "t.tar", "", "t.tar"},
+        {"a binary file", "b.log", binary, "Unknown problem in log file! ("},
+        {"a missing file", "missing.log", "", "missing.log"},
+        {"a folder", "folder.log", "", "folder.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLoadHarness harness;
+        const std::string good = harness.Write("good.log", MultiSiteLog(300));
+        const std::string path = harness.Folder / c.file;
+        if (!c.bytes.empty())
+            test::WriteFile(path, c.bytes);
+        if (std::string_view(c.file) == "folder.log")
+            std::filesystem::create_directory(path);
+        if (std::string_view(c.file).starts_with("t.") && c.bytes.empty()) {
+            const auto format = std::string_view(c.file).ends_with(".zip") ? test::TFixtureFormat::Zip
+                                                                           : test::TFixtureFormat::Tar;
+            test::WriteArchive(path, format, {{"a.log", ElasticLog()}});
+            const std::string whole = test::ReadFile(path);
+            test::WriteFile(path, whole.substr(0, whole.size() / 2));
+        }
+        harness.Write("KnownFiles.dat",
+                      std::string("\0\xff*garbage*\n*1*2*3*4*5*6\n", 24) + binary.substr(0, 5000));
+        const TLoadOutcome expected = [&] {
+            TLoadHarness clean;
+            return clean.Load(Files({clean.Write("good.log", MultiSiteLog(300))}));
+        }();
+        const TLoadOutcome outcome = harness.Load(Files({path, good}), 2);
+        EXPECT_FALSE(outcome.Aborted);
+        ASSERT_GE(outcome.Hits.size(), expected.Hits.size());
+        EXPECT_EQ(std::vector<std::string>(outcome.Hits.end() - static_cast<long>(expected.Hits.size()),
+                                           outcome.Hits.end()),
+                  expected.Hits);
+        ASSERT_THAT(outcome.Messages, SizeIs(1));
+        EXPECT_THAT(outcome.Messages[0], HasSubstr("Error(s) occured while reading log files:"));
+        EXPECT_THAT(outcome.Messages[0], HasSubstr(c.message));
+        // A file that failed gets no cache: the next load tries it again.
+        TKnownFiles known(harness.Options.KnownFilesFileName);
+        EXPECT_NE(known.Find(good), nullptr);
+        const TLoadOutcome next = harness.Load(Files({path, good}), 2);
+        EXPECT_THAT(next.FilesLeft, SizeIs(1));
+    }
+}
+
+TEST(Loader, FormatTooLongLinesAndPartialFiles) {
+    TLoadHarness harness;
+    const std::string elastic = ElasticLog();
+    std::string apache;
+    for (std::size_t at = 0, line = 0; line < 10; ++line) {
+        const std::size_t end = elastic.find('\n', at) + 1;
+        apache += elastic.substr(at, end - at);
+        at = end;
+    }
+    const std::string longLine(TSingleBuffer::Capacity + 500000, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t hits;
+        std::vector<std::string> problemHeads;
+        bool cached;
+    };
+    const Case cases[] = {
+        {"a comment of another format first", "% some header\n" + apache, 10, {}, true},
+        {"two unknown lines: the file is passed over", "junk\nmore junk\n" + apache, 0, {}, false},
+        {"a line longer than the buffer is a problem",
+         apache + longLine + "\n" + apache,
+         20,
+         {"Line is longer than 2000000 bytes ::: xxxx"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = harness.Write("f.log", c.text);
+        for (const int threads : {0, 2}) {
+            TCaching(harness.Options.CacheFolder, {}, "").Clear();
+            const TLoadOutcome outcome = harness.Load(Files({path}), threads);
+            EXPECT_THAT(outcome.Hits, SizeIs(c.hits));
+            EXPECT_THAT(outcome.Messages, IsEmpty());
+            ASSERT_EQ(outcome.Problems.size(), c.problemHeads.size());
+            for (std::size_t i = 0; i < c.problemHeads.size(); ++i)
+                EXPECT_TRUE(outcome.Problems[i].starts_with(c.problemHeads[i]))
+                    << outcome.Problems[i].substr(0, 80);
+            EXPECT_EQ(harness.Load(Files({path}), threads).FilesLeft.empty(), c.cached);
+        }
+    }
+    // A ".gz" file that breaks after its first blocks: its lines so far stay, its cache goes.
+    std::string big;
+    while (big.size() < 3 * TSingleBuffer::Capacity)
+        big += ElasticLog();
+    const std::string gzip = test::GzipMember(big);
+    const std::string broken = harness.Write("broken.log.gz", gzip.substr(0, gzip.size() * 3 / 4));
+    TCaching(harness.Options.CacheFolder, {}, "").Clear();
+    const TLoadOutcome outcome = harness.Load(Files({broken}), 2);
+    EXPECT_GE(outcome.Hits.size(), 10000u);
+    EXPECT_THAT(outcome.Messages, SizeIs(1));
+    EXPECT_THAT(harness.Load(Files({broken}), 2).FilesLeft, SizeIs(1));
+}
+
 } // namespace
 } // namespace qfo

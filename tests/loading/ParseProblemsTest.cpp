@@ -67,16 +67,6 @@ public:
     std::vector<std::int64_t> Shown; // problems counted when the list was shown
 };
 
-class TSilentDisplay final : public TProgressDisplay {
-public:
-    int FrameCount(TProgressAnimation) const override { return 1; }
-    void ShowProgress(const TProgressBar&, bool, bool) override {}
-    void SetPosition(std::int64_t) override {}
-    void UpdateProgress(const TProgressBar&) override {}
-    void ProcessMessages() override {}
-    void HideProgress() override {}
-};
-
 std::string Question(const char* counts) {
     return std::string("So far, Quarry Fen Orbit couldn't parse ") + counts +
            " lines.\r\n\r\nDo you want to cancel reading and see details? Click \"No\" to continue parsing "
@@ -104,7 +94,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
     };
     for (const Case& c : cases) {
         test::TFakeClock clock;
-        TSilentDisplay display;
+        TSilentProgressDisplay display;
         TProgress progress(display, clock);
         TAnsweringView view(c.answer);
         TParseProblemRecorder recorder(progress, view);
@@ -126,7 +116,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
 
 TEST(ParseQuestion, ComesAgainAfterTheNextOpening) {
     test::TFakeClock clock;
-    TSilentDisplay display;
+    TSilentProgressDisplay display;
     TProgress progress(display, clock);
     TAnsweringView view(false);
     TParseProblemRecorder recorder(progress, view);

@@ -1,0 +1,92 @@
+// Writes a combined log of the requested number of lines for the load benchmarks: the lines of a real
+// combined log, repeated with every copy's client addresses and dates shifted, so that clients, sessions
+// and the time span grow as in a long log.
+//
+//   qfo-gen-bench-log OUTPUT LINES [SOURCE]
+#include "model/IPAddress.h"
+#include "platform/DateTime.h"
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t AddressStep = 7919; // a prime, so copies do not fall onto each other's clients
+constexpr int DaysPerCopy = 4;              // the span of the source log
+constexpr std::array<std::string_view, 12> Months = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+int MonthNumber(std::string_view name) {
+    for (std::size_t i = 0; i < Months.size(); ++i)
+        if (Months[i] == name)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
+// The line with its address moved by `shift` and its date by `days`; unchanged where it has neither.
+std::string Shifted(const std::string& line, std::uint32_t shift, int days) {
+    std::string out = line;
+    const std::size_t blank = out.find(' ');
+    qfo::TIPAddress address;
+    if (blank != std::string::npos && qfo::StrToIPv4(std::string_view(out).substr(0, blank), address)) {
+        address.SetIPv4(address.Low32() + shift);
+        out.replace(0, blank, qfo::IPToStr(address));
+    }
+    // [17/May/2015:10:05:03 +0000]
+    const std::size_t bracket = out.find('[');
+    if (bracket == std::string::npos || bracket + 12 > out.size())
+        return out;
+    const int day = std::atoi(out.c_str() + bracket + 1);
+    const int month = MonthNumber(std::string_view(out).substr(bracket + 4, 3));
+    const int year = std::atoi(out.c_str() + bracket + 8);
+    qfo::TDateTime date = 0;
+    if (month == 0 || !qfo::TryEncodeDate(year, month, day, date))
+        return out;
+    const qfo::DateParts moved = qfo::DecodeDate(date + days);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%s/%04d", moved.day, Months[moved.month - 1].data(), moved.year);
+    out.replace(bracket + 1, 11, text);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: qfo-gen-bench-log OUTPUT LINES [SOURCE]\n";
+        return 2;
+    }
+    const long long wanted = std::atoll(argv[2]);
+    const std::string source = argc > 3 ? argv[3] : QFO_SHARED_DATA "/real-logs/elastic/apache_logs";
+    std::ifstream in(source, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    if (lines.empty()) {
+        std::cerr << "no lines in " << source << "\n";
+        return 1;
+    }
+    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    long long written = 0;
+    for (std::uint32_t copy = 0; written < wanted; ++copy) {
+        for (const std::string& line : lines) {
+            if (written == wanted)
+                break;
+            out << Shifted(line, copy * AddressStep, static_cast<int>(copy) * DaysPerCopy) << '\n';
+            ++written;
+        }
+    }
+    out.close();
+    if (!out) {
+        std::cerr << "cannot write " << argv[1] << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "loading/BuilderFromLogFile.h"
+#include "loading/ParsedHitTarget.h"
+
+#include <memory>
+
+namespace qfo {
+
+class TQFOFile;
+
+// The hit builder fed by the loader.
+class TBuilderHitTarget final : public TParsedHitTarget {
+public:
+    explicit TBuilderHitTarget(TBuilderFromLogFile& builder)
+        : FBuilder(builder) {}
+
+    void SetStemPrefix(std::string_view prefix) override { FBuilder.StemPrefix = prefix; }
+    void AddParsedHit(const TLogDataRec& record) override { FBuilder.AddParsedHit(record); }
+    std::int64_t HitCount() const override;
+
+private:
+    TBuilderFromLogFile& FBuilder;
+};
+
+// A builder with the project's first day and end day, filters, zero-bandwidth rule and URL rewrites; its
+// model becomes CurrentModel.
+std::unique_ptr<TBuilderFromLogFile> CreateProjectBuilder(const TQFOFile& project,
+                                                          const TLogParserOptions& options,
+                                                          TParseProblemRecorder* problems,
+                                                          TProgress* progress);
+
+} // namespace qfo
