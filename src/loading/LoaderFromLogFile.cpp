@@ -1,5 +1,6 @@
 #include "loading/LoaderFromLogFile.h"
 
+#include "loading/CacheReplayThread.h"
 #include "loading/CacheWriterThread.h"
 #include "loading/Caching.h"
 #include "loading/KnownFiles.h"
@@ -248,24 +249,22 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
     } catch (const std::exception&) {
         return false;
     }
-    TLogDataRec record;
-    for (;;) {
-        CheckCancel();
-        std::size_t size = 0;
-        try {
-            if (!FCaching->ReadRecord(record, size))
-                break;
-        } catch (const std::exception&) {
-            FCaching->CloseRead();
-            return false;
+    bool damaged = false;
+    {
+        TCacheReplayThread records(*FCaching);
+        while (const TCacheReplayThread::TBatch* batch = records.Next()) {
+            for (std::size_t i = 0; i < batch->Count; ++i) {
+                CheckCancel();
+                ++FProblems.LinesRead;
+                FBuilder.AddParsedHit(batch->Records[i]);
+                ++replayed;
+                AddBytes(static_cast<std::int64_t>(batch->Sizes[i]), progressName);
+            }
         }
-        ++FProblems.LinesRead;
-        FBuilder.AddParsedHit(record);
-        ++replayed;
-        AddBytes(static_cast<std::int64_t>(size), progressName);
+        damaged = records.Damaged();
     }
     FCaching->CloseRead();
-    return true;
+    return !damaged;
 }
 
 void TLoadRun::Read(const std::vector<TFileToRead>& files) {
