@@ -292,6 +292,7 @@ void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
         // The reader gave up on this file: what was built of its cache goes.
         if (FCacheWriter)
             FCacheWriter->DiscardCache();
+        ++FFileIndex;
         FInFile = false;
         return;
     }

@@ -124,8 +124,10 @@ TEST(Loader, DamagedCacheIsReadFromTheLogWithoutTwiceTheReplayedLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TLoadHarness harness;
+        // A file that fails before them must not shift which file the replayed lines are skipped in.
         const std::vector<TFileToRead> files =
-            Files({harness.Write("a.log", ElasticLog()), harness.Write("b.log", MultiSiteLog(2000))});
+            Files({harness.Write("a.log", ElasticLog()), harness.Write("b.log", MultiSiteLog(2000)),
+                   harness.Folder / "missing.log"});
         const TLoadOutcome fresh = harness.Load(files, 2);
         // Every line of a.log is a hit; b.log is replayed, and then only its records count as lines.
         const std::int64_t bNotRecords = fresh.LinesRead - static_cast<std::int64_t>(fresh.Hits.size());
@@ -144,17 +146,18 @@ TEST(Loader, DamagedCacheIsReadFromTheLogWithoutTwiceTheReplayedLines) {
         test::WriteFile(path, bytes);
 
         const TLoadOutcome again = harness.Load(files, 2);
-        ASSERT_THAT(again.FilesLeft, SizeIs(1));
-        EXPECT_EQ(again.FilesLeft[0].FileName, files[0].FileName);
+        ASSERT_THAT(again.FilesLeft, SizeIs(2));
+        EXPECT_EQ(again.FilesLeft[0].FileName, files[2].FileName);
+        EXPECT_EQ(again.FilesLeft[1].FileName, files[0].FileName);
         std::vector<std::string> expected = fresh.Hits;
         std::vector<std::string> actual = again.Hits;
         std::sort(expected.begin(), expected.end());
         std::sort(actual.begin(), actual.end());
         EXPECT_EQ(actual, expected);
         EXPECT_EQ(again.LinesRead, fresh.LinesRead - bNotRecords);
-        EXPECT_THAT(again.Messages, IsEmpty());
-        // The log got a new cache: the next load reads nothing from disk.
-        EXPECT_THAT(harness.Load(files, 2).FilesLeft, IsEmpty());
+        EXPECT_THAT(again.Messages, ElementsAre(HasSubstr("missing.log")));
+        // The log got a new cache: the next load reads only the missing file from disk.
+        EXPECT_THAT(harness.Load(files, 2).FilesLeft, SizeIs(1));
     }
 }
 
