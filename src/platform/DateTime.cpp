@@ -49,8 +49,8 @@ int DaysInMonth(int year, int month) {
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         return false;
-    result = static_cast<double>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                                 UnixEpochDay);
+    result = static_cast<double>(
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) + UnixEpochDay);
     return true;
 }
 
@@ -78,7 +78,8 @@ std::int64_t ToMillis(TDateTime value) {
 }
 
 TDateTime FromMillis(std::int64_t millis) {
-    const std::int64_t day = millis >= 0 ? millis / MSecsPerDay : -((-millis + MSecsPerDay - 1) / MSecsPerDay);
+    const std::int64_t day =
+        millis >= 0 ? millis / MSecsPerDay : -((-millis + MSecsPerDay - 1) / MSecsPerDay);
     const std::int64_t rest = millis - day * MSecsPerDay;
     return static_cast<double>(day) + static_cast<double>(rest) / static_cast<double>(MSecsPerDay);
 }

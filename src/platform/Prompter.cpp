@@ -8,7 +8,9 @@ namespace {
 class TConsolePrompter final : public TPrompter {
 public:
     void ShowMessage(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
-    void ShowWarning(const std::string& text) override { std::fprintf(stderr, "Warning: %s\n", text.c_str()); }
+    void ShowWarning(const std::string& text) override {
+        std::fprintf(stderr, "Warning: %s\n", text.c_str());
+    }
     void ShowError(const std::string& text) override { std::fprintf(stderr, "Error: %s\n", text.c_str()); }
     bool AskYesNo(const std::string& text) override {
         std::fprintf(stderr, "%s (answered No)\n", text.c_str());

@@ -13,7 +13,7 @@ struct DateCase {
 
 TEST(DateTime, EncodesAndDecodesKnownDays) {
     const DateCase cases[] = {
-        {1899, 12, 30, 0, 7}, {1900, 1, 1, 2, 2}, {1970, 1, 1, 25569, 5},
+        {1899, 12, 30, 0, 7},    {1900, 1, 1, 2, 2},      {1970, 1, 1, 25569, 5},
         {2000, 2, 29, 36585, 3}, {2009, 5, 31, 39964, 1}, {2038, 1, 19, 50424, 3},
     };
     for (const auto& c : cases) {
