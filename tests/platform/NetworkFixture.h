@@ -3,6 +3,7 @@
 #include "LocalServer.h"
 #include "RecordingServices.h"
 #include "platform/NetworkOptions.h"
+#include "platform/RemoteLocation.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -25,6 +26,19 @@ struct TNetworkWorld {
         options.CaFile = Trusted.Cert.string();
         return options;
     }
+};
+
+// The services a location download talks to, all recording.
+struct TRecordingServices {
+    explicit TRecordingServices(const TNetworkOptions& network)
+        : options(network) {}
+    TDownloadServices Services() { return {options, sink, question, messages}; }
+
+    TNetworkOptions options;
+    TRecordingSink sink;
+    TScriptedRetryPrompter prompter;
+    TRetryQuestion question{prompter, sink};
+    TRecordingPrompter messages;
 };
 
 // Fails the test when a step takes longer than its bound.

@@ -58,6 +58,9 @@ class TScriptedRetryPrompter final : public TRetryPrompter {
 public:
     TRetryAnswer AskRetry(const std::string& text) override {
         Questions.push_back(text);
+        if (OnAsk) {
+            OnAsk();
+        }
         if (Answers.empty()) {
             return TRetryAnswer::No;
         }
@@ -67,6 +70,7 @@ public:
     }
     std::deque<TRetryAnswer> Answers;
     std::vector<std::string> Questions;
+    std::function<void()> OnAsk;
 };
 
 class TRecordingPrompter final : public TPrompter {

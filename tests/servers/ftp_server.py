@@ -8,7 +8,7 @@ import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -39,12 +39,25 @@ class DroppingFile:
         self.inner.close()
 
 
+class EarlyTlsDTPHandler(TLS_DTPHandler):
+    """libcurl starts TLS on a data connection before it sends the transfer command; the stock handler takes
+    that early traffic for a disconnect and closes the connection."""
+
+    def readable(self):
+        if self._ssl_accepting or self._ssl_want_read:
+            return True
+        if not self.receive and not self._initialized:
+            return False
+        return super().readable()
+
+
 def make_handler(args):
     base = TLS_FTPHandler if args.tls_cert else FTPHandler
 
     class Handler(base):
         use_sendfile = False
         timeout = 30
+        auth_failed_timeout = 0.1
 
         def pre_process_command(self, line, cmd, arg):
             if args.log and cmd != "PASS":
@@ -70,6 +83,7 @@ def make_handler(args):
         Handler.keyfile = args.tls_key
         Handler.tls_control_required = True
         Handler.tls_data_required = True
+        Handler.dtp_handler = EarlyTlsDTPHandler
 
     if args.drop_after is not None:
 
@@ -79,6 +93,7 @@ def make_handler(args):
                 return DroppingFile(inner, args.drop_after) if "r" in mode else inner
 
         Handler.abstracted_fs = DroppingFS
+    Handler.abstracted_fs.use_gmt_times = False
     return Handler
 
 
