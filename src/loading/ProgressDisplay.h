@@ -1,12 +1,11 @@
 #pragma once
 
+#include "platform/ProgressSink.h"
+
 #include <cstdint>
 #include <string>
 
 namespace qfo {
-
-// The image lists that animate a progress.
-enum class TProgressAnimation { None, BarChart, Download };
 
 // What the status bar shows of the running progress.
 struct TProgressBar {

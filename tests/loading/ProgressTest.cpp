@@ -1,6 +1,5 @@
 #include "loading/Progress.h"
 
-#include "loading/DownloadProgress.h"
 #include "support/FakeClock.h"
 #include "support/LocaleScope.h"
 #include "support/RecordingPrompter.h"
@@ -199,49 +198,6 @@ TEST(ReadingStatus, NamesTheFileWithoutFolder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadingStatusText(c.file, c.hits), c.expected) << c.file;
-}
-
-TEST(DownloadProgressText, CountsTotalAndRate) {
-    const TLocaleScope locale;
-    struct Case {
-        std::int64_t count, maximum, elapsed;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {524'288, 2'097'152, 3, "Downloading file: ex100101.log (512 / 2048 KB; 170.67 KB/s)"},
-        {524'288, 0, 3, "Downloading file: ex100101.log (512 KB; 170.67 KB/s)"},
-        {524'288, 2'097'152, 1, "Downloading file: ex100101.log (512 / 2048 KB; 0.00 KB/s)"},
-        {1023, 1023, 0, "Downloading file: ex100101.log (0 / 0 KB; 0.00 KB/s)"},
-        {5'368'709'120, 10'737'418'240, 2,
-         "Downloading file: ex100101.log (5242880 / 10485760 KB; 2621440.00 KB/s)"},
-        {409'600'000'000, 0, 2, "Downloading file: ex100101.log (400000000 KB; 2.000000E+008 KB/s)"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DownloadProgressText("ex100101.log", c.count, c.maximum, c.elapsed), c.expected) << c.count;
-
-    const TLocaleScope german("de_DE");
-    EXPECT_EQ(DownloadProgressText("a.log", 3072, 0, 2), "Downloading file: a.log (3 KB; 1,50 KB/s)");
-}
-
-TEST_F(Progress, DownloadShowsOnTheBarAndDisconnectsOnStop) {
-    const TLocaleScope locale;
-    TDownloadProgress download(progress);
-    clock.Ticks = 10'500;
-    download.HTTPWorkBegin("ex100101.log", 2'097'152);
-    EXPECT_EQ(display.Calls.back(), "show Downloading file: ex100101.log|2097152|1|0|priority|stop");
-    EXPECT_EQ(progress.Bar().Animation, TProgressAnimation::Download);
-
-    clock.Ticks = 13'400;
-    EXPECT_FALSE(download.HTTPWork(524'288));
-    EXPECT_EQ(progress.Bar().Caption, "Downloading file: ex100101.log (512 / 2048 KB; 170.67 KB/s)");
-    EXPECT_EQ(display.Position, 524'288);
-    EXPECT_EQ(display.Processed, 2) << "once in the report, once more for the transfer";
-
-    test::RecordingPrompter yes(true);
-    display.OnProcessMessages = [&] { progress.ProgressStopItemClick(); };
-    EXPECT_TRUE(download.HTTPWork(600'000)) << "the stop answered in the same event disconnects";
-    download.HTTPWorkEnd();
-    EXPECT_FALSE(progress.Shown());
 }
 
 } // namespace
