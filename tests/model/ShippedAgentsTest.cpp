@@ -159,7 +159,8 @@ std::vector<std::string> CrawlerInstances() {
     std::vector<std::string> agents;
     std::size_t at = 0;
     while ((at = json.find("\"instances\"", at)) != std::string::npos) {
-        at = json.find('[', at) + 1;
+        if ((at = json.find('[', at)) == std::string::npos)
+            break;
         while ((at = json.find_first_of("\"]", at)) != std::string::npos && json[at] == '"')
             agents.push_back(JsonString(json, at));
     }
