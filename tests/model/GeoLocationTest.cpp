@@ -1,6 +1,7 @@
 #include "model/BinaryData.h"
 #include "model/CountryIPRangeList.h"
 #include "model/LocationNameList.h"
+#include "support/AddressText.h"
 #include "support/RecordingPrompter.h"
 #include "support/TempFolder.h"
 
@@ -13,17 +14,12 @@
 namespace qfo {
 namespace {
 
+using test::Address;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 constexpr std::uint32_t V4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     return a << 24 | b << 16 | c << 8 | d;
-}
-
-TIPAddress Address(std::string_view text) {
-    TIPAddress address;
-    EXPECT_TRUE(StrToIP(text, address)) << text;
-    return address;
 }
 
 struct TCity {
@@ -309,6 +305,28 @@ TEST_F(GeoLocation, CitiesSortByRegionCodeAndNameAsOneText) {
     // Cities whose joined texts are equal stay two cities.
     EXPECT_EQ(cities.FindOrAdd(&abc), &abc);
     EXPECT_THAT(Names(cities), ElementsAre("", "C", "", "Brisbane", "London", "Cardiff"));
+}
+
+TEST_F(GeoLocation, BulkFillingOfTheModelCitiesGivesTheSameCitiesAndOrder) {
+    TCityList oneAtATime(TOwnership::Refers);
+    TCityList bulk(TOwnership::Refers);
+    oneAtATime.SetSorted(true);
+    bulk.SetSorted(true);
+    bulk.FindOrAdd(City(2));
+    bulk.BeginBulk();
+    TCityItem ab("AB", "C");
+    TCityItem abc("ABC", "");
+    for (TCityList* list : {&oneAtATime, &bulk}) {
+        for (TCityItem* city : {City(3), City(1), City(2), &abc, City(1), &ab, &abc})
+            EXPECT_EQ(list->FindOrAdd(city), city);
+        TCityItem* britain = list->FindOrAdd("gb");
+        EXPECT_EQ(list->FindOrAdd("GB"), britain);
+    }
+    bulk.EndBulk();
+    EXPECT_TRUE(bulk.Sorted());
+    EXPECT_EQ(Names(bulk), Names(oneAtATime));
+    EXPECT_EQ(Codes(bulk), Codes(oneAtATime));
+    EXPECT_THROW(GlobalCityList.FindOrAdd(&ab), std::logic_error);
 }
 
 TEST_F(GeoLocation, SelectByPrefixTakesEveryKeyThatBeginsWithThePrefix) {
