@@ -3,6 +3,7 @@
 #include "loading/Progress.h"
 #include "platform/Errors.h"
 #include "support/FakeClock.h"
+#include "support/SilentDisplay.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -67,15 +68,7 @@ public:
     std::vector<std::int64_t> Shown; // problems counted when the list was shown
 };
 
-class TSilentDisplay final : public TProgressDisplay {
-public:
-    int FrameCount(TProgressAnimation) const override { return 1; }
-    void ShowProgress(const TProgressBar&, bool, bool) override {}
-    void SetPosition(std::int64_t) override {}
-    void UpdateProgress(const TProgressBar&) override {}
-    void ProcessMessages() override {}
-    void HideProgress() override {}
-};
+using test::TSilentDisplay;
 
 std::string Question(const char* counts) {
     return std::string("So far, Quarry Fen Orbit couldn't parse ") + counts +
