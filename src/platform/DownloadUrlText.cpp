@@ -19,18 +19,30 @@ std::string DownloadURLText(const std::string& url, const TNetworkOptions& optio
     if (credentials.HadCredentials) {
         handle->SetCredentials(credentials.Username, credentials.Password);
     }
+    // The body is taken in blocks of 1025 bytes, each up to its first zero byte.
+    constexpr std::size_t BlockSize = 1025;
     std::string body;
-    bool ended = false;
+    std::size_t usedInBlock = 0;
+    bool blockEnded = false;
     handle->OnBody([&](std::string_view data) {
-        if (ended) {
-            return;
+        while (!data.empty()) {
+            const std::string_view piece = data.substr(0, BlockSize - usedInBlock);
+            if (!blockEnded) {
+                const auto zero = piece.find('\0');
+                body.append(piece.substr(0, zero));
+                blockEnded = zero != std::string_view::npos;
+            }
+            usedInBlock += piece.size();
+            if (usedInBlock == BlockSize) {
+                usedInBlock = 0;
+                blockEnded = false;
+            }
+            data.remove_prefix(piece.size());
         }
-        const auto zero = data.find('\0');
-        ended = zero != std::string_view::npos;
-        body.append(data.substr(0, zero));
     });
     const CURLcode code = handle->Perform();
     const long status = handle->ResponseCode();
+    // A body cut short by a read error, or an error page, is never handed on as the resource.
     if (code != CURLE_OK || status < 200 || status > 299) {
         throw std::runtime_error("Cannot open URL " + credentials.Url);
     }

@@ -156,6 +156,13 @@ TEST_F(HttpDownloadTest, DownloadsUrlText) {
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()), "Cannot open URL " + Http("/files/missing.log"));
     }
+    // Of each block of 1025 bytes only the part before its first zero byte counts.
+    using namespace std::string_literals;
+    WriteFile(Root() / "zeros.txt",
+              "ab\0cd"s + std::string(1020, 'x') + "ef\0gh"s + std::string(1020, 'y') + "ij"s);
+    EXPECT_EQ(DownloadURLText(Http("/files/zeros.txt"), world->Options()), "abefij");
+    // A body cut short is a failure, not a shorter resource.
+    EXPECT_THROW(DownloadURLText(Http("/drop/a.log"), world->Options()), std::runtime_error);
     TNetworkOptions untrusted = world->Options();
     untrusted.CaFile = world->Untrusted.Cert.string();
     EXPECT_THROW(DownloadURLText(Https("/files/a.log"), untrusted), std::runtime_error);
