@@ -8,7 +8,8 @@ const TParseError* TParseErrorList::AddError(std::string_view Reason, std::strin
     ++FTotalCount;
     if (FItems.size() >= MaxKept)
         return nullptr;
-    return &FItems.emplace_back(TParseError{std::string(Reason), std::string(Line.substr(0, MaxKeptLineBytes))});
+    return &FItems.emplace_back(
+        TParseError{std::string(Reason), std::string(Line.substr(0, MaxKeptLineBytes))});
 }
 
 const TParseError& TParseErrorList::GetItem(std::size_t Index) const {

@@ -75,6 +75,7 @@ public:
     void UpdateProgress(const TProgressBar&) override {}
     void ProcessMessages() override {}
     void HideProgress() override {}
+    void SetStatusText(std::string_view) override {}
 };
 
 std::string Question(const char* counts) {
@@ -117,7 +118,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
                   asked ? std::vector<std::string>{Question(c.expectedCounts)} : std::vector<std::string>{})
             << c.name;
         EXPECT_EQ(recorder.ParseQuestionAsked, asked) << c.name;
-        EXPECT_EQ(progress.CancelRequested, c.expectCancel) << c.name;
+        EXPECT_EQ(progress.CancelRequested(), c.expectCancel) << c.name;
         EXPECT_EQ(view.Shown, c.expectCancel ? std::vector<std::int64_t>{101} : std::vector<std::int64_t>{})
             << c.name;
         EXPECT_EQ(recorder.ParseProblems.TotalCount(), c.problems) << c.name;

@@ -1,7 +1,8 @@
-#include "platform/FtpLocationDownload.h"
+#include "loading/FtpLocationDownload.h"
 
-#include "NetworkFixture.h"
+#include "RecordingServices.h"
 #include "platform/Errors.h"
+#include "support/NetworkWorld.h"
 
 #include <chrono>
 #include <fstream>
@@ -148,7 +149,8 @@ TEST_F(FtpLocationDownloadTest, DownloadsTheMatchingFilesInEveryMode) {
         EXPECT_EQ(Sent("AUTH TLS") && Sent("PROT P"), c.tls);
         EXPECT_EQ(Sent("PASV") || Sent("EPSV"), c.passive);
         EXPECT_TRUE(prompter.Questions.empty());
-        EXPECT_TRUE(messages.Shown.empty()) << (messages.Shown.empty() ? "" : messages.Shown[0]);
+        EXPECT_TRUE(messageBox.messages.empty())
+            << (messageBox.messages.empty() ? "" : messageBox.messages[0]);
         std::filesystem::remove(CommandLog());
     }
 }

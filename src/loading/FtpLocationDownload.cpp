@@ -1,14 +1,14 @@
-#include "platform/FtpLocationDownload.h"
+#include "loading/FtpLocationDownload.h"
 
-#include "platform/DownloadProgress.h"
+#include "loading/DownloadProgress.h"
+#include "loading/ProgressSink.h"
+#include "loading/RetryQuestion.h"
 #include "platform/Errors.h"
 #include "platform/FileMask.h"
 #include "platform/FtpClient.h"
 #include "platform/OnExit.h"
 #include "platform/PartFile.h"
-#include "platform/ProgressSink.h"
 #include "platform/Prompter.h"
-#include "platform/RetryQuestion.h"
 #include "platform/SafeFileName.h"
 #include "platform/UrlParts.h"
 
@@ -174,8 +174,8 @@ void TFtpLocationRun::Fetch(TFtpClient& client, const TFtpListEntry& entry, cons
     const bool resume = localSize >= 0 && location.FTPResume && entry.Size > localSize;
     TPartFile part(path);
     TDownloadProgress progress(sink);
-    const TFtpWork work = [&](std::int64_t received) { return progress.Work(received); };
-    progress.Begin(path.filename().string(), resume ? entry.Size - localSize : entry.Size);
+    const TFtpWork work = [&](std::int64_t received) { return progress.HTTPWork(received); };
+    progress.HTTPWorkBegin(path.filename().string(), resume ? entry.Size - localSize : entry.Size);
     try {
         if (resume) {
             part.StartFrom(path);
@@ -196,7 +196,7 @@ void TFtpLocationRun::Fetch(TFtpClient& client, const TFtpListEntry& entry, cons
         }
         throw;
     }
-    progress.End();
+    progress.HTTPWorkEnd();
     if (part.Size() < entry.Size) {
         throw std::runtime_error("Transferred a partial file: " + path.filename().string());
     }
