@@ -11,4 +11,10 @@ namespace qfo {
 // fingerprint would not be what the parser gives now.
 std::string ParserFingerprint(const TLogParserOptions& options);
 
+class TQFOFile;
+// The parser options a load of the project works with, as far as they shape its records.
+TLogParserOptions ProjectParserOptions(const TQFOFile& project);
+// The fingerprint of those options.
+std::string ProjectParserFingerprint(const TQFOFile& project);
+
 } // namespace qfo

@@ -30,7 +30,12 @@ public:
         }
         return cancel;
     }
-    void StepProgress(std::string_view) override { Calls.push_back("step"); }
+    void StepProgress(std::string_view text) override {
+        Calls.push_back("step");
+        if (CancelWhen && CancelWhen(std::string(text), -1)) {
+            cancel = true;
+        }
+    }
     void EndProgress() override { Calls.push_back("end"); }
     std::int64_t SecondsSinceBegin() const override { return Seconds; }
     void SetStatusText(std::string_view text) override { Calls.push_back("status " + std::string(text)); }
