@@ -93,7 +93,9 @@ protected:
         return location;
     }
 
-    void Download(const TRemoteLocation& location) { DownloadFtpLocation(location, Services()); }
+    std::string Download(const TRemoteLocation& location) {
+        return DownloadFtpLocation(location, Services());
+    }
 
     Strings Commands() const {
         Strings lines;
@@ -201,8 +203,9 @@ TEST_F(FtpLocationDownloadTest, ResumesALargerRemoteFileOnlyWhenAllowed) {
 TEST_F(FtpLocationDownloadTest, DescendsIntoTheOneListedFolder) {
     WriteFile(Served() / "logs" / "W3SVC1" / "ex1.log", "inside");
     Start();
-    Download(Location("logs/W3SVC*"));
+    EXPECT_EQ(Download(Location("logs/W3SVC*")), "*") << "the files fetched are named by another mask";
     EXPECT_EQ(ListFolder(Folder()), Strings{"ex1.log"});
+    EXPECT_EQ(Download(Location("logs/*.log")), "*.log");
     EXPECT_EQ(ReadFile(Folder() / "ex1.log"), "inside");
 }
 
