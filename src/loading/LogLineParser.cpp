@@ -1,13 +1,13 @@
 #include "loading/LogLineParser.h"
 
 #include "loading/LogFieldText.h"
+#include "loading/PageTag.h"
 
 #include <algorithm>
 
 namespace qfo {
 namespace {
 
-constexpr std::string_view TagImageStem = "/qfo_log/qfo_log.gif";
 constexpr std::int32_t NoColumn = -1;
 constexpr std::int32_t NotKept = -2;
 
@@ -191,7 +191,7 @@ void TLogLineParser::ReadW3CRequest() {
         LowerAsciiInPlace(stem.data(), stem.size());
     const std::string_view query = Column(ColQuery);
     LogData.UriQuery.assign(query == "-" ? std::string_view() : query);
-    if (!LogData.UriQuery.empty() && QueryAsFilename && stem != TagImageStem) {
+    if (!LogData.UriQuery.empty() && QueryAsFilename && stem != TagImageStemText) {
         stem += '?';
         stem += LogData.UriQuery;
     }

@@ -1,12 +1,12 @@
 #include "loading/LogFieldText.h"
 #include "loading/LogLineParser.h"
+#include "loading/PageTag.h"
 
 #include <cstring>
 
 namespace qfo {
 namespace {
 
-constexpr std::string_view TagImageStem = "/qfo_log/qfo_log.gif";
 constexpr std::size_t npos = std::string_view::npos;
 
 // Width of "dd/Mon/yyyy:hh:mm:ss" after the "["; the zone starts one blank later.
@@ -211,7 +211,7 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
     LogData.UriQuery.clear();
     if (queryPart >= 0 && parts[queryPart] != "-") {
         LogData.UriQuery.assign(parts[queryPart]);
-        if (QueryAsFilename && stem != TagImageStem) {
+        if (QueryAsFilename && std::string_view(stem).substr(stemStart) != TagImageStemText) {
             stem += '?';
             stem += LogData.UriQuery;
         }

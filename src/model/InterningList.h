@@ -109,7 +109,8 @@ private:
             std::size_t capacity = 16;
             while (capacity * 7 / 10 < expected)
                 capacity *= 2;
-            slots_.assign(expected ? capacity : 0, TSlot{});
+            // Swapped, not assigned: an index that is no longer needed gives its memory back.
+            std::vector<TSlot>(expected ? capacity : 0, TSlot{}).swap(slots_);
             used_ = 0;
         }
         Item* Find(Key key) const {

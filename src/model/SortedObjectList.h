@@ -10,6 +10,7 @@
 // Binary search, insertion point and quicksort follow the model's documented algorithms exactly, so the
 // position of equal items is reproducible. Interning lists add a hash index on top (InterningList.h).
 
+#include "model/ListAlgorithms.h"
 #include "platform/Errors.h"
 
 #include <algorithm>
@@ -137,30 +138,8 @@ public:
 
     // In-place quicksort of [low, high] with the middle item as pivot; equal items end in no defined order.
     void QuickSort(int low, int high) {
-        while (low < high) {
-            int i = low;
-            int j = high;
-            const Item* pivot = items_[static_cast<std::size_t>((low + high) / 2)];
-            do {
-                while (i < high && Compare(*items_[i], *pivot) < 0)
-                    ++i;
-                while (j > low && Compare(*items_[j], *pivot) > 0)
-                    --j;
-                if (i <= j) {
-                    std::swap(items_[i], items_[j]);
-                    ++i;
-                    --j;
-                }
-            } while (i <= j);
-            // The two parts are independent, so sorting the smaller one first only bounds the stack depth.
-            if (j - low < high - i) {
-                QuickSort(low, j);
-                low = i;
-            } else {
-                QuickSort(i, high);
-                high = j;
-            }
-        }
+        QuickSortRange(items_.data(), low, high,
+                       [this](const Item& a, const Item& b) { return Compare(a, b); });
     }
 
     // Makes this (referring) list hold the source's items in the source's order, sorted afterwards when
@@ -192,15 +171,9 @@ public:
                     destination.Add(item);
             return;
         }
-        const int count = Count();
-        int first = FindPosition(low, 0, count - 1);
-        int last = FindPosition(high, 0, count - 1);
-        if (last == count || Compare(*items_[last], high) != 0)
-            --last;
-        while (first > 0 && Compare(*items_[first - 1], low) >= 0)
-            --first;
-        while (last >= 0 && last + 1 < count && Compare(*items_[last + 1], high) <= 0)
-            ++last;
+        const auto [first, last] = FindSortedRange(
+            items_.data(), Count(), [&](const Item& item) { return Compare(item, low); },
+            [&](const Item& item) { return Compare(item, high); });
         for (int i = first; i <= last; ++i)
             destination.Add(items_[i]);
     }
@@ -223,23 +196,7 @@ protected:
     // The documented binary search, with itemVersusObject(item) standing for Compare(item, object).
     template <class ItemVersusObject>
     int FindPositionWith(ItemVersusObject itemVersusObject, int low, int high) const {
-        while (true) {
-            if (high < low)
-                return low;
-            const int atLow = itemVersusObject(*items_[low]);
-            if (atLow == 0)
-                return low;
-            if (low == high)
-                return atLow < 0 ? low + 1 : low;
-            const int middle = (low + high) / 2;
-            const int atMiddle = itemVersusObject(*items_[middle]);
-            if (atMiddle == 0)
-                return middle;
-            if (atMiddle < 0)
-                low = middle + 1;
-            else
-                high = middle - 1;
-        }
+        return FindSortedPosition(items_.data(), itemVersusObject, low, high);
     }
 
     std::vector<Item*>& Pointers() { return items_; }

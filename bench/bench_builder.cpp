@@ -1,0 +1,93 @@
+// A realistic load through the builder: the real combined log, parsed once, replayed 200 times with shifted
+// client addresses and dates (so clients and sessions grow as in a long log) to 2,000,000 records, then the
+// model is finished. Targets: under 1 second for building hits and sessions, at most 160 bytes per hit for
+// the whole model (heap bytes in use after finishing, less those in use before the builder was created).
+#include "loading/BuilderFromLogFile.h"
+#include "model/FreeAndNilThread.h"
+#include "model/Globals.h"
+#include "model/IDList.h"
+#include "model/LogList.h"
+#include "model/QuarryModel.h"
+
+#include <benchmark/benchmark.h>
+#include <fstream>
+#include <malloc.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int Copies = 200;
+constexpr double DaysPerCopy = 4; // the log covers four days
+
+std::vector<qfo::TLogDataRec> ParsedRecords() {
+    std::ifstream in(QFO_SHARED_DATA "/real-logs/elastic/apache_logs", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    qfo::TLogParserOptions options;
+    options.IndexFile = "index.html";
+    qfo::TLogLineParser parser(options);
+    parser.Format = qfo::TLogLineParser::FormatApache;
+    std::vector<qfo::TLogDataRec> records;
+    for (std::string line; std::getline(text, line);)
+        if (parser.ParseLine(line) == qfo::TParseResult::Parsed)
+            records.push_back(parser.LogData);
+    return records;
+}
+
+std::size_t HeapInUse() {
+    qfo::WaitForBackgroundFreeing();
+    return mallinfo2().uordblks;
+}
+
+// The reference data a running program has read at start-up.
+void ReadReferenceData() {
+    qfo::OSPatternList.LoadFromFile(QFO_SOURCE_DATA "/OS.dat");
+    qfo::BrowserPatternList.LoadFromFile(QFO_SOURCE_DATA "/UserAgent.dat");
+    qfo::SpiderAgentList.LoadFromFile(QFO_SOURCE_DATA "/SpiderList.dat");
+    qfo::SpiderDomainList.LoadFromFile(QFO_SOURCE_DATA "/SpiderDomains.dat");
+}
+
+void BuildModel(benchmark::State& state) {
+    ReadReferenceData();
+    std::vector<qfo::TLogDataRec> records = ParsedRecords();
+    if (records.empty()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    std::int64_t hits = 0;
+    double bytesPerHit = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        qfo::CurrentModel.reset();
+        const std::size_t before = HeapInUse();
+        state.ResumeTiming();
+        {
+            qfo::TBuilderFromLogFile builder(qfo::TLogParserOptions{}, nullptr, nullptr,
+                                             QFO_SOURCE_DATA "/SearchEngines.dat");
+            for (int copy = 0; copy < Copies; ++copy) {
+                for (qfo::TLogDataRec& record : records) {
+                    const qfo::TIPAddress address = record.ClientIP;
+                    const qfo::TDateTime time = record.Time;
+                    record.ClientIP.SetIPv4(address.Low32() + static_cast<std::uint32_t>(copy) * 7919u);
+                    record.Time = time + copy * DaysPerCopy;
+                    builder.AddParsedHit(record);
+                    record.ClientIP = address;
+                    record.Time = time;
+                }
+            }
+            builder.Finish();
+            hits = qfo::CurrentModel->Hits->Count();
+        }
+        state.PauseTiming();
+        bytesPerHit = static_cast<double>(HeapInUse() - before) / static_cast<double>(hits);
+        state.ResumeTiming();
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["bytes_per_hit"] = bytesPerHit;
+    state.SetItemsProcessed(state.iterations() * hits);
+}
+BENCHMARK(BuildModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "loading/BuilderFilters.h"
+
+#include "model/Wildcards.h"
+
+namespace qfo {
+
+std::optional<TBuilderFilters::TTerms> TBuilderFilters::TermsOf(std::string_view text) {
+    TTerms terms;
+    for (const std::string_view term : SplitWildcardFilter(text))
+        terms.emplace_back(term);
+    if (terms.empty())
+        return std::nullopt;
+    return terms;
+}
+
+bool TBuilderFilters::Passes(const std::optional<TTerms>& terms, std::string_view text) {
+    return !terms || MatchesWildcardList(text, *terms);
+}
+
+void TBuilderFilters::SetHostFilter(std::string_view text) {
+    TTerms masks;
+    TTerms names;
+    for (const std::string_view term : SplitWildcardFilter(text))
+        (IsIPMask(term) ? masks : names).emplace_back(term);
+    addressMasks_ = masks.empty() ? std::nullopt : std::optional(std::move(masks));
+    hostNames_ = names.empty() ? std::nullopt : std::optional(std::move(names));
+}
+
+bool TBuilderFilters::PassesStatus(std::int32_t status) const {
+    return !status_ || MatchesWildcardList(std::to_string(status), *status_);
+}
+
+bool TBuilderFilters::PassesAddressMasks(bool clientIsIP, const TIPAddress& address) const {
+    if (!clientIsIP || !addressMasks_ || hostNames_)
+        return true;
+    bool hasExclusion = false;
+    return MatchesWildcardListEx(IPToStr(address), *addressMasks_, hasExclusion);
+}
+
+bool TBuilderFilters::PassesHostNames(const TIPAddress* address, std::string_view hostName) const {
+    if (!hostNames_)
+        return true;
+    bool namesExclude = false;
+    const bool names = MatchesWildcardListEx(hostName, *hostNames_, namesExclude);
+    if (!addressMasks_ || !address)
+        return names;
+    bool masksExclude = false;
+    const bool masks = MatchesWildcardListEx(IPToStr(*address), *addressMasks_, masksExclude);
+    return (masks && names) || ((masks || names) && !masksExclude && !namesExclude);
+}
+
+} // namespace qfo

@@ -1,0 +1,131 @@
+#include "loading/BuilderForSessions.h"
+
+#include "loading/Progress.h"
+#include "loading/SessionGrouping.h"
+#include "model/DomainItem.h"
+#include "model/LocationNameList.h"
+#include "model/LogList.h"
+#include "model/QuarryModel.h"
+#include "model/Referer.h"
+#include "model/Resolution.h"
+#include "model/SessionList.h"
+#include "model/TextCompare.h"
+#include "model/UrlHelpers.h"
+#include "model/VisitorID.h"
+
+#include <unordered_map>
+
+namespace qfo {
+namespace {
+
+constexpr std::size_t ProgressEvery = 2000;
+
+// Each item of a list by its position in the list's order.
+template <class List>
+std::unordered_map<const void*, std::uint32_t> RanksOf(const List& list) {
+    std::unordered_map<const void*, std::uint32_t> ranks;
+    ranks.reserve(static_cast<std::size_t>(list.Count()));
+    std::uint32_t rank = 0;
+    for (const auto* item : list)
+        ranks.emplace(item, rank++);
+    return ranks;
+}
+
+void NoteOwnSiteGroups(TQuarryModel& model, const std::vector<std::string>& ownHosts) {
+    const TCountryCodeTest isNamedCountry = [](std::string_view code) {
+        return !CountryNameList.Value(code).empty();
+    };
+    for (const std::string& host : ownHosts)
+        if (!Trim(host).empty())
+            model.OwnSiteGroups->Add(model.RefererGroups->FindOrAddKey(
+                GetSiteName("http://" + std::string(Trim(host)), isNamedCountry)));
+}
+
+} // namespace
+
+void TBuilderForSessions::BeginProgress(std::size_t count, const char* caption) {
+    if (progress_)
+        progress_->BeginProgress(static_cast<std::int64_t>(count / ProgressEvery), 1,
+                                 TProgressAnimation::BarChart, caption, false, false);
+}
+
+void TBuilderForSessions::StepProgress(std::size_t done) {
+    if (progress_ && done % ProgressEvery == 0)
+        progress_->StepProgress("");
+}
+
+void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
+                                        const std::vector<std::string>& ownHosts, int timeoutMinutes) {
+    NoteOwnSiteGroups(model, ownHosts);
+    TimedSessions = std::make_unique<TSessionList>(TOwnership::Owns);
+    ClientSessions = std::make_unique<TSessionList>(TOwnership::Owns);
+    if (oneHitSessions.empty())
+        return;
+
+    const auto visitorRanks = RanksOf(*model.VisitorIDs);
+    const auto resolutionRanks = RanksOf(*model.Resolutions);
+    std::vector<TVisitorIDItem*> visitors(model.VisitorIDs->begin(), model.VisitorIDs->end());
+    std::vector<TResolutionItem*> resolutions(model.Resolutions->begin(), model.Resolutions->end());
+    TSessionGrouping rules;
+    rules.NoVisitorID = visitorRanks.at(model.NoVisitorID);
+    rules.UnknownResolution = resolutionRanks.at(model.UnknownResolution);
+    rules.TimeoutMinutes = timeoutMinutes;
+    rules.SecondPass = model.VisitorIDs->Count() > 1;
+
+    TSessionSets sets;
+    {
+        std::vector<TSessionSeed> seeds(oneHitSessions.size());
+        for (std::size_t i = 0; i < seeds.size(); ++i) {
+            const TOneHitSession& line = oneHitSessions[i];
+            seeds[i] = {line.Client->Serial,
+                        visitorRanks.at(line.VisitorID),
+                        resolutionRanks.at(line.Resolution),
+                        ToMillis(line.Hit->Time),
+                        line.Tagged,
+                        line.HasCookie};
+        }
+        sets = GroupSessions(seeds, rules);
+    }
+
+    // A session of a group, with its identity and hits; the hits learn their session through setSession.
+    auto make = [&](const TSessionGroup& group, auto setSession) {
+        auto session = std::make_unique<TSessionItem>();
+        const TOneHitSession& first = oneHitSessions[group.First];
+        session->StartTime = first.Hit->Time;
+        session->Client = first.Client;
+        session->VisitorID = visitors[group.VisitorID];
+        session->Resolution = resolutions[group.Resolution];
+        session->Tagged = group.Tagged;
+        session->HasCookie = group.HasCookie;
+        session->Hits.SetCapacity(static_cast<int>(group.Members.size()));
+        for (const std::uint32_t member : group.Members) {
+            TLogItem* hit = oneHitSessions[member].Hit;
+            setSession(*hit, session.get());
+            session->Hits.Add(hit);
+        }
+        session->Calculate();
+        return session;
+    };
+
+    BeginProgress(oneHitSessions.size(), "Analyzing sessions (first pass)...");
+    std::size_t done = 0;
+    for (const TSessionGroup& group : sets.Timed) {
+        TimedSessions->Add(
+            make(group, [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; }));
+        StepProgress(++done);
+    }
+    sets.Timed.clear();
+    if (rules.SecondPass)
+        BeginProgress(sets.Client.size(), "Analyzing sessions (second pass)...");
+    for (const TSessionGroup& group : sets.Client) {
+        ClientSessions->Add(
+            make(group, [](TLogItem& hit, TSessionItem* session) { hit.ClientSession = session; }));
+        StepProgress(++done);
+    }
+    if (progress_)
+        progress_->EndProgress();
+    oneHitSessions.clear();
+    oneHitSessions.shrink_to_fit();
+}
+
+} // namespace qfo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qfo {
+
+class TDomainItem;
+class TProgress;
+class TQuarryModel;
+class TResolutionItem;
+class TSessionList;
+class TVisitorIDItem;
+struct TLogItem;
+
+// An accepted line waiting for the session passes: its hit and the identity of its one-hit session.
+struct TOneHitSession {
+    TLogItem* Hit = nullptr;
+    TDomainItem* Client = nullptr;
+    TVisitorIDItem* VisitorID = nullptr;   // the model's "-" item when the line carried none
+    TResolutionItem* Resolution = nullptr; // the model's "[ Unknown ]" item when none
+    std::uint8_t Tagged = 0;
+    std::uint8_t HasCookie = 0;
+};
+
+// The model's two session sets, made at the end of a load from its one-hit sessions. Each session is
+// finished (Calculate) once, after its last hit joined; time-out sessions are finished before the client
+// sessions that hold their hits.
+class TBuilderForSessions {
+public:
+    explicit TBuilderForSessions(TProgress* progress)
+        : progress_(progress) {}
+
+    // Notes the own site's referrer groups, groups the one-hit sessions (which it empties) with the time-out
+    // of minutes, and makes both sets. The model's interning lists must be in their final order.
+    void BuildSessions(TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
+                       const std::vector<std::string>& ownHosts, int timeoutMinutes);
+
+    std::unique_ptr<TSessionList> TimedSessions;
+    std::unique_ptr<TSessionList> ClientSessions;
+
+private:
+    void BeginProgress(std::size_t count, const char* caption);
+    void StepProgress(std::size_t done);
+
+    TProgress* progress_;
+};
+
+} // namespace qfo

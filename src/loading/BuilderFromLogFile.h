@@ -1,0 +1,93 @@
+#pragma once
+
+#include "loading/BuilderFilters.h"
+#include "loading/DateRange.h"
+#include "loading/LogLineParser.h"
+#include "loading/OwnHosts.h"
+#include "loading/UrlRewrites.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+class TParseProblemRecorder;
+class TProgress;
+class TQuarryModel;
+struct TOneHitSession;
+
+// Turns the lines of one load into the model: routes directives, has the parser fill its record, keeps the
+// lines of the own site, filters, rewrites and interns each record into a hit of a one-hit session and a
+// client. Finish completes the model: stem kinds, both session sets, paths, robot verdicts and goals.
+// Creating a builder makes its model CurrentModel. The record handed in is never changed. Main thread only.
+class TBuilderFromLogFile {
+public:
+    // Reads "SearchEngines.dat" from the common data folder (raising when it cannot be read) before the new
+    // model replaces CurrentModel. Problems and progress may be null.
+    TBuilderFromLogFile(const TLogParserOptions& options, TParseProblemRecorder* problems,
+                        TProgress* progress);
+    TBuilderFromLogFile(const TLogParserOptions& options, TParseProblemRecorder* problems,
+                        TProgress* progress, const std::string& searchEnginesFile);
+    TBuilderFromLogFile(const TBuilderFromLogFile&) = delete;
+    TBuilderFromLogFile& operator=(const TBuilderFromLogFile&) = delete;
+    // Finishes the model when Finish has not run.
+    ~TBuilderFromLogFile();
+
+    // The first day read and the day after the last.
+    void SetStartDate(TDateTime first) { dates_.SetStart(first); }
+    void SetStopDate(TDateTime end) { dates_.SetStop(end); }
+    void SetRemoveZeroBandwidth(bool remove) { removeZeroBandwidth_ = remove; }
+    void SetFileFilter(std::string_view text) { filters_.SetFileFilter(text); }
+    void SetHostFilter(std::string_view text) { filters_.SetHostFilter(text); }
+    void SetQueryFilter(std::string_view text) { filters_.SetQueryFilter(text); }
+    void SetReferrerFilter(std::string_view text) { filters_.SetReferrerFilter(text); }
+    void SetStatusFilter(std::string_view text) { filters_.SetStatusFilter(text); }
+    void SetRewriteSearches(std::string_view lines) { rewrites_.SetSearches(lines); }
+    void SetRewriteReplacements(std::string_view lines) { rewrites_.SetReplacements(lines); }
+
+    // The span of hit times since the last reset (both 0 before the first).
+    void ResetHitSpan() { span_.Reset(); }
+    TDateTime GetFirstHitTime() const { return span_.Earliest; }
+    TDateTime GetLastHitTime() const { return span_.Latest; }
+
+    // Sets the parser's format from a line of a file or archive entry that begins, and its site name.
+    void DetectFormat(std::string_view line, std::string_view siteName);
+    std::uint8_t GetFormat() const { return parser_->Format; }
+    void SetFormat(std::uint8_t format) { parser_->Format = format; }
+    TLogLineParser& Parser() { return *parser_; }
+
+    // True when the line parsed and belongs to the site, whatever the filters then decide.
+    bool ProcessLine(std::string_view line);
+    // Adds the parser's record (or a record replayed from the cache) to the model, unless a filter drops it.
+    void AddParsedHit();
+    void AddParsedHit(const TLogDataRec& record);
+
+    // Put in front of every stem: "/" and the location's prefix, or empty.
+    std::string StemPrefix;
+
+    TQuarryModel& Model() { return *model_; }
+    // Completes the model; later lines are refused.
+    void Finish();
+
+private:
+    TLogParserOptions options_;
+    std::unique_ptr<TLogLineParser> parser_;
+    TParseProblemRecorder* problems_;
+    TProgress* progress_;
+    TQuarryModel* model_ = nullptr;
+    TOwnHosts ownHosts_;
+    TBuilderFilters filters_;
+    TUrlRewrites rewrites_;
+    TDateRange dates_;
+    THitSpan span_;
+    bool removeZeroBandwidth_ = false;
+    std::uint8_t sequence_ = 0;
+    std::string stem_; // the working copy of the record's stem
+    std::vector<TOneHitSession> oneHitSessions_;
+    bool finished_ = false;
+};
+
+} // namespace qfo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qfo {
+
+// One accepted line as the session passes see it. Items are given as numbers: the client's creation serial,
+// and the ranks of its visitor ID and resolution in their lists.
+struct TSessionSeed {
+    std::uint32_t Client = 0;
+    std::uint32_t VisitorID = 0;
+    std::uint32_t Resolution = 0;
+    std::int64_t Millis = 0; // the hit's time
+    std::uint8_t Tagged = 0;
+    std::uint8_t HasCookie = 0;
+};
+
+// A session of one set: its seeds in the order they joined, and its identity.
+struct TSessionGroup {
+    std::vector<std::uint32_t> Members; // seed indexes
+    std::uint32_t First = 0;            // the seed whose start time and client the session has
+    std::uint32_t VisitorID = 0;
+    std::uint32_t Resolution = 0;
+    std::uint8_t Tagged = 0;
+    std::uint8_t HasCookie = 0;
+};
+
+struct TSessionGrouping {
+    std::uint32_t NoVisitorID = 0;       // the rank of "-"
+    std::uint32_t UnknownResolution = 0; // the rank of "[ Unknown ]"
+    std::int64_t TimeoutMinutes = 30;
+    bool SecondPass = false; // some line carried a visitor ID
+};
+
+struct TSessionSets {
+    std::vector<TSessionGroup> Timed;  // by client (or known visitor ID) and time-out, in order of completion
+    std::vector<TSessionGroup> Client; // by client alone, then regrouped by known visitor ID
+};
+
+// Both session sets of the seeds. The seeds are taken in the order of visitor ID, client, time and arrival,
+// so that one visitor's lines of one client stand together in time order; only neighbours join:
+// - time-out set: a seed joins the running session when both carry the same known visitor ID, or when they
+//   have the same client and no two different visitor IDs; in both cases only when it starts less than
+//   the time-out (whole minutes, truncated) from the running session's last hit;
+// - client set: a seed that starts no new time-out session still joins the running client session when it
+//   has the same client or the same known visitor ID. A session takes the visitor ID, resolution, tag and
+//   cookie marks it lacks from the seeds that join it through the time-out rule;
+// - second pass: client sessions with the same known visitor ID join, whatever their clients and times.
+TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules);
+
+// Whole minutes between two times in milliseconds, truncated.
+std::int64_t MinutesBetween(std::int64_t a, std::int64_t b);
+
+} // namespace qfo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "model/IPAddress.h"
+#include "model/LocationList.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+// One range of IPv4 addresses: from Start (first octet most significant) up to the next range's start.
+struct TCountryIPRange {
+    std::uint32_t Start = 0;
+    TCityItem* City = nullptr;
+};
+
+// The ranges of "ip2city.dat" in file order (ascending). Kept as two flat arrays, since the table holds
+// millions of ranges: 8 bytes a range.
+class TCountryIPRangeList {
+public:
+    // Reads "ip2city.dat" into GlobalCityList and this list and sets UnknownCity. Raises std::runtime_error
+    // when the file cannot be read. A damaged file keeps what was read before the damage and is reported
+    // through the prompter.
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromBytes(std::string_view bytes, std::string_view fileName);
+    void Clear();
+
+    int Count() const { return static_cast<int>(starts_.size()); }
+    TCountryIPRange GetItem(int index) const;
+
+    // The city of the range holding the address; an address below the first start gets the first range's
+    // city; UnknownCity for an empty table.
+    TCityItem* LookupCity(std::uint32_t address) const;
+    // The city of an IPv4 address; UnknownCity for other addresses.
+    TCityItem* FindCity(const TIPAddress& address) const;
+
+private:
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> cities_; // indexes into GlobalCityList
+};
+
+// Every city of "ip2city.dat", in file order, owned.
+extern TCityList GlobalCityList;
+extern TCountryIPRangeList IPRangeList;
+// The city of address 0 once "ip2city.dat" is read (before that, and for an empty table, a city of its own);
+// never null. Every new client starts with it.
+extern TCityItem* UnknownCity;
+
+// The city of a client known only by host name: the model's city of the country of its last label, or
+// UnknownCity when that label is not two characters.
+TCityItem* CityOfHostName(std::string_view hostName, TCityList& modelCities);
+
+} // namespace qfo

@@ -1,0 +1,82 @@
+#include "model/DomainItem.h"
+
+#include "model/CountryIPRangeList.h"
+#include "model/Globals.h"
+#include "model/ResolvedDomainItem.h"
+#include "model/TextCompare.h"
+#include "model/Wildcards.h"
+
+#include <vector>
+
+namespace qfo {
+namespace {
+
+TResetClientSessions ResetClientSessions = nullptr;
+
+bool IsSpiderDomain(const TDomainItem& client) {
+    const std::string resolvedName =
+        client.IsResolved() ? LowerCaseAscii(client.Resolved->HostName()) : std::string();
+    return SpiderDomainList.Matches(client.HasAddress ? &client.Address : nullptr, resolvedName);
+}
+
+} // namespace
+
+// Clients are made once per distinct address; keep them small.
+static_assert(sizeof(TDomainItem) <= 56);
+
+void SetResetClientSessions(TResetClientSessions reset) {
+    ResetClientSessions = reset;
+}
+
+TDomainItem::TDomainItem(const TIPAddress& address, std::string_view hostName, bool hasAddress,
+                         bool nameGiven)
+    : Address(address)
+    , HostName(hostName)
+    , City(UnknownCity)
+    , HasAddress(hasAddress)
+    , NameGiven(nameGiven) {}
+
+std::unique_ptr<TDomainItem> TDomainItem::CreateByAddress(const TIPAddress& address) {
+    return std::unique_ptr<TDomainItem>(new TDomainItem(address, {}, true, false));
+}
+
+std::unique_ptr<TDomainItem> TDomainItem::CreateByAddressAndName(const TIPAddress& address,
+                                                                 std::string_view hostName) {
+    return std::unique_ptr<TDomainItem>(new TDomainItem(address, hostName, true, true));
+}
+
+std::unique_ptr<TDomainItem> TDomainItem::CreateByName(std::string_view hostName) {
+    return std::unique_ptr<TDomainItem>(new TDomainItem({}, hostName, false, true));
+}
+
+std::string TDomainItem::AddressText() const {
+    return HasAddress ? IPToStr(Address) : std::string();
+}
+
+bool TDomainItem::IsResolved() const {
+    return Resolved && !Resolved->HostName().empty() && Resolved->HostName() != UnknownHostName;
+}
+
+std::string TDomainItem::GetDisplayName() const {
+    if (IsResolved())
+        return Resolved->HostName();
+    if (HasAddress)
+        return AddressText();
+    return std::string(HostName);
+}
+
+bool TDomainItem::IsRobot() {
+    if (RobotState == 0 && IsSpiderDomain(*this))
+        RobotState = 2;
+    return RobotState == 2;
+}
+
+void TDomainItem::SetRobotState(std::uint8_t state) {
+    if (state == RobotState)
+        return;
+    RobotState = state;
+    if (ResetClientSessions)
+        ResetClientSessions(*this);
+}
+
+} // namespace qfo

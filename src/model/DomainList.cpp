@@ -1,0 +1,74 @@
+#include "model/DomainList.h"
+
+namespace qfo {
+namespace {
+
+unsigned char UpperAscii(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+}
+
+int CompareHostNames(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = UpperAscii(a[i]);
+        const unsigned char y = UpperAscii(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// FNV-1a over the bytes, host names with ASCII letters folded.
+std::size_t HashBytes(std::string_view bytes, bool foldCase) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) {
+        hash ^= foldCase ? UpperAscii(c) : static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
+}
+
+} // namespace
+
+int TDomainKeyTraits::CompareKeys(const Key& a, const Key& b) {
+    if (a.HasAddress && b.HasAddress)
+        return CompareIPs(*a.Address, *b.Address);
+    if (a.HasAddress != b.HasAddress)
+        return a.HasAddress ? -1 : 1;
+    return CompareHostNames(a.HostName, b.HostName);
+}
+
+std::size_t TDomainKeyTraits::Hash(const Key& key) {
+    if (key.HasAddress)
+        return HashBytes(std::string_view(reinterpret_cast<const char*>(key.Address->Bytes.data()),
+                                          key.Address->Bytes.size()),
+                         false);
+    return HashBytes(key.HostName, true);
+}
+
+std::unique_ptr<TDomainItem> TDomainKeyTraits::Make(const Key& key, TTextArena& texts) {
+    return key.HasAddress ? TDomainItem::CreateByAddress(*key.Address)
+                          : TDomainItem::CreateByName(texts.Store(key.HostName));
+}
+
+TDomainItem* TDomainList::FindOrAddIP(const TIPAddress& address, bool* added) {
+    return FindOrAddClient({&address, {}, true}, added);
+}
+
+TDomainItem* TDomainList::FindOrAddHost(std::string_view hostName, bool* added) {
+    return FindOrAddClient({nullptr, hostName, false}, added);
+}
+
+TDomainItem* TDomainList::FindOrAddClient(const TDomainKey& key, bool* added) {
+    const int before = Count();
+    TDomainItem* client = FindOrAddKey(key);
+    const bool isNew = Count() != before;
+    if (isNew)
+        client->Serial = created_++;
+    if (added)
+        *added = isNew;
+    return client;
+}
+
+} // namespace qfo

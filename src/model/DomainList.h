@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/DomainItem.h"
+#include "model/InterningList.h"
+
+#include <string_view>
+
+namespace qfo {
+
+// A client's key: its address, or its host name when it has none.
+struct TDomainKey {
+    const TIPAddress* Address = nullptr;
+    std::string_view HostName;
+    bool HasAddress = false;
+};
+
+// Clients with an address first, by CompareIPs; then clients known by name, by host name ignoring ASCII
+// case (the first spelling stays).
+struct TDomainKeyTraits {
+    using Key = TDomainKey;
+    static Key KeyOf(const TDomainItem& item) { return {&item.Address, item.HostName, item.HasAddress}; }
+    static int CompareKeys(const Key& a, const Key& b);
+    static std::size_t Hash(const Key& key);
+    static std::unique_ptr<TDomainItem> Make(const Key& key, TTextArena& texts);
+};
+
+// The model's clients.
+class TDomainList final : public TInterningList<TDomainItem, TDomainKeyTraits> {
+public:
+    using TInterningList::TInterningList;
+
+    // The client of the address, added when new (then added is set).
+    TDomainItem* FindOrAddIP(const TIPAddress& address, bool* added = nullptr);
+    // The client known by the host name, added when new (then added is set).
+    TDomainItem* FindOrAddHost(std::string_view hostName, bool* added = nullptr);
+
+private:
+    TDomainItem* FindOrAddClient(const TDomainKey& key, bool* added);
+
+    std::uint32_t created_ = 0;
+};
+
+} // namespace qfo

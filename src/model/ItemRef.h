@@ -1,0 +1,99 @@
+#pragma once
+
+// Compact references from hits and sessions to interned items.
+//
+// A hit refers to six items and a session to ten; as plain pointers they would be most of a hit's size. A
+// TItemRef is a 32-bit handle instead: a per-type table gives every item a handle the first time something
+// refers to it, and turns the handle back into the pointer. The table only grows; an address that a freed
+// item leaves and a new item of the same type takes keeps its handle, which then names the new item, so
+// handles stay right across loads. Handles are never an order: nothing sorts or compares by them except for
+// equality. Tables are changed on the main thread only (where the model is built); reading a reference from
+// another thread while the main thread interns is not allowed.
+
+#include <cstdint>
+#include <vector>
+
+namespace qfo {
+
+template <class T>
+class THandleTable {
+public:
+    // 0 for nullptr.
+    static std::uint32_t HandleOf(T* item) {
+        if (!item)
+            return 0;
+        if (item == last_)
+            return lastHandle_;
+        const std::uint32_t handle = FindOrInsert(item);
+        last_ = item;
+        lastHandle_ = handle;
+        return handle;
+    }
+    static T* ItemOf(std::uint32_t handle) { return handle ? items_[handle - 1] : nullptr; }
+    static std::size_t Size() { return items_.size(); }
+    // Bytes the table holds, for memory accounting.
+    static std::size_t BytesReserved() {
+        return items_.capacity() * sizeof(T*) + slots_.capacity() * sizeof(std::uint32_t);
+    }
+
+private:
+    static std::size_t SlotOf(const T* item, std::size_t mask) {
+        const auto bits = reinterpret_cast<std::uintptr_t>(item);
+        return static_cast<std::size_t>((bits >> 3) * 0x9E3779B97F4A7C15ull >> 20) & mask;
+    }
+    static std::uint32_t FindOrInsert(T* item) {
+        if ((items_.size() + 1) * 2 > slots_.size())
+            Grow();
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = SlotOf(item, mask);; at = (at + 1) & mask) {
+            std::uint32_t& slot = slots_[at];
+            if (slot == 0) {
+                items_.push_back(item);
+                slot = static_cast<std::uint32_t>(items_.size());
+                return slot;
+            }
+            if (items_[slot - 1] == item)
+                return slot;
+        }
+    }
+    static void Grow() {
+        slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::uint32_t handle = 1; handle <= items_.size(); ++handle)
+            for (std::size_t at = SlotOf(items_[handle - 1], mask);; at = (at + 1) & mask)
+                if (slots_[at] == 0) {
+                    slots_[at] = handle;
+                    break;
+                }
+    }
+
+    static inline std::vector<T*> items_;
+    static inline std::vector<std::uint32_t> slots_;
+    static inline T* last_ = nullptr;
+    static inline std::uint32_t lastHandle_ = 0;
+};
+
+// Behaves like T*: converts to it, dereferences with ->, compares with pointers and other references.
+template <class T>
+class TItemRef {
+public:
+    TItemRef() = default;
+    TItemRef(T* item)
+        : handle_(THandleTable<T>::HandleOf(item)) {}
+    TItemRef& operator=(T* item) {
+        handle_ = THandleTable<T>::HandleOf(item);
+        return *this;
+    }
+
+    T* Get() const { return THandleTable<T>::ItemOf(handle_); }
+    operator T*() const { return Get(); }
+    T* operator->() const { return Get(); }
+
+    friend bool operator==(TItemRef a, TItemRef b) { return a.handle_ == b.handle_; }
+    friend bool operator==(TItemRef a, T* b) { return a.Get() == b; }
+
+private:
+    std::uint32_t handle_ = 0;
+};
+
+} // namespace qfo

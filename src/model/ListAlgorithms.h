@@ -1,0 +1,81 @@
+#pragma once
+
+#include <utility>
+
+namespace qfo {
+
+// The two algorithms that every ordered list of the model shares, over an array of item pointers, so that
+// lists with their own storage find and sort exactly as TSortedObjectList does.
+
+// Index of an equal item in [low, high], else the index at which the object would be inserted;
+// itemVersusObject(item) stands for Compare(item, object). When equal items are present the one that the
+// binary search meets first answers, so an insertion goes in front of it.
+template <class Item, class ItemVersusObject>
+int FindSortedPosition(Item* const* items, ItemVersusObject itemVersusObject, int low, int high) {
+    while (true) {
+        if (high < low)
+            return low;
+        const int atLow = itemVersusObject(*items[low]);
+        if (atLow == 0)
+            return low;
+        if (low == high)
+            return atLow < 0 ? low + 1 : low;
+        const int middle = (low + high) / 2;
+        const int atMiddle = itemVersusObject(*items[middle]);
+        if (atMiddle == 0)
+            return middle;
+        if (atMiddle < 0)
+            low = middle + 1;
+        else
+            high = middle - 1;
+    }
+}
+
+// The index range [first, last] of the items x of a sorted array with low <= x <= high, found as the
+// documented key-range copy finds it (empty when last < first); versusLow(item) stands for
+// Compare(item, low) and versusHigh(item) for Compare(item, high).
+template <class Item, class VersusLow, class VersusHigh>
+std::pair<int, int> FindSortedRange(Item* const* items, int count, VersusLow versusLow,
+                                    VersusHigh versusHigh) {
+    int first = FindSortedPosition(items, versusLow, 0, count - 1);
+    int last = FindSortedPosition(items, versusHigh, 0, count - 1);
+    if (last == count || versusHigh(*items[last]) != 0)
+        --last;
+    while (first > 0 && versusLow(*items[first - 1]) >= 0)
+        --first;
+    while (last >= 0 && last + 1 < count && versusHigh(*items[last + 1]) <= 0)
+        ++last;
+    return {first, last};
+}
+
+// In-place quicksort of [low, high] with the middle item as pivot; equal items end in no defined order. The
+// scans stop at the range's ends, so a comparison with a tolerance cannot run them out of the range.
+template <class Item, class Compare>
+void QuickSortRange(Item** items, int low, int high, Compare compare) {
+    while (low < high) {
+        int i = low;
+        int j = high;
+        const Item* pivot = items[(low + high) / 2];
+        do {
+            while (i < high && compare(*items[i], *pivot) < 0)
+                ++i;
+            while (j > low && compare(*items[j], *pivot) > 0)
+                --j;
+            if (i <= j) {
+                std::swap(items[i], items[j]);
+                ++i;
+                --j;
+            }
+        } while (i <= j);
+        // The two parts are independent, so sorting the smaller one first only bounds the stack depth.
+        if (j - low < high - i) {
+            QuickSortRange(items, low, j, compare);
+            low = i;
+        } else {
+            QuickSortRange(items, i, high, compare);
+            high = j;
+        }
+    }
+}
+
+} // namespace qfo

@@ -1,0 +1,177 @@
+#include "model/LocationList.h"
+
+#include "model/CountryIPRangeList.h"
+#include "model/TextCompare.h"
+
+#include <stdexcept>
+
+namespace qfo {
+namespace {
+
+// Byte order of a1 + a2 against b1 + b2, without joining them.
+int CompareJoined(std::string_view a1, std::string_view a2, std::string_view b1, std::string_view b2) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    const std::size_t lengthA = a1.size() + a2.size();
+    const std::size_t lengthB = b1.size() + b2.size();
+    while (i < lengthA && j < lengthB) {
+        const auto a = static_cast<unsigned char>(i < a1.size() ? a1[i] : a2[i - a1.size()]);
+        const auto b = static_cast<unsigned char>(j < b1.size() ? b1[j] : b2[j - b1.size()]);
+        if (a != b)
+            return a < b ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+}
+
+const TCityItem& AsCity(const TLocationItem& item) {
+    return static_cast<const TCityItem&>(item);
+}
+
+} // namespace
+
+int TLocationList::Compare(const TLocationItem& a, const TLocationItem& b) const {
+    return CompareBytes(a.Code, b.Code);
+}
+
+void TLocationList::Clear() {
+    TSortedObjectList<TLocationItem>::Clear();
+    texts_ = std::make_unique<TTextArena>();
+}
+
+int TLocationList::CompareKeyWith(const TLocationItem& item, std::string_view text) const {
+    return CompareBytes(item.Code, text);
+}
+
+bool TLocationList::KeyStartsWith(const TLocationItem& item, std::string_view prefix) const {
+    return item.Code.starts_with(prefix);
+}
+
+void TLocationList::SelectByPrefix(TLocationList& destination, std::string_view prefix) const {
+    const auto& items = ConstPointers();
+    std::size_t first = 0;
+    if (Sorted()) {
+        // The items whose key begins with the prefix are together, from the first key not below it.
+        std::size_t count = items.size();
+        while (count > 0) {
+            const std::size_t half = count / 2;
+            if (CompareKeyWith(*items[first + half], prefix) < 0) {
+                first += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+    }
+    for (std::size_t i = first; i < items.size(); ++i) {
+        if (KeyStartsWith(*items[i], prefix))
+            destination.Add(items[i]);
+        else if (Sorted())
+            break;
+    }
+}
+
+TLocationItem*
+TLocationList::FindOrAddCode(std::string_view code,
+                             const std::function<std::unique_ptr<TLocationItem>(std::string_view)>& make) {
+    if (!OwnsObjects())
+        throw std::logic_error("only an owning list makes items");
+    const std::string upper = UpperCaseAscii(code);
+    if (Sorted()) {
+        const int position = FindPositionWith(
+            [&](const TLocationItem& item) { return CompareBytes(item.Code, upper); }, 0, Count() - 1);
+        if (position < Count() && ConstPointers()[position]->Code == upper)
+            return ConstPointers()[position];
+        auto item = make(texts_->Store(upper));
+        InsertPointerAt(position, item.get());
+        return item.release();
+    }
+    for (TLocationItem* item : ConstPointers())
+        if (item->Code == upper)
+            return item;
+    auto item = make(texts_->Store(upper));
+    Pointers().push_back(item.get());
+    return item.release();
+}
+
+TCountryItem* TCountryList::FindOrAdd(std::string_view code) {
+    return static_cast<TCountryItem*>(
+        FindOrAddCode(code, [](std::string_view stored) { return std::make_unique<TCountryItem>(stored); }));
+}
+
+TRegionItem* TRegionList::FindOrAdd(std::string_view code) {
+    return static_cast<TRegionItem*>(
+        FindOrAddCode(code, [](std::string_view stored) { return std::make_unique<TRegionItem>(stored); }));
+}
+
+int TCityList::Compare(const TLocationItem& a, const TLocationItem& b) const {
+    const TCityItem& cityA = AsCity(a);
+    const TCityItem& cityB = AsCity(b);
+    const int joined = CompareJoined(cityA.RegionCode, cityA.Code, cityB.RegionCode, cityB.Code);
+    return joined != 0 ? joined : CompareBytes(cityA.RegionCode, cityB.RegionCode);
+}
+
+int TCityList::CompareKeyWith(const TLocationItem& item, std::string_view text) const {
+    return CompareJoined(AsCity(item).RegionCode, item.Code, text, {});
+}
+
+bool TCityList::KeyStartsWith(const TLocationItem& item, std::string_view prefix) const {
+    const std::string_view regionCode = AsCity(item).RegionCode;
+    if (prefix.size() <= regionCode.size())
+        return regionCode.starts_with(prefix);
+    return prefix.starts_with(regionCode) && item.Code.starts_with(prefix.substr(regionCode.size()));
+}
+
+TCityItem* TCityList::FindOrAdd(std::string_view regionCode) {
+    const std::string upper = UpperCaseAscii(regionCode);
+    const TCityItem probe(upper, {});
+    if (Sorted()) {
+        const int position = FindPosition(probe, 0, Count() - 1);
+        if (position < Count() && Compare(*ConstPointers()[position], probe) == 0)
+            return GetItem(position);
+    } else {
+        for (TLocationItem* item : ConstPointers())
+            if (Compare(*item, probe) == 0)
+                return static_cast<TCityItem*>(item);
+    }
+    auto city = std::make_unique<TCityItem>(texts_->Store(upper), std::string_view());
+    TCityItem* made = city.get();
+    if (OwnsObjects()) {
+        Add(std::unique_ptr<TLocationItem>(std::move(city)));
+    } else {
+        made_.push_back(std::move(city));
+        Add(static_cast<TLocationItem*>(made));
+    }
+    return made;
+}
+
+TCityItem* TCityList::FindOrAdd(TCityItem* city) {
+    if (!city)
+        return nullptr;
+    return GetItem(TLocationList::FindOrAdd(static_cast<TLocationItem*>(city)));
+}
+
+TCityItem* TCityList::AddCity(std::string_view regionCode, std::string_view name) {
+    auto city = std::make_unique<TCityItem>(texts_->Store(regionCode), texts_->Store(name));
+    TCityItem* added = city.get();
+    Add(std::unique_ptr<TLocationItem>(std::move(city)));
+    return added;
+}
+
+void TCityList::Clear() {
+    TLocationList::Clear();
+    made_.clear();
+}
+
+void TCityList::ClearLinks() {
+    for (TLocationItem* item : ConstPointers()) {
+        auto* city = static_cast<TCityItem*>(item);
+        city->Country = nullptr;
+        city->Region = nullptr;
+    }
+    UnknownCity->Country = nullptr;
+    UnknownCity->Region = nullptr;
+}
+
+} // namespace qfo

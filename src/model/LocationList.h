@@ -1,0 +1,88 @@
+#pragma once
+
+#include "model/LocationItem.h"
+#include "model/SortedObjectList.h"
+#include "model/TextArena.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+// Countries, regions or cities, ordered by code in case-sensitive byte order. The texts of the items a list
+// makes live in its arena.
+class TLocationList : public TSortedObjectList<TLocationItem> {
+public:
+    using TSortedObjectList<TLocationItem>::TSortedObjectList;
+
+    int Compare(const TLocationItem& a, const TLocationItem& b) const override;
+    // Also frees the texts of the items it made.
+    void Clear();
+
+    // Adds to the destination every item whose key begins with the prefix, in this list's order: a binary
+    // search when Sorted, else a scan.
+    void SelectByPrefix(TLocationList& destination, std::string_view prefix) const;
+
+protected:
+    // The item's key (its code here) against a text in byte order, and whether the key begins with a text.
+    virtual int CompareKeyWith(const TLocationItem& item, std::string_view text) const;
+    virtual bool KeyStartsWith(const TLocationItem& item, std::string_view prefix) const;
+
+    // The item of the upper-cased code; make builds a new one from the stored code. Owning lists only.
+    TLocationItem* FindOrAddCode(std::string_view code,
+                                 const std::function<std::unique_ptr<TLocationItem>(std::string_view)>& make);
+
+    std::unique_ptr<TTextArena> texts_ = std::make_unique<TTextArena>();
+};
+
+class TCountryList final : public TLocationList {
+public:
+    using TLocationList::TLocationList;
+    TCountryItem* FindOrAdd(std::string_view code);
+    TCountryItem* GetItem(int index) const {
+        return static_cast<TCountryItem*>(TLocationList::GetItem(index));
+    }
+};
+
+class TRegionList final : public TLocationList {
+public:
+    using TLocationList::TLocationList;
+    TRegionItem* FindOrAdd(std::string_view code);
+    TRegionItem* GetItem(int index) const { return static_cast<TRegionItem*>(TLocationList::GetItem(index)); }
+};
+
+// Cities ordered by region code followed by name, as one text; two cities whose joined texts are equal are
+// told apart by their region codes, so different cities never compare equal. The key of SelectByPrefix is
+// the same joined text.
+class TCityList final : public TLocationList {
+public:
+    using TLocationList::TLocationList;
+
+    int Compare(const TLocationItem& a, const TLocationItem& b) const override;
+
+    // The city with the upper-cased region code and an empty name, made when new. A list that does not own
+    // its items keeps the cities it makes itself.
+    TCityItem* FindOrAdd(std::string_view regionCode);
+    // The city equal to the given one (a city of another list), added when new. Lists that refer only.
+    TCityItem* FindOrAdd(TCityItem* city);
+    // Appends a city with copies of the texts. Owning lists only.
+    TCityItem* AddCity(std::string_view regionCode, std::string_view name);
+    TCityItem* GetItem(int index) const { return static_cast<TCityItem*>(TLocationList::GetItem(index)); }
+
+    // Also frees the cities it made.
+    void Clear();
+
+    // Clears the country and region links of every city of the list and of UnknownCity.
+    void ClearLinks();
+
+protected:
+    int CompareKeyWith(const TLocationItem& item, std::string_view text) const override;
+    bool KeyStartsWith(const TLocationItem& item, std::string_view prefix) const override;
+
+private:
+    std::vector<std::unique_ptr<TCityItem>> made_;
+};
+
+} // namespace qfo

@@ -1,0 +1,38 @@
+#include "model/LogItem.h"
+
+#include "model/QuarryModel.h"
+#include "model/Session.h"
+
+namespace qfo {
+
+TSessionItem* TLogItem::GetSession() const {
+    return !CurrentModel || CurrentModel->IsTimedMode() ? TimedSession : ClientSession;
+}
+
+TDateTime TLogItem::GetTimeInSession() const {
+    const TSessionItem* session = GetSession();
+    return session ? Time - session->StartTime : 0;
+}
+
+const TIPAddress& TLogItem::GetIP() const {
+    static const TIPAddress none;
+    return TimedSession ? TimedSession->GetIP() : none;
+}
+
+TCsUriStemItem* TLogItem::GetTagPath() const {
+    if (!CurrentModel)
+        return nullptr;
+    const auto found = CurrentModel->TagPaths.find(this);
+    return found == CurrentModel->TagPaths.end() ? nullptr : found->second;
+}
+
+void TLogItem::SetTagPath(TCsUriStemItem* stem) const {
+    if (!CurrentModel)
+        return;
+    if (stem)
+        CurrentModel->TagPaths[this] = stem;
+    else
+        CurrentModel->TagPaths.erase(this);
+}
+
+} // namespace qfo

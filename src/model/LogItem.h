@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/IPAddress.h"
+#include "model/ItemRef.h"
+#include "platform/DateTime.h"
+
+#include <cstdint>
+
+namespace qfo {
+
+class TCsUriStemItem;
+class TCsUriQueryItem;
+class TCsUserAgentItem;
+class TRefererItem;
+class TSessionItem;
+class TUserItem;
+
+// One accepted log line. A hit owns nothing: every reference points into a list of the model, and the
+// model's hit list keeps the hits in an arena. Hits are plain data, created zeroed and filled by the
+// builder, so that millions of them cost no constructor, destructor or heap block each. Item references
+// are 32-bit handles (ItemRef.h) to keep a hit at 56 bytes, and the tag path, which only page-tag hits
+// have, is kept by the model beside the hits.
+struct TLogItem {
+    TSessionItem* TimedSession = nullptr;  // its session in the time-out set
+    TSessionItem* ClientSession = nullptr; // its session in the client set
+    TDateTime Time = 0;                    // after the project's time correction
+    TItemRef<TCsUriStemItem> Stem;
+    TItemRef<TCsUriQueryItem> Query; // the empty query when the line had none, and for page-tag hits
+    TItemRef<TUserItem> User;
+    TItemRef<TCsUserAgentItem> CsUserAgent;
+    TItemRef<TRefererItem> Referer; // the "[ Unknown ]" referrer when the line had none
+    std::uint32_t Bytes = 0;        // low 32 bits of the bytes sent
+    std::int32_t TimeTaken = 0;     // milliseconds, 0 when not logged
+    std::uint16_t Status = 0;
+    std::uint8_t Sequence = 0; // reading-order number, wrapping from 255 to 0
+    std::uint8_t Method = 0;
+
+    // TimedSession while the current session set of CurrentModel is its time-out set (also while the sets
+    // are not chosen yet), else ClientSession.
+    TSessionItem* GetSession() const;
+    // Time minus the start of GetSession (days).
+    TDateTime GetTimeInSession() const;
+    // The address of the client of TimedSession.
+    const TIPAddress& GetIP() const;
+    // Page-tag hits only: the stem of their "path=" value (nil for every other hit). Kept by CurrentModel.
+    TCsUriStemItem* GetTagPath() const;
+    void SetTagPath(TCsUriStemItem* stem) const;
+};
+
+} // namespace qfo

@@ -1,0 +1,236 @@
+#include "model/LogList.h"
+
+#include "model/CsUriStem.h"
+#include "model/ListAlgorithms.h"
+#include "platform/Errors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+
+namespace qfo {
+
+namespace {
+
+// Pages before files before every other hit; a stem that is both ranks as a page.
+int KindRank(const TLogItem& hit) {
+    const TCsUriStemItem* stem = hit.Stem;
+    if (!stem)
+        return 0;
+    if (stem->IsPage)
+        return -2;
+    return stem->IsFile ? -1 : 0;
+}
+
+int Sign(double difference) {
+    return (difference > 0) - (difference < 0);
+}
+
+} // namespace
+
+int TLogList::CompareByTime(const TLogItem& a, const TLogItem& b) {
+    if (a.Time != b.Time)
+        return Sign(a.Time - b.Time);
+    return KindRank(a) - KindRank(b);
+}
+
+int TLogList::CompareByRealTime(const TLogItem& a, const TLogItem& b) {
+    const int byTime = CompareByTime(a, b);
+    if (byTime != 0)
+        return byTime;
+    return (a.Sequence > b.Sequence) - (a.Sequence < b.Sequence);
+}
+
+TLogItem* TLogList::GetItem(int index) const {
+    if (index < 0 || index >= Count())
+        throw EListError("List index out of bounds (" + std::to_string(index) + ")");
+    return Data()[index];
+}
+
+int TLogList::Add(TLogItem* hit) {
+    if (sorted_)
+        return InsertSorted(hit);
+    InsertAt(Count(), hit);
+    return Count() - 1;
+}
+
+int TLogList::InsertSorted(TLogItem* hit) {
+    const int position = FindPosition(*hit, 0, Count() - 1);
+    InsertAt(position, hit);
+    return position;
+}
+
+int TLogList::FindPosition(const TLogItem& hit, int low, int high) const {
+    return FindSortedPosition(
+        Data(), [&](const TLogItem& item) { return Compare(item, hit); }, low, high);
+}
+
+void TLogList::Delete(int index) {
+    GetItem(index);
+    TLogItem** data = Data();
+    std::memmove(data + index, data + index + 1, (count_ - index - 1) * sizeof(TLogItem*));
+    --count_;
+}
+
+void TLogList::Clear() {
+    Release();
+    count_ = 0;
+}
+
+void TLogList::SetSorted(bool sorted) {
+    if (sorted && !sorted_) {
+        sorted_ = 1;
+        QuickSort(0, Count() - 1);
+    }
+    sorted_ = sorted ? 1 : 0;
+}
+
+void TLogList::QuickSort(int low, int high) {
+    QuickSortRange(Data(), low, high, [this](const TLogItem& a, const TLogItem& b) { return Compare(a, b); });
+}
+
+void TLogList::CopyFrom(const TLogList& source) {
+    if (&source == this)
+        return;
+    Clear();
+    const bool wasSorted = sorted_;
+    sorted_ = 0;
+    SetCapacity(source.Count());
+    for (TLogItem* hit : source)
+        InsertAt(Count(), hit);
+    SetSorted(wasSorted);
+}
+
+void TLogList::CopyRange(TLogList& destination, const TLogItem& low, const TLogItem& high) const {
+    if (!sorted_) {
+        for (TLogItem* hit : *this)
+            if (Compare(*hit, low) >= 0 && Compare(*hit, high) <= 0)
+                destination.Add(hit);
+        return;
+    }
+    TLogItem* const* data = Data();
+    const auto [first, last] = FindSortedRange(
+        data, Count(), [&](const TLogItem& hit) { return Compare(hit, low); },
+        [&](const TLogItem& hit) { return Compare(hit, high); });
+    for (int i = first; i <= last; ++i)
+        destination.Add(data[i]);
+}
+
+void TLogList::SetCapacity(int capacity) {
+    const auto wanted = static_cast<std::uint32_t>(std::max(capacity, Count()));
+    if (wanted > MaxCapacity)
+        throw std::length_error("hit list too long");
+    if (wanted == capacity_ || (wanted <= 1 && capacity_ <= 1))
+        return;
+    if (wanted <= 1) {
+        TLogItem* only = count_ ? storage_.many[0] : nullptr;
+        Release();
+        storage_.one = only;
+        return;
+    }
+    auto** block = new TLogItem*[wanted];
+    if (count_)
+        std::memcpy(block, Data(), count_ * sizeof(TLogItem*));
+    Release();
+    storage_.many = block;
+    capacity_ = wanted;
+}
+
+TDateTime TLogList::GetFirstTime() const {
+    return TimeSpan().first;
+}
+
+TDateTime TLogList::GetLastTime() const {
+    return TimeSpan().second;
+}
+
+std::pair<TDateTime, TDateTime> TLogList::TimeSpan() const {
+    if (count_ == 0)
+        return {0, 0};
+    std::pair<TDateTime, TDateTime> span{Data()[0]->Time, Data()[0]->Time};
+    for (const TLogItem* hit : *this) {
+        span.first = std::min(span.first, hit->Time);
+        span.second = std::max(span.second, hit->Time);
+    }
+    return span;
+}
+
+void TLogList::Grow() {
+    const std::uint32_t grown = capacity_ < 4 ? 4 : capacity_ + capacity_ / 2;
+    SetCapacity(static_cast<int>(std::min(grown, MaxCapacity)));
+    if (count_ == capacity_)
+        throw std::length_error("hit list too long");
+}
+
+void TLogList::MoveInto(TLogItem** storage) {
+    if (count_ <= 1) {
+        SetCapacity(1);
+        return;
+    }
+    std::memcpy(storage, Data(), count_ * sizeof(TLogItem*));
+    Release();
+    storage_.many = storage;
+    capacity_ = count_;
+    borrowed_ = 1;
+}
+
+void TLogList::Release() {
+    if (capacity_ > 1 && !borrowed_)
+        delete[] storage_.many;
+    borrowed_ = 0;
+    storage_.one = nullptr;
+    capacity_ = 1;
+}
+
+void TLogList::InsertAt(int position, TLogItem* hit) {
+    if (count_ == capacity_)
+        Grow();
+    TLogItem** data = Data();
+    std::memmove(data + position + 1, data + position, (count_ - position) * sizeof(TLogItem*));
+    data[position] = hit;
+    ++count_;
+}
+
+TLogItem* TLogItemArena::Create() {
+    if (usedInBlock_ == BlockHits) {
+        blocks_.push_back(std::make_unique<TLogItem[]>(BlockHits));
+        usedInBlock_ = 0;
+    }
+    return &blocks_.back()[usedInBlock_++];
+}
+
+TLogListByRealTime::TLogListByRealTime(TOwnership ownership)
+    : TLogList(TByRealTime{})
+    , arena_(ownership == TOwnership::Owns ? std::make_unique<TLogItemArena>() : nullptr) {}
+
+TLogItem* TLogListByRealTime::CreateItem() {
+    if (!arena_)
+        throw std::logic_error("only the list that owns its hits makes them");
+    return arena_->Create();
+}
+
+TDateTime TLogListByRealTime::GetFirstTime() {
+    if (FirstTime == 0)
+        ComputeTimeSpan();
+    return FirstTime;
+}
+
+TDateTime TLogListByRealTime::GetLastTime() {
+    if (FirstTime == 0)
+        ComputeTimeSpan();
+    return LastTime;
+}
+
+void TLogListByRealTime::ComputeTimeSpan() {
+    if (Count() == 0)
+        return;
+    std::tie(FirstTime, LastTime) = TimeSpan();
+}
+
+std::size_t TLogListByRealTime::BytesReserved() const {
+    return TLogList::BytesReserved() + (arena_ ? arena_->BytesReserved() : 0);
+}
+
+} // namespace qfo

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "model/LogItem.h"
+#include "model/SortedObjectList.h"
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qfo {
+
+// A list of hits: the hits of a session, of a report, or (TLogListByRealTime) all hits of the model.
+//
+// It has the operations and the order of the model's sorted lists, but its own compact storage: every
+// session carries two of these lists (one per session set), so the list is 16 bytes and holds one hit
+// without a heap block. Lists never own hits, except the model's all-hits list, which keeps them in an
+// arena (TLogListByRealTime).
+class TLogList {
+public:
+    TLogList() = default;
+    ~TLogList() { Release(); }
+    TLogList(const TLogList&) = delete;
+    TLogList& operator=(const TLogList&) = delete;
+
+    // Time (exact), then pages before files before other hits.
+    static int CompareByTime(const TLogItem& a, const TLogItem& b);
+    // The same, then reading order.
+    static int CompareByRealTime(const TLogItem& a, const TLogItem& b);
+    // The list's order.
+    int Compare(const TLogItem& a, const TLogItem& b) const {
+        return byRealTime_ ? CompareByRealTime(a, b) : CompareByTime(a, b);
+    }
+
+    int Count() const { return static_cast<int>(count_); }
+    TLogItem* GetItem(int index) const;
+    TLogItem* const* begin() const { return Data(); }
+    TLogItem* const* end() const { return Data() + count_; }
+
+    // Appends, or inserts at the Compare position when Sorted.
+    int Add(TLogItem* hit);
+    int InsertSorted(TLogItem* hit);
+    // Index of an equal hit in [low, high], else where the hit would be inserted.
+    int FindPosition(const TLogItem& hit, int low, int high) const;
+    void Delete(int index);
+    void Clear();
+
+    bool Sorted() const { return sorted_; }
+    // On: sorts once when it was off. Off: only clears the flag.
+    void SetSorted(bool sorted);
+    void QuickSort(int low, int high);
+
+    // Holds the source's hits in the source's order, sorted afterwards when Sorted.
+    void CopyFrom(const TLogList& source);
+    // Adds to the destination every hit x with low <= x <= high.
+    void CopyRange(TLogList& destination, const TLogItem& low, const TLogItem& high) const;
+
+    int Capacity() const { return static_cast<int>(capacity_); }
+    void SetCapacity(int capacity);
+    // Gives back the room that growing left unused.
+    void TrimCapacity() { SetCapacity(Count()); }
+    // Bytes of the list's own heap block (0 while it holds at most one hit or keeps its hits elsewhere).
+    std::size_t BytesReserved() const {
+        return capacity_ > 1 && !borrowed_ ? capacity_ * sizeof(TLogItem*) : 0;
+    }
+    // Moves the hits into room that someone else owns and that outlives the list (at least Count() slots),
+    // and gives back the list's own block; a list that grows afterwards takes a block of its own again.
+    // Lists of at most one hit keep it in place.
+    void MoveInto(TLogItem** storage);
+
+    // Earliest and latest hit time; 0 for an empty list.
+    TDateTime GetFirstTime() const;
+    TDateTime GetLastTime() const;
+
+protected:
+    struct TByRealTime {};
+    // Earliest and latest hit time in one walk.
+    std::pair<TDateTime, TDateTime> TimeSpan() const;
+    explicit TLogList(TByRealTime)
+        : byRealTime_(true) {}
+
+private:
+    static constexpr std::uint32_t MaxCapacity = (1u << 29) - 1;
+
+    TLogItem** Data() { return capacity_ > 1 ? storage_.many : &storage_.one; }
+    TLogItem* const* Data() const { return capacity_ > 1 ? storage_.many : &storage_.one; }
+    void Grow();
+    void Release();
+    void InsertAt(int position, TLogItem* hit);
+
+    union {
+        TLogItem* one; // while the capacity is at most 1
+        TLogItem** many;
+    } storage_{nullptr};
+    std::uint32_t count_ = 0;
+    std::uint32_t capacity_ : 29 = 1;
+    std::uint32_t borrowed_ : 1 = 0; // the block belongs to someone else
+    std::uint32_t sorted_ : 1 = 0;
+    std::uint32_t byRealTime_ : 1 = 0;
+};
+
+// Keeps hits in blocks: no heap block and no destructor per hit; all are freed with the arena.
+class TLogItemArena {
+public:
+    // A new hit with every field zero or empty.
+    TLogItem* Create();
+    std::size_t BytesReserved() const { return blocks_.size() * BlockHits * sizeof(TLogItem); }
+
+private:
+    static constexpr std::size_t BlockHits = 8192;
+
+    std::vector<std::unique_ptr<TLogItem[]>> blocks_;
+    std::size_t usedInBlock_ = BlockHits;
+};
+
+// Hits in the order of time, kind and reading order. The model's all-hits list owns its hits (it keeps them
+// in its arena and is never sorted: it holds them in reading order); other lists of this class refer to
+// hits.
+class TLogListByRealTime : public TLogList {
+public:
+    explicit TLogListByRealTime(TOwnership ownership = TOwnership::Refers);
+
+    bool OwnsObjects() const { return arena_ != nullptr; }
+    // Owning lists: a new zeroed hit of this list's arena; it still has to be added.
+    TLogItem* CreateItem();
+
+    // Cached on the first request (FirstTime = 0 means not yet computed); hits added afterwards do not
+    // refresh them.
+    TDateTime GetFirstTime();
+    TDateTime GetLastTime();
+    void ComputeTimeSpan();
+    std::size_t BytesReserved() const;
+
+    TDateTime FirstTime = 0;
+    TDateTime LastTime = 0;
+
+private:
+    std::unique_ptr<TLogItemArena> arena_;
+};
+
+} // namespace qfo

@@ -1,0 +1,240 @@
+#include "model/QuarryModel.h"
+
+#include "model/CsUriQuery.h"
+#include "model/CsUriStem.h"
+#include "model/CsUserAgent.h"
+#include "model/DomainList.h"
+#include "model/IDList.h"
+#include "model/LocationList.h"
+#include "model/LogList.h"
+#include "model/Path.h"
+#include "model/Referer.h"
+#include "model/Resolution.h"
+#include "model/SearchEngine.h"
+#include "model/SessionList.h"
+#include "model/TimeSpent.h"
+#include "model/User.h"
+#include "model/VisitorID.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
+
+namespace qfo {
+
+std::unique_ptr<TQuarryModel> CurrentModel;
+
+namespace {
+
+constexpr std::string_view UnknownText = "[ Unknown ]";
+
+std::string_view FirstRowName(const TIDListList& patterns) {
+    return patterns.Count() ? std::string_view(patterns.GetItem(0)->Name) : UnknownText;
+}
+
+template <class Visit>
+void ForEachSession(const TQuarryModel& model, Visit visit) {
+    for (const TSessionList* set : {model.TimedSessions.get(), model.ClientSessions.get()})
+        if (set)
+            for (TSessionItem* session : *set)
+                visit(*session);
+}
+
+// Only finds the sessions of one client; the order is never shown.
+bool ByClient(const std::pair<const TDomainItem*, TSessionItem*>& a,
+              const std::pair<const TDomainItem*, TSessionItem*>& b) {
+    return std::less<const TDomainItem*>()(a.first, b.first);
+}
+
+// Clients send their sessions back to undecided through this when they become robots.
+void ResetSessionsOfClient(TDomainItem& client) {
+    if (CurrentModel)
+        CurrentModel->ResetRobotStatesOfClient(client);
+}
+
+} // namespace
+
+TQuarryModel::TQuarryModel() {
+    SetResetClientSessions(&ResetSessionsOfClient);
+}
+
+// Lists go in a fixed order: the items that sessions and hits refer to first, then the sessions, then the
+// hits.
+TQuarryModel::~TQuarryModel() {
+    Countries.reset();
+    Regions.reset();
+    Cities.reset();
+    Browsers.reset();
+    VisitorIDs.reset();
+    Resolutions.reset();
+    TimeSpent.reset();
+    OperatingSystems.reset();
+    Paths.reset();
+    SearchWords.reset();
+    SearchPhrases.reset();
+    SearchEngines.reset();
+    RefererGroups.reset();
+    Referers.reset();
+    Users.reset();
+    CsUserAgents.reset();
+    Stems.reset();
+    Directories.reset();
+    Queries.reset();
+    QueryParts.reset();
+    FileTypes.reset();
+    Domains.reset();
+    Sessions = nullptr;
+    TimedSessions.reset();
+    ClientSessions.reset();
+    Hits.reset();
+    OwnSiteGroups.reset();
+    hitListBlocks_.clear();
+}
+
+void TQuarryModel::CreateLists() {
+    Hits = std::make_unique<TLogListByRealTime>(TOwnership::Owns);
+    Domains = std::make_unique<TDomainList>();
+    Stems = std::make_unique<TCsUriStemList>();
+    Directories = std::make_unique<TCsUriStemList>();
+    Queries = std::make_unique<TCsUriQueryList>();
+    QueryParts = std::make_unique<TCsUriQueryPartList>();
+    FileTypes = std::make_unique<TCsUriStemList>();
+    CsUserAgents = std::make_unique<TCsUserAgentList>();
+    Users = std::make_unique<TUserList>();
+    Referers = std::make_unique<TRefererList>();
+    RefererGroups = std::make_unique<TRefererGroupList>();
+    Countries = std::make_unique<TCountryList>();
+    Regions = std::make_unique<TRegionList>();
+    Cities = std::make_unique<TCityList>(TOwnership::Refers);
+    SearchEngines = std::make_unique<TSearchEngineDescriptorList>();
+    SearchPhrases = std::make_unique<TSearchEnginePhraseList>();
+    SearchWords = std::make_unique<TSearchEngineWordList>();
+    Paths = std::make_unique<TPathList>();
+    OperatingSystems = std::make_unique<TOperatingSystemList>();
+    Browsers = std::make_unique<TUserAgentList>();
+    VisitorIDs = std::make_unique<TVisitorIDList>();
+    Resolutions = std::make_unique<TResolutionList>();
+    TimeSpent = std::make_unique<TTimeSpentList>();
+    Domains->SetSorted(true);
+    Stems->SetSorted(true);
+    Directories->SetSorted(true);
+    Queries->SetSorted(true);
+    QueryParts->SetSorted(true);
+    FileTypes->SetSorted(true);
+    CsUserAgents->SetSorted(true);
+    Users->SetSorted(true);
+    Referers->SetSorted(true);
+    RefererGroups->SetSorted(true);
+    Countries->SetSorted(true);
+    Regions->SetSorted(true);
+    Cities->SetSorted(true);
+    SearchEngines->SetSorted(true);
+    SearchPhrases->SetSorted(true);
+    SearchWords->SetSorted(true);
+    VisitorIDs->SetSorted(true);
+    Resolutions->SetSorted(true);
+    TimeSpent->SetSorted(true);
+}
+
+void TQuarryModel::CreateSpecialItems() {
+    for (TRefererItem** special : {&DirectReferer, &UnknownReferer}) {
+        const std::string_view text = special == &DirectReferer ? DirectRefererText : UnknownRefererText;
+        *special = Referers->FindOrAddKey(text);
+        (*special)->Group = RefererGroups->FindOrAddKey(text);
+    }
+    UnknownOperatingSystem = OperatingSystems->FindOrAddKey(FirstRowName(OSPatternList));
+    UnknownBrowser = Browsers->FindOrAddKey(FirstRowName(BrowserPatternList));
+    NoUser = Users->FindOrAddKey(NoUserText);
+    UnknownResolution = Resolutions->FindOrAddKey(UnknownText);
+    NoVisitorID = VisitorIDs->FindOrAddKey(NoVisitorIDText);
+    OwnSiteGroups = std::make_unique<TRefererGroupList>(TOwnership::Refers);
+}
+
+void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed,
+                                    std::unique_ptr<TSessionList> client) {
+    TimedSessions = std::move(timed);
+    ClientSessions = std::move(client);
+    TimedSessions->SetSorted(true);
+    ClientSessions->SetSorted(true);
+    Sessions = TimedSessions.get();
+    PackHitLists();
+}
+
+void TQuarryModel::PackHitLists() {
+    for (const TSessionList* set : {TimedSessions.get(), ClientSessions.get()}) {
+        std::size_t total = 0;
+        for (const TSessionItem* session : *set)
+            total += static_cast<std::size_t>(session->Hits.Count());
+        auto block = std::make_unique_for_overwrite<TLogItem*[]>(total);
+        TLogItem** free = block.get();
+        for (TSessionItem* session : *set) {
+            session->Hits.MoveInto(free);
+            free += session->Hits.Count() > 1 ? session->Hits.Count() : 0;
+        }
+        hitListBlocks_.push_back(std::move(block));
+    }
+}
+
+TDateTime TQuarryModel::GetFirstDate() const {
+    return Sessions ? Sessions->GetFirstTime() : std::floor(Now());
+}
+
+TDateTime TQuarryModel::GetLastDate() const {
+    return Sessions ? Sessions->GetLastTime() : std::floor(Now());
+}
+
+void TQuarryModel::ResetRobotStates() {
+    if (CsUserAgents)
+        for (TCsUserAgentItem* agent : *CsUserAgents)
+            agent->ResetSpiderState();
+    ForEachSession(*this, [](TSessionItem& session) { session.ResetRobotState(); });
+    if (Domains)
+        for (TDomainItem* client : *Domains)
+            client->ResetRobotState();
+}
+
+void TQuarryModel::DecideRobotStates() {
+    // Marking a client sends its sessions back to undecided; the index finds them without a scan per client.
+    clientSessions_.clear();
+    ForEachSession(*this, [this](TSessionItem& session) {
+        if (session.Client)
+            clientSessions_.emplace_back(session.Client.Get(), &session);
+    });
+    std::sort(clientSessions_.begin(), clientSessions_.end(), ByClient);
+    bool undecided = true;
+    while (undecided) {
+        ForEachSession(*this, [](TSessionItem& session) {
+            if (session.RobotState == RobotUndecided)
+                session.IsRobot();
+        });
+        undecided = false;
+        ForEachSession(*this, [&](const TSessionItem& session) {
+            undecided = undecided || session.RobotState == RobotUndecided;
+        });
+    }
+    clientSessions_.clear();
+    clientSessions_.shrink_to_fit();
+}
+
+void TQuarryModel::ReclassifyRobots() {
+    ResetRobotStates();
+    DecideRobotStates();
+}
+
+void TQuarryModel::ResetRobotStatesOfClient(const TDomainItem& client) {
+    if (clientSessions_.empty()) {
+        ForEachSession(*this, [&](TSessionItem& session) {
+            if (session.Client == &client)
+                session.ResetRobotState();
+        });
+        return;
+    }
+    const auto first =
+        std::lower_bound(clientSessions_.begin(), clientSessions_.end(),
+                         std::pair<const TDomainItem*, TSessionItem*>(&client, nullptr), ByClient);
+    for (auto it = first; it != clientSessions_.end() && it->first == &client; ++it)
+        it->second->ResetRobotState();
+}
+
+} // namespace qfo

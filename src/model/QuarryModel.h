@@ -1,0 +1,142 @@
+#pragma once
+
+#include "platform/DateTime.h"
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace qfo {
+
+class TCityList;
+class TCountryList;
+class TCsUriQueryList;
+class TCsUriQueryPartList;
+class TCsUriStemItem;
+class TCsUriStemList;
+class TCsUserAgentList;
+class TDomainItem;
+class TDomainList;
+class TGoalList;
+class TLogListByRealTime;
+struct TLogItem;
+class TOperatingSystemItem;
+class TOperatingSystemList;
+class TPathList;
+class TRefererGroupList;
+class TRefererItem;
+class TRefererList;
+class TRegionList;
+class TResolutionItem;
+class TResolutionList;
+class TSearchEngineDescriptorList;
+class TSearchEnginePhraseList;
+class TSearchEngineWordList;
+class TSessionItem;
+class TSessionList;
+class TTimeSpentList;
+class TUserAgentItem;
+class TUserAgentList;
+class TUserItem;
+class TUserList;
+class TVisitorIDItem;
+class TVisitorIDList;
+
+// Everything one load produces: the hits, both session sets and the current one, every interning list, the
+// lists of the current analysis and the special items that stand for missing values. The lists are made by
+// CreateLists (the hit builder does it for a load); the model owns and frees them all except Sessions (a
+// second reference to one of the sets), Cities and OwnSiteGroups (which refer to items of other lists) and
+// Goals (the main window's).
+class TQuarryModel {
+public:
+    TQuarryModel();
+    ~TQuarryModel();
+    TQuarryModel(const TQuarryModel&) = delete;
+    TQuarryModel& operator=(const TQuarryModel&) = delete;
+
+    // Every list, empty, sorted as a load fills it (all interning lists but paths, operating systems and
+    // browsers); no session set is chosen yet.
+    void CreateLists();
+    // The special items, in this order: the two referrers with their groups, the operating system, the
+    // browser, the user, the resolution, the visitor ID; then the empty own-site group list.
+    void CreateSpecialItems();
+
+    // Hands over the two session sets at the end of a load: both become Sorted, and the time-out set is
+    // the current one.
+    void AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client);
+
+    // Start of the first and last hit time of the current set; today's date when it is empty or not set.
+    TDateTime GetFirstDate() const;
+    TDateTime GetLastDate() const;
+    // Every raw agent's spider state, every session's robot state in both sets and every client's robot
+    // state go back to undecided.
+    void ResetRobotStates();
+    // Decides the robot verdict of every session of both sets, until no verdict changes: a robot session
+    // marks its client, and the sessions of a newly marked client decide again. Run after each load, and
+    // after ResetRobotStates, so that reports never meet an undecided session.
+    void DecideRobotStates();
+    // ResetRobotStates, then DecideRobotStates: after the spider lists change or resolving ends.
+    void ReclassifyRobots();
+    // Sends every session of the client, in both sets, back to undecided.
+    void ResetRobotStatesOfClient(const TDomainItem& client);
+
+    // Whether figures that depend on the session set use the time-out set: when it is current, and while
+    // no set is chosen yet (during session building).
+    bool IsTimedMode() const { return Sessions == TimedSessions.get(); }
+
+    std::unique_ptr<TLogListByRealTime> Hits;     // owns the hits; reading order
+    TSessionList* Sessions = nullptr;             // the current set: TimedSessions or ClientSessions
+    std::unique_ptr<TSessionList> TimedSessions;  // by client and time-out
+    std::unique_ptr<TSessionList> ClientSessions; // by client alone
+    std::unique_ptr<TDomainList> Domains;
+    std::unique_ptr<TCsUriStemList> Stems;
+    std::unique_ptr<TCsUriStemList> Directories;
+    std::unique_ptr<TCsUriQueryList> Queries;
+    std::unique_ptr<TCsUriQueryPartList> QueryParts;
+    std::unique_ptr<TCsUriStemList> FileTypes;
+    std::unique_ptr<TCsUserAgentList> CsUserAgents;
+    std::unique_ptr<TUserList> Users;
+    std::unique_ptr<TRefererList> Referers;
+    std::unique_ptr<TRefererGroupList> RefererGroups;
+    std::unique_ptr<TCountryList> Countries;
+    std::unique_ptr<TRegionList> Regions;
+    std::unique_ptr<TCityList> Cities; // refers to the cities of the geo-location table
+    std::unique_ptr<TSearchEngineDescriptorList> SearchEngines;
+    std::unique_ptr<TSearchEnginePhraseList> SearchPhrases;
+    std::unique_ptr<TSearchEngineWordList> SearchWords;
+    std::unique_ptr<TPathList> Paths;
+    std::unique_ptr<TOperatingSystemList> OperatingSystems;
+    std::unique_ptr<TUserAgentList> Browsers;
+    std::unique_ptr<TVisitorIDList> VisitorIDs;
+    std::unique_ptr<TResolutionList> Resolutions;
+    std::unique_ptr<TTimeSpentList> TimeSpent;
+    TGoalList* Goals = nullptr;                             // the main window's
+    TRefererItem* DirectReferer = nullptr;                  // "[ Direct ]", a member of Referers
+    TRefererItem* UnknownReferer = nullptr;                 // "[ Unknown ]", a member of Referers
+    std::unique_ptr<TRefererGroupList> OwnSiteGroups;       // refers to the groups of the own site's hosts
+    TOperatingSystemItem* UnknownOperatingSystem = nullptr; // named after row 0 of OSPatternList
+    TUserAgentItem* UnknownBrowser = nullptr;               // named after row 0 of BrowserPatternList
+    TUserItem* NoUser = nullptr;                            // "-"
+    TResolutionItem* UnknownResolution = nullptr;           // "[ Unknown ]"
+    TVisitorIDItem* NoVisitorID = nullptr;                  // "-"
+    TCsUriStemItem* TagImageStem = nullptr; // "/qfo_log/qfo_log.gif" once a hit of it was read
+    bool HasBytes = false;                  // some hit of the load had a non-zero byte count
+    // The tag paths of page-tag hits (TLogItem::GetTagPath); few hits have one.
+    std::unordered_map<const TLogItem*, TCsUriStemItem*> TagPaths;
+
+private:
+    // Moves the hit lists of both sets into one block per set, so that a session's hits cost no heap block
+    // of their own.
+    void PackHitLists();
+
+    // The blocks that hold the sessions' hit lists; freed after the sessions.
+    std::vector<std::unique_ptr<TLogItem*[]>> hitListBlocks_;
+    // While DecideRobotStates runs: every session of both sets by its client.
+    std::vector<std::pair<const TDomainItem*, TSessionItem*>> clientSessions_;
+};
+
+// The one model; nil before the first load.
+extern std::unique_ptr<TQuarryModel> CurrentModel;
+
+} // namespace qfo

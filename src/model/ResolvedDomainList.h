@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/InterningList.h"
+#include "model/ResolvedDomainItem.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace qfo {
+
+// Cache entries interned by address in CompareIPs order.
+struct TResolvedDomainKey {
+    using Key = TIPAddress;
+    static Key KeyOf(const TResolvedDomainItem& item) { return item.Address; }
+    static int CompareKeys(const Key& a, const Key& b) { return CompareIPs(a, b); }
+    static std::size_t Hash(const Key& key) {
+        return std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(key.Bytes.data()), key.Bytes.size()));
+    }
+    static std::unique_ptr<TResolvedDomainItem> Make(const Key& key, TTextArena&) {
+        return std::make_unique<TResolvedDomainItem>(key);
+    }
+};
+
+// The reverse-DNS cache: one entry per address ever seen, kept between loads and program runs in
+// "domains.dat". Every change takes ResolvedDomainsLock. Saving writes the file on a background thread.
+class TResolvedDomainList final : public TInterningList<TResolvedDomainItem, TResolvedDomainKey> {
+public:
+    // Owning, Sorted and Unique.
+    TResolvedDomainList();
+    // Waits until every requested write is done.
+    ~TResolvedDomainList() override;
+
+    // The entry of the address, added empty when new.
+    TResolvedDomainItem* FindOrAdd(const TIPAddress& address);
+    // A load adds many addresses: between these, FindOrAdd uses a hash index and the list is sorted once at
+    // the end. Nothing may read the order or save in between.
+    void BeginBulkAdd(std::size_t expectedAddresses);
+    void EndBulkAdd();
+
+    // Replaces the entries with those of the file (none when it does not exist). A damaged file keeps the
+    // entries before the damage and is reported through the prompter.
+    void LoadFromFile(const std::string& fileName);
+    void LoadFromBytes(std::string_view bytes);
+    // The file image of the entries; the caller holds ResolvedDomainsLock.
+    std::string SaveToBytes() const;
+
+    // Backs up a file of an older version, then writes the file on the background writer. Saving is up
+    // from here until no requested write is pending.
+    void SaveToFile(const std::string& fileName);
+    bool Saving() const { return saving_.load(); }
+    // The error of the last failed write, emptied by taking it.
+    std::string TakeSaveError();
+
+private:
+    // Takes entries sorted by address, one per address.
+    void ReplaceEntries(std::vector<std::unique_ptr<TResolvedDomainItem>> sortedEntries);
+    void WriteResolvedDomains();
+
+    std::mutex writes_; // guards the members below
+    std::deque<std::string> requested_;
+    bool writerRunning_ = false;
+    std::thread writer_;
+    std::string saveError_;
+    std::atomic<bool> saving_{false};
+};
+
+// The format version of the "domains.dat" read last, times 100: 0 before any read, 110 after any save.
+extern std::atomic<int> ResolvedDomainsFileVersion;
+// The program's one cache.
+extern TResolvedDomainList ResolvedDomains;
+
+} // namespace qfo

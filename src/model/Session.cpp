@@ -1,0 +1,319 @@
+#include "model/Session.h"
+
+#include "model/CsUriStem.h"
+#include "model/CsUserAgent.h"
+#include "model/DomainList.h"
+#include "model/Path.h"
+#include "model/QuarryModel.h"
+#include "model/Referer.h"
+#include "model/Resolution.h"
+#include "model/SessionList.h"
+#include "model/TimeSpent.h"
+#include "model/User.h"
+#include "model/VisitorID.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace qfo {
+
+namespace {
+
+constexpr double MSecsPerDayDouble = 86'400'000.0;
+constexpr double TwoSecondsInDays = 2.0 / 86'400;
+
+bool InTimedMode() {
+    return !CurrentModel || CurrentModel->IsTimedMode();
+}
+
+bool IsOwnSiteGroup(const TRefererItem* referer) {
+    if (!referer || !CurrentModel || !CurrentModel->OwnSiteGroups)
+        return false;
+    for (const TRefererGroupItem* group : *CurrentModel->OwnSiteGroups)
+        if (group == referer->Group)
+            return true;
+    return false;
+}
+
+bool HasStem(const TLogItem& hit, std::string_view part) {
+    const TCsUriStemItem* stem = hit.Stem;
+    return stem && stem->Text.find(part) != std::string_view::npos;
+}
+
+} // namespace
+
+TSessionItem* TSessionItem::CreateFrom(const TSessionItem& source, TSessionList& list) {
+    auto session = std::make_unique<TSessionItem>();
+    session->Assign(source);
+    for (TLogItem* hit : session->Hits)
+        hit->ClientSession = session.get();
+    TSessionItem* created = session.get();
+    list.Add(std::move(session));
+    return created;
+}
+
+void TSessionItem::Calculate() {
+    Hits.SetSorted(true);
+    Hits.TrimCapacity();
+    ComputeCounts();
+    GetSpeed();
+    GetDuration();
+    GetBytes();
+    GetPath();
+}
+
+void TSessionItem::ComputeCounts() {
+    // Each stem counts once, in the first class that applies: page, file, image, other.
+    std::vector<const TCsUriStemItem*> stems;
+    stems.reserve(static_cast<std::size_t>(Hits.Count()));
+    for (const TLogItem* hit : Hits)
+        stems.push_back(hit->Stem);
+    std::sort(stems.begin(), stems.end());
+    stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
+    PageCount = FileCount = ImageCount = 0;
+    for (const TCsUriStemItem* stem : stems) {
+        if (!stem)
+            continue;
+        if (stem->IsPage)
+            ++PageCount;
+        else if (stem->IsFile)
+            ++FileCount;
+        else if (stem->IsImage)
+            ++ImageCount;
+    }
+    StemCount = static_cast<std::int32_t>(stems.size());
+}
+
+int TSessionItem::GetPageCount() {
+    if (PageCount < 0)
+        ComputeCounts();
+    return PageCount;
+}
+
+int TSessionItem::GetFileCount() {
+    if (FileCount < 0)
+        ComputeCounts();
+    return FileCount;
+}
+
+int TSessionItem::GetImageCount() {
+    if (ImageCount < 0)
+        ComputeCounts();
+    return ImageCount;
+}
+
+int TSessionItem::GetStemCount() {
+    if (StemCount < 0)
+        ComputeCounts();
+    return StemCount;
+}
+
+std::uint64_t TSessionItem::GetBytes() {
+    if (Bytes == 0)
+        for (const TLogItem* hit : Hits)
+            Bytes += hit->Bytes;
+    return Bytes;
+}
+
+float TSessionItem::GetSpeed() {
+    if (Speed == -1) {
+        std::uint64_t bytes = 0;
+        std::int64_t millis = 0;
+        for (const TLogItem* hit : Hits) {
+            bytes += hit->Bytes;
+            millis += hit->TimeTaken;
+        }
+        Speed = millis > 0 ? static_cast<float>(static_cast<double>(bytes) / (millis / 1000.0) / 1024) : 0;
+    }
+    return Speed;
+}
+
+double TSessionItem::GetDuration() {
+    double& duration = InTimedMode() ? TimedDuration : ClientDuration;
+    if (duration == -1) {
+        double longest = 0;
+        for (const TLogItem* hit : Hits)
+            longest = std::max(longest, hit->GetTimeInSession() + hit->TimeTaken / MSecsPerDayDouble);
+        duration = longest;
+    }
+    return duration;
+}
+
+TTimeSpentItem* TSessionItem::GetTimeSpent() {
+    TItemRef<TTimeSpentItem>& timeSpent = InTimedMode() ? TimedTimeSpent : ClientTimeSpent;
+    if (!timeSpent && CurrentModel && CurrentModel->TimeSpent)
+        timeSpent = CurrentModel->TimeSpent->FindByDuration(GetDuration());
+    return timeSpent;
+}
+
+TDateTime TSessionItem::GetLastHitTime() const {
+    if (Hits.Count() == 0)
+        return StartTime;
+    return StartTime + Hits.GetItem(Hits.Count() - 1)->GetTimeInSession();
+}
+
+TRefererItem* TSessionItem::GetReferer() const {
+    if (Hits.Count() == 0 || !CurrentModel)
+        return nullptr;
+    TRefererItem* unknown = CurrentModel->UnknownReferer;
+    TRefererItem* direct = CurrentModel->DirectReferer;
+    const auto firstForeign = std::find_if(Hits.begin(), Hits.end(),
+                                           [](const TLogItem* hit) { return !IsOwnSiteGroup(hit->Referer); });
+    TRefererItem* candidate = (firstForeign == Hits.end() ? *Hits.begin() : *firstForeign)->Referer;
+    if (firstForeign != Hits.end() && candidate == unknown &&
+        std::any_of(Hits.begin(), Hits.end(), [&](const TLogItem* hit) { return hit->Referer != unknown; }))
+        candidate = direct;
+    return IsOwnSiteGroup(candidate) ? direct : candidate;
+}
+
+TOperatingSystemItem* TSessionItem::GetOperatingSystem() const {
+    TOperatingSystemItem* unknown = CurrentModel ? CurrentModel->UnknownOperatingSystem : nullptr;
+    for (const TLogItem* hit : Hits) {
+        const TCsUserAgentItem* agent = hit->CsUserAgent;
+        if (agent && agent->OperatingSystem && agent->OperatingSystem != unknown)
+            return agent->OperatingSystem;
+    }
+    return unknown;
+}
+
+TUserAgentItem* TSessionItem::GetUserAgent() const {
+    TUserAgentItem* unknown = CurrentModel ? CurrentModel->UnknownBrowser : nullptr;
+    for (const TLogItem* hit : Hits) {
+        const TCsUserAgentItem* agent = hit->CsUserAgent;
+        if (agent && agent->Browser && agent->Browser != unknown)
+            return agent->Browser;
+    }
+    return unknown;
+}
+
+TUserItem* TSessionItem::GetUser() const {
+    TUserItem* none = CurrentModel ? CurrentModel->NoUser : nullptr;
+    for (const TLogItem* hit : Hits)
+        if (hit->User && hit->User != none)
+            return hit->User;
+    return none;
+}
+
+TCsUserAgentItem* TSessionItem::GetCsUserAgent() const {
+    return Hits.Count() ? Hits.GetItem(0)->CsUserAgent.Get() : nullptr;
+}
+
+void TSessionItem::GetPathStems(std::vector<TCsUriStemItem*>& stems, int mode, int n) const {
+    const auto onPath = [](const TCsUriStemItem* stem) { return stem && (stem->IsPage || stem->IsFile); };
+    if (mode == 2) {
+        std::vector<TCsUriStemItem*> tail;
+        const TCsUriStemItem* next = nullptr;
+        for (int i = Hits.Count() - 1; i >= 0 && static_cast<int>(tail.size()) < n; --i) {
+            TCsUriStemItem* stem = Hits.GetItem(i)->Stem;
+            if (onPath(stem) && stem != next)
+                tail.push_back(stem);
+            if (onPath(stem))
+                next = stem;
+        }
+        stems.insert(stems.begin(), tail.rbegin(), tail.rend());
+        return;
+    }
+    const TCsUriStemItem* previous = nullptr;
+    int taken = 0;
+    for (const TLogItem* hit : Hits) {
+        if (mode == 1 && taken >= n)
+            break;
+        TCsUriStemItem* stem = hit->Stem;
+        if (!onPath(stem))
+            continue;
+        if (stem != previous) {
+            stems.push_back(stem);
+            ++taken;
+        }
+        previous = stem;
+    }
+}
+
+TPathItem* TSessionItem::GetPath() {
+    if (!CurrentModel || !CurrentModel->Paths)
+        return Path;
+    std::vector<TCsUriStemItem*> stems;
+    GetPathStems(stems, 0, 0);
+    Path = CurrentModel->Paths->FindOrAdd(stems);
+    return Path;
+}
+
+const TIPAddress& TSessionItem::GetIP() const {
+    static const TIPAddress none;
+    return Client ? Client->Address : none;
+}
+
+bool TSessionItem::VisitedAny(const TCsUriStemList& stems) const {
+    for (const TLogItem* hit : Hits)
+        for (const TCsUriStemItem* stem : stems)
+            if (hit->Stem == stem)
+                return true;
+    return false;
+}
+
+bool TSessionItem::VisitedAll(const std::vector<std::string>& patterns) const {
+    for (const std::string& pattern : patterns)
+        if (std::none_of(Hits.begin(), Hits.end(), [&](const TLogItem* hit) {
+                return hit->Stem && (hit->Stem->MatchWildcards(pattern) & PlainTermMatched) != 0;
+            }))
+            return false;
+    return true;
+}
+
+void TSessionItem::Assign(const TSessionItem& source) {
+    StartTime = source.StartTime;
+    Client = source.Client;
+    VisitorID = source.VisitorID;
+    Tagged = source.Tagged;
+    HasCookie = source.HasCookie;
+    Resolution = source.Resolution;
+    TimedTimeSpent = source.TimedTimeSpent;
+    Hits.SetCapacity(Hits.Count() + source.Hits.Count());
+    for (TLogItem* hit : source.Hits)
+        Hits.Add(hit);
+}
+
+bool TSessionItem::IsRobot() {
+    if (RobotState != RobotUndecided)
+        return RobotState == RobotYes;
+    const bool robot = DecideRobot();
+    RobotState = robot ? RobotYes : RobotHuman;
+    if (robot && Client)
+        Client->SetRobotState(RobotYes);
+    return robot;
+}
+
+bool TSessionItem::DecideRobot() {
+    TCsUserAgentItem* agent = GetCsUserAgent();
+    const bool listedSpider = agent && agent->IsSpider();
+    if (listedSpider) {
+        if (Tagged == 1)
+            Tagged = HasCookie = 0;
+        return true;
+    }
+    const int hitCount = Hits.Count();
+    bool robot = (Client && Client->IsRobot()) ||
+                 (CurrentModel && CurrentModel->HasBytes && GetBytes() == 0) ||
+                 (GetPageCount() > 2 && TimedDuration >= 0 && TimedDuration / PageCount < TwoSecondsInDays) ||
+                 (hitCount > 0 && static_cast<double>(GetStemCount()) / hitCount < 0.05);
+    if (!robot && hitCount > 0) {
+        const TDateTime firstTime = Hits.GetItem(0)->Time;
+        for (const TLogItem* hit : Hits) {
+            if (hit->Time > firstTime)
+                break;
+            if (HasStem(*hit, "/robots.txt")) {
+                robot = true;
+                break;
+            }
+        }
+    }
+    // Page tagging and search phrases are signs of a person, unless the agent is a listed spider.
+    if (robot && Tagged == 1)
+        return false;
+    const TRefererItem* entry = robot ? GetReferer() : nullptr;
+    if (entry && entry->Phrase)
+        return false;
+    return robot;
+}
+
+} // namespace qfo

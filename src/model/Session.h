@@ -1,0 +1,120 @@
+#pragma once
+
+#include "model/ArrayOfBoolean.h"
+#include "model/ItemRef.h"
+#include "model/LogList.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qfo {
+
+class TCsUriStemItem;
+class TCsUriStemList;
+class TCsUserAgentItem;
+class TDomainItem;
+class TOperatingSystemItem;
+class TPathItem;
+class TRefererItem;
+class TResolutionItem;
+class TSessionList;
+class TTimeSpentItem;
+class TUserAgentItem;
+class TUserItem;
+class TVisitorIDItem;
+
+// Robot verdicts of a session.
+enum : std::uint8_t { RobotUndecided = 0, RobotHuman = 1, RobotYes = 2 };
+
+// The visit of one client: its hits and the figures that reports filter and aggregate on. Figures are
+// computed once (Calculate, when the session builder finishes the session) and cached; the two that depend
+// on the session set (duration and time spent) are cached once per set mode. Sessions read the model they
+// belong to through CurrentModel.
+//
+// Memory: two sessions exist per few hits (one in each set), so fields are packed, item references are
+// 32-bit handles (ItemRef.h) and the hit list holds a one-hit session without a heap block. The entry
+// referrer, operating system, browser and user are not kept: each is the first fitting value among the
+// hits, found again on each request (usually at the first hit) from hits that never change.
+class TSessionItem {
+public:
+    TSessionItem() = default;
+    TSessionItem(const TSessionItem&) = delete;
+    TSessionItem& operator=(const TSessionItem&) = delete;
+
+    // A new client-set session with the identity and hits of the source, appended to the list (which owns
+    // it); every hit gets it as its ClientSession.
+    static TSessionItem* CreateFrom(const TSessionItem& source, TSessionList& list);
+
+    // Sorts the hits, then computes the kept figures in this order: counts, speed, duration, bytes, path.
+    // Also gives back the unused room of the hit list.
+    void Calculate();
+
+    // Distinct page, file and image stems; computed with all counts when not yet known.
+    int GetPageCount();
+    int GetFileCount();
+    int GetImageCount();
+    // Distinct stems of every kind.
+    int GetStemCount();
+    // Bytes sent (a session of zero bytes sums again on each call).
+    std::uint64_t GetBytes();
+    // KB per second over the logged time taken; 0 without logged time.
+    float GetSpeed();
+    // Days, for the current set mode.
+    double GetDuration();
+    TTimeSpentItem* GetTimeSpent();
+    TDateTime GetLastHitTime() const;
+    // The entry referrer: the first that does not come from the own site, "[ Direct ]" when there is none.
+    TRefererItem* GetReferer() const;
+    // The first known value among the hits, else the model's unknown (or "-") item.
+    TOperatingSystemItem* GetOperatingSystem() const;
+    TUserAgentItem* GetUserAgent() const;
+    TUserItem* GetUser() const;
+    // The raw user agent of the first hit.
+    TCsUserAgentItem* GetCsUserAgent() const;
+    // Page and file stems in hit order without immediate repeats: mode 0 all, 1 the first n, 2 the last n.
+    void GetPathStems(std::vector<TCsUriStemItem*>& stems, int mode, int n) const;
+    // Path := the model's path of the mode-0 stems.
+    TPathItem* GetPath();
+    const TIPAddress& GetIP() const;
+    // Whether a hit's stem is one of the list's items.
+    bool VisitedAny(const TCsUriStemList& stems) const;
+    // Whether every pattern matches some hit's stem (plain class bit); true for no patterns.
+    bool VisitedAll(const std::vector<std::string>& patterns) const;
+    // Copies the identity of the source and appends its hits.
+    void Assign(const TSessionItem& source);
+    // The robot verdict, decided once (see Session.cpp). A robot session marks its client, which sends every
+    // session of that client back to undecided; TQuarryModel::DecideRobotStates runs this to its end.
+    bool IsRobot();
+    void ResetRobotState() { RobotState = RobotUndecided; }
+
+    TLogList Hits; // refers to the hits; the model's hit list owns them
+    TDateTime StartTime = 0;
+    std::uint64_t Bytes = 0;     // 0 = not computed
+    double TimedDuration = -1;   // days in the time-out set mode, -1 = not computed
+    double ClientDuration = -1;  // days in the client set mode
+    std::int32_t PageCount = -1; // -1 = not computed
+    std::int32_t FileCount = -1;
+    std::int32_t ImageCount = -1;
+    std::int32_t StemCount = -1;
+    float Speed = -1; // KB per second, -1 = not computed
+    TItemRef<TDomainItem> Client;
+    TItemRef<TPathItem> Path;
+    TItemRef<TVisitorIDItem> VisitorID;   // the model's "-" item when none
+    TItemRef<TResolutionItem> Resolution; // the model's "[ Unknown ]" item when none
+    TItemRef<TTimeSpentItem> TimedTimeSpent;
+    TItemRef<TTimeSpentItem> ClientTimeSpent;
+    std::uint8_t RobotState = RobotUndecided;
+    std::uint8_t Tagged = 0;    // a page-tag hit carried parameters
+    std::uint8_t HasCookie = 0; // a hit carried a cookie or a tag visitor ID
+    TArrayOfBoolean GoalFlags;  // one per goal, set by goal evaluation
+
+private:
+    void ComputeCounts();
+    bool DecideRobot();
+};
+
+// The client-set sessions are sessions like the others.
+using SI = TSessionItem;
+
+} // namespace qfo

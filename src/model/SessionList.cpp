@@ -1,0 +1,135 @@
+#include "model/SessionList.h"
+
+#include "model/DomainList.h"
+#include "model/TextCompare.h"
+#include "model/TimeFormat.h"
+#include "model/VisitorID.h"
+#include "platform/DateTime.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qfo {
+
+namespace {
+
+TDateTime Today() {
+    return std::floor(Now());
+}
+
+int CompareClientWithKey(const TDomainItem* client, const TDomainKey& key) {
+    return client ? TDomainKeyTraits::CompareKeys(TDomainKeyTraits::KeyOf(*client), key) : -1;
+}
+
+int CompareClients(const TDomainItem* a, const TDomainItem* b) {
+    if (a == b)
+        return 0;
+    if (!a || !b)
+        return a ? 1 : -1;
+    return TDomainKeyTraits::CompareKeys(TDomainKeyTraits::KeyOf(*a), TDomainKeyTraits::KeyOf(*b));
+}
+
+// Creation serials: the same for the same client, independent of where it lives in memory.
+int CompareClientIdentities(const TDomainItem* a, const TDomainItem* b) {
+    const std::int64_t serialA = a ? a->Serial : -1;
+    const std::int64_t serialB = b ? b->Serial : -1;
+    return (serialA > serialB) - (serialA < serialB);
+}
+
+int CompareVisitorIDs(const TVisitorIDItem* a, const TVisitorIDItem* b) {
+    if (a == b)
+        return 0;
+    if (!a || !b)
+        return a ? 1 : -1;
+    return CompareBytes(a->Text, b->Text);
+}
+
+} // namespace
+
+int TSessionList::Compare(const TSessionItem& a, const TSessionItem& b) const {
+    if (const int byTime = CompareTimes(a.StartTime, b.StartTime))
+        return byTime;
+    return CompareClients(a.Client, b.Client);
+}
+
+template <class ItemVersusProbe>
+void TSessionList::AddEqual(TSessionList& destination, ItemVersusProbe itemVersusProbe) const {
+    const auto& items = ConstPointers();
+    if (!Sorted()) {
+        for (TSessionItem* session : items)
+            if (itemVersusProbe(*session) == 0)
+                destination.Add(session);
+        return;
+    }
+    const auto [first, last] = FindSortedRange(items.data(), Count(), itemVersusProbe, itemVersusProbe);
+    for (int i = first; i <= last; ++i)
+        destination.Add(items[i]);
+}
+
+void TSessionList::FindByIP(TSessionList& destination, const TIPAddress& address, TDateTime time) const {
+    AddEqual(destination, [&](const TSessionItem& session) {
+        if (const int byTime = CompareTimes(session.StartTime, time))
+            return byTime;
+        return CompareClientWithKey(session.Client, TDomainKey{&address, {}, true});
+    });
+}
+
+void TSessionList::FindByHost(TSessionList& destination, std::string_view hostName, TDateTime time) const {
+    AddEqual(destination, [&](const TSessionItem& session) {
+        if (const int byTime = CompareTimes(session.StartTime, time))
+            return byTime;
+        return CompareClientWithKey(session.Client, TDomainKey{nullptr, hostName, false});
+    });
+}
+
+TDateTime TSessionList::GetFirstTime() const {
+    if (Count() == 0)
+        return Today();
+    TDateTime first = GetItem(0)->StartTime;
+    for (const TSessionItem* session : *this)
+        first = std::min(first, session->StartTime);
+    return first;
+}
+
+TDateTime TSessionList::GetLastTime() const {
+    if (Count() == 0)
+        return Today();
+    TDateTime last = GetItem(0)->GetLastHitTime();
+    for (const TSessionItem* session : *this)
+        last = std::max(last, session->GetLastHitTime());
+    return last;
+}
+
+void TSessionList::TakeOwnershipFrom(TSessionList& source) {
+    if (!OwnsObjects())
+        throw std::logic_error("only an owning list takes over sessions");
+    std::vector<TSessionItem*> sessions = source.ReleaseAll();
+    const bool wasSorted = Sorted();
+    MarkSorted(false);
+    auto& items = Pointers();
+    items.insert(items.end(), sessions.begin(), sessions.end());
+    if (wasSorted)
+        SetSorted(true);
+}
+
+std::vector<TSessionItem*> TSessionList::ReleaseAll() {
+    std::vector<TSessionItem*> sessions;
+    sessions.swap(Pointers());
+    return sessions;
+}
+
+int TSessionListByCipUseragentTime::Compare(const TSessionItem& a, const TSessionItem& b) const {
+    if (const int byVisitor = CompareVisitorIDs(a.VisitorID, b.VisitorID))
+        return byVisitor;
+    if (const int byClient = CompareClientIdentities(a.Client, b.Client))
+        return byClient;
+    return CompareTimes(a.StartTime, b.StartTime);
+}
+
+int TSessionListByVisitorID::Compare(const TSessionItem& a, const TSessionItem& b) const {
+    if (const int byVisitor = CompareVisitorIDs(a.VisitorID, b.VisitorID))
+        return byVisitor;
+    return CompareTimes(a.StartTime, b.StartTime);
+}
+
+} // namespace qfo

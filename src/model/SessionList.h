@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/Session.h"
+#include "model/SortedObjectList.h"
+
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+// Sessions in report order: start time (equal within one second), then client as the client list orders
+// them (addresses by CompareIPs before host names, which compare ignoring case). The model's two sets own their sessions; every other
+// session list refers to them.
+class TSessionList : public TSortedObjectList<TSessionItem> {
+public:
+    using TSortedObjectList::TSortedObjectList;
+
+    int Compare(const TSessionItem& a, const TSessionItem& b) const override;
+
+    // Add to the destination the sessions of that client that start at that time (within one second).
+    void FindByIP(TSessionList& destination, const TIPAddress& address, TDateTime time) const;
+    void FindByHost(TSessionList& destination, std::string_view hostName, TDateTime time) const;
+
+    // The earliest start and the latest hit time of all sessions; today's date for an empty list.
+    TDateTime GetFirstTime() const;
+    TDateTime GetLastTime() const;
+
+    // Owning lists: take over the source's sessions in the source's order (sorted afterwards when Sorted);
+    // the source is left empty and frees nothing.
+    void TakeOwnershipFrom(TSessionList& source);
+    // Hands every session to the caller, who then owns them when this list did; the list is left empty.
+    std::vector<TSessionItem*> ReleaseAll();
+
+protected:
+    // Sessions equal to a probe made of a start time and a client key, found as CopyRange finds them.
+    template <class ItemVersusProbe>
+    void AddEqual(TSessionList& destination, ItemVersusProbe itemVersusProbe) const;
+};
+
+// The order of the first pass of session building: visitor ID, client, start time. It only has to bring
+// the one-hit sessions of one visitor ID and client together in time order: visitor IDs compare by their
+// text and clients by their creation serial, never by address, so the order is the same on every run.
+class TSessionListByCipUseragentTime : public TSessionList {
+public:
+    using TSessionList::TSessionList;
+    int Compare(const TSessionItem& a, const TSessionItem& b) const override;
+};
+
+// The order of the second pass: visitor ID text (byte order, as interned), then start time.
+class TSessionListByVisitorID : public TSessionList {
+public:
+    using TSessionList::TSessionList;
+    int Compare(const TSessionItem& a, const TSessionItem& b) const override;
+};
+
+} // namespace qfo

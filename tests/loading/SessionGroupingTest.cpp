@@ -1,0 +1,147 @@
+#include "loading/SessionGrouping.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace qfo {
+namespace {
+
+// Visitor ID ranks: 0 is "-"; resolution ranks: 0 is "[ Unknown ]".
+constexpr std::uint32_t None = 0;
+constexpr std::int64_t Minute = 60'000;
+constexpr std::int64_t Day = 1440 * Minute;
+
+TSessionSeed Seed(std::uint32_t client, std::int64_t millis, std::uint32_t visitor = None) {
+    TSessionSeed seed;
+    seed.Client = client;
+    seed.Millis = millis;
+    seed.VisitorID = visitor;
+    return seed;
+}
+
+// Sessions as their members, "|" between sessions: "0,1|2".
+std::string Members(const std::vector<TSessionGroup>& groups) {
+    std::string text;
+    for (const TSessionGroup& group : groups) {
+        if (!text.empty())
+            text += '|';
+        for (std::size_t i = 0; i < group.Members.size(); ++i)
+            text += (i ? "," : "") + std::to_string(group.Members[i]);
+    }
+    return text;
+}
+
+TSessionSets Group(const std::vector<TSessionSeed>& seeds, bool secondPass = false) {
+    TSessionGrouping rules;
+    rules.NoVisitorID = None;
+    rules.TimeoutMinutes = 30;
+    rules.SecondPass = secondPass;
+    return GroupSessions(seeds, rules);
+}
+
+TEST(SessionGrouping, MinutesAreWholeAndTruncated) {
+    EXPECT_EQ(MinutesBetween(0, 30 * Minute - 1), 29);
+    EXPECT_EQ(MinutesBetween(30 * Minute, 0), 30);
+    EXPECT_EQ(MinutesBetween(5, 5), 0);
+}
+
+TEST(SessionGrouping, SetsOfHandMadeSequences) {
+    struct Case {
+        const char* name;
+        std::vector<TSessionSeed> seeds;
+        bool secondPass;
+        const char* timed;
+        const char* client;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, "", ""},
+        {"one line", {Seed(1, 0)}, false, "0", "0"},
+        {"29:59.999 apart: one visit", {Seed(1, 0), Seed(1, 30 * Minute - 1)}, false, "0,1", "0,1"},
+        {"exactly 30:00 apart: two visits of one client",
+         {Seed(1, 0), Seed(1, 30 * Minute)},
+         false,
+         "0|1",
+         "0,1"},
+        {"the time-out counts from the last hit",
+         {Seed(1, 0), Seed(1, 20 * Minute), Seed(1, 45 * Minute), Seed(1, 75 * Minute)},
+         false,
+         "0,1,2|3",
+         "0,1,2,3"},
+        {"arrival order does not matter",
+         {Seed(1, 45 * Minute), Seed(2, 0), Seed(1, 0), Seed(1, 20 * Minute)},
+         false,
+         "2,3,0|1",
+         "2,3,0|1"},
+        {"two clients, one visitor ID, within the time-out",
+         {Seed(1, 0, 7), Seed(2, 5 * Minute, 7)},
+         false,
+         "0,1",
+         "0,1"},
+        {"two clients, one visitor ID, days apart", {Seed(1, 0, 7), Seed(2, 3 * Day, 7)}, true, "0|1", "0,1"},
+        {"different visitor IDs of one client never share a visit",
+         {Seed(1, 0, 7), Seed(1, Minute, 8)},
+         true,
+         "0|1",
+         "0,1"},
+        {"a line without visitor ID joins the client's visit that has one",
+         {Seed(1, 0, 7), Seed(1, Minute)},
+         true,
+         "1,0",
+         "1,0"},
+        {"lines without visitor ID stay apart from that client's later visit with one",
+         {Seed(1, 0), Seed(1, 100 * Minute), Seed(1, 50 * Minute, 7)},
+         true,
+         "0|1|2",
+         "0,1,2"},
+        {"the second pass joins only sessions with a visitor ID",
+         {Seed(1, 0, 7), Seed(2, Day), Seed(3, 2 * Day, 7), Seed(4, 3 * Day)},
+         true,
+         "1|3|0|2",
+         "1|3|0,2"},
+        {"neighbours with one visitor ID join in the first pass already",
+         {Seed(1, 0, 7), Seed(2, 3 * Day, 7)},
+         false,
+         "0|1",
+         "0,1"},
+    };
+    for (const Case& c : cases) {
+        const TSessionSets sets = Group(c.seeds, c.secondPass);
+        EXPECT_EQ(Members(sets.Timed), c.timed) << c.name;
+        EXPECT_EQ(Members(sets.Client), c.client) << c.name;
+    }
+}
+
+TEST(SessionGrouping, AClientSessionTakesAVisitorIDOnlyThroughTheTimeOutRule) {
+    // Client 1 without visitor ID at 0 and again at 40 minutes with visitor 7: the second line starts a new
+    // visit and joins the client session without lending it its ID, so the second pass leaves the client
+    // session apart from client 2's visit with the same ID.
+    const std::vector<TSessionSeed> late = {Seed(1, 0), Seed(1, 40 * Minute, 7), Seed(2, Day, 7)};
+    TSessionSets sets = Group(late, true);
+    EXPECT_EQ(Members(sets.Client), "0,1|2");
+    EXPECT_EQ(sets.Client[0].VisitorID, None);
+
+    // Within the time-out the ID is taken over, and the second pass joins both clients.
+    const std::vector<TSessionSeed> early = {Seed(1, 0), Seed(1, 10 * Minute, 7), Seed(2, Day, 7)};
+    sets = Group(early, true);
+    EXPECT_EQ(Members(sets.Timed), "0,1|2");
+    EXPECT_EQ(sets.Timed[0].VisitorID, 7u);
+    EXPECT_EQ(Members(sets.Client), "0,1,2");
+}
+
+TEST(SessionGrouping, IdentityComesFromTheFirstLineAndMissingMarksFromTheOthers) {
+    std::vector<TSessionSeed> seeds = {Seed(1, 0), Seed(1, Minute), Seed(1, 2 * Minute)};
+    seeds[1].Resolution = 3;
+    seeds[1].Tagged = 1;
+    seeds[2].Resolution = 4;
+    seeds[2].HasCookie = 1;
+    const TSessionSets sets = Group(seeds);
+    ASSERT_EQ(sets.Timed.size(), 1u);
+    const TSessionGroup& visit = sets.Timed[0];
+    EXPECT_EQ(visit.First, 0u);
+    EXPECT_EQ(visit.Resolution, 3u);
+    EXPECT_EQ(visit.Tagged, 1);
+    EXPECT_EQ(visit.HasCookie, 1);
+}
+
+} // namespace
+} // namespace qfo

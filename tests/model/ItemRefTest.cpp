@@ -1,0 +1,71 @@
+#include "model/ItemRef.h"
+
+#include "model/ArrayOfBoolean.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace qfo {
+namespace {
+
+struct TProbeItem {
+    int value = 0;
+};
+
+TEST(ItemRef, BehavesLikeThePointerItWasGiven) {
+    std::vector<std::unique_ptr<TProbeItem>> items;
+    std::vector<TItemRef<TProbeItem>> refs;
+    for (int i = 0; i < 5000; ++i) {
+        items.push_back(std::make_unique<TProbeItem>(TProbeItem{i}));
+        refs.emplace_back(items.back().get());
+    }
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(refs[i].Get(), items[i].get());
+        ASSERT_EQ(refs[i]->value, i);
+    }
+    TItemRef<TProbeItem> again = items[17].get();
+    EXPECT_TRUE(again == refs[17]);
+    EXPECT_FALSE(again == refs[18]);
+    EXPECT_TRUE(again == items[17].get());
+    TItemRef<TProbeItem> empty;
+    EXPECT_EQ(empty.Get(), nullptr);
+    EXPECT_TRUE(empty == nullptr);
+    EXPECT_FALSE(empty);
+    again = nullptr;
+    EXPECT_TRUE(again == empty);
+}
+
+TEST(ItemRef, AnAddressTakenByANewItemKeepsItsHandle) {
+    // Two items one after the other at the same place, as an allocator hands out a freed block again.
+    alignas(TProbeItem) unsigned char storage[sizeof(TProbeItem)];
+    auto* first = new (storage) TProbeItem{1};
+    const TItemRef<TProbeItem> firstRef = first;
+    first->~TProbeItem();
+    auto* second = new (storage) TProbeItem{2};
+    const TItemRef<TProbeItem> secondRef = second;
+    EXPECT_TRUE(firstRef == secondRef);
+    EXPECT_EQ(secondRef.Get(), second);
+    EXPECT_EQ(secondRef->value, 2);
+}
+
+TEST(ArrayOfBoolean, ResizeKeepsEntriesAndClearsNewOnes) {
+    TArrayOfBoolean flags;
+    EXPECT_TRUE(flags.empty());
+    flags.resize(3);
+    flags.Set(1, true);
+    flags.resize(5);
+    EXPECT_EQ(flags.size(), 5u);
+    EXPECT_EQ((std::vector<bool>{flags[0], flags[1], flags[2], flags[3], flags[4]}),
+              (std::vector<bool>{false, true, false, false, false}));
+    TArrayOfBoolean copy = flags;
+    flags.resize(1);
+    EXPECT_FALSE(flags[0]);
+    EXPECT_TRUE(copy[1]);
+    flags.resize(0);
+    EXPECT_TRUE(flags.empty());
+    EXPECT_EQ(sizeof(TArrayOfBoolean), sizeof(void*));
+}
+
+} // namespace
+} // namespace qfo

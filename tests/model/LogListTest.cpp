@@ -1,0 +1,164 @@
+#include "model/LogList.h"
+
+#include "model/CsUriStem.h"
+#include "platform/Errors.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace qfo {
+namespace {
+
+// Stems of each kind and hits made in an owning all-hits list, as the builder makes them.
+class LogListTest : public testing::Test {
+protected:
+    LogListTest() {
+        page->IsPage = true;
+        file->IsFile = true;
+        image->IsImage = true;
+        both->IsPage = both->IsFile = true;
+    }
+    TLogItem* Hit(TDateTime time, TCsUriStemItem* stem, int sequence = 0) {
+        TLogItem* hit = hits.CreateItem();
+        hit->Time = time;
+        hit->Stem = stem;
+        hit->Sequence = static_cast<std::uint8_t>(sequence);
+        return hit;
+    }
+    static std::vector<TLogItem*> Items(const TLogList& list) { return {list.begin(), list.end()}; }
+
+    TCsUriStemList stems;
+    TCsUriStemItem* page = stems.FindOrAddKey("/index.htm");
+    TCsUriStemItem* file = stems.FindOrAddKey("/setup.zip");
+    TCsUriStemItem* image = stems.FindOrAddKey("/logo.gif");
+    TCsUriStemItem* other = stems.FindOrAddKey("/style.css");
+    TCsUriStemItem* both = stems.FindOrAddKey("/get.htm");
+    TLogListByRealTime hits{TOwnership::Owns};
+};
+
+TEST_F(LogListTest, EqualTimesOrderPagesBeforeFilesBeforeOthers) {
+    struct {
+        TCsUriStemItem* first;
+        TCsUriStemItem* second;
+    } const cases[] = {{page, image}, {page, file}, {file, image},
+                       {file, other}, {both, file}, {page, nullptr}};
+    for (const auto& c : cases) {
+        TLogItem* a = Hit(1.5, c.first, 2);
+        TLogItem* b = Hit(1.5, c.second, 1);
+        EXPECT_LT(TLogList::CompareByTime(*a, *b), 0) << a->Stem->Text;
+        EXPECT_GT(TLogList::CompareByTime(*b, *a), 0) << a->Stem->Text;
+        EXPECT_LT(TLogList::CompareByRealTime(*a, *b), 0) << "kind comes before the reading order";
+    }
+    EXPECT_EQ(TLogList::CompareByTime(*Hit(1.5, page), *Hit(1.5, both)), 0);
+    EXPECT_LT(TLogList::CompareByTime(*Hit(1.5, image), *Hit(1.5 + 1e-9, page)), 0)
+        << "times compare exactly";
+}
+
+TEST_F(LogListTest, RealTimeOrderBreaksTiesByTheWrappingSequence) {
+    // 256 hits as the builder numbers them: 1, 2, ..., 255, 0.
+    std::vector<TLogItem*> made;
+    std::uint8_t counter = 0;
+    for (int i = 0; i < 256; ++i)
+        made.push_back(Hit(2.0, image, ++counter));
+    EXPECT_EQ(made[254]->Sequence, 255);
+    EXPECT_EQ(made[255]->Sequence, 0);
+
+    TLogListByRealTime byRealTime;
+    byRealTime.SetSorted(true);
+    for (TLogItem* hit : made)
+        byRealTime.Add(hit);
+    EXPECT_EQ(byRealTime.GetItem(0), made[255]) << "hit 256 (sequence 0) orders first";
+    EXPECT_EQ(byRealTime.GetItem(255), made[254]);
+
+    TLogList byTime;
+    EXPECT_EQ(byTime.Compare(*made[255], *made[254]), 0) << "the plain order ignores the sequence";
+}
+
+TEST_F(LogListTest, SortedInsertAndCopyRange) {
+    TLogList list;
+    list.SetSorted(true);
+    TLogItem* late = Hit(3, page);
+    TLogItem* early = Hit(1, page);
+    TLogItem* middleImage = Hit(2, image);
+    TLogItem* middlePage = Hit(2, page);
+    for (TLogItem* hit : {late, early, middleImage, middlePage})
+        list.Add(hit);
+    EXPECT_EQ(Items(list), (std::vector<TLogItem*>{early, middlePage, middleImage, late}));
+
+    TLogList range;
+    list.CopyRange(range, *Hit(2, page), *Hit(2, other));
+    EXPECT_EQ(Items(range), (std::vector<TLogItem*>{middlePage, middleImage}));
+    TLogList none;
+    list.CopyRange(none, *Hit(2.5, page), *Hit(2.6, page));
+    EXPECT_EQ(none.Count(), 0);
+
+    // An equal hit goes in front of the equal one that the search meets first.
+    TLogItem* twin = Hit(2, page);
+    EXPECT_EQ(list.Add(twin), 1);
+}
+
+TEST_F(LogListTest, StorageGrowsFromOneInlineHitAndShrinksBack) {
+    TLogList list;
+    EXPECT_EQ(list.BytesReserved(), 0u);
+    TLogItem* first = Hit(1, page);
+    list.Add(first);
+    EXPECT_EQ(list.BytesReserved(), 0u) << "one hit needs no heap block";
+    std::vector<TLogItem*> added{first};
+    for (int i = 2; i <= 40; ++i)
+        added.push_back(Hit(i, page));
+    for (std::size_t i = 1; i < added.size(); ++i)
+        list.Add(added[i]);
+    EXPECT_EQ(Items(list), added);
+    list.TrimCapacity();
+    EXPECT_EQ(list.Capacity(), 40);
+    for (int i = 39; i >= 1; --i)
+        list.Delete(i);
+    list.TrimCapacity();
+    EXPECT_EQ(list.BytesReserved(), 0u);
+    EXPECT_EQ(Items(list), std::vector<TLogItem*>{first});
+    EXPECT_THROW(list.GetItem(1), EListError);
+    EXPECT_THROW(list.Delete(-1), EListError);
+
+    TLogList copy;
+    copy.SetSorted(true);
+    TLogList unsorted;
+    for (TLogItem* hit : {added[5], added[2], added[9]})
+        unsorted.Add(hit);
+    copy.CopyFrom(unsorted);
+    EXPECT_EQ(Items(copy), (std::vector<TLogItem*>{added[2], added[5], added[9]}));
+    copy.Clear();
+    EXPECT_EQ(copy.Count(), 0);
+}
+
+TEST_F(LogListTest, TimeSpanIsComputedOnFirstRequestAndCached) {
+    TLogListByRealTime list;
+    EXPECT_EQ(list.GetFirstTime(), 0);
+    EXPECT_EQ(list.FirstTime, 0) << "an empty list computes nothing";
+    for (TDateTime time : {5.0, 2.0, 7.0, 3.0})
+        list.Add(Hit(time, page));
+    EXPECT_EQ(list.GetLastTime(), 7.0);
+    EXPECT_EQ(list.GetFirstTime(), 2.0);
+    list.Add(Hit(1.0, page));
+    EXPECT_EQ(list.GetFirstTime(), 2.0) << "hits added after the first request do not refresh the cache";
+
+    TLogList plain;
+    EXPECT_EQ(plain.GetFirstTime(), 0);
+    plain.Add(Hit(4.0, page));
+    plain.Add(Hit(0.5, page));
+    EXPECT_EQ(plain.GetFirstTime(), 0.5);
+    EXPECT_EQ(plain.GetLastTime(), 4.0);
+}
+
+TEST_F(LogListTest, OnlyTheOwningListMakesHits) {
+    TLogListByRealTime referring;
+    EXPECT_FALSE(referring.OwnsObjects());
+    EXPECT_THROW(referring.CreateItem(), std::logic_error);
+    TLogItem* made = hits.CreateItem();
+    EXPECT_EQ(made->Time, 0);
+    EXPECT_EQ(made->Stem.Get(), nullptr);
+    EXPECT_EQ(made->TimedSession, nullptr);
+    EXPECT_EQ(sizeof(TLogItem), 56u);
+}
+
+} // namespace
+} // namespace qfo

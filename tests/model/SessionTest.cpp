@@ -1,0 +1,262 @@
+#include "model/Session.h"
+
+#include "model/Path.h"
+#include "model/SearchEngine.h"
+#include "model/TimeSpent.h"
+#include "model/User.h"
+#include "support/ModelFixture.h"
+
+#include <cmath>
+#include <vector>
+
+namespace qfo {
+namespace {
+
+using test::ModelFixture;
+
+class SessionTest : public ModelFixture {};
+
+TEST_F(SessionTest, CountsTakeEachStemOnceInItsFirstClass) {
+    struct {
+        std::vector<const char*> stems;
+        int pages, files, images, all;
+    } const cases[] = {
+        {{"/a.htm", "/a.htm", "/a.htm", "/logo.gif"}, 1, 0, 1, 2},
+        {{"/a.htm", "/b.htm", "/x.zip", "/x.zip", "/s.css", "/t.css"}, 2, 1, 0, 5},
+        {{"/s.css"}, 0, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        TSessionItem* session = Session({});
+        for (const char* stem : c.stems) {
+            TLogItem* hit = model().Hits->CreateItem();
+            hit->Stem = Stem(stem);
+            session->Hits.Add(hit);
+        }
+        EXPECT_EQ(session->GetStemCount(), c.all) << c.stems.front();
+        EXPECT_EQ(session->GetPageCount(), c.pages);
+        EXPECT_EQ(session->GetFileCount(), c.files);
+        EXPECT_EQ(session->GetImageCount(), c.images);
+    }
+    TSessionItem* both = Session({{0, "/get.htm"}});
+    model().Stems->FindOrAddKey("/get.htm")->IsFile = true;
+    EXPECT_EQ(both->GetPageCount(), 1) << "a page that is also a file counts as a page";
+    EXPECT_EQ(both->GetFileCount(), 0);
+}
+
+TEST_F(SessionTest, BytesAndSpeed) {
+    struct {
+        std::initializer_list<THitSpec> hits;
+        std::uint64_t bytes;
+        float speed;
+    } const cases[] = {
+        {{{0, "/a.htm", 1024, 0}, {1, "/b.htm", 1024, 0}}, 2048, 0},           // no logged time: 0
+        {{{0, "/a.htm", 1024, 500}, {1, "/b.htm", 1024, 500}}, 2048, 2},       // 2 KB in one second
+        {{{0, "/a.htm", 4'000'000'000u, 0}, {1, "/b.htm", 4'000'000'000u, 0}}, // sums past 32 bits
+         8'000'000'000ull,
+         0},
+    };
+    for (const auto& c : cases) {
+        TSessionItem* session = Session(c.hits);
+        EXPECT_EQ(session->GetBytes(), c.bytes);
+        EXPECT_FLOAT_EQ(session->GetSpeed(), c.speed);
+    }
+}
+
+TEST_F(SessionTest, DurationIsTheLongestTimeInSessionWithTimeTaken) {
+    TSessionItem* session = Session({{0}, {30, "/b.htm", 100, 2000}, {20, "/c.htm", 100, 15000}});
+    FinishSessions();
+    EXPECT_NEAR(session->GetDuration() * 86400, 35.0, 1e-6);
+    EXPECT_NEAR(session->TimedDuration * 86400, 35.0, 1e-6);
+    EXPECT_EQ(session->ClientDuration, -1) << "the other set's duration is computed only when asked";
+    EXPECT_EQ(session->GetTimeSpent()->Text, "30-60 seconds");
+
+    // In the client mode the hits measure from their client sessions.
+    auto clientSession = std::make_unique<TSessionItem>();
+    clientSession->StartTime = session->StartTime - 10.0 / 86400;
+    for (TLogItem* hit : session->Hits) {
+        hit->ClientSession = clientSession.get();
+        clientSession->Hits.Add(hit);
+    }
+    model().Sessions = model().ClientSessions.get();
+    EXPECT_NEAR(clientSession->GetDuration() * 86400, 45.0, 1e-6);
+    EXPECT_NEAR(session->GetLastHitTime(), session->StartTime + 10.0 / 86400 + 30.0 / 86400, 1e-9)
+        << "the last hit measured from its client session, added to this session's start";
+    model().Sessions = model().TimedSessions.get();
+    EXPECT_NEAR(clientSession->GetDuration() * 86400, 35.0, 1e-6)
+        << "in the time-out mode a client session takes its hits' time-out sessions";
+}
+
+TEST_F(SessionTest, EntryReferrer) {
+    TRefererItem* own = Referer("http://www.example.com/a.htm");
+    TRefererItem* ownToo = Referer("http://www.example.com/b.htm");
+    TRefererItem* outside = Referer("http://elsewhere.org/links.htm");
+    TRefererItem* unknown = model().UnknownReferer;
+    TRefererItem* direct = model().DirectReferer;
+    model().OwnSiteGroups->Add(own->Group);
+    struct {
+        const char* name;
+        std::initializer_list<TRefererItem*> referers;
+        TRefererItem* entry;
+    } const cases[] = {
+        {"all own site", {own, ownToo}, direct},
+        {"all unknown", {unknown, unknown}, unknown},
+        {"own site first", {own, outside}, outside},
+        {"unknown first, a known one later", {unknown, outside}, direct},
+        {"unknown first, then the own site", {unknown, own}, direct},
+        {"outside first", {outside, unknown}, outside},
+    };
+    for (const auto& c : cases) {
+        TSessionItem* session = Session({});
+        for (TRefererItem* referer : c.referers) {
+            TLogItem* hit = model().Hits->CreateItem();
+            hit->Stem = Stem("/a.htm");
+            hit->Referer = referer;
+            session->Hits.Add(hit);
+        }
+        EXPECT_EQ(session->GetReferer(), c.entry) << c.name;
+    }
+}
+
+TEST_F(SessionTest, FirstKnownOperatingSystemBrowserAndUser) {
+    TCsUserAgentItem* plain = model().CsUserAgents->FindOrAddKey("curl/8");
+    plain->OperatingSystem = model().UnknownOperatingSystem;
+    plain->Browser = model().UnknownBrowser;
+    TCsUserAgentItem* known = model().CsUserAgents->FindOrAddKey("Mozilla/5.0 (Windows NT 10.0)");
+    known->OperatingSystem = model().OperatingSystems->FindOrAddKey("Windows 10");
+    known->Browser = model().Browsers->FindOrAddKey("Firefox");
+    TSessionItem* session = Session({{0}, {1}, {2}});
+    session->Hits.GetItem(0)->CsUserAgent = plain;
+    session->Hits.GetItem(1)->CsUserAgent = known;
+    session->Hits.GetItem(2)->User = model().Users->FindOrAddKey("alice");
+    EXPECT_EQ(session->GetOperatingSystem(), known->OperatingSystem);
+    EXPECT_EQ(session->GetUserAgent(), known->Browser);
+    EXPECT_EQ(session->GetUser()->Text, "alice");
+    EXPECT_EQ(session->GetCsUserAgent(), plain) << "the raw agent is the first hit's";
+    TSessionItem* none = Session({{0}});
+    none->Hits.GetItem(0)->CsUserAgent = plain;
+    EXPECT_EQ(none->GetOperatingSystem(), model().UnknownOperatingSystem);
+    EXPECT_EQ(none->GetUserAgent(), model().UnknownBrowser);
+    EXPECT_EQ(none->GetUser(), model().NoUser);
+}
+
+TEST_F(SessionTest, PathStemsModes) {
+    TSessionItem* session = Session(
+        {{0, "/a.htm"}, {1, "/b.htm"}, {2, "/logo.gif"}, {3, "/b.htm"}, {4, "/c.zip"}, {5, "/d.htm"}});
+    const auto texts = [&](int mode, int n) {
+        std::vector<TCsUriStemItem*> stems;
+        session->GetPathStems(stems, mode, n);
+        std::vector<std::string_view> result;
+        for (const TCsUriStemItem* stem : stems)
+            result.push_back(stem->Text);
+        return result;
+    };
+    using TTexts = std::vector<std::string_view>;
+    EXPECT_EQ(texts(0, 0), (TTexts{"/a.htm", "/b.htm", "/c.zip", "/d.htm"})) << "an image between repeats";
+    EXPECT_EQ(texts(1, 2), (TTexts{"/a.htm", "/b.htm"}));
+    EXPECT_EQ(texts(2, 3), (TTexts{"/b.htm", "/c.zip", "/d.htm"}));
+    EXPECT_EQ(texts(2, 10), (TTexts{"/a.htm", "/b.htm", "/c.zip", "/d.htm"}));
+
+    TSessionItem* same = Session({{0, "/a.htm"}, {1, "/b.htm"}, {2, "/b.htm"}, {3, "/c.zip"}, {4, "/d.htm"}});
+    TSessionItem* images = Session({{0, "/logo.gif"}});
+    FinishSessions();
+    EXPECT_EQ(session->Path, same->Path) << "the same stem sequence is one path";
+    EXPECT_EQ(images->Path->GetText(), "[ Not visited page or file ]");
+}
+
+TEST_F(SessionTest, VisitedAnyAndAll) {
+    TSessionItem* session = Session({{0, "/shop/cart.htm"}, {1, "/logo.gif"}});
+    TCsUriStemList wanted(TOwnership::Refers);
+    EXPECT_FALSE(session->VisitedAny(wanted));
+    wanted.Add(Stem("/other.htm"));
+    EXPECT_FALSE(session->VisitedAny(wanted));
+    wanted.Add(Stem("/logo.gif"));
+    EXPECT_TRUE(session->VisitedAny(wanted));
+    EXPECT_TRUE(session->VisitedAll({}));
+    EXPECT_TRUE(session->VisitedAll({"/shop/*", "*.gif"}));
+    EXPECT_FALSE(session->VisitedAll({"/shop/*", "/checkout*"}));
+}
+
+TEST_F(SessionTest, CreateFromTakesTheIdentityAndTheHits) {
+    TSessionItem* source = Session({{0}, {5, "/b.htm"}}, Client("198.51.100.7"), 41000.25);
+    source->Tagged = 1;
+    source->HasCookie = 1;
+    TSessionList clientSet;
+    TSessionItem* made = SI::CreateFrom(*source, clientSet);
+    EXPECT_EQ(clientSet.Count(), 1);
+    EXPECT_EQ(made->StartTime, 41000.25);
+    EXPECT_EQ(made->Client, source->Client);
+    EXPECT_EQ(made->Tagged, 1);
+    EXPECT_EQ(made->HasCookie, 1);
+    EXPECT_EQ(made->Hits.Count(), 2);
+    for (const TLogItem* hit : made->Hits) {
+        EXPECT_EQ(hit->ClientSession, made);
+        EXPECT_EQ(hit->TimedSession, source);
+    }
+}
+
+// Robot verdicts: one session per row, each of its own client.
+TEST_F(SessionTest, RobotTests) {
+    SpiderAgentList.LoadFromLines({"bot"});
+    TRefererItem* search = Referer("http://search.example/?q=shoes");
+    search->Phrase = model().SearchPhrases->FindOrAddKey("shoes");
+    const char* Browser = "Mozilla/5.0";
+    struct {
+        const char* name;
+        std::initializer_list<THitSpec> hits;
+        const char* agent;
+        bool tagged = false;
+        bool robot;
+    } const cases[] = {
+        {"listed spider", {{0}, {100, "/b.htm"}}, "GoodBot/1.0", false, true},
+        {"three pages within a second",
+         {{0, "/a.htm"}, {0.3, "/b.htm"}, {0.6, "/c.htm"}},
+         Browser,
+         false,
+         true},
+        {"three pages, tagged", {{0, "/a.htm"}, {0.3, "/b.htm"}, {0.6, "/c.htm"}}, Browser, true, false},
+        {"three pages, from a search",
+         {{0, "/a.htm", 100, 0, search}, {0.3, "/b.htm"}, {0.6, "/c.htm"}},
+         Browser,
+         false,
+         false},
+        {"listed spider, tagged", {{0}, {100, "/b.htm"}}, "GoodBot/1.0", true, true},
+        {"first request robots.txt", {{0, "/robots.txt"}, {100, "/b.htm"}}, Browser, false, true},
+        {"robots.txt a second later",
+         {{0, "/a.htm"}, {1, "/robots.txt"}, {100, "/b.htm"}},
+         Browser,
+         false,
+         false},
+        {"no bytes while the load has bytes", {{0, "/a.htm", 0}, {100, "/b.htm", 0}}, Browser, false, true},
+        {"human", {{0, "/a.htm"}, {30, "/b.htm"}, {60, "/c.htm"}}, Browser, false, false},
+    };
+    std::vector<TSessionItem*> sessions;
+    int address = 1;
+    for (const auto& c : cases) {
+        sessions.push_back(Session(c.hits, Client("203.0.113." + std::to_string(address++)), 40000, c.agent));
+        sessions.back()->Tagged = c.tagged;
+    }
+    FinishSessions();
+    model().DecideRobotStates();
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(sessions[i]->IsRobot(), cases[i].robot) << cases[i].name;
+    EXPECT_EQ(sessions[4]->Tagged, 0) << "a listed spider loses its tag";
+}
+
+TEST_F(SessionTest, StemRatioBelowOneTwentiethIsARobot) {
+    for (const auto& [hits, robot] : {std::pair{100, true}, std::pair{20, false}}) {
+        TSessionItem* session = Session({}, Client("203.0.113." + std::to_string(hits)));
+        for (int i = 0; i < hits; ++i) {
+            TLogItem* hit = model().Hits->CreateItem();
+            hit->Time = session->StartTime + i * 60.0 / 86400;
+            hit->Stem = Stem("/a.htm");
+            hit->Bytes = 10;
+            hit->TimedSession = hit->ClientSession = session;
+            session->Hits.Add(hit);
+        }
+        session->Calculate();
+        EXPECT_EQ(session->IsRobot(), robot) << hits << " hits of one stem";
+    }
+}
+
+} // namespace
+} // namespace qfo
