@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogRecordText.h"
+#include "QuietDisplay.h"
 #include "loading/LoaderFromLogFile.h"
 #include "loading/ParseProblemRecorder.h"
 #include "loading/Progress.h"
@@ -40,17 +41,6 @@ public:
     void ShowParseProblems(const TParseErrorList&) override {}
 };
 
-class TQuietDisplay final : public TProgressDisplay {
-public:
-    int FrameCount(TProgressAnimation) const override { return 1; }
-    void ShowProgress(const TProgressBar&, bool, bool) override {}
-    void SetPosition(std::int64_t) override {}
-    void UpdateProgress(const TProgressBar&) override {}
-    void ProcessMessages() override { ++Processed; }
-    void HideProgress() override {}
-    int Processed = 0;
-};
-
 struct TLoadOutcome {
     std::vector<std::string> Hits;
     std::vector<std::string> Problems; // reason " ::: " line
@@ -80,7 +70,7 @@ public:
     TLoadOutcome Load(std::vector<TFileToRead> files, int threads = 0,
                       std::function<void(std::size_t, TProgress&)> onHit = {}) {
         test::RecordingPrompter prompter;
-        TQuietDisplay display;
+        test::TQuietDisplay display;
         TProgress progress(display);
         TNoQuestions view;
         TParseProblemRecorder problems(progress, view);

@@ -1,3 +1,4 @@
+#include "QuietDisplay.h"
 #include "loading/ParseErrorList.h"
 #include "loading/ParseProblemRecorder.h"
 #include "loading/Progress.h"
@@ -67,17 +68,6 @@ public:
     std::vector<std::int64_t> Shown; // problems counted when the list was shown
 };
 
-class TSilentDisplay final : public TProgressDisplay {
-public:
-    int FrameCount(TProgressAnimation) const override { return 1; }
-    void ShowProgress(const TProgressBar&, bool, bool) override {}
-    void SetPosition(std::int64_t) override {}
-    void UpdateProgress(const TProgressBar&) override {}
-    void ProcessMessages() override {}
-    void HideProgress() override {}
-    void SetStatusText(std::string_view) override {}
-};
-
 std::string Question(const char* counts) {
     return std::string("So far, Quarry Fen Orbit couldn't parse ") + counts +
            " lines.\r\n\r\nDo you want to cancel reading and see details? Click \"No\" to continue parsing "
@@ -105,7 +95,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
     };
     for (const Case& c : cases) {
         test::TFakeClock clock;
-        TSilentDisplay display;
+        test::TQuietDisplay display;
         TProgress progress(display, clock);
         TAnsweringView view(c.answer);
         TParseProblemRecorder recorder(progress, view);
@@ -127,7 +117,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
 
 TEST(ParseQuestion, ComesAgainAfterTheNextOpening) {
     test::TFakeClock clock;
-    TSilentDisplay display;
+    test::TQuietDisplay display;
     TProgress progress(display, clock);
     TAnsweringView view(false);
     TParseProblemRecorder recorder(progress, view);
