@@ -520,7 +520,7 @@ void TLoaderFromLogFile::ResetHitSpan() {
 }
 
 std::string TLoaderFromLogFile::CacheFingerprint() const {
-    return ParserFingerprint(FOptions.Parser, FOptions.OwnHosts);
+    return qfo::CacheFingerprint(FOptions);
 }
 
 } // namespace qfo

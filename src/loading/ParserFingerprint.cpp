@@ -1,7 +1,5 @@
 #include "loading/ParserFingerprint.h"
 
-#include "model/QFOFile.h"
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -25,20 +23,6 @@ std::string ParserFingerprint(const TLogParserOptions& options, const std::vecto
     char text[17];
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     return text;
-}
-
-TLogParserOptions ProjectParserOptions(const TQFOFile& project) {
-    TLogParserOptions options;
-    options.TimeCorrection = project.GetTimeCorrection();
-    options.ConvertToLower = project.GetConvertToLower();
-    options.QueryAsFilename = project.GetQueryAsFilename();
-    options.MultipleSites = project.GetMultipleSites();
-    options.IndexFile = project.GetIndexFile();
-    return options;
-}
-
-std::string ProjectParserFingerprint(const TQFOFile& project) {
-    return ParserFingerprint(ProjectParserOptions(project));
 }
 
 } // namespace qfo

@@ -14,10 +14,4 @@ namespace qfo {
 std::string ParserFingerprint(const TLogParserOptions& options,
                               const std::vector<std::string>& ownHosts = {});
 
-class TQFOFile;
-// The parser options a load of the project works with, as far as they shape its records.
-TLogParserOptions ProjectParserOptions(const TQFOFile& project);
-// The fingerprint of those options.
-std::string ProjectParserFingerprint(const TQFOFile& project);
-
 } // namespace qfo

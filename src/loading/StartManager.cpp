@@ -4,8 +4,8 @@
 #include "loading/FtpLocationDownload.h"
 #include "loading/HttpLocationDownload.h"
 #include "loading/KnownFiles.h"
+#include "loading/LoadOptions.h"
 #include "loading/LogFileSize.h"
-#include "loading/ParserFingerprint.h"
 #include "loading/ProgressSink.h"
 #include "loading/RemoteLocation.h"
 #include "loading/RetryQuestion.h"
@@ -121,9 +121,22 @@ TNetworkOptions NetworkOptionsFromRegistry() {
     return options;
 }
 
+// The cache of the load's options, its index read; none when caching is off.
+std::unique_ptr<TCaching> OpenCache(const TLoadOptions& options) {
+    if (!options.UseCache)
+        return nullptr;
+    auto cache = std::make_unique<TCaching>(options.CacheFolder, options.Cache, CacheFingerprint(options));
+    cache->LoadIndex();
+    return cache;
+}
+
 // What one collection works with.
 struct TStartManager::TCollection {
-    TKnownFiles Known{GetKnownFilesFileName()};
+    explicit TCollection(const TLoadOptions& options)
+        : Known(options.KnownFilesFileName)
+        , Cache(OpenCache(options)) {}
+
+    TKnownFiles Known;
     TDateTime RangeStart = 0;
     TDateTime RangeEnd = 0;
     std::unique_ptr<TCaching> Cache;
@@ -143,10 +156,6 @@ TStartManager::TStartManager(TQFOFile& project, TProgressSink& progress, TRetryP
     , FRetry(std::make_unique<TRetryQuestion>(retryPrompter, progress)) {}
 
 TStartManager::~TStartManager() = default;
-
-bool TStartManager::CachingOn() const {
-    return VarToBool(GetRegistryCenter().Values().GetValue("UseCache")) && !FProject.IsSample;
-}
 
 void TStartManager::Run() {
     if (OnFreeModel)
@@ -178,12 +187,8 @@ void TStartManager::Run() {
 }
 
 std::int64_t TStartManager::TotalSizeKB(const TLogFileList& files, bool showProgress) {
-    std::unique_ptr<TCaching> cache;
-    if (CachingOn()) {
-        cache = std::make_unique<TCaching>(GetCacheFolder(), CacheSettingsFromRegistry(),
-                                           ProjectParserFingerprint(FProject));
-        cache->LoadIndex();
-    }
+    const TLoadOptions options = LoadOptionsFromProject(FProject);
+    const std::unique_ptr<TCaching> cache = OpenCache(options);
     std::int64_t total = 0;
     for (const TLogFileEntry& file : files) {
         if (showProgress)
@@ -192,7 +197,7 @@ std::int64_t TStartManager::TotalSizeKB(const TLogFileList& files, bool showProg
             throw EAbort();
         std::string cacheFile;
         const std::uint64_t size = cache && cache->FindCacheFile(file.FileName, cacheFile)
-                                       ? GetLogFileSize(GetCacheFolder() + cacheFile)
+                                       ? GetLogFileSize(options.CacheFolder + cacheFile)
                                        : GetLogFileSize(file.FileName);
         total += std::llround(static_cast<double>(size) / 1024);
     }
@@ -200,15 +205,10 @@ std::int64_t TStartManager::TotalSizeKB(const TLogFileList& files, bool showProg
 }
 
 TLogFileList TStartManager::Collect() {
-    TCollection collection;
+    TCollection collection(LoadOptionsFromProject(FProject));
     collection.RangeStart = FProject.GetStartDate();
     collection.RangeEnd = FProject.GetStopDate();
     FRetry->ClearNoToAll();
-    if (CachingOn()) {
-        collection.Cache = std::make_unique<TCaching>(GetCacheFolder(), CacheSettingsFromRegistry(),
-                                                      ProjectParserFingerprint(FProject));
-        collection.Cache->LoadIndex();
-    }
     TLogFileList result;
     for (int i = 0; i < FProject.GetLocationCount(); ++i) {
         if (FProgress.CancelRequested())

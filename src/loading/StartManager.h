@@ -69,7 +69,6 @@ public:
 private:
     struct TCollection;
 
-    bool CachingOn() const;
     void CollectLocation(TLocation& location, TCollection& collection, TLogFileList& files);
     // The mask of the files downloaded into the folder.
     std::string DownloadFtp(const TRemoteLocation& remote);

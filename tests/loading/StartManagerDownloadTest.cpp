@@ -1,5 +1,14 @@
+#include "QuietDisplay.h"
 #include "StartManagerFixture.h"
+#include "loading/ParseProblemRecorder.h"
+#include "loading/Progress.h"
+#include "loading/ProjectLoad.h"
 #include "loading/StartManager.h"
+#include "model/CsUriStem.h"
+#include "model/IPAddress.h"
+#include "model/LogList.h"
+#include "model/QuarryModel.h"
+#include "model/SessionList.h"
 #include "platform/Errors.h"
 #include "platform/Protector.h"
 #include "support/NetworkWorld.h"
@@ -170,6 +179,81 @@ TEST_F(StartManagerDownloadTest, AbortCancelsTheWholeOpening) {
     EXPECT_TRUE(sink.CancelRequested());
     EXPECT_FALSE(loaded);
     EXPECT_EQ(retry.Questions, Strings{"HTTP/1.1 404 Not Found\r\rDo you want to retry?"});
+}
+
+// Apache lines of several clients, pages and minutes.
+std::string VariedLog(int first, int lines) {
+    std::string text;
+    for (int i = first; i < first + lines; ++i) {
+        text += "10.0.0." + std::to_string(i % 5) + " - - [10/Jun/2024:12:" + std::to_string(10 + i % 40) +
+                ":00 +0000] \"GET /p" + std::to_string(i % 7) + ".html HTTP/1.1\" 200 " +
+                std::to_string(100 + i) + "\r\n";
+    }
+    return text;
+}
+
+class TNoParseQuestions final : public TParseProblemsView {
+public:
+    bool AskToCancelReading(const std::string&) override { return false; }
+    void ShowParseProblems(const TParseErrorList&) override {}
+};
+
+// Every hit of the current model (time, client, stem, status, bytes) and the session counts of both sets.
+std::vector<std::string> ModelSummary() {
+    std::vector<std::string> lines;
+    const TQuarryModel& model = *CurrentModel;
+    for (int i = 0; i < model.Hits->Count(); ++i) {
+        const TLogItem& hit = *model.Hits->GetItem(i);
+        lines.push_back(std::to_string(hit.Time) + " " + IPToStr(hit.GetIP()) + " " +
+                        std::string(hit.Stem->Text) + " " + std::to_string(hit.Status) + " " +
+                        std::to_string(hit.Bytes));
+    }
+    lines.push_back("sessions " + std::to_string(model.TimedSessions->Count()) + " " +
+                    std::to_string(model.ClientSessions->Count()));
+    return lines;
+}
+
+TEST_F(StartManagerDownloadTest, AnFtpFolderLoadsIntoTheSameModelAsTheLocalFolder) {
+    WriteFile(served / "site/ex1.log", VariedLog(0, 120));
+    WriteFile(served / "site/ex2.log", VariedLog(120, 80));
+    WriteFile(served / "site/notes.txt", "not a log");
+    const auto load = [&](TQFOFile& own) {
+        TQuietDisplay display;
+        TProgress progress(display);
+        TNoParseQuestions view;
+        TParseProblemRecorder problems(progress, view);
+        TStartManager manager(own, progress, retry);
+        manager.Network.CaFile = world->Trusted.Cert.string();
+        manager.OnLoad = [&](TLogFileList& files, std::int64_t stepKB) {
+            LoadProjectFiles(own, files, stepKB, progress, problems,
+                             std::string(QFO_SOURCE_DATA) + "/SearchEngines.dat");
+        };
+        manager.Run();
+        EXPECT_EQ(problems.ParseProblems.TotalCount(), 0);
+        return ModelSummary();
+    };
+
+    TQFOFile local;
+    TLocation& folder = local.AddLocation();
+    folder.SetLogFileFolder(served.Folder() + "site");
+    folder.SetLogFileWildcard("*.log");
+    const std::vector<std::string> fromFolder = load(local);
+
+    TQFOFile remote;
+    TLocation& ftpFolder = remote.AddLocation();
+    ftpFolder.SetLocationType("FTP");
+    ftpFolder.SetLogFileFolder(logs.Folder() + "downloaded");
+    ftpFolder.SetDownloadUrl("ftp://127.0.0.1/site/*.log");
+    ftpFolder.SetFTPPort(ftp->Port());
+    ftpFolder.SetFTPPassive(true);
+    ftpFolder.SetUsername("user");
+    ftpFolder.SetPassword("secret");
+    const std::vector<std::string> fromFtp = load(remote);
+
+    ASSERT_EQ(fromFolder.size(), 201u);
+    EXPECT_EQ(fromFtp, fromFolder);
+    EXPECT_TRUE(messages.messages.empty()) << messages.messages.front();
+    CurrentModel.reset();
 }
 
 } // namespace

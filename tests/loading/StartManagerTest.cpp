@@ -3,7 +3,7 @@
 #include "StartManagerFixture.h"
 #include "loading/Caching.h"
 #include "loading/KnownFiles.h"
-#include "loading/ParserFingerprint.h"
+#include "loading/LoadOptions.h"
 #include "loading/SampleRecords.h"
 #include "platform/DataFolders.h"
 #include "platform/Errors.h"
@@ -112,7 +112,7 @@ TEST_F(StartManagerTest, KnownFilesOutsideTheRangeAreLeftOut) {
 
 TEST_F(StartManagerTest, CachedLogsWhoseFilesAreGoneStillCount) {
     TSettingsScope caching{{"UseCache", true}};
-    TCaching cache(GetCacheFolder(), {false, 0}, ProjectParserFingerprint(project));
+    TCaching cache(GetCacheFolder(), {false, 0}, CacheFingerprint(LoadOptionsFromProject(project)));
     const auto cacheLog = [&](const std::string& log) {
         WriteFile(log, "x");
         cache.BeginCache(log, 1);
