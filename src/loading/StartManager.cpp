@@ -10,6 +10,7 @@
 #include "loading/RemoteLocation.h"
 #include "loading/RetryQuestion.h"
 #include "model/QFOFile.h"
+#include "model/QuarryModel.h"
 #include "model/RegistryCenter.h"
 #include "model/Wildcards.h"
 #include "platform/DataFolders.h"
@@ -158,8 +159,9 @@ TStartManager::TStartManager(TQFOFile& project, TProgressSink& progress, TRetryP
 TStartManager::~TStartManager() = default;
 
 void TStartManager::Run() {
-    if (OnFreeModel)
-        OnFreeModel();
+    CurrentModel.reset();
+    if (OnModelFreed)
+        OnModelFreed();
     FProgress.SetStatusText(CollectingCaption);
     TLogFileList files = Collect();
     if (files.empty()) {

@@ -49,8 +49,9 @@ public:
     bool SkipDownload = false;
     // Every transfer's set-up; read from the settings store when the manager is created.
     TNetworkOptions Network = NetworkOptionsFromRegistry();
-    // Frees the previous model before anything is collected.
-    std::function<void()> OnFreeModel;
+    // Called once the previous model is freed, before anything is collected, so the window can update its
+    // actions.
+    std::function<void()> OnModelFreed;
     // The total size in KB and the step in KB, once before the load.
     std::function<void(std::int64_t totalKB, std::int64_t stepKB)> OnSizeKnown;
     // Runs the load of the files with the step in KB.

@@ -5,6 +5,7 @@
 #include "loading/KnownFiles.h"
 #include "loading/LoadOptions.h"
 #include "loading/SampleRecords.h"
+#include "model/QuarryModel.h"
 #include "platform/DataFolders.h"
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
@@ -148,8 +149,12 @@ TEST_F(StartManagerTest, NoFileShowsOneErrorAndLoadsNothing) {
     WriteFile(logs / "empty.log", "");
     TStartManager manager = Manager();
     bool loaded = false;
+    bool freed = false;
     manager.OnLoad = [&](TLogFileList&, std::int64_t) { loaded = true; };
+    manager.OnModelFreed = [&] { freed = CurrentModel == nullptr; };
+    CurrentModel = std::make_unique<TQuarryModel>();
     manager.Run();
+    EXPECT_TRUE(freed) << "the previous model goes first";
     EXPECT_FALSE(loaded);
     EXPECT_EQ(messages.messages, Strings{"No log files to load."});
     EXPECT_EQ(sink.Calls, (Strings{"status Collecting files and calculating sizes...", "status "}));
