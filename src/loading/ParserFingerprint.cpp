@@ -6,11 +6,14 @@
 
 namespace qfo {
 
-std::string ParserFingerprint(const TLogParserOptions& options) {
-    const std::string settings = std::to_string(std::llround(options.TimeCorrection * 86'400'000.0)) + "|" +
-                                 (options.ConvertToLower ? "1" : "0") +
-                                 (options.QueryAsFilename ? "1" : "0") + (options.MultipleSites ? "1" : "0") +
-                                 "|" + options.IndexFile;
+std::string ParserFingerprint(const TLogParserOptions& options, const std::vector<std::string>& ownHosts) {
+    std::string settings = std::to_string(std::llround(options.TimeCorrection * 86'400'000.0)) + "|" +
+                           (options.ConvertToLower ? "1" : "0") + (options.QueryAsFilename ? "1" : "0") +
+                           (options.MultipleSites ? "1" : "0") + "|" + options.IndexFile;
+    if (options.MultipleSites) {
+        for (const std::string& host : ownHosts)
+            settings += "\n" + host;
+    }
     // 64-bit FNV-1a.
     std::uint64_t hash = 0xcbf29ce484222325ULL;
     for (const char c : settings) {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "platform/ProgressSink.h"
+#include "loading/ProgressSink.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qfo {
 
@@ -35,6 +36,8 @@ public:
     virtual void ProcessMessages() = 0;
     // Hides the bar, the animation, the stop item and the priority menu; shows the empty plain text.
     virtual void HideProgress() = 0;
+    // The plain text shown while no progress runs.
+    virtual void SetStatusText(std::string_view text) = 0;
 };
 
 } // namespace qfo

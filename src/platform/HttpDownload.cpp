@@ -1,7 +1,6 @@
 #include "platform/HttpDownload.h"
 
 #include "platform/CurlHandle.h"
-#include "platform/DownloadProgress.h"
 #include "platform/PartFile.h"
 
 #include <stdexcept>
@@ -16,7 +15,7 @@ bool IsSuccess(long code) {
 } // namespace
 
 void HttpGetToFile(const THttpRequest& request, const std::filesystem::path& target,
-                   const TNetworkOptions& options, TProgressSink& sink) {
+                   const TNetworkOptions& options, const TTransferProgress& progress) {
     TCurlHandle handle(options);
     handle.Set(CURLOPT_URL, request.Url.c_str());
     if (!request.Username.empty()) {
@@ -24,7 +23,6 @@ void HttpGetToFile(const THttpRequest& request, const std::filesystem::path& tar
         handle.SetCredentials(request.Username, request.Password);
     }
     TPartFile part(target);
-    TDownloadProgress progress(sink);
     // The body of a refusal (401, 404, ...) is not the file: it is never written.
     handle.OnBody([&](std::string_view data) {
         if (IsSuccess(handle.ResponseCode())) {
@@ -32,13 +30,9 @@ void HttpGetToFile(const THttpRequest& request, const std::filesystem::path& tar
         }
     });
     handle.OnProgress([&](std::int64_t received, std::int64_t expected) {
-        if (!progress.Begun() && (received > 0 || expected > 0) && IsSuccess(handle.ResponseCode())) {
-            progress.Begin(request.Url, expected);
-        }
-        return progress.Work(received);
+        return IsSuccess(handle.ResponseCode()) ? progress(received, expected) : progress(0, 0);
     });
     handle.Run();
-    progress.End();
     if (!IsSuccess(handle.ResponseCode())) {
         const std::string& status = handle.LastReply();
         throw std::runtime_error(status.empty() ? "HTTP error " + std::to_string(handle.ResponseCode())

@@ -16,7 +16,7 @@
 #include "model/VisitorID.h"
 #include "support/FakeClock.h"
 #include "support/RecordingPrompter.h"
-#include "support/SilentDisplay.h"
+#include "support/QuietDisplay.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ public:
     void ShowParseProblems(const TParseErrorList&) override {}
 };
 
-using test::TSilentDisplay;
+using test::TQuietDisplay;
 
 class BuilderTest : public ::testing::Test {
 protected:
@@ -97,7 +97,7 @@ protected:
     test::ScopedDataFolder folder_;
     test::RecordingPrompter prompter_;
     test::TFakeClock clock_;
-    TSilentDisplay display_;
+    TQuietDisplay display_;
     TProgress progress_{display_, clock_};
     TAnsweringView view_;
     TParseProblemRecorder problems_{progress_, view_};

@@ -3,7 +3,7 @@
 #include "loading/Progress.h"
 #include "platform/Errors.h"
 #include "support/FakeClock.h"
-#include "support/SilentDisplay.h"
+#include "support/QuietDisplay.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -68,8 +68,6 @@ public:
     std::vector<std::int64_t> Shown; // problems counted when the list was shown
 };
 
-using test::TSilentDisplay;
-
 std::string Question(const char* counts) {
     return std::string("So far, Quarry Fen Orbit couldn't parse ") + counts +
            " lines.\r\n\r\nDo you want to cancel reading and see details? Click \"No\" to continue parsing "
@@ -97,7 +95,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
     };
     for (const Case& c : cases) {
         test::TFakeClock clock;
-        TSilentDisplay display;
+        test::TQuietDisplay display;
         TProgress progress(display, clock);
         TAnsweringView view(c.answer);
         TParseProblemRecorder recorder(progress, view);
@@ -110,7 +108,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
                   asked ? std::vector<std::string>{Question(c.expectedCounts)} : std::vector<std::string>{})
             << c.name;
         EXPECT_EQ(recorder.ParseQuestionAsked, asked) << c.name;
-        EXPECT_EQ(progress.CancelRequested, c.expectCancel) << c.name;
+        EXPECT_EQ(progress.CancelRequested(), c.expectCancel) << c.name;
         EXPECT_EQ(view.Shown, c.expectCancel ? std::vector<std::int64_t>{101} : std::vector<std::int64_t>{})
             << c.name;
         EXPECT_EQ(recorder.ParseProblems.TotalCount(), c.problems) << c.name;
@@ -119,7 +117,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
 
 TEST(ParseQuestion, ComesAgainAfterTheNextOpening) {
     test::TFakeClock clock;
-    TSilentDisplay display;
+    test::TQuietDisplay display;
     TProgress progress(display, clock);
     TAnsweringView view(false);
     TParseProblemRecorder recorder(progress, view);

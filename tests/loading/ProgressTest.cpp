@@ -1,5 +1,6 @@
 #include "loading/Progress.h"
 
+#include "loading/DownloadProgress.h"
 #include "support/FakeClock.h"
 #include "support/LocaleScope.h"
 #include "support/RecordingPrompter.h"
@@ -34,6 +35,7 @@ public:
             OnProcessMessages();
     }
     void HideProgress() override { Calls.push_back("hide"); }
+    void SetStatusText(std::string_view text) override { Calls.push_back("status " + std::string(text)); }
 
     std::vector<std::string> Calls;
     std::int64_t Position = -1;
@@ -162,7 +164,7 @@ TEST_F(Progress, CancelRequestIsReturnedUntilTheNextOpening) {
     EXPECT_FALSE(progress.ReportProgress("", -1));
 
     // The stop item is used while events are processed: the request shows at the next poll.
-    display.OnProcessMessages = [&] { progress.CancelRequested = true; };
+    display.OnProcessMessages = [&] { progress.RequestCancel(); };
     clock.Advance(100);
     EXPECT_FALSE(progress.ReportProgress("", -1));
     display.OnProcessMessages = nullptr;
@@ -172,16 +174,16 @@ TEST_F(Progress, CancelRequestIsReturnedUntilTheNextOpening) {
     progress.EndProgress();
     progress.BeginProgress(10, 1, TProgressAnimation::None, "Checking goals...", false, false);
     EXPECT_TRUE(progress.ReportProgress("", -1));
-    EXPECT_TRUE(progress.CancelRequested);
+    EXPECT_TRUE(progress.CancelRequested());
 }
 
 TEST_F(Progress, StopItemAsksFirst) {
     for (const bool answer : {false, true}) {
         test::RecordingPrompter prompter(answer);
-        progress.CancelRequested = false;
+        progress.ClearCancelRequest();
         progress.ProgressStopItemClick();
         EXPECT_EQ(prompter.questions, std::vector<std::string>{"Cancel operation?"});
-        EXPECT_EQ(progress.CancelRequested, answer);
+        EXPECT_EQ(progress.CancelRequested(), answer);
     }
 }
 
@@ -198,6 +200,27 @@ TEST(ReadingStatus, NamesTheFileWithoutFolder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadingStatusText(c.file, c.hits), c.expected) << c.file;
+}
+
+TEST_F(Progress, DownloadShowsOnTheBarAndDisconnectsOnStop) {
+    const TLocaleScope locale;
+    TDownloadProgress download(progress);
+    clock.Ticks = 10'500;
+    download.HTTPWorkBegin("ex100101.log", 2'097'152);
+    EXPECT_EQ(display.Calls.back(), "show Downloading file: ex100101.log|2097152|1|0|priority|stop");
+    EXPECT_EQ(progress.Bar().Animation, TProgressAnimation::Download);
+
+    clock.Ticks = 13'400;
+    EXPECT_FALSE(download.HTTPWork(524'288));
+    EXPECT_EQ(progress.Bar().Caption, "Downloading file: ex100101.log (512 / 2048 KB; 170.67 KB/s)");
+    EXPECT_EQ(display.Position, 524'288);
+    EXPECT_EQ(display.Processed, 2) << "once in the report, once more for the transfer";
+
+    test::RecordingPrompter yes(true);
+    display.OnProcessMessages = [&] { progress.ProgressStopItemClick(); };
+    EXPECT_TRUE(download.HTTPWork(600'000)) << "the stop answered in the same event disconnects";
+    download.HTTPWorkEnd();
+    EXPECT_FALSE(progress.Shown());
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "platform/HttpDownload.h"
 
-#include "NetworkFixture.h"
 #include "platform/DownloadUrlText.h"
 #include "platform/Errors.h"
+#include "support/NetworkWorld.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 
@@ -11,6 +12,19 @@ namespace qfo {
 namespace {
 
 using namespace test;
+
+// The last received and expected counts a transfer reported.
+struct TTransferRecord {
+    std::int64_t Received = 0;
+    std::int64_t Expected = 0;
+    TTransferProgress Progress() {
+        return [this](std::int64_t received, std::int64_t expected) {
+            Received = std::max(Received, received);
+            Expected = std::max(Expected, expected);
+            return false;
+        };
+    }
+};
 
 class HttpDownloadTest : public testing::Test {
 protected:
@@ -39,7 +53,7 @@ protected:
     }
 
     TTempFolder target;
-    TRecordingSink sink;
+    const TTransferProgress quiet = [](std::int64_t, std::int64_t) { return false; };
 
     static inline TNetworkWorld* world = nullptr;
     static inline std::optional<TLocalServer> http, https, silent;
@@ -58,15 +72,13 @@ TEST_F(HttpDownloadTest, GetsTheFileOverHttpAndHttps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
         TTimeBound bound(std::chrono::seconds(10));
-        TRecordingSink progress;
+        TTransferRecord record;
         const auto file = target.Path() / "logs" / "a.log";
-        HttpGetToFile({c.url, c.user, c.password}, file, world->Options(), progress);
+        HttpGetToFile({c.url, c.user, c.password}, file, world->Options(), record.Progress());
         EXPECT_EQ(ReadFile(file), expected);
         EXPECT_EQ(ListFolder(target.Path() / "logs"), std::vector<std::string>{"a.log"});
-        ASSERT_FALSE(progress.Calls.empty());
-        EXPECT_EQ(progress.Calls.front(),
-                  "begin Downloading file: " + c.url + " max=" + std::to_string(expected.size()));
-        EXPECT_EQ(progress.Calls.back(), "end");
+        EXPECT_EQ(record.Expected, static_cast<std::int64_t>(expected.size()));
+        EXPECT_EQ(record.Received, static_cast<std::int64_t>(expected.size()));
     }
 }
 
@@ -97,8 +109,9 @@ TEST_F(HttpDownloadTest, FailuresLeaveTheOldFileWholeAndNoPartFile) {
         if (!c.trustServer) {
             options.CaFile = world->Untrusted.Cert.string();
         }
+        TTransferRecord record;
         try {
-            HttpGetToFile({c.url, c.user, c.password}, file, options, sink);
+            HttpGetToFile({c.url, c.user, c.password}, file, options, record.Progress());
             ADD_FAILURE() << "no error";
         } catch (const std::runtime_error& error) {
             const std::string message = error.what();
@@ -107,15 +120,17 @@ TEST_F(HttpDownloadTest, FailuresLeaveTheOldFileWholeAndNoPartFile) {
         }
         EXPECT_EQ(ReadFile(file), "old content");
         EXPECT_EQ(ListFolder(target.Path()), std::vector<std::string>{"a.log"});
+        if (c.message.starts_with("HTTP/")) {
+            EXPECT_EQ(record.Received + record.Expected, 0) << "a refusal's body is no progress";
+        }
     }
 }
 
 TEST_F(HttpDownloadTest, CancelStopsTheDownloadWithoutAFile) {
-    sink.CancelWhen = [](const std::string&, std::int64_t position) { return position > 0; };
     const auto file = target.Path() / "a.log";
-    EXPECT_THROW(HttpGetToFile({Http("/files/a.log"), "", ""}, file, world->Options(), sink), EAbort);
+    const TTransferProgress cancelOnData = [](std::int64_t received, std::int64_t) { return received > 0; };
+    EXPECT_THROW(HttpGetToFile({Http("/files/a.log"), "", ""}, file, world->Options(), cancelOnData), EAbort);
     EXPECT_TRUE(ListFolder(target.Path()).empty());
-    EXPECT_EQ(sink.Calls.back(), "end");
 }
 
 TEST_F(HttpDownloadTest, GoesThroughTheProxyWithBasicProxyAuthentication) {
@@ -129,14 +144,14 @@ TEST_F(HttpDownloadTest, GoesThroughTheProxyWithBasicProxyAuthentication) {
     options.Proxy = {true, "127.0.0.1", port, "proxyuser", "proxypass"};
     const auto file = target.Path() / "a.log";
     for (const auto& url : {Http("/auth/a.log"), Https("/auth/a.log")}) {
-        HttpGetToFile({url, "user", "secret"}, file, options, sink);
+        HttpGetToFile({url, "user", "secret"}, file, options, quiet);
         EXPECT_EQ(ReadFile(file), ReadFile(Root() / "a.log")) << url;
         std::filesystem::remove(file);
     }
     // A wrong proxy password shows that the transfer really went through the proxy.
     options.Proxy.Password = "not-the-proxy-pass";
     try {
-        HttpGetToFile({Http("/files/a.log"), "", ""}, file, options, sink);
+        HttpGetToFile({Http("/files/a.log"), "", ""}, file, options, quiet);
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()).find("not-the-proxy-pass"), std::string::npos);

@@ -1,6 +1,6 @@
 #include "platform/PartFile.h"
 
-#include "LocalServer.h"
+#include "support/LocalServer.h"
 
 #include <gtest/gtest.h>
 

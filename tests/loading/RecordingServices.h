@@ -1,8 +1,11 @@
 #pragma once
 
-#include "platform/ProgressSink.h"
+#include "loading/ProgressSink.h"
+#include "loading/RemoteLocation.h"
+#include "loading/RetryQuestion.h"
+#include "platform/NetworkOptions.h"
 #include "platform/Prompter.h"
-#include "platform/RetryQuestion.h"
+#include "support/RecordingPrompter.h"
 
 #include <deque>
 #include <functional>
@@ -15,21 +18,27 @@ namespace qfo::test {
 // "end", "status <text>"); can raise the cancel request when a condition on the calls holds.
 class TRecordingSink final : public TProgressSink {
 public:
-    void BeginProgress(std::int64_t max, std::int64_t, TProgressAnimation, const std::string& caption, bool,
+    void BeginProgress(std::int64_t max, std::int64_t, TProgressAnimation, std::string_view caption, bool,
                        bool) override {
-        Calls.push_back("begin " + caption + " max=" + std::to_string(max));
+        Calls.push_back("begin " + std::string(caption) + " max=" + std::to_string(max));
     }
-    bool ReportProgress(const std::string& text, std::int64_t position) override {
-        Calls.push_back("report " + text);
+    bool ReportProgress(std::string_view text, std::int64_t position) override {
+        Calls.push_back("report " + std::string(text));
         LastPosition = position;
-        if (CancelWhen && CancelWhen(text, position)) {
+        if (CancelWhen && CancelWhen(std::string(text), position)) {
             cancel = true;
         }
         return cancel;
     }
-    void StepProgress(const std::string&) override { Calls.push_back("step"); }
+    void StepProgress(std::string_view text) override {
+        Calls.push_back("step");
+        if (CancelWhen && CancelWhen(std::string(text), -1)) {
+            cancel = true;
+        }
+    }
     void EndProgress() override { Calls.push_back("end"); }
-    void SetStatusText(const std::string& text) override { Calls.push_back("status " + text); }
+    std::int64_t SecondsSinceBegin() const override { return Seconds; }
+    void SetStatusText(std::string_view text) override { Calls.push_back("status " + std::string(text)); }
     void ProcessEvents() override { ++EventRounds; }
     bool CancelRequested() const override { return cancel; }
     void RequestCancel() override { cancel = true; }
@@ -47,6 +56,7 @@ public:
     std::vector<std::string> Calls;
     std::function<bool(const std::string&, std::int64_t)> CancelWhen;
     std::int64_t LastPosition = 0;
+    std::int64_t Seconds = 0;
     int EventRounds = 0;
 
 private:
@@ -73,16 +83,17 @@ public:
     std::function<void()> OnAsk;
 };
 
-class TRecordingPrompter final : public TPrompter {
-public:
-    void ShowMessage(const std::string& text) override { Shown.push_back(text); }
-    void ShowWarning(const std::string& text) override { Shown.push_back(text); }
-    void ShowError(const std::string& text) override { Shown.push_back(text); }
-    bool AskYesNo(const std::string& text) override {
-        Shown.push_back(text);
-        return false;
-    }
-    std::vector<std::string> Shown;
+// The services a location download talks to, all recording.
+struct TRecordingServices {
+    explicit TRecordingServices(const TNetworkOptions& network)
+        : options(network) {}
+    TDownloadServices Services() { return {options, sink, question, messageBox}; }
+
+    TNetworkOptions options;
+    TRecordingSink sink;
+    TScriptedRetryPrompter prompter;
+    TRetryQuestion question{prompter, sink};
+    RecordingPrompter messageBox;
 };
 
 } // namespace qfo::test

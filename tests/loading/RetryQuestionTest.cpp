@@ -1,4 +1,4 @@
-#include "platform/RetryQuestion.h"
+#include "loading/RetryQuestion.h"
 
 #include "RecordingServices.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RemoteLocation.h"
+#include "loading/RemoteLocation.h"
 
 #include <filesystem>
 #include <optional>

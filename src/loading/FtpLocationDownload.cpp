@@ -1,14 +1,14 @@
-#include "platform/FtpLocationDownload.h"
+#include "loading/FtpLocationDownload.h"
 
-#include "platform/DownloadProgress.h"
+#include "loading/DownloadProgress.h"
+#include "loading/ProgressSink.h"
+#include "loading/RetryQuestion.h"
 #include "platform/Errors.h"
 #include "platform/FileMask.h"
 #include "platform/FtpClient.h"
 #include "platform/OnExit.h"
 #include "platform/PartFile.h"
-#include "platform/ProgressSink.h"
 #include "platform/Prompter.h"
-#include "platform/RetryQuestion.h"
 #include "platform/SafeFileName.h"
 #include "platform/UrlParts.h"
 
@@ -69,7 +69,8 @@ public:
         , sink(services.Sink)
         , url(ParseFtpLocationUrl(location.Url)) {}
 
-    void Download();
+    // The mask that names the location's files in its folder.
+    std::string Download();
 
 private:
     void Attempt();
@@ -87,12 +88,13 @@ private:
     const TDownloadServices& services;
     TProgressSink& sink;
     const TFtpLocationUrl url;
+    std::string localMask = url.Mask;
     TFtpWork waiting = [this](std::int64_t received) { return Waiting(received); };
 };
 
-void TFtpLocationRun::Download() {
+std::string TFtpLocationRun::Download() {
     if (TrimBlanks(location.Url).empty()) {
-        return;
+        return localMask;
     }
     for (;;) {
         try {
@@ -109,6 +111,7 @@ void TFtpLocationRun::Download() {
     if (sink.CancelRequested()) {
         throw EAbort();
     }
+    return localMask;
 }
 
 void TFtpLocationRun::Attempt() {
@@ -134,6 +137,8 @@ void TFtpLocationRun::Attempt() {
         IsPlainRemoteName(entries[0].Name)) {
         client.ChangeDir(url.Directory + entries[0].Name + "/", waiting);
         entries = ListMatching(client, "*");
+        // Its files land in the folder under their own names, which the URL's mask need not match.
+        localMask = "*";
     }
     sink.SetStatusText("");
 
@@ -149,6 +154,8 @@ void TFtpLocationRun::Attempt() {
         if (localSize != entry.Size) {
             Fetch(client, entry, path, localSize);
         }
+        // Passed over or fetched, this run holds a whole copy. Files are usually fetched while still new, so
+        // counting only fresh fetches would never let an old file go.
         held[i] = true;
     }
     if (location.FTPDeleteOld) {
@@ -174,8 +181,8 @@ void TFtpLocationRun::Fetch(TFtpClient& client, const TFtpListEntry& entry, cons
     const bool resume = localSize >= 0 && location.FTPResume && entry.Size > localSize;
     TPartFile part(path);
     TDownloadProgress progress(sink);
-    const TFtpWork work = [&](std::int64_t received) { return progress.Work(received); };
-    progress.Begin(path.filename().string(), resume ? entry.Size - localSize : entry.Size);
+    const TFtpWork work = [&](std::int64_t received) { return progress.HTTPWork(received); };
+    progress.HTTPWorkBegin(path.filename().string(), resume ? entry.Size - localSize : entry.Size);
     try {
         if (resume) {
             part.StartFrom(path);
@@ -196,7 +203,7 @@ void TFtpLocationRun::Fetch(TFtpClient& client, const TFtpListEntry& entry, cons
         }
         throw;
     }
-    progress.End();
+    progress.HTTPWorkEnd();
     if (part.Size() < entry.Size) {
         throw std::runtime_error("Transferred a partial file: " + path.filename().string());
     }
@@ -262,8 +269,8 @@ TFtpLocationUrl ParseFtpLocationUrl(std::string_view text) {
     return url;
 }
 
-void DownloadFtpLocation(const TRemoteLocation& location, const TDownloadServices& services) {
-    TFtpLocationRun(location, services).Download();
+std::string DownloadFtpLocation(const TRemoteLocation& location, const TDownloadServices& services) {
+    return TFtpLocationRun(location, services).Download();
 }
 
 } // namespace qfo

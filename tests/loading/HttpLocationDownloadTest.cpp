@@ -1,7 +1,8 @@
-#include "platform/HttpLocationDownload.h"
+#include "loading/HttpLocationDownload.h"
 
-#include "NetworkFixture.h"
+#include "RecordingServices.h"
 #include "platform/Errors.h"
+#include "support/NetworkWorld.h"
 
 #include <optional>
 
@@ -71,6 +72,11 @@ TEST_F(HttpLocationDownloadTest, YesTriesAgainUntilTheDownloadWorks) {
     ASSERT_EQ(prompter.Questions.size(), 1u);
     EXPECT_EQ(prompter.Questions[0], "HTTP/1.1 404 Not Found\r\rDo you want to retry?");
     EXPECT_EQ(ReadFile(target.Path() / "late.log"), "arrived");
+    const TRemoteLocation location = Location("/files/late.log");
+    EXPECT_EQ(sink.CallsStartingWith("begin"),
+              std::vector<std::string>{"begin Downloading file: " + location.Url + " max=7"})
+        << "the refused attempt shows no download";
+    EXPECT_EQ(sink.Calls.back(), "end");
 }
 
 TEST_F(HttpLocationDownloadTest, NoGivesUpAndAbortCancels) {

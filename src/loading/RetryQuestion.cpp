@@ -1,6 +1,6 @@
-#include "platform/RetryQuestion.h"
+#include "loading/RetryQuestion.h"
 
-#include "platform/ProgressSink.h"
+#include "loading/ProgressSink.h"
 
 namespace qfo {
 

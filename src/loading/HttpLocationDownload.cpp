@@ -1,10 +1,11 @@
-#include "platform/HttpLocationDownload.h"
+#include "loading/HttpLocationDownload.h"
 
+#include "loading/DownloadProgress.h"
+#include "loading/ProgressSink.h"
+#include "loading/RetryQuestion.h"
 #include "platform/Errors.h"
 #include "platform/HttpDownload.h"
-#include "platform/ProgressSink.h"
 #include "platform/Prompter.h"
-#include "platform/RetryQuestion.h"
 #include "platform/SafeFileName.h"
 #include "platform/UrlParts.h"
 
@@ -41,7 +42,13 @@ void DownloadHttpLocation(const TRemoteLocation& location, const TDownloadServic
                                ownUser ? location.Password : url.Password};
     for (;;) {
         try {
-            HttpGetToFile(request, *target, services.Network, services.Sink);
+            TDownloadProgress progress(services.Sink);
+            HttpGetToFile(request, *target, services.Network,
+                          [&](std::int64_t received, std::int64_t expected) {
+                              if (!progress.Begun() && (received > 0 || expected > 0))
+                                  progress.HTTPWorkBegin(request.Url, expected);
+                              return progress.HTTPWork(received);
+                          });
             break;
         } catch (const EAbort&) {
             throw;

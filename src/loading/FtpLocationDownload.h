@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/RemoteLocation.h"
+#include "loading/RemoteLocation.h"
 
 #include <string>
 #include <string_view>
@@ -24,7 +24,9 @@ TFtpLocationUrl ParseFtpLocationUrl(std::string_view url);
 // Downloads the files of an FTP or FTPS location that match its mask into its folder: files held locally at
 // the listed size are passed over, larger remote files are resumed when the location and the server allow it,
 // and old files this run holds are deleted on the server when the location asks for it. After each failed
-// connection attempt it asks whether to retry. Raises EAbort when the cancel request is raised.
-void DownloadFtpLocation(const TRemoteLocation& location, const TDownloadServices& services);
+// connection attempt it asks whether to retry. Raises EAbort when the cancel request is raised. Returns the
+// mask that names the location's files in its folder: the URL's, or "*" when the download went into the one
+// folder that the URL's mask named.
+std::string DownloadFtpLocation(const TRemoteLocation& location, const TDownloadServices& services);
 
 } // namespace qfo

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "LocalServer.h"
-#include "RecordingServices.h"
 #include "platform/NetworkOptions.h"
-#include "platform/RemoteLocation.h"
+#include "support/LocalServer.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -26,19 +24,6 @@ struct TNetworkWorld {
         options.CaFile = Trusted.Cert.string();
         return options;
     }
-};
-
-// The services a location download talks to, all recording.
-struct TRecordingServices {
-    explicit TRecordingServices(const TNetworkOptions& network)
-        : options(network) {}
-    TDownloadServices Services() { return {options, sink, question, messages}; }
-
-    TNetworkOptions options;
-    TRecordingSink sink;
-    TScriptedRetryPrompter prompter;
-    TRetryQuestion question{prompter, sink};
-    TRecordingPrompter messages;
 };
 
 // Fails the test when a step takes longer than its bound.

@@ -1,7 +1,8 @@
-#include "platform/FtpLocationDownload.h"
+#include "loading/FtpLocationDownload.h"
 
-#include "NetworkFixture.h"
+#include "RecordingServices.h"
 #include "platform/Errors.h"
+#include "support/NetworkWorld.h"
 
 #include <chrono>
 #include <fstream>
@@ -92,7 +93,9 @@ protected:
         return location;
     }
 
-    void Download(const TRemoteLocation& location) { DownloadFtpLocation(location, Services()); }
+    std::string Download(const TRemoteLocation& location) {
+        return DownloadFtpLocation(location, Services());
+    }
 
     Strings Commands() const {
         Strings lines;
@@ -148,7 +151,8 @@ TEST_F(FtpLocationDownloadTest, DownloadsTheMatchingFilesInEveryMode) {
         EXPECT_EQ(Sent("AUTH TLS") && Sent("PROT P"), c.tls);
         EXPECT_EQ(Sent("PASV") || Sent("EPSV"), c.passive);
         EXPECT_TRUE(prompter.Questions.empty());
-        EXPECT_TRUE(messages.Shown.empty()) << (messages.Shown.empty() ? "" : messages.Shown[0]);
+        EXPECT_TRUE(messageBox.messages.empty())
+            << (messageBox.messages.empty() ? "" : messageBox.messages[0]);
         std::filesystem::remove(CommandLog());
     }
 }
@@ -199,8 +203,9 @@ TEST_F(FtpLocationDownloadTest, ResumesALargerRemoteFileOnlyWhenAllowed) {
 TEST_F(FtpLocationDownloadTest, DescendsIntoTheOneListedFolder) {
     WriteFile(Served() / "logs" / "W3SVC1" / "ex1.log", "inside");
     Start();
-    Download(Location("logs/W3SVC*"));
+    EXPECT_EQ(Download(Location("logs/W3SVC*")), "*") << "the files fetched are named by another mask";
     EXPECT_EQ(ListFolder(Folder()), Strings{"ex1.log"});
+    EXPECT_EQ(Download(Location("logs/*.log")), "*.log");
     EXPECT_EQ(ReadFile(Folder() / "ex1.log"), "inside");
 }
 

@@ -1,0 +1,526 @@
+#include "loading/LoaderFromLogFile.h"
+
+#include "loading/CacheWriterThread.h"
+#include "loading/Caching.h"
+#include "loading/KnownFiles.h"
+#include "loading/LineParseStage.h"
+#include "loading/LogFormatDetection.h"
+#include "loading/LogLineCutter.h"
+#include "loading/ParseProblemRecorder.h"
+#include "loading/ParseWorkers.h"
+#include "loading/ParserFingerprint.h"
+#include "loading/Progress.h"
+#include "model/Globals.h"
+#include "platform/Errors.h"
+#include "platform/FileDate.h"
+#include "platform/Prompter.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+namespace qfo {
+namespace {
+
+// Lines are handed to the parse threads in runs of about this many bytes.
+constexpr std::size_t ChunkBytes = 128 * 1024;
+// Runs parsed ahead of the commit, per parse thread.
+constexpr std::size_t RunsAheadPerThread = 4;
+// Runs in use at once: parsed ahead, being committed, or waiting for the cache writer.
+constexpr std::size_t ChunkPoolSize = 64;
+
+constexpr std::string_view CachedSuffix = " [Cached]";
+
+const TDateTime LatestDateTime = 2958465.99999999; // 9999-12-31 23:59:59.999
+const TDateTime EarliestDateTime = -657434;        // 0100-01-01
+
+std::string StemPrefixOf(const std::string& locationPrefix) {
+    return locationPrefix.empty() ? std::string() : "/" + locationPrefix;
+}
+
+// Applies the directives among the lines of text, so that the state after them is known before the lines
+// are parsed.
+void ApplyDirectives(TLogLineParser& parser, std::string_view text) {
+    for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
+        if (at > 0 && !IsLineBreakByte(text[at - 1]))
+            continue;
+        const std::string_view line = CutLine(text.substr(at)).Text;
+        if (TLineParseStage::IsDirective(line))
+            parser.ParseDirective(line);
+    }
+}
+
+struct TReplayEntry {
+    TFileToRead File;
+    std::string CacheFile;
+};
+
+// The parsed runs a load has in use, shared between the loading thread and the cache writer.
+class TChunkPool {
+public:
+    TChunkPool(const TLogParserOptions& options, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            FChunks.push_back(std::make_unique<TParsedChunk>(options));
+            FFree.push_back(FChunks.back().get());
+        }
+    }
+    // Nullptr when every run is in use.
+    TParsedChunk* TryAcquire() {
+        std::lock_guard lock(FLock);
+        if (FFree.empty())
+            return nullptr;
+        TParsedChunk* chunk = FFree.back();
+        FFree.pop_back();
+        return chunk;
+    }
+    TParsedChunk& Acquire() {
+        std::unique_lock lock(FLock);
+        FReleased.wait(lock, [&] { return !FFree.empty(); });
+        TParsedChunk* chunk = FFree.back();
+        FFree.pop_back();
+        return *chunk;
+    }
+    void Release(TParsedChunk& chunk) {
+        {
+            std::lock_guard lock(FLock);
+            FFree.push_back(&chunk);
+        }
+        FReleased.notify_one();
+    }
+
+private:
+    std::vector<std::unique_ptr<TParsedChunk>> FChunks;
+    std::mutex FLock;
+    std::condition_variable FReleased;
+    std::vector<TParsedChunk*> FFree;
+};
+
+// The state of a file as it was when reading it began.
+struct TFileSeen {
+    bool Found = false;
+    TDateTime Date = 0;
+    std::uint64_t Size = 0;
+};
+
+TFileSeen SeeFile(const std::string& fileName) {
+    TFileSeen seen;
+    std::error_code error;
+    seen.Size = std::filesystem::file_size(fileName, error);
+    seen.Found = !error && TryGetFileDate(fileName, seen.Date);
+    return seen;
+}
+
+} // namespace
+
+// One run of Load: everything it owns, released by Finish whatever way the load ends.
+class TLoadRun {
+public:
+    TLoadRun(TLoaderFromLogFile& loader, TProgress& progress, TParseProblemRecorder& problems,
+             std::int64_t stepKB, std::int64_t& bytesRead)
+        : FLoader(loader)
+        , FOptions(loader.FOptions)
+        , FBuilder(loader.FBuilder)
+        , FProgress(progress)
+        , FProblems(problems)
+        , FStepBytes(std::max<std::int64_t>(stepKB, 1) * 1024)
+        , FBytesRead(bytesRead)
+        , FStage(loader.FOwnHosts)
+        , FCommitted(loader.FOptions.Parser)
+        , FDispatch(loader.FOptions.Parser)
+        , FPool(loader.FOptions.Parser, ChunkPoolSize) {}
+
+    void Execute(std::vector<TFileToRead>& files);
+    // The closing step: reader errors shown, threads stopped, known files saved, caches tidied. Never
+    // raises.
+    void Finish() noexcept;
+
+private:
+    void ReadKnownFiles();
+    void TakeReplayList(std::vector<TFileToRead>& files);
+    void Replay(std::vector<TFileToRead>& files);
+    // False when the cache turned out damaged after `replayed` records.
+    bool ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed);
+    void Read(const std::vector<TFileToRead>& files);
+    void ProcessBuffer(TSingleBuffer& buffer);
+    void BeginFile(const TSingleBuffer& buffer);
+    void EndFile(const TSingleBuffer& buffer);
+    // The offset reading starts at, once the format of a new part is known; npos when it is not.
+    std::size_t BeginPart(const TSingleBuffer& buffer);
+    void ReadLines(const TSingleBuffer& buffer, std::string_view text);
+    void ReportTooLongLine(const TSingleBuffer& buffer);
+    void Dispatch(TParsedChunk& chunk);
+    void CommitOldest();
+    void CommitAll();
+    void Commit(TParsedChunk& chunk);
+    void ReleaseChunk(TParsedChunk& chunk);
+    void AddBytes(std::int64_t bytes, const std::string& fileName);
+    void CheckCancel() const;
+
+    TLoaderFromLogFile& FLoader;
+    const TLoadOptions& FOptions;
+    TParsedHitTarget& FBuilder;
+    TProgress& FProgress;
+    TParseProblemRecorder& FProblems;
+    const std::int64_t FStepBytes;
+    std::int64_t& FBytesRead;
+    const TLineParseStage FStage;
+
+    std::unique_ptr<TKnownFiles> FKnownFiles;
+    std::unique_ptr<TCaching> FCaching;
+    std::vector<TReplayEntry> FReplay;
+    // Per file to read: accepted lines already replayed from its damaged cache, not to be added again.
+    std::vector<std::int64_t> FAlreadyReplayed;
+
+    // The parser's state after the last committed line, and the state the runs being dispatched begin
+    // from (the directives among the lines before them applied).
+    TLogLineParser FCommitted;
+    TLogLineParser FDispatch;
+    TChunkPool FPool;
+    std::deque<TParsedChunk*> FInFlight;
+
+    // The file being read.
+    const std::string* FFileName = nullptr;
+    std::size_t FFileIndex = 0;
+    bool FInFile = false;
+    TFileSeen FFileSeen;
+    std::int64_t FSkipAccepted = 0;
+
+    // Destroyed before the pool, in this order: readers of the buffers first, then the cache writer,
+    // which hands runs back to the pool.
+    std::unique_ptr<TCacheWriterThread> FCacheWriter;
+    std::unique_ptr<TFileReader> FReader;
+    std::unique_ptr<TParseWorkers> FWorkers;
+};
+
+void TLoadRun::Execute(std::vector<TFileToRead>& files) {
+    FProblems.LinesRead = 0;
+    ReadKnownFiles();
+    if (FOptions.UseCache) {
+        FCaching =
+            std::make_unique<TCaching>(FOptions.CacheFolder, FOptions.Cache, FLoader.CacheFingerprint());
+        FCaching->LoadIndex();
+        TakeReplayList(files);
+        Replay(files);
+    }
+    FAlreadyReplayed.resize(files.size(), 0);
+    Read(files);
+}
+
+void TLoadRun::ReadKnownFiles() {
+    FKnownFiles = std::make_unique<TKnownFiles>(FOptions.KnownFilesFileName);
+}
+
+void TLoadRun::TakeReplayList(std::vector<TFileToRead>& files) {
+    std::vector<TFileToRead> remaining;
+    for (TFileToRead& file : files) {
+        std::string cacheFile;
+        if (FCaching->FindCacheFile(file.FileName, cacheFile))
+            FReplay.push_back({std::move(file), std::move(cacheFile)});
+        else
+            remaining.push_back(std::move(file));
+    }
+    files = std::move(remaining);
+}
+
+void TLoadRun::Replay(std::vector<TFileToRead>& files) {
+    std::vector<std::int64_t> alreadyReplayed(files.size(), 0);
+    for (const TReplayEntry& entry : FReplay) {
+        CheckCancel();
+        std::int64_t replayed = 0;
+        if (!ReplayEntry(entry, replayed)) {
+            // Read the log instead; the records replayed before the damage are in the model already.
+            FCaching->RemoveEntry(entry.File.FileName);
+            files.push_back(entry.File);
+            alreadyReplayed.push_back(replayed);
+        }
+    }
+    FAlreadyReplayed = std::move(alreadyReplayed);
+}
+
+bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
+    FBuilder.SetStemPrefix(StemPrefixOf(entry.File.LocationPrefix));
+    const std::string progressName = entry.File.FileName + std::string(CachedSuffix);
+    try {
+        FCaching->OpenCache(entry.CacheFile);
+    } catch (const std::exception&) {
+        return false;
+    }
+    TLogDataRec record;
+    for (;;) {
+        CheckCancel();
+        std::size_t size = 0;
+        try {
+            if (!FCaching->ReadRecord(record, size))
+                break;
+        } catch (const std::exception&) {
+            FCaching->CloseRead();
+            return false;
+        }
+        ++FProblems.LinesRead;
+        FBuilder.AddParsedHit(record);
+        ++replayed;
+        AddBytes(static_cast<std::int64_t>(size), progressName);
+    }
+    FCaching->CloseRead();
+    return true;
+}
+
+void TLoadRun::Read(const std::vector<TFileToRead>& files) {
+    if (files.empty())
+        return;
+    if (FCaching)
+        FCacheWriter = std::make_unique<TCacheWriterThread>(
+            *FCaching, [this](TParsedChunk& chunk) { FPool.Release(chunk); });
+    if (FOptions.ParseThreads > 0)
+        FWorkers = std::make_unique<TParseWorkers>(FStage, FOptions.ParseThreads);
+    FReader = std::make_unique<TFileReader>(files, FOptions.TempFolder);
+    for (;;) {
+        CheckCancel();
+        TSingleBuffer* buffer = FReader->AcquireFilledBuffer();
+        if (buffer == nullptr)
+            break;
+        ProcessBuffer(*buffer);
+    }
+}
+
+void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
+    if (buffer.NewFile)
+        BeginFile(buffer);
+    if (buffer.ReadFailed) {
+        // The reader gave up on this file: what was built of its cache goes.
+        if (FCacheWriter)
+            FCacheWriter->DiscardCache();
+        FInFile = false;
+        return;
+    }
+    std::size_t start = 0;
+    if (buffer.NewFile || buffer.NewPart)
+        start = BeginPart(buffer);
+    if (start != std::string_view::npos && FCommitted.Format != TLogLineParser::FormatUnknown) {
+        if (buffer.LineTooLong)
+            ReportTooLongLine(buffer);
+        else
+            ReadLines(buffer, std::string_view(buffer.Data.get(), buffer.Length).substr(start));
+    }
+    if (buffer.EndOfFile)
+        EndFile(buffer);
+}
+
+void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
+    if (FInFile)
+        ++FFileIndex;
+    FInFile = true;
+    FFileSeen = SeeFile(buffer.FileName);
+    FSkipAccepted = FFileIndex < FAlreadyReplayed.size() ? FAlreadyReplayed[FFileIndex] : 0;
+    FLoader.ResetHitSpan();
+    if (FCacheWriter)
+        FCacheWriter->BeginCache(buffer.FileName, FFileSeen.Size);
+}
+
+void TLoadRun::EndFile(const TSingleBuffer& buffer) {
+    if (FCacheWriter)
+        FCacheWriter->EndCache();
+    if (FKnownFiles && FFileSeen.Found)
+        FKnownFiles->Add(TKnownFile(buffer.FileName, FFileSeen.Date,
+                                    static_cast<std::int64_t>(FFileSeen.Size), FLoader.FFirstHit,
+                                    FLoader.FLastHit));
+    ++FFileIndex;
+    FInFile = false;
+}
+
+std::size_t TLoadRun::BeginPart(const TSingleBuffer& buffer) {
+    const std::string_view text(buffer.Data.get(), buffer.Length);
+    FCommitted.SiteName = buffer.NamePrefix;
+    FBuilder.SetStemPrefix(StemPrefixOf(buffer.LocationPrefix));
+    std::size_t start = 0;
+    if (!text.empty()) {
+        const TCutLine first = CutLine(text);
+        FCommitted.Format = DetectLogFormat(first.Text);
+        if (FCommitted.Format == TLogLineParser::FormatUnknown && first.Consumed < text.size()) {
+            FCommitted.Format = DetectLogFormat(CutLine(text.substr(first.Consumed)).Text);
+            start = first.Consumed;
+        }
+    } else {
+        FCommitted.Format = DetectLogFormat(text);
+    }
+    return FCommitted.Format == TLogLineParser::FormatUnknown ? std::string_view::npos : start;
+}
+
+void TLoadRun::ReportTooLongLine(const TSingleBuffer& buffer) {
+    CheckCancel();
+    ++FProblems.LinesRead;
+    FProblems.AddParseProblem(std::string_view(buffer.Data.get(), buffer.Length),
+                              "Line is longer than " + std::to_string(TSingleBuffer::Capacity) + " bytes");
+    AddBytes(buffer.Length, buffer.FileName);
+}
+
+void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
+    FFileName = &buffer.FileName;
+    FDispatch = FCommitted;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = FindLineStartFrom(text, at + ChunkBytes);
+        TParsedChunk* chunk = FPool.TryAcquire();
+        while (chunk == nullptr && !FInFlight.empty()) {
+            CommitOldest();
+            chunk = FPool.TryAcquire();
+        }
+        if (chunk == nullptr)
+            chunk = &FPool.Acquire(); // the cache writer hands runs back
+        chunk->Reset(text.substr(at, end - at));
+        if (FWorkers) {
+            chunk->Parser = FDispatch;
+            ApplyDirectives(FDispatch, chunk->Text);
+            Dispatch(*chunk);
+        } else {
+            chunk->Parser = FCommitted;
+            FStage.Parse(*chunk);
+            Commit(*chunk);
+        }
+        at = end;
+    }
+    CommitAll();
+}
+
+void TLoadRun::Dispatch(TParsedChunk& chunk) {
+    FInFlight.push_back(&chunk);
+    FWorkers->Post(chunk);
+    if (FInFlight.size() > RunsAheadPerThread * static_cast<std::size_t>(FOptions.ParseThreads))
+        CommitOldest();
+}
+
+void TLoadRun::CommitOldest() {
+    TParsedChunk& chunk = *FInFlight.front();
+    FWorkers->Wait(chunk);
+    FInFlight.pop_front();
+    // A run parsed from a guessed site name that was not the real one is parsed again.
+    if (chunk.UsedIncomingSiteName && chunk.IncomingSiteName != FCommitted.SiteName) {
+        chunk.Reset(chunk.Text);
+        chunk.Parser = FCommitted;
+        FStage.Parse(chunk);
+    }
+    Commit(chunk);
+}
+
+void TLoadRun::CommitAll() {
+    while (!FInFlight.empty())
+        CommitOldest();
+}
+
+void TLoadRun::Commit(TParsedChunk& chunk) {
+    if (chunk.Error) {
+        const std::exception_ptr error = chunk.Error;
+        ReleaseChunk(chunk);
+        std::rethrow_exception(error);
+    }
+    if (chunk.HasHits) {
+        FLoader.FFirstHit = std::min(FLoader.FFirstHit, chunk.FirstHit);
+        FLoader.FLastHit = std::max(FLoader.FLastHit, chunk.LastHit);
+    }
+    for (const TParsedLine& line : chunk.Lines) {
+        CheckCancel();
+        if (line.Kind == TParsedLine::Accepted && FSkipAccepted > 0) {
+            // Replayed from the cache before it turned out damaged: counted and added then.
+            --FSkipAccepted;
+        } else {
+            ++FProblems.LinesRead;
+            if (line.Kind == TParsedLine::Problem) {
+                const TParsedProblem& problem = chunk.Problems[line.Index];
+                FProblems.AddParseProblem(problem.Line, problem.Reason);
+            } else if (line.Kind == TParsedLine::Accepted) {
+                try {
+                    FBuilder.AddParsedHit(chunk.Records[line.Index]);
+                } catch (const std::exception&) {
+                    // A record the builder cannot take is left out, like a line it drops.
+                }
+            }
+        }
+        AddBytes(line.Bytes, *FFileName);
+    }
+    FCommitted = chunk.Parser;
+    if (FCacheWriter && chunk.RecordCount > 0)
+        FCacheWriter->Append(chunk, chunk.RecordCount);
+    else
+        ReleaseChunk(chunk);
+}
+
+void TLoadRun::ReleaseChunk(TParsedChunk& chunk) {
+    FPool.Release(chunk);
+}
+
+void TLoadRun::AddBytes(std::int64_t bytes, const std::string& fileName) {
+    FBytesRead += bytes;
+    if (FBytesRead >= FStepBytes) {
+        FProgress.ShowReadingStatus(fileName, FBuilder.HitCount());
+        FBytesRead -= FStepBytes;
+    }
+}
+
+void TLoadRun::CheckCancel() const {
+    if (FProgress.CancelRequested())
+        throw EAbort();
+}
+
+void TLoadRun::Finish() noexcept {
+    if (FWorkers)
+        FWorkers->Cancel();
+    FWorkers.reset();
+    std::string readerErrors;
+    if (FReader) {
+        readerErrors = FReader->GetErrors();
+        FReader.reset();
+    }
+    // A cache still being written belongs to a log that was not read to its end.
+    FCacheWriter.reset();
+    if (!readerErrors.empty())
+        Prompter().ShowWarning(readerErrors);
+    if (FKnownFiles) {
+        try {
+            FKnownFiles->Save();
+        } catch (const std::exception& error) {
+            Prompter().ShowWarning(error.what());
+        }
+    }
+    if (FCaching) {
+        try {
+            FCaching->Cleanup();
+        } catch (const std::exception&) {
+            // The cache is a convenience: a failure to tidy it never fails a load.
+        }
+        FCaching.reset();
+    }
+}
+
+TLoaderFromLogFile::TLoaderFromLogFile(TParsedHitTarget& builder, TLoadOptions options)
+    : FBuilder(builder)
+    , FOptions(std::move(options))
+    , FOwnHosts(FOptions.OwnHosts) {
+    OwnHostList = FOptions.OwnHosts;
+    ResetHitSpan();
+}
+
+void TLoaderFromLogFile::Load(std::vector<TFileToRead>& files, std::int64_t stepKB, TProgress& progress,
+                              TParseProblemRecorder& problems, std::int64_t& bytesRead) {
+    TLoadRun run(*this, progress, problems, stepKB, bytesRead);
+    try {
+        run.Execute(files);
+    } catch (...) {
+        run.Finish();
+        throw;
+    }
+    run.Finish();
+}
+
+void TLoaderFromLogFile::ResetHitSpan() {
+    FFirstHit = LatestDateTime;
+    FLastHit = EarliestDateTime;
+}
+
+std::string TLoaderFromLogFile::CacheFingerprint() const {
+    return qfo::CacheFingerprint(FOptions);
+}
+
+} // namespace qfo

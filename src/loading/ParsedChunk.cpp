@@ -1,0 +1,18 @@
+#include "loading/ParsedChunk.h"
+
+namespace qfo {
+
+void TParsedChunk::Reset(std::string_view text) {
+    Text = text;
+    UsedIncomingSiteName = false;
+    Lines.clear();
+    RecordCount = 0;
+    ProblemCount = 0;
+    FirstHit = 0;
+    LastHit = 0;
+    HasHits = false;
+    Error = nullptr;
+    Done.store(false, std::memory_order_relaxed);
+}
+
+} // namespace qfo
