@@ -10,6 +10,7 @@
 #include "model/QuarryModel.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <fstream>
 #include <malloc.h>
 #include <sstream>
@@ -58,6 +59,7 @@ void BuildModel(benchmark::State& state) {
     }
     std::int64_t hits = 0;
     double bytesPerHit = 0;
+    double finishSeconds = 0; // of all iterations: sessions, robot verdicts and the rest of finishing
     for (auto _ : state) {
         state.PauseTiming();
         qfo::CurrentModel.reset();
@@ -77,7 +79,9 @@ void BuildModel(benchmark::State& state) {
                     record.Time = time;
                 }
             }
+            const auto loaded = std::chrono::steady_clock::now();
             builder.Finish();
+            finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
             hits = qfo::CurrentModel->Hits->Count();
         }
         state.PauseTiming();
@@ -86,6 +90,7 @@ void BuildModel(benchmark::State& state) {
     }
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["bytes_per_hit"] = bytesPerHit;
+    state.counters["finish_ms"] = finishSeconds * 1000 / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * hits);
 }
 BENCHMARK(BuildModel)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -24,6 +24,7 @@
 #include "platform/DataFolders.h"
 #include "platform/Errors.h"
 #include "platform/FixedFormats.h"
+#include "support/QuietDisplay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,7 +136,7 @@ int main(int argc, char** argv) {
     if (arguments.ClearCache)
         TCaching(options.CacheFolder, options.Cache, "").Clear();
 
-    TSilentProgressDisplay display;
+    test::TQuietDisplay display;
     TProgress progress(display);
     TNoQuestions view;
     TParseProblemRecorder problems(progress, view);
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     auto finishStart = start;
     {
-        auto builder = CreateProjectBuilder(project, options.Parser, &problems, &progress);
+        auto builder =
+            CreateProjectBuilder(project, options.Parser, &problems, &progress, GetSearchEnginesFileName());
         TBuilderHitTarget target(*builder);
         TLoaderFromLogFile loader(target, options);
         loader.Load(files, 100, progress, problems, bytesRead);

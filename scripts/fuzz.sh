@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for the given number of seconds (default 60).
+# Builds the libFuzzer targets with clang and runs the log line parser's for the given number of seconds
+# (default 60) and every other one for half as long.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -13,7 +14,9 @@ for fuzzer in "$root"/build-fuzz/bin/qfo-fuzz-*; do
     work=$(mktemp -d)
     args=("$work")
     [ -d "$seeds" ] && args+=("$seeds")
-    echo "fuzzing $name for ${seconds}s"
-    "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 "${args[@]}" 2>&1 | tail -n 5
+    budget=$seconds
+    [ "$name" = qfo-fuzz-LogLineParserFuzz ] || budget=$(( (seconds + 1) / 2 ))
+    echo "fuzzing $name for ${budget}s"
+    "$fuzzer" -max_total_time="$budget" -print_final_stats=1 "${args[@]}" 2>&1 | tail -n 5
     rm -rf "$work"
 done

@@ -194,6 +194,11 @@ def match_regions(dbip_regions, subdivisions, english, others, aliases):
             matches[(country, name)] = aliases[(country, name)]
             continue
         wanted = normalize(name)
+        if not wanted:
+            # No region named: an unknown region of the country, never the first subdivision whose
+            # translation has no Latin letters.
+            matches[(country, name)] = None
+            continue
         primary, secondary = {}, {}
         # Top-level subdivisions first, so that a region and a province of one name give the region.
         for s in sorted(by_country.get(country, []), key=lambda s: ("parent" in s, s["code"])):

@@ -5,12 +5,14 @@ Each engine group of the list gives host patterns and query parameter names. A h
 match text, a part of "scheme://host" that identifies the engine: "{}" (any country suffix or sub-domain)
 is cut off, so "google.{}" becomes "google." and "{}.bing.com" becomes ".bing.com". Patterns with a path
 never occur in "scheme://host" and are left out, and so are parameters that are regular expressions. The
-first plain parameter is the one that holds the search terms; for the engines in PAGE_PARAMETERS the line
+parameter that the engine's own result links ("backlink") use holds the search terms, else the first plain
+one (older names of a parameter come first in some groups); for the engines in PAGE_PARAMETERS the line
 also names the parameter that holds the result position and its divisor (results per page; none when the
 parameter already counts pages).
 
     /usr/bin/python3 tools/gen_searchengines.py [path/to/SearchEngines.yml]
 """
+import re
 import sys
 
 import yaml
@@ -44,12 +46,13 @@ def match_text(pattern):
     return pattern if len(pattern) >= 4 else None
 
 
-def plain_parameter(params):
-    for p in params or []:
-        p = str(p)
-        if p and not p.startswith("/"):
+def query_parameter(group):
+    params = [str(p) for p in group.get("params") or [] if str(p) and not str(p).startswith("/")]
+    backlink = str(group.get("backlink") or "")
+    for p in params:
+        if re.search(r"[?&]" + re.escape(p) + "=", backlink):
             return p
-    return None
+    return params[0] if params else None
 
 
 def descriptors(engines):
@@ -58,7 +61,7 @@ def descriptors(engines):
     rows = []
     for groups in engines.values():
         for group in groups:
-            query = plain_parameter(group.get("params"))
+            query = query_parameter(group)
             if not query:
                 continue
             for pattern in group.get("urls", []):

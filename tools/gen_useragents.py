@@ -139,8 +139,9 @@ BROWSER_PATTERNS = [
     ("UCBrowser/", "UC Browser"),
     ("UC Browser", "UC Browser"),
     ("UCWEB", "UC Browser"),
+    (" UBrowser/", "UC Browser"),
     ("MQQBrowser/", "QQ Browser"),
-    ("QQBrowser/", "QQ Browser"),
+    ("QQBrowser", "QQ Browser"),
     ("baidubrowser/", "Baidu Browser"),
     ("BIDUBrowser", "Baidu Browser"),
     ("coc_coc_browser/", "Coc Coc"),
@@ -197,6 +198,7 @@ BROWSER_PATTERNS = [
     ("Konqueror/", "Konqueror"),
     ("konqueror/", "Konqueror"),
     ("Midori/", "Midori"),
+    (" Midori/", "Midori"),
     ("OmniWeb/", "OmniWeb"),
     ("Safari/", "Safari"),
     # Text browsers and other old ones.

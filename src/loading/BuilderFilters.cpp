@@ -13,8 +13,11 @@ std::optional<TBuilderFilters::TTerms> TBuilderFilters::TermsOf(std::string_view
     return terms;
 }
 
+// An empty text passes a filter that holds an exclusion: a line without a query must not fall to a filter
+// that only excludes some queries.
 bool TBuilderFilters::Passes(const std::optional<TTerms>& terms, std::string_view text) {
-    return !terms || MatchesWildcardList(text, *terms);
+    bool hasExclusion = false;
+    return !terms || MatchesWildcardListEx(text, *terms, hasExclusion);
 }
 
 void TBuilderFilters::SetHostFilter(std::string_view text) {
@@ -27,7 +30,7 @@ void TBuilderFilters::SetHostFilter(std::string_view text) {
 }
 
 bool TBuilderFilters::PassesStatus(std::int32_t status) const {
-    return !status_ || MatchesWildcardList(std::to_string(status), *status_);
+    return Passes(status_, std::to_string(status));
 }
 
 bool TBuilderFilters::PassesAddressMasks(bool clientIsIP, const TIPAddress& address) const {

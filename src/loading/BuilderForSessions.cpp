@@ -74,12 +74,19 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
 
     TSessionSets sets;
     {
+        // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
+        const auto visitorRank = [&](const TVisitorIDItem* item) {
+            return item == model.NoVisitorID ? rules.NoVisitorID : visitorRanks.at(item);
+        };
+        const auto resolutionRank = [&](const TResolutionItem* item) {
+            return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
+        };
         std::vector<TSessionSeed> seeds(oneHitSessions.size());
         for (std::size_t i = 0; i < seeds.size(); ++i) {
             const TOneHitSession& line = oneHitSessions[i];
             seeds[i] = {line.Client->Serial,
-                        visitorRanks.at(line.VisitorID),
-                        resolutionRanks.at(line.Resolution),
+                        visitorRank(line.VisitorID),
+                        resolutionRank(line.Resolution),
                         ToMillis(line.Hit->Time),
                         line.Tagged,
                         line.HasCookie};

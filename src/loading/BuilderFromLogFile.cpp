@@ -94,6 +94,7 @@ TBuilderFromLogFile::TBuilderFromLogFile(const TLogParserOptions& options, TPars
     model->SearchEngines = std::move(searchEngines);
     model->CreateSpecialItems();
     ForEachInterningList(*model, [](auto& list) { list.BeginBulk(); });
+    model->Cities->BeginBulk();
     // A save of the cache still being written would see the cache out of order.
     while (ResolvedDomains.Saving())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -276,6 +277,7 @@ void TBuilderFromLogFile::Finish() {
     filters_ = TBuilderFilters();
     rewrites_ = TUrlRewrites();
     ForEachInterningList(model, [](auto& list) { list.EndBulk(); });
+    model.Cities->EndBulk();
     ResolvedDomains.EndBulkAdd();
 
     const std::string page = SettingText("PageWildcard");

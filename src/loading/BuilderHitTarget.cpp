@@ -15,9 +15,10 @@ std::int64_t TBuilderHitTarget::HitCount() const {
 std::unique_ptr<TBuilderFromLogFile> CreateProjectBuilder(const TQFOFile& project,
                                                           const TLogParserOptions& options,
                                                           TParseProblemRecorder* problems,
-                                                          TProgress* progress) {
+                                                          TProgress* progress,
+                                                          const std::string& searchEnginesFile) {
     OwnHostList = SplitOwnDomains(project.GetOwnDomain());
-    auto builder = std::make_unique<TBuilderFromLogFile>(options, problems, progress);
+    auto builder = std::make_unique<TBuilderFromLogFile>(options, problems, progress, searchEnginesFile);
     builder->SetStartDate(project.GetStartDate());
     builder->SetStopDate(project.GetStopDate());
     builder->SetFileFilter(project.GetFileFilter());

@@ -4,6 +4,7 @@
 #include "loading/ParsedHitTarget.h"
 
 #include <memory>
+#include <string>
 
 namespace qfo {
 
@@ -24,10 +25,11 @@ private:
 };
 
 // A builder with the project's first day and end day, filters, zero-bandwidth rule and URL rewrites; its
-// model becomes CurrentModel.
+// model becomes CurrentModel. The search engines are read from searchEnginesFile.
 std::unique_ptr<TBuilderFromLogFile> CreateProjectBuilder(const TQFOFile& project,
                                                           const TLogParserOptions& options,
                                                           TParseProblemRecorder* problems,
-                                                          TProgress* progress);
+                                                          TProgress* progress,
+                                                          const std::string& searchEnginesFile);
 
 } // namespace qfo

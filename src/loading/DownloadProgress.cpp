@@ -10,24 +10,33 @@ const std::string Downloading = "Downloading file: ";
 
 } // namespace
 
-TDownloadProgress::TDownloadProgress(TProgress& progress)
+TDownloadProgress::TDownloadProgress(TProgressSink& progress)
     : FProgress(progress) {}
+
+TDownloadProgress::~TDownloadProgress() {
+    HTTPWorkEnd();
+}
 
 void TDownloadProgress::HTTPWorkBegin(std::string_view Name, std::int64_t Maximum) {
     FName = Name;
+    FMaximum = Maximum;
+    FBegun = true;
     FProgress.BeginProgress(Maximum, 1, TProgressAnimation::Download, Downloading + FName, true, true);
 }
 
 bool TDownloadProgress::HTTPWork(std::int64_t Count) {
-    const auto elapsed =
-        static_cast<std::int64_t>(FProgress.TickCount() / 1000 - FProgress.ProgressStartSecond());
-    FProgress.ReportProgress(DownloadProgressText(FName, Count, FProgress.Bar().Max, elapsed), Count);
-    FProgress.Display().ProcessMessages();
-    return FProgress.CancelRequested;
+    if (FBegun)
+        FProgress.ReportProgress(DownloadProgressText(FName, Count, FMaximum, FProgress.SecondsSinceBegin()),
+                                 Count);
+    FProgress.ProcessEvents();
+    return FProgress.CancelRequested();
 }
 
 void TDownloadProgress::HTTPWorkEnd() {
-    FProgress.EndProgress();
+    if (FBegun) {
+        FBegun = false;
+        FProgress.EndProgress();
+    }
 }
 
 std::string DownloadProgressText(std::string_view Name, std::int64_t Count, std::int64_t Maximum,

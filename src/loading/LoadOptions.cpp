@@ -1,5 +1,6 @@
 #include "loading/LoadOptions.h"
 
+#include "loading/ParserFingerprint.h"
 #include "model/QFOFile.h"
 #include "model/RegistryCenter.h"
 #include "platform/DataFolders.h"
@@ -20,6 +21,10 @@ bool ReadFixedTime(std::string_view text, TDateTime& value) {
 }
 
 } // namespace
+
+std::string CacheFingerprint(const TLoadOptions& options) {
+    return ParserFingerprint(options.Parser, options.OwnHosts);
+}
 
 TLogParserOptions ParserOptionsFromProject(const TQFOFile& project) {
     TLogParserOptions options;

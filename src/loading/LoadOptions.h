@@ -30,6 +30,9 @@ struct TLoadOptions {
 // threads as the machine has cores to spare.
 TLoadOptions LoadOptionsFromProject(const TQFOFile& project);
 
+// The fingerprint that the caches of a load with these options are written and found with.
+std::string CacheFingerprint(const TLoadOptions& options);
+
 // The parser values of the project, read with the fixed formats.
 TLogParserOptions ParserOptionsFromProject(const TQFOFile& project);
 

@@ -460,7 +460,7 @@ void TLoadRun::AddBytes(std::int64_t bytes, const std::string& fileName) {
 }
 
 void TLoadRun::CheckCancel() const {
-    if (FProgress.CancelRequested)
+    if (FProgress.CancelRequested())
         throw EAbort();
 }
 
@@ -520,7 +520,7 @@ void TLoaderFromLogFile::ResetHitSpan() {
 }
 
 std::string TLoaderFromLogFile::CacheFingerprint() const {
-    return ParserFingerprint(FOptions.Parser, FOptions.OwnHosts);
+    return qfo::CacheFingerprint(FOptions);
 }
 
 } // namespace qfo

@@ -133,14 +133,12 @@ bool TLogLineParser::ReadApacheTime(std::string_view line, std::size_t bracket) 
     DateParts date;
     TimeParts time;
     const std::string_view monthName = stamp.substr(3, 3);
-    if (!ReadInt32(stamp.substr(0, 2), date.day))
-        return FailNotA(stamp.substr(0, 2), "integer value");
     date.month = MonthNumber(monthName);
     if (date.month == 0) {
         return Fail("Month name \"" + std::string(monthName) + "\" unrecognised!");
     }
     const std::pair<std::size_t, int*> numbers[] = {
-        {7, &date.year}, {12, &time.hour}, {15, &time.minute}, {18, &time.second}};
+        {0, &date.day}, {7, &date.year}, {12, &time.hour}, {15, &time.minute}, {18, &time.second}};
     for (const auto& [at, target] : numbers) {
         const std::string_view text = stamp.substr(at, at == 7 ? 4 : 2);
         if (!ReadInt32(text, *target))
@@ -168,11 +166,11 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
     constexpr int MaxParts = 4;
     std::string_view parts[MaxParts];
     int count = 0;
-    int queryPart = -1;
+    bool queryBegan = false;
     std::size_t start = 0;
     for (std::size_t i = 0; i < request.size(); ++i) {
         const char c = request[i];
-        if (c != ' ' && (c != '?' || queryPart >= 0))
+        if (c != ' ' && (c != '?' || queryBegan))
             continue;
         const bool beginsQuery = c == '?' && (i + 1 == request.size() || request[i + 1] != ' ');
         parts[count++] = request.substr(start, i - start);
@@ -182,8 +180,7 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
         std::size_t next = i + 1;
         while (next < request.size() && request[next] == ' ')
             ++next;
-        if (beginsQuery)
-            queryPart = count;
+        queryBegan = queryBegan || beginsQuery;
         start = next;
         i = next - 1;
     }
@@ -209,8 +206,9 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
     if (stem.ends_with('/'))
         stem += IndexFile;
     LogData.UriQuery.clear();
-    if (queryPart >= 0 && parts[queryPart] != "-") {
-        LogData.UriQuery.assign(parts[queryPart]);
+    // The query is the third part wherever its "?" stood.
+    if (queryBegan && parts[2] != "-") {
+        LogData.UriQuery.assign(parts[2]);
         if (QueryAsFilename && std::string_view(stem).substr(stemStart) != TagImageStemText) {
             stem += '?';
             stem += LogData.UriQuery;

@@ -11,7 +11,7 @@ constexpr std::int64_t QuestionMinPercent = 5;
 
 } // namespace
 
-TParseProblemRecorder::TParseProblemRecorder(TProgress& progress, TParseProblemsView& view)
+TParseProblemRecorder::TParseProblemRecorder(TProgressSink& progress, TParseProblemsView& view)
     : FProgress(progress)
     , FView(view) {}
 
@@ -27,7 +27,7 @@ void TParseProblemRecorder::AddParseProblem(std::string_view Line, std::string_v
     // Asked once per load: after "Yes" the loader may still hand over lines before it polls the request.
     ParseQuestionAsked = true;
     if (FView.AskToCancelReading(ParseQuestionText(problems, lines))) {
-        FProgress.CancelRequested = true;
+        FProgress.RequestCancel();
         FView.ShowParseProblems(ParseProblems);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "loading/ParseErrorList.h"
-#include "loading/Progress.h"
+#include "loading/ProgressSink.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +22,7 @@ public:
 // Records the lines a load fails to parse and, once per load, offers to stop when they are many.
 class TParseProblemRecorder {
 public:
-    TParseProblemRecorder(TProgress& progress, TParseProblemsView& view);
+    TParseProblemRecorder(TProgressSink& progress, TParseProblemsView& view);
 
     // Records the problem. The first time in a load that more than 100 problems make at least 5 % of the
     // lines read, asks; "Yes" raises the cancel request and shows the problems.
@@ -36,7 +36,7 @@ public:
     std::int64_t LinesRead = 0;
 
 private:
-    TProgress& FProgress;
+    TProgressSink& FProgress;
     TParseProblemsView& FView;
 };
 

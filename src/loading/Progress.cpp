@@ -34,7 +34,7 @@ bool TProgress::ReportProgress(std::string_view Text, std::int64_t Position) {
     const std::int64_t wanted = Position < 0 ? FBar.Position + FBar.Step : Position;
     FBar.Position = std::clamp<std::int64_t>(wanted, 0, FBar.Max);
     FDisplay.SetPosition(FBar.Position);
-    const bool cancel = CancelRequested;
+    const bool cancel = FCancelRequested;
 
     const std::uint64_t tick = FClock.TickCount();
     if (FLastProgressTick && tick >= *FLastProgressTick && tick - *FLastProgressTick < ThrottleMilliseconds)
@@ -60,6 +60,18 @@ void TProgress::EndProgress() {
     FDisplay.HideProgress();
 }
 
+std::int64_t TProgress::SecondsSinceBegin() const {
+    return static_cast<std::int64_t>(FClock.TickCount() / 1000 - FProgressStartSecond);
+}
+
+void TProgress::SetStatusText(std::string_view Text) {
+    FDisplay.SetStatusText(Text);
+}
+
+void TProgress::ProcessEvents() {
+    FDisplay.ProcessMessages();
+}
+
 void TProgress::BeginLoadProgress(std::int64_t Max, std::int64_t Step) {
     FLastProgressTick.reset();
     BeginProgress(Max, Step, TProgressAnimation::BarChart, {}, true, true);
@@ -71,7 +83,7 @@ void TProgress::ShowReadingStatus(std::string_view FileName, std::int64_t HitsIm
 
 void TProgress::ProgressStopItemClick() {
     if (Prompter().AskYesNo("Cancel operation?"))
-        CancelRequested = true;
+        RequestCancel();
 }
 
 std::string ReadingStatusText(std::string_view FileName, std::int64_t HitsImported) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loading/ProgressDisplay.h"
+#include "loading/ProgressSink.h"
 #include "platform/Clock.h"
 
 #include <cstdint>
@@ -14,19 +15,26 @@ namespace qfo {
 // captions, animation frames and event processing happen at most once per 100 ms, so loops may report per
 // item. A new begin replaces whatever progress is shown. The progress never stops anything itself: callers
 // poll CancelRequested.
-class TProgress {
+class TProgress final : public TProgressSink {
 public:
     explicit TProgress(TProgressDisplay& display, const TClock& clock = SystemClock());
 
     // An empty caption shows none. A step below 1 counts as 1, so loops that step always move on.
     void BeginProgress(std::int64_t Max, std::int64_t Step, TProgressAnimation Animation,
-                       std::string_view Caption, bool ShowPriority, bool ShowStop);
+                       std::string_view Caption, bool ShowPriority, bool ShowStop) override;
     // Sets the position (a negative one advances by the step) and returns the cancel request. An empty text
     // keeps the caption.
-    bool ReportProgress(std::string_view Text, std::int64_t Position);
+    bool ReportProgress(std::string_view Text, std::int64_t Position) override;
     // Advances by the step; the cancel request is for the caller to poll.
-    void StepProgress(std::string_view Text);
-    void EndProgress();
+    void StepProgress(std::string_view Text) override;
+    void EndProgress() override;
+    std::int64_t SecondsSinceBegin() const override;
+    void SetStatusText(std::string_view Text) override;
+    void ProcessEvents() override;
+    bool CancelRequested() const override { return FCancelRequested; }
+    void RequestCancel() override { FCancelRequested = true; }
+    // When the next project is opened.
+    void ClearCancelRequest() { FCancelRequested = false; }
 
     // The load's own begin: its first report updates at once.
     void BeginLoadProgress(std::int64_t Max, std::int64_t Step);
@@ -38,14 +46,6 @@ public:
 
     const TProgressBar& Bar() const { return FBar; }
     bool Shown() const { return FShown; }
-    // Whole seconds of the tick count at the last begin.
-    std::uint64_t ProgressStartSecond() const { return FProgressStartSecond; }
-    std::uint64_t TickCount() const { return FClock.TickCount(); }
-    TProgressDisplay& Display() { return FDisplay; }
-
-    // The stop request of the running load: raised by the stop item, the parse-problem question or the
-    // loading code itself, and cleared only when the next project is opened.
-    bool CancelRequested = false;
 
 private:
     TProgressDisplay& FDisplay;
@@ -53,6 +53,7 @@ private:
     TProgressBar FBar;
     bool FShown = false;
     std::uint64_t FProgressStartSecond = 0;
+    bool FCancelRequested = false;
     // Tick of the last throttled update; none makes the next report update at once.
     std::optional<std::uint64_t> FLastProgressTick;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "loading/ProgressSink.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qfo {
-
-// The image lists that animate a progress.
-enum class TProgressAnimation { None, BarChart, Download };
 
 // What the status bar shows of the running progress.
 struct TProgressBar {
@@ -36,17 +36,8 @@ public:
     virtual void ProcessMessages() = 0;
     // Hides the bar, the animation, the stop item and the priority menu; shows the empty plain text.
     virtual void HideProgress() = 0;
-};
-
-// Shows nothing: for loads without a window (the load driver, tests).
-class TSilentProgressDisplay final : public TProgressDisplay {
-public:
-    int FrameCount(TProgressAnimation) const override { return 1; }
-    void ShowProgress(const TProgressBar&, bool, bool) override {}
-    void SetPosition(std::int64_t) override {}
-    void UpdateProgress(const TProgressBar&) override {}
-    void ProcessMessages() override {}
-    void HideProgress() override {}
+    // The plain text shown while no progress runs.
+    virtual void SetStatusText(std::string_view text) = 0;
 };
 
 } // namespace qfo

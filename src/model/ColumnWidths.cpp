@@ -2,6 +2,7 @@
 
 #include "model/TextCompare.h"
 #include "platform/AtomicFile.h"
+#include "platform/DataFolders.h"
 
 #include <charconv>
 #include <fstream>
@@ -28,10 +29,14 @@ std::unique_ptr<TColumnWidths>& Store() {
     return store;
 }
 
+// The first use reads the per-user file, so that widths are never saved over unread ones.
 TColumnWidths& StoreInUse() {
     auto& store = Store();
-    if (!store)
+    if (!store) {
         store = std::make_unique<TColumnWidths>();
+        if (!GetUserDataFolder().empty())
+            store->Load(GetColumnWidthsFileName());
+    }
     return *store;
 }
 

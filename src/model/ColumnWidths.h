@@ -26,8 +26,8 @@ private:
     std::vector<std::string> lines_;
 };
 
-// The program's one store. Load at start; Get and Set use an empty store when nothing was loaded; Save writes
-// it (when it exists) and frees it.
+// The program's one store. Load at start; Get and Set read the per-user "ColWidths.ini" first when nothing is
+// loaded; Save writes the store (when it exists) and frees it.
 void LoadColumnWidths(const std::filesystem::path& file);
 int GetColumnWidth(std::string_view key, int defaultWidth);
 void SetColumnWidth(std::string_view key, int width);

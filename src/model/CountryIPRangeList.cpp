@@ -12,8 +12,6 @@ namespace qfo {
 namespace {
 
 constexpr std::size_t MaxCityFileSize = std::size_t{1} << 30;
-// The smallest city record (two empty texts) and range record.
-constexpr std::size_t CityRecordSize = 8;
 constexpr std::size_t RangeRecordSize = 8;
 
 // Stands for the unknown city while the table is empty.
@@ -35,34 +33,22 @@ void TCountryIPRangeList::LoadFromFile(const std::string& fileName) {
 
 void TCountryIPRangeList::LoadFromBytes(std::string_view bytes, std::string_view fileName) {
     Clear();
-    GlobalCityList.Clear();
     UnknownCity = &NoTableCity;
     TBinaryReader reader(bytes);
-    bool complete = false;
-    std::int32_t cityCount = 0;
-    if (reader.ReadInt32(cityCount)) {
-        GlobalCityList.SetCapacity(static_cast<int>(FittingCount(cityCount, reader.Left(), CityRecordSize)));
-        int read = 0;
-        std::string_view regionCode;
-        std::string_view name;
-        while (read < cityCount && reader.ReadCountedText(regionCode) && reader.ReadCountedText(name)) {
-            GlobalCityList.AddCity(regionCode, name);
-            ++read;
+    std::int32_t rangeCount = 0;
+    bool complete = GlobalCityList.LoadFromStream(reader) && reader.ReadInt32(rangeCount);
+    if (complete) {
+        const std::size_t capacity = FittingCount(rangeCount, reader.Left(), RangeRecordSize);
+        starts_.reserve(capacity);
+        cities_.reserve(capacity);
+        std::uint32_t start = 0;
+        std::int32_t city = 0;
+        while (Count() < rangeCount && reader.ReadUInt32(start) && reader.ReadInt32(city) && city >= 0 &&
+               city < GlobalCityList.Count()) {
+            starts_.push_back(start);
+            cities_.push_back(static_cast<std::uint32_t>(city));
         }
-        std::int32_t rangeCount = 0;
-        if (read == std::max(cityCount, 0) && reader.ReadInt32(rangeCount)) {
-            const std::size_t capacity = FittingCount(rangeCount, reader.Left(), RangeRecordSize);
-            starts_.reserve(capacity);
-            cities_.reserve(capacity);
-            std::uint32_t start = 0;
-            std::int32_t city = 0;
-            while (Count() < rangeCount && reader.ReadUInt32(start) && reader.ReadInt32(city) && city >= 0 &&
-                   city < GlobalCityList.Count()) {
-                starts_.push_back(start);
-                cities_.push_back(static_cast<std::uint32_t>(city));
-            }
-            complete = Count() == std::max(rangeCount, 0);
-        }
+        complete = Count() == std::max(rangeCount, 0);
     }
     UnknownCity = LookupCity(0);
     if (!complete)

@@ -33,7 +33,7 @@ std::size_t HashBytes(std::string_view bytes, bool foldCase) {
 
 int TDomainKeyTraits::CompareKeys(const Key& a, const Key& b) {
     if (a.HasAddress && b.HasAddress)
-        return CompareIPs(*a.Address, *b.Address);
+        return CompareIPs(a.Address, b.Address);
     if (a.HasAddress != b.HasAddress)
         return a.HasAddress ? -1 : 1;
     return CompareHostNames(a.HostName, b.HostName);
@@ -41,23 +41,23 @@ int TDomainKeyTraits::CompareKeys(const Key& a, const Key& b) {
 
 std::size_t TDomainKeyTraits::Hash(const Key& key) {
     if (key.HasAddress)
-        return HashBytes(std::string_view(reinterpret_cast<const char*>(key.Address->Bytes.data()),
-                                          key.Address->Bytes.size()),
+        return HashBytes(std::string_view(reinterpret_cast<const char*>(key.Address.Bytes.data()),
+                                          key.Address.Bytes.size()),
                          false);
     return HashBytes(key.HostName, true);
 }
 
 std::unique_ptr<TDomainItem> TDomainKeyTraits::Make(const Key& key, TTextArena& texts) {
-    return key.HasAddress ? TDomainItem::CreateByAddress(*key.Address)
+    return key.HasAddress ? TDomainItem::CreateByAddress(key.Address)
                           : TDomainItem::CreateByName(texts.Store(key.HostName));
 }
 
 TDomainItem* TDomainList::FindOrAddIP(const TIPAddress& address, bool* added) {
-    return FindOrAddClient({&address, {}, true}, added);
+    return FindOrAddClient({address, {}, true}, added);
 }
 
 TDomainItem* TDomainList::FindOrAddHost(std::string_view hostName, bool* added) {
-    return FindOrAddClient({nullptr, hostName, false}, added);
+    return FindOrAddClient({{}, hostName, false}, added);
 }
 
 TDomainItem* TDomainList::FindOrAddClient(const TDomainKey& key, bool* added) {

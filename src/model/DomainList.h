@@ -9,7 +9,7 @@ namespace qfo {
 
 // A client's key: its address, or its host name when it has none.
 struct TDomainKey {
-    const TIPAddress* Address = nullptr;
+    TIPAddress Address; // held by value, so that sorting never visits the items
     std::string_view HostName;
     bool HasAddress = false;
 };
@@ -18,7 +18,7 @@ struct TDomainKey {
 // case (the first spelling stays).
 struct TDomainKeyTraits {
     using Key = TDomainKey;
-    static Key KeyOf(const TDomainItem& item) { return {&item.Address, item.HostName, item.HasAddress}; }
+    static Key KeyOf(const TDomainItem& item) { return {item.Address, item.HostName, item.HasAddress}; }
     static int CompareKeys(const Key& a, const Key& b);
     static std::size_t Hash(const Key& key);
     static std::unique_ptr<TDomainItem> Make(const Key& key, TTextArena& texts);

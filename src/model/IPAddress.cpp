@@ -1,5 +1,7 @@
 #include "model/IPAddress.h"
 
+#include "model/HexDigit.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,23 +10,13 @@ namespace {
 
 constexpr std::size_t MaxIPv6TextLength = 100;
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A group between two colons: hexadecimal, low 16 bits; anything else (the empty text too) is 0.
 std::uint16_t ReadHexGroup(std::string_view text) {
     std::uint32_t value = 0;
     if (text.empty())
         return 0;
     for (char c : text) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0)
             return 0;
         value = ((value << 4) | static_cast<std::uint32_t>(digit)) & 0xFFFF;
@@ -58,7 +50,7 @@ bool ReadMaskPart(std::string_view part, int base, std::uint32_t limit, std::uin
     if (part.empty())
         return false;
     for (char c : part) {
-        const int digit = base == 16 ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+        const int digit = base == 16 ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
         if (digit < 0)
             return false;
         value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);

@@ -1,8 +1,10 @@
 #include "model/LocationList.h"
 
+#include "model/BinaryData.h"
 #include "model/CountryIPRangeList.h"
 #include "model/TextCompare.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace qfo {
@@ -123,33 +125,84 @@ bool TCityList::KeyStartsWith(const TLocationItem& item, std::string_view prefix
     return prefix.starts_with(regionCode) && item.Code.starts_with(prefix.substr(regionCode.size()));
 }
 
-TCityItem* TCityList::FindOrAdd(std::string_view regionCode) {
-    const std::string upper = UpperCaseAscii(regionCode);
-    const TCityItem probe(upper, {});
+std::size_t TCityList::TCityKeyHash::operator()(const TCityKey& key) const {
+    const std::hash<std::string_view> hash;
+    return hash(key.first) * 31 + hash(key.second);
+}
+
+TCityItem* TCityList::Find(const TCityItem& probe) const {
+    if (bulk_) {
+        const auto found = index_.find(KeyOf(probe));
+        return found == index_.end() ? nullptr : found->second;
+    }
     if (Sorted()) {
         const int position = FindPosition(probe, 0, Count() - 1);
-        if (position < Count() && Compare(*ConstPointers()[position], probe) == 0)
-            return GetItem(position);
-    } else {
-        for (TLocationItem* item : ConstPointers())
-            if (Compare(*item, probe) == 0)
-                return static_cast<TCityItem*>(item);
+        return position < Count() && Compare(*ConstPointers()[position], probe) == 0 ? GetItem(position)
+                                                                                     : nullptr;
     }
+    for (TLocationItem* item : ConstPointers())
+        if (Compare(*item, probe) == 0)
+            return static_cast<TCityItem*>(item);
+    return nullptr;
+}
+
+void TCityList::Insert(TCityItem* city) {
+    if (OwnsObjects())
+        Add(std::unique_ptr<TLocationItem>(city));
+    else
+        Add(static_cast<TLocationItem*>(city));
+    if (bulk_)
+        index_.emplace(KeyOf(*city), city);
+}
+
+TCityItem* TCityList::FindOrAdd(std::string_view regionCode) {
+    const std::string upper = UpperCaseAscii(regionCode);
+    if (TCityItem* found = Find(TCityItem(upper, {})))
+        return found;
     auto city = std::make_unique<TCityItem>(texts_->Store(upper), std::string_view());
     TCityItem* made = city.get();
     if (OwnsObjects()) {
-        Add(std::unique_ptr<TLocationItem>(std::move(city)));
+        city.release();
     } else {
         made_.push_back(std::move(city));
-        Add(static_cast<TLocationItem*>(made));
     }
+    Insert(made);
     return made;
 }
 
 TCityItem* TCityList::FindOrAdd(TCityItem* city) {
+    if (OwnsObjects())
+        throw std::logic_error("this list owns its cities; it cannot take another list's city");
     if (!city)
         return nullptr;
-    return GetItem(TLocationList::FindOrAdd(static_cast<TLocationItem*>(city)));
+    if (TCityItem* found = Find(*city))
+        return found;
+    Insert(city);
+    return city;
+}
+
+void TCityList::BeginBulk() {
+    if (bulk_)
+        return;
+    sortAtEnd_ = Sorted();
+    MarkSorted(false);
+    index_.clear();
+    for (TLocationItem* item : ConstPointers())
+        index_.emplace(KeyOf(static_cast<TCityItem&>(*item)), static_cast<TCityItem*>(item));
+    bulk_ = true;
+}
+
+void TCityList::EndBulk() {
+    if (!bulk_)
+        return;
+    bulk_ = false;
+    index_.clear();
+    if (sortAtEnd_) {
+        // Compare is exact: different cities never compare equal.
+        std::sort(Pointers().begin(), Pointers().end(),
+                  [this](const TLocationItem* a, const TLocationItem* b) { return Compare(*a, *b) < 0; });
+        MarkSorted(true);
+    }
 }
 
 TCityItem* TCityList::AddCity(std::string_view regionCode, std::string_view name) {
@@ -162,6 +215,27 @@ TCityItem* TCityList::AddCity(std::string_view regionCode, std::string_view name
 void TCityList::Clear() {
     TLocationList::Clear();
     made_.clear();
+    index_.clear();
+}
+
+bool TCityList::LoadFromStream(TBinaryReader& reader) {
+    // The smallest city: two empty texts.
+    constexpr std::size_t SmallestCity = 8;
+    Clear();
+    std::int32_t count = 0;
+    if (!reader.ReadInt32(count))
+        return false;
+    if (count > 0)
+        SetCapacity(static_cast<int>(
+            std::min<std::size_t>(static_cast<std::size_t>(count), reader.Left() / SmallestCity)));
+    std::string_view regionCode;
+    std::string_view name;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!reader.ReadCountedText(regionCode) || !reader.ReadCountedText(name))
+            return false;
+        AddCity(regionCode, name);
+    }
+    return true;
 }
 
 void TCityList::ClearLinks() {

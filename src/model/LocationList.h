@@ -4,12 +4,17 @@
 #include "model/SortedObjectList.h"
 #include "model/TextArena.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace qfo {
+
+class TBinaryReader;
 
 // Countries, regions or cities, ordered by code in case-sensitive byte order. The texts of the items a list
 // makes live in its arena.
@@ -67,12 +72,19 @@ public:
     TCityItem* FindOrAdd(std::string_view regionCode);
     // The city equal to the given one (a city of another list), added when new. Lists that refer only.
     TCityItem* FindOrAdd(TCityItem* city);
+    // A load adds cities for many new clients: between these, FindOrAdd finds through a hash index and
+    // appends, and the list is sorted once at the end.
+    void BeginBulk();
+    void EndBulk();
     // Appends a city with copies of the texts. Owning lists only.
     TCityItem* AddCity(std::string_view regionCode, std::string_view name);
     TCityItem* GetItem(int index) const { return static_cast<TCityItem*>(TLocationList::GetItem(index)); }
 
     // Also frees the cities it made.
     void Clear();
+    // Empties the list and appends the cities of the table: a signed 32-bit count, then per city the region
+    // code and the name, each a signed 32-bit length and the bytes. False when the table is cut short.
+    bool LoadFromStream(TBinaryReader& reader);
 
     // Clears the country and region links of every city of the list and of UnknownCity.
     void ClearLinks();
@@ -82,7 +94,18 @@ protected:
     bool KeyStartsWith(const TLocationItem& item, std::string_view prefix) const override;
 
 private:
+    using TCityKey = std::pair<std::string_view, std::string_view>; // region code, name
+    struct TCityKeyHash {
+        std::size_t operator()(const TCityKey& key) const;
+    };
+    static TCityKey KeyOf(const TCityItem& city) { return {city.RegionCode, city.Code}; }
+    TCityItem* Find(const TCityItem& probe) const;
+    void Insert(TCityItem* city);
+
     std::vector<std::unique_ptr<TCityItem>> made_;
+    std::unordered_map<TCityKey, TCityItem*, TCityKeyHash> index_;
+    bool bulk_ = false;
+    bool sortAtEnd_ = false;
 };
 
 } // namespace qfo

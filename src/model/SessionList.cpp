@@ -70,7 +70,7 @@ void TSessionList::FindByIP(TSessionList& destination, const TIPAddress& address
     AddEqual(destination, [&](const TSessionItem& session) {
         if (const int byTime = CompareTimes(session.StartTime, time))
             return byTime;
-        return CompareClientWithKey(session.Client, TDomainKey{&address, {}, true});
+        return CompareClientWithKey(session.Client, TDomainKey{address, {}, true});
     });
 }
 
@@ -78,7 +78,7 @@ void TSessionList::FindByHost(TSessionList& destination, std::string_view hostNa
     AddEqual(destination, [&](const TSessionItem& session) {
         if (const int byTime = CompareTimes(session.StartTime, time))
             return byTime;
-        return CompareClientWithKey(session.Client, TDomainKey{nullptr, hostName, false});
+        return CompareClientWithKey(session.Client, TDomainKey{TIPAddress{}, hostName, false});
     });
 }
 

@@ -1,5 +1,6 @@
 #include "model/UrlHelpers.h"
 
+#include "model/HexDigit.h"
 #include "model/TextCompare.h"
 #include "platform/WebBrowser.h"
 
@@ -7,16 +8,6 @@
 
 namespace qfo {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The text after the last "." (the whole text when there is none).
 std::string_view LastLabel(std::string_view host) {
@@ -42,8 +33,8 @@ std::string URLDecode(std::string_view text) {
             ++i;
             continue;
         }
-        const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        const int high = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
         if (high >= 0 && low >= 0 && (high | low) != 0)
             result += static_cast<char>(high * 16 + low);
         i += 3;

@@ -67,6 +67,10 @@ TEST(ApacheLineParser, ParsesCommonCombinedAndVirtualHostLines) {
          {true, false, false},
          R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /a?- HTTP/1.1" 200 5)",
          "2020-02-01 00:00:00|1.2.3.4|-|0|/a||200|5|0|-|-|-"},
+        {"the query is the third part wherever its \"?\" stood",
+         {},
+         R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /a b?c" 200 5)",
+         "2020-02-01 00:00:00|1.2.3.4|-|0|/a|b|200|5|0|-|-|-"},
         {"\"?\" before a blank begins no query",
          {},
          R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /a? HTTP/1.1" 200 5)",
@@ -155,6 +159,8 @@ TEST(ApacheLineParser, TimeCorrectionIsAdded) {
 TEST(ApacheLineParser, RefusesBrokenLinesWithAReason) {
     const std::pair<std::string_view, const char*> cases[] = {
         {R"(1.2.3.4 - - [10/oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 1)",
+         "Month name \"oct\" unrecognised!"},
+        {R"(1.2.3.4 - - [x0/oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 1)",
          "Month name \"oct\" unrecognised!"},
         {R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET /a b c HTTP/1.0" 200 1)",
          "Error in Apache Combined Request"},

@@ -45,6 +45,9 @@ TEST(BuilderFilters, FileQueryReferrerAndStatusTerms) {
         EXPECT_EQ(filters.PassesFile(c.stem), c.passes) << c.stem;
     EXPECT_TRUE(filters.PassesQuery("id=4"));
     EXPECT_FALSE(filters.PassesQuery("id=4&debug=1"));
+    // An empty text passes a filter with an exclusion, and fails one that only includes.
+    EXPECT_TRUE(filters.PassesQuery(""));
+    EXPECT_FALSE(filters.PassesReferrer(""));
     EXPECT_TRUE(filters.PassesReferrer("http://www.example.com/a"));
     EXPECT_FALSE(filters.PassesReferrer("-"));
     EXPECT_TRUE(filters.PassesStatus(200));

@@ -142,9 +142,8 @@ TEST_F(CachingTest, IndexKeepsValidEntriesOfThisVersionOnly) {
         {Log("grown") + "|||e.cache|||4|||1.00|||" + Fingerprint, false},
         {Log("nosize") + "|||f.cache|||four|||1.00|||" + Fingerprint, false},
         {Log("nocache") + "|||missing.cache|||4|||1.00|||" + Fingerprint, false},
-        {Log("escape") + "|||../" +
-             logs_.Path().filename().string() + "/" +
-             "escape.cache|||4|||1.00|||" + Fingerprint,
+        {Log("escape") + "|||../" + logs_.Path().filename().string() + "/" + "escape.cache|||4|||1.00|||" +
+             Fingerprint,
          false},
         {Log("notcache") + "|||index.dat|||4|||1.00|||" + Fingerprint, false},
         {"a line without separators", false},

@@ -8,6 +8,7 @@
 #include "loading/Progress.h"
 #include "platform/Errors.h"
 #include "platform/FixedFormats.h"
+#include "support/QuietDisplay.h"
 #include "support/RecordingPrompter.h"
 #include "support/TempFolder.h"
 
@@ -99,7 +100,7 @@ public:
     void Run(std::vector<TFileToRead>& files, int threads, TParsedHitTarget& builder, TLoadOutcome& outcome,
              const std::function<void(TProgress&)>& prepare) {
         test::RecordingPrompter prompter;
-        TSilentProgressDisplay display;
+        test::TQuietDisplay display;
         TProgress progress(display);
         TNoQuestions view;
         TParseProblemRecorder problems(progress, view);

@@ -205,7 +205,7 @@ TEST(Loader, CancelLeavesWhatWasReadAndNoCacheOfTheCutFile) {
             Files({harness.Write("a.log", ElasticLog()), harness.Write("b.log", ElasticLog())});
         const TLoadOutcome cut = harness.Load(files, threads, [](std::size_t hits, TProgress& progress) {
             if (hits == 12345)
-                progress.CancelRequested = true;
+                progress.RequestCancel();
         });
         EXPECT_TRUE(cut.Aborted);
         EXPECT_THAT(cut.Hits, SizeIs(12345));

@@ -5,28 +5,33 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qfo::testing {
 
-// The lines of a file cut at CR, LF or CR LF, as the loader cuts them.
-inline std::vector<std::string> ReadLogLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
+// The lines of a text cut at CR, LF or CR LF, as the loader cuts them.
+inline std::vector<std::string> SplitLogLines(std::string_view text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
-        lines.push_back(text.substr(start, end - start));
+        lines.emplace_back(text.substr(start, end - start));
         start = end + 1;
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
             ++start;
     }
     return lines;
+}
+
+// The lines of a file.
+inline std::vector<std::string> ReadLogLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return SplitLogLines(buffer.str());
 }
 
 struct TLineOutcome {

@@ -3,6 +3,7 @@
 #include "loading/Progress.h"
 #include "platform/Errors.h"
 #include "support/FakeClock.h"
+#include "support/QuietDisplay.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -94,7 +95,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
     };
     for (const Case& c : cases) {
         test::TFakeClock clock;
-        TSilentProgressDisplay display;
+        test::TQuietDisplay display;
         TProgress progress(display, clock);
         TAnsweringView view(c.answer);
         TParseProblemRecorder recorder(progress, view);
@@ -107,7 +108,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
                   asked ? std::vector<std::string>{Question(c.expectedCounts)} : std::vector<std::string>{})
             << c.name;
         EXPECT_EQ(recorder.ParseQuestionAsked, asked) << c.name;
-        EXPECT_EQ(progress.CancelRequested, c.expectCancel) << c.name;
+        EXPECT_EQ(progress.CancelRequested(), c.expectCancel) << c.name;
         EXPECT_EQ(view.Shown, c.expectCancel ? std::vector<std::int64_t>{101} : std::vector<std::int64_t>{})
             << c.name;
         EXPECT_EQ(recorder.ParseProblems.TotalCount(), c.problems) << c.name;
@@ -116,7 +117,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
 
 TEST(ParseQuestion, ComesAgainAfterTheNextOpening) {
     test::TFakeClock clock;
-    TSilentProgressDisplay display;
+    test::TQuietDisplay display;
     TProgress progress(display, clock);
     TAnsweringView view(false);
     TParseProblemRecorder recorder(progress, view);

@@ -35,6 +35,7 @@ public:
             OnProcessMessages();
     }
     void HideProgress() override { Calls.push_back("hide"); }
+    void SetStatusText(std::string_view text) override { Calls.push_back("status " + std::string(text)); }
 
     std::vector<std::string> Calls;
     std::int64_t Position = -1;
@@ -163,7 +164,7 @@ TEST_F(Progress, CancelRequestIsReturnedUntilTheNextOpening) {
     EXPECT_FALSE(progress.ReportProgress("", -1));
 
     // The stop item is used while events are processed: the request shows at the next poll.
-    display.OnProcessMessages = [&] { progress.CancelRequested = true; };
+    display.OnProcessMessages = [&] { progress.RequestCancel(); };
     clock.Advance(100);
     EXPECT_FALSE(progress.ReportProgress("", -1));
     display.OnProcessMessages = nullptr;
@@ -173,16 +174,16 @@ TEST_F(Progress, CancelRequestIsReturnedUntilTheNextOpening) {
     progress.EndProgress();
     progress.BeginProgress(10, 1, TProgressAnimation::None, "Checking goals...", false, false);
     EXPECT_TRUE(progress.ReportProgress("", -1));
-    EXPECT_TRUE(progress.CancelRequested);
+    EXPECT_TRUE(progress.CancelRequested());
 }
 
 TEST_F(Progress, StopItemAsksFirst) {
     for (const bool answer : {false, true}) {
         test::RecordingPrompter prompter(answer);
-        progress.CancelRequested = false;
+        progress.ClearCancelRequest();
         progress.ProgressStopItemClick();
         EXPECT_EQ(prompter.questions, std::vector<std::string>{"Cancel operation?"});
-        EXPECT_EQ(progress.CancelRequested, answer);
+        EXPECT_EQ(progress.CancelRequested(), answer);
     }
 }
 
@@ -199,28 +200,6 @@ TEST(ReadingStatus, NamesTheFileWithoutFolder) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadingStatusText(c.file, c.hits), c.expected) << c.file;
-}
-
-TEST(DownloadProgressText, CountsTotalAndRate) {
-    const TLocaleScope locale;
-    struct Case {
-        std::int64_t count, maximum, elapsed;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {524'288, 2'097'152, 3, "Downloading file: ex100101.log (512 / 2048 KB; 170.67 KB/s)"},
-        {524'288, 0, 3, "Downloading file: ex100101.log (512 KB; 170.67 KB/s)"},
-        {524'288, 2'097'152, 1, "Downloading file: ex100101.log (512 / 2048 KB; 0.00 KB/s)"},
-        {1023, 1023, 0, "Downloading file: ex100101.log (0 / 0 KB; 0.00 KB/s)"},
-        {5'368'709'120, 10'737'418'240, 2,
-         "Downloading file: ex100101.log (5242880 / 10485760 KB; 2621440.00 KB/s)"},
-        {409'600'000'000, 0, 2, "Downloading file: ex100101.log (400000000 KB; 2.000000E+008 KB/s)"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DownloadProgressText("ex100101.log", c.count, c.maximum, c.elapsed), c.expected) << c.count;
-
-    const TLocaleScope german("de_DE");
-    EXPECT_EQ(DownloadProgressText("a.log", 3072, 0, 2), "Downloading file: a.log (3 KB; 1,50 KB/s)");
 }
 
 TEST_F(Progress, DownloadShowsOnTheBarAndDisconnectsOnStop) {

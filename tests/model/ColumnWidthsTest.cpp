@@ -1,6 +1,7 @@
 #include "model/ColumnWidths.h"
 
-#include "support/TempFolder.h"
+#include "platform/DataFolders.h"
+#include "support/TestFolders.h"
 
 #include <gtest/gtest.h>
 namespace qfo {
@@ -58,18 +59,27 @@ TEST(ColumnWidths, AMissingFileGivesAnEmptyStoreAndAFailedSaveKeepsTheOldFile) {
               1);
 }
 
-TEST(ColumnWidths, TheProgramStoreIsFreedWhenSaved) {
-    const test::TTempFolder folder;
-    const auto file = folder.Path() / "ColWidths.ini";
+TEST(ColumnWidths, TheProgramStoreIsFreedWhenSavedAndReadsTheUserFileOnFirstUse) {
+    const test::ScopedDataFolder data;
+    const auto file = data.Path() / "explicit.ini";
     WriteFile(file, "A0=5\r\n");
     LoadColumnWidths(file);
     EXPECT_EQ(GetColumnWidth("A0", 1), 5);
     SetColumnWidth("B1", 7);
     SaveColumnWidths(file);
     EXPECT_EQ(ReadFile(file), "A0=5\r\nB1=7\r\n");
-    EXPECT_EQ(GetColumnWidth("A0", 1), 1); // a fresh, empty store
-    SaveColumnWidths(file);
-    EXPECT_EQ(ReadFile(file), "A0=1\r\n");
+
+    // Freed by the save: the next use reads the per-user file, so its widths are never saved over unread.
+    const std::string userFile = GetColumnWidthsFileName();
+    WriteFile(userFile, "A0=9\r\nC2=3\r\n");
+    EXPECT_EQ(GetColumnWidth("A0", 1), 9);
+    SetColumnWidth("D3", 4);
+    SaveColumnWidths(userFile);
+    EXPECT_EQ(ReadFile(userFile), "A0=9\r\nC2=3\r\nD3=4\r\n");
+    std::filesystem::remove(userFile);
+    EXPECT_EQ(GetColumnWidth("A0", 1), 1) << "no file: an empty store";
+    SaveColumnWidths(userFile);
+    EXPECT_EQ(ReadFile(userFile), "A0=1\r\n");
 }
 
 } // namespace

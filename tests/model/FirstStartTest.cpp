@@ -16,6 +16,16 @@ using test::ScopedEnvironment;
 using test::TTempFolder;
 using test::WriteFile;
 
+// The files that are copied, in the order of the move, and whether they go to the per-user folder.
+constexpr struct {
+    const char* name;
+    bool user;
+} CopiedFiles[] = {
+    {"bookmarks.dat", true},      {"domains.dat", false},    {"OS.dat", false},
+    {"UserAgent.dat", false},     {"Statuses.dat", false},   {"KnownFiles.dat", true},
+    {"SearchEngines.dat", false}, {"SpiderList.dat", false}, {"ColWidths.ini", true},
+};
+
 // An old program folder beside data folders under a separate XDG data home.
 class FirstStart : public ::testing::Test {
 protected:
@@ -28,19 +38,11 @@ protected:
 };
 
 TEST_F(FirstStart, MovesDataFilesIntoTheirFolders) {
-    const struct {
-        const char* name;
-        bool user;
-    } moved[] = {
-        {"bookmarks.dat", true},      {"domains.dat", false},    {"OS.dat", false},
-        {"UserAgent.dat", false},     {"Statuses.dat", false},   {"KnownFiles.dat", true},
-        {"SearchEngines.dat", false}, {"SpiderList.dat", false}, {"ColWidths.ini", true},
-    };
-    for (const auto& file : moved)
+    for (const auto& file : CopiedFiles)
         WriteFile(program / file.name, file.name);
     RecordingPrompter prompter(true);
     DoFirstStart(program.Folder());
-    for (const auto& file : moved) {
+    for (const auto& file : CopiedFiles) {
         EXPECT_FALSE(FileExists(program / file.name)) << file.name;
         EXPECT_EQ(ReadFile((file.user ? user : common) + file.name), file.name);
     }
@@ -73,6 +75,19 @@ TEST_F(FirstStart, AsksBeforeOverwritingAndDeletesTheOldCopyEitherWay) {
         EXPECT_EQ(ReadFile(common + "OS.dat"), answer ? "old" : "current");
         EXPECT_FALSE(FileExists(program / "OS.dat"));
     }
+}
+
+TEST_F(FirstStart, AsksInTheOrderOfTheMove) {
+    std::filesystem::create_directories(common);
+    for (const auto& file : CopiedFiles) {
+        WriteFile(program / file.name, "old");
+        WriteFile((file.user ? user : common) + file.name, "current");
+    }
+    RecordingPrompter prompter(false);
+    DoFirstStart(program.Folder());
+    ASSERT_EQ(prompter.questions.size(), std::size(CopiedFiles));
+    for (std::size_t i = 0; i < std::size(CopiedFiles); ++i)
+        EXPECT_EQ(prompter.questions[i], "Overwrite file \"" + std::string(CopiedFiles[i].name) + "\"?");
 }
 
 TEST_F(FirstStart, KeepsTheSourceWhenTheCopyFails) {

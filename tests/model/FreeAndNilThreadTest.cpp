@@ -9,10 +9,16 @@ namespace qfo {
 namespace {
 
 struct TTracked {
-    explicit TTracked(std::atomic<int>& freed)
-        : freed(freed) {}
-    ~TTracked() { ++freed; }
+    explicit TTracked(std::atomic<int>& freed, std::thread::id* freedOn = nullptr)
+        : freed(freed)
+        , freedOn(freedOn) {}
+    ~TTracked() {
+        if (freedOn)
+            *freedOn = std::this_thread::get_id();
+        ++freed;
+    }
     std::atomic<int>& freed;
+    std::thread::id* freedOn;
 };
 
 struct TFailing {
@@ -21,11 +27,14 @@ struct TFailing {
 
 TEST(FreeAndNilThread, ClearsTheVariableAndFreesOnAnotherThread) {
     std::atomic<int> freed = 0;
-    auto object = std::make_unique<TTracked>(freed);
+    std::thread::id freedOn;
+    auto object = std::make_unique<TTracked>(freed, &freedOn);
     FreeAndNilInThread(object);
     EXPECT_EQ(object, nullptr);
     WaitForBackgroundFreeing();
     EXPECT_EQ(freed, 1);
+    EXPECT_NE(freedOn, std::this_thread::get_id());
+    EXPECT_NE(freedOn, std::thread::id());
 
     std::unique_ptr<TTracked> empty;
     FreeAndNilInThread(empty);

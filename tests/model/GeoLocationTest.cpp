@@ -307,6 +307,28 @@ TEST_F(GeoLocation, CitiesSortByRegionCodeAndNameAsOneText) {
     EXPECT_THAT(Names(cities), ElementsAre("", "C", "", "Brisbane", "London", "Cardiff"));
 }
 
+TEST_F(GeoLocation, BulkFillingOfTheModelCitiesGivesTheSameCitiesAndOrder) {
+    TCityList oneAtATime(TOwnership::Refers);
+    TCityList bulk(TOwnership::Refers);
+    oneAtATime.SetSorted(true);
+    bulk.SetSorted(true);
+    bulk.FindOrAdd(City(2));
+    bulk.BeginBulk();
+    TCityItem ab("AB", "C");
+    TCityItem abc("ABC", "");
+    for (TCityList* list : {&oneAtATime, &bulk}) {
+        for (TCityItem* city : {City(3), City(1), City(2), &abc, City(1), &ab, &abc})
+            EXPECT_EQ(list->FindOrAdd(city), city);
+        TCityItem* britain = list->FindOrAdd("gb");
+        EXPECT_EQ(list->FindOrAdd("GB"), britain);
+    }
+    bulk.EndBulk();
+    EXPECT_TRUE(bulk.Sorted());
+    EXPECT_EQ(Names(bulk), Names(oneAtATime));
+    EXPECT_EQ(Codes(bulk), Codes(oneAtATime));
+    EXPECT_THROW(GlobalCityList.FindOrAdd(&ab), std::logic_error);
+}
+
 TEST_F(GeoLocation, SelectByPrefixTakesEveryKeyThatBeginsWithThePrefix) {
     for (const bool sorted : {true, false}) {
         TRegionList regions;

@@ -37,7 +37,11 @@ private:
     std::filesystem::path FPath;
 };
 
+// Creates the missing folders on the way.
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+    if (path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path());
+    }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!file) {

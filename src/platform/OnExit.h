@@ -1,0 +1,21 @@
+#pragma once
+
+#include <utility>
+
+namespace qfo {
+
+// Runs `undo` when the scope ends, however it ends. `undo` must not throw.
+template <typename F>
+class TOnExit {
+public:
+    explicit TOnExit(F undo)
+        : undo(std::move(undo)) {}
+    ~TOnExit() { undo(); }
+    TOnExit(const TOnExit&) = delete;
+    TOnExit& operator=(const TOnExit&) = delete;
+
+private:
+    F undo;
+};
+
+} // namespace qfo

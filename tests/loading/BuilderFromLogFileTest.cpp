@@ -1,0 +1,383 @@
+#include "loading/BuilderFromLogFile.h"
+
+#include "loading/FixedDateTimeStandIn.h"
+#include "loading/LogFileLines.h"
+#include "loading/ParseProblemRecorder.h"
+#include "loading/Progress.h"
+#include "model/CsUriQuery.h"
+#include "model/CsUriStem.h"
+#include "model/DomainList.h"
+#include "model/Globals.h"
+#include "model/LogList.h"
+#include "model/QuarryModel.h"
+#include "model/Resolution.h"
+#include "model/Session.h"
+#include "model/SessionList.h"
+#include "model/VisitorID.h"
+#include "support/FakeClock.h"
+#include "support/RecordingPrompter.h"
+#include "support/QuietDisplay.h"
+#include "support/TestFolders.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace qfo {
+namespace {
+
+constexpr std::int64_t Second = 1000;
+constexpr std::int64_t Minute = 60 * Second;
+
+TDateTime Day(int year, int month, int day) {
+    TDateTime value = 0;
+    TryEncodeDate(year, month, day, value);
+    return value;
+}
+
+// 2015-05-17 plus a number of milliseconds.
+TDateTime At(std::int64_t millis) {
+    return FromMillis(ToMillis(Day(2015, 5, 17)) + millis);
+}
+
+TLogDataRec Record(std::string_view client, std::int64_t millis, std::string_view stem = "/index.html") {
+    TLogDataRec record;
+    record.ClientIsIP = StrToIP(client, record.ClientIP);
+    if (!record.ClientIsIP)
+        record.ClientHost = client;
+    record.Time = At(millis);
+    record.UriStem = stem;
+    record.Status = 200;
+    record.BytesSent = 100;
+    record.UserName = "-";
+    record.UserAgent = "Mozilla/5.0";
+    record.Cookie = "-";
+    record.Referrer = "-";
+    return record;
+}
+
+class TAnsweringView final : public TParseProblemsView {
+public:
+    bool AskToCancelReading(const std::string&) override { return false; }
+    void ShowParseProblems(const TParseErrorList&) override {}
+};
+
+using test::TQuietDisplay;
+
+class BuilderTest : public ::testing::Test {
+protected:
+    BuilderTest() {
+        SpiderAgentList.LoadFromLines({});
+        SpiderDomainList.LoadFromLines({});
+        OwnHostList.clear();
+    }
+    ~BuilderTest() override {
+        builder_.reset();
+        CurrentModel.reset();
+        OwnHostList.clear();
+    }
+
+    TBuilderFromLogFile& Builder(const TLogParserOptions& options = {}) {
+        if (!builder_)
+            builder_ = std::make_unique<TBuilderFromLogFile>(options, &problems_, &progress_,
+                                                             QFO_SOURCE_DATA "/SearchEngines.dat");
+        return *builder_;
+    }
+    TQuarryModel& Finished() {
+        Builder().Finish();
+        return *CurrentModel;
+    }
+    // The stems of the model's hits, in reading order.
+    static std::vector<std::string> HitStems() {
+        std::vector<std::string> stems;
+        for (const TLogItem* hit : *CurrentModel->Hits)
+            stems.emplace_back(static_cast<const TCsUriStemItem*>(hit->Stem)->Text);
+        return stems;
+    }
+
+    test::ScopedDataFolder folder_;
+    test::RecordingPrompter prompter_;
+    test::TFakeClock clock_;
+    TQuietDisplay display_;
+    TProgress progress_{display_, clock_};
+    TAnsweringView view_;
+    TParseProblemRecorder problems_{progress_, view_};
+    std::unique_ptr<TBuilderFromLogFile> builder_;
+};
+
+TEST_F(BuilderTest, ZeroByteLinesAreDroppedBeforeTheyWidenTheHitSpan) {
+    for (const bool remove : {true, false}) {
+        builder_.reset();
+        TBuilderFromLogFile& builder = Builder();
+        builder.SetRemoveZeroBandwidth(remove);
+        builder.ResetHitSpan();
+        TLogDataRec empty = Record("10.0.0.1", 5 * Minute);
+        empty.BytesSent = 0;
+        builder.AddParsedHit(Record("10.0.0.1", Minute));
+        builder.AddParsedHit(empty);
+        EXPECT_EQ(builder.GetLastHitTime(), remove ? At(Minute) : At(5 * Minute));
+        EXPECT_EQ(Finished().Hits->Count(), remove ? 1 : 2);
+        EXPECT_TRUE(CurrentModel->HasBytes);
+    }
+}
+
+TEST_F(BuilderTest, TheDateRangeEndsBeforeTheStopDay) {
+    TBuilderFromLogFile& builder = Builder();
+    builder.SetStartDate(Day(2015, 5, 17));
+    builder.SetStopDate(Day(2015, 5, 18));
+    builder.ResetHitSpan();
+    const std::int64_t day = 1440 * Minute;
+    builder.AddParsedHit(Record("10.0.0.1", -1, "/before"));
+    builder.AddParsedHit(Record("10.0.0.1", 0, "/first"));
+    builder.AddParsedHit(Record("10.0.0.1", day - 1, "/last"));
+    builder.AddParsedHit(Record("10.0.0.1", day, "/after"));
+    // Lines outside the range still count for the file's hit span.
+    EXPECT_EQ(builder.GetFirstHitTime(), At(-1));
+    EXPECT_EQ(builder.GetLastHitTime(), At(day));
+    EXPECT_EQ(HitStems(), (std::vector<std::string>{"/first", "/last"}));
+}
+
+TEST_F(BuilderTest, RewritesThenPrefixesTheStemWithoutChangingTheRecord) {
+    TBuilderFromLogFile& builder = Builder();
+    builder.SetRewriteSearches("/old/\r/new/\r");
+    builder.SetRewriteReplacements("/new/\r/x/\r");
+    builder.StemPrefix = "/site";
+    const TLogDataRec record = Record("10.0.0.1", 0, "/old/a");
+    builder.AddParsedHit(record);
+    EXPECT_EQ(record.UriStem, "/old/a");
+    builder.SetFileFilter("/site/new/*");
+    builder.AddParsedHit(Record("10.0.0.1", Second, "/old/b"));
+    builder.AddParsedHit(Record("10.0.0.1", 2 * Second, "/other"));
+    EXPECT_EQ(HitStems(), (std::vector<std::string>{"/site/new/a"}));
+}
+
+TEST_F(BuilderTest, FiltersOnQueryReferrerAndStatus) {
+    TBuilderFromLogFile& builder = Builder();
+    builder.SetQueryFilter("-*debug*");
+    builder.SetReferrerFilter("-*spam*");
+    builder.SetStatusFilter("2*");
+    TLogDataRec debug = Record("10.0.0.1", 0, "/debug");
+    debug.UriQuery = "debug=1";
+    TLogDataRec spam = Record("10.0.0.1", 0, "/spam");
+    spam.Referrer = "http://spam.example/";
+    TLogDataRec missing = Record("10.0.0.1", 0, "/missing");
+    missing.Status = 404;
+    TLogDataRec noReferrer = Record("10.0.0.1", 0, "/no-referrer");
+    noReferrer.Referrer.clear();
+    for (const TLogDataRec& record : {debug, spam, missing, Record("10.0.0.1", 0, "/kept"), noReferrer})
+        builder.AddParsedHit(record);
+    // Lines without a query or referrer pass filters that only exclude.
+    EXPECT_EQ(HitStems(), (std::vector<std::string>{"/kept", "/no-referrer"}));
+}
+
+TEST_F(BuilderTest, PageTagRequests) {
+    TBuilderFromLogFile& builder = Builder();
+    builder.SetFileFilter("*.html");
+    builder.StemPrefix = "/site";
+    TLogDataRec tag = Record("10.0.0.1", 0, "/qfo_log/qfo_log.gif");
+    tag.UriQuery = "uid=undefined&res=1280x1024&path=/shop/";
+    builder.AddParsedHit(tag);
+    builder.AddParsedHit(Record("10.0.0.1", Second, "/qfo_log/qfo_log.js"));
+    builder.AddParsedHit(Record("10.0.0.1", 2 * Second, "/page.html"));
+    TQuarryModel& model = Finished();
+    // The image passes a file filter that rejects it and keeps its own stem; the script never counts.
+    EXPECT_EQ(HitStems(), (std::vector<std::string>{"/qfo_log/qfo_log.gif", "/site/page.html"}));
+    const TLogItem* hit = model.Hits->GetItem(0);
+    EXPECT_EQ(static_cast<TCsUriStemItem*>(hit->Stem), model.TagImageStem);
+    EXPECT_EQ(static_cast<const TCsUriQueryItem*>(hit->Query)->Text, "");
+    ASSERT_NE(hit->GetTagPath(), nullptr);
+    EXPECT_EQ(hit->GetTagPath()->Text, "/shop/");
+    ASSERT_EQ(model.TimedSessions->Count(), 1);
+    const TSessionItem* session = model.TimedSessions->GetItem(0);
+    EXPECT_EQ(static_cast<TResolutionItem*>(session->Resolution)->Text, "1280x1024");
+    EXPECT_EQ(static_cast<TVisitorIDItem*>(session->VisitorID), model.NoVisitorID);
+    EXPECT_EQ(session->Tagged, 1);
+    EXPECT_EQ(session->HasCookie, 0);
+}
+
+TEST_F(BuilderTest, VisitorIDsFromTagsAndCookies) {
+    struct Case {
+        const char* query;
+        const char* cookie;
+        const char* visitor;
+        std::uint8_t hasCookie;
+    };
+    const Case cases[] = {
+        {"uid=nci/cirw_ml=abc;x=1", "-", "abc", 1},
+        {"uid=undefined", "-", "-", 0},
+        // A cookie overrides the tag's visitor ID, even one without the marker.
+        {"uid=nci/cirw_ml=abc", "nci/cirw_ml=def", "def", 1},
+        {"uid=nci/cirw_ml=abc", "other=1", "-", 1},
+        {"", "nci/cirw_ml=;", "-", 1},
+        {"", "", "-", 0},
+    };
+    for (const Case& c : cases) {
+        builder_.reset();
+        TLogDataRec tag = Record("10.0.0.1", 0, "/qfo_log/qfo_log.gif");
+        tag.UriQuery = c.query;
+        tag.Cookie = c.cookie;
+        Builder().AddParsedHit(tag);
+        const TSessionItem* session = Finished().TimedSessions->GetItem(0);
+        EXPECT_EQ(static_cast<TVisitorIDItem*>(session->VisitorID)->Text, c.visitor) << c.query << c.cookie;
+        EXPECT_EQ(session->HasCookie, c.hasCookie) << c.query << c.cookie;
+    }
+}
+
+TEST_F(BuilderTest, AddressMasksLetClientsKnownByNamePass) {
+    TBuilderFromLogFile& builder = Builder();
+    builder.SetHostFilter("10.*");
+    builder.AddParsedHit(Record("10.0.0.1", 0, "/in"));
+    builder.AddParsedHit(Record("11.0.0.1", 0, "/out"));
+    builder.AddParsedHit(Record("crawler.example.org", 0, "/named"));
+    EXPECT_EQ(HitStems(), (std::vector<std::string>{"/in", "/named"}));
+}
+
+TEST_F(BuilderTest, NameTermsDropNeverResolvedAddressesAndTheirClients) {
+    for (const bool exclusion : {false, true}) {
+        builder_.reset();
+        TBuilderFromLogFile& builder = Builder();
+        builder.SetHostFilter(exclusion ? "-*.bad.org" : "*.example.org");
+        builder.AddParsedHit(Record("10.9.9.9", 0, "/address"));
+        builder.AddParsedHit(Record("www.example.org", 0, "/named"));
+        TQuarryModel& model = Finished();
+        EXPECT_EQ(HitStems(), exclusion ? (std::vector<std::string>{"/address", "/named"})
+                                        : (std::vector<std::string>{"/named"}));
+        EXPECT_EQ(model.Domains->Count(), exclusion ? 2 : 1);
+    }
+}
+
+TEST_F(BuilderTest, ProcessLineRoutesDirectivesProblemsAndOwnSites) {
+    OwnHostList = {"example.com", ""};
+    TLogParserOptions options = testing::StandInOptions();
+    options.MultipleSites = true;
+    TBuilderFromLogFile& builder = Builder(options);
+    builder.DetectFormat(R"(1.2.3.4 - - [17/May/2015:10:05:03 +0000] "GET / HTTP/1.1" 200 5)", "");
+    ASSERT_EQ(builder.GetFormat(), TLogLineParser::FormatApache);
+    struct Case {
+        const char* line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"   \t", false},
+        {"#Date: 2015-05-17 00:00:00", false},
+        {"#Software: a comment", false},
+        {R"(example.com 1.2.3.4 - - [17/May/2015:10:05:03 +0000] "GET /a HTTP/1.1" 200 5)", true},
+        {R"(www.example.com 1.2.3.4 - - [17/May/2015:10:05:04 +0000] "GET /b HTTP/1.1" 200 5)", true},
+        {R"(other.org 1.2.3.4 - - [17/May/2015:10:05:05 +0000] "GET /c HTTP/1.1" 200 5)", false},
+        // Another site's line that names the own host after a blank belongs to the site.
+        {R"(other.org 1.2.3.4 - - [17/May/2015:10:05:06 +0000] "GET /d HTTP/1.1" 200 5 "-" "a www.example.com")",
+         true},
+        {R"(1.2.3.4 - - [17/May/2015:10:05:07 +0000] "GET /e HTTP/1.1" 200 5)", false},
+        {"1.2.3.4 - - [99/May/2015:10:05:07 +0000] \"GET /f HTTP/1.1\" 200 5", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(builder.ProcessLine(c.line), c.accepted) << c.line;
+    EXPECT_EQ(HitStems(), (std::vector<std::string>{"example.com:/a", "www.example.com:/b", "other.org:/d"}));
+    ASSERT_EQ(problems_.ParseProblems.Count(), 1u);
+    EXPECT_EQ(problems_.ParseProblems.GetItem(0).Line, cases[8].line);
+}
+
+TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
+    TBuilderFromLogFile& builder = Builder();
+    // Client A: a visit, then another exactly 30 minutes after its last hit.
+    builder.AddParsedHit(Record("10.0.0.1", 0, "/a1.html"));
+    builder.AddParsedHit(Record("10.0.0.1", 10 * Minute, "/a2.html"));
+    builder.AddParsedHit(Record("10.0.0.1", 40 * Minute, "/a3.html"));
+    // Clients B and C share a cookie visitor ID, days apart.
+    TLogDataRec b = Record("10.0.0.2", 0, "/b.html");
+    b.Cookie = "nci/cirw_ml=v1";
+    TLogDataRec c = Record("10.0.0.3", 3 * 1440 * Minute, "/c.html");
+    c.Cookie = "nci/cirw_ml=v1";
+    builder.AddParsedHit(b);
+    builder.AddParsedHit(c);
+    TQuarryModel& model = Finished();
+    EXPECT_EQ(model.Sessions, model.TimedSessions.get());
+    ASSERT_EQ(model.TimedSessions->Count(), 4);
+    ASSERT_EQ(model.ClientSessions->Count(), 2);
+    std::multiset<int> timedSizes;
+    for (const TSessionItem* session : *model.TimedSessions) {
+        timedSizes.insert(session->Hits.Count());
+        for (const TLogItem* hit : session->Hits)
+            EXPECT_EQ(hit->TimedSession, session);
+    }
+    EXPECT_EQ(timedSizes, (std::multiset<int>{1, 1, 1, 2}));
+    std::multiset<int> clientSizes;
+    for (const TSessionItem* session : *model.ClientSessions) {
+        clientSizes.insert(session->Hits.Count());
+        for (const TLogItem* hit : session->Hits)
+            EXPECT_EQ(hit->ClientSession, session);
+    }
+    EXPECT_EQ(clientSizes, (std::multiset<int>{2, 3}));
+}
+
+TEST_F(BuilderTest, RobotVerdictsAreSettledAfterTheLoad) {
+    SpiderAgentList.LoadFromLines({"bot"});
+    TBuilderFromLogFile& builder = Builder();
+    // A spider's first session marks its client; the client's later human-looking session is then a robot
+    // too, whatever order the sessions are decided in.
+    TLogDataRec spider = Record("10.0.0.1", 0, "/a.html");
+    spider.UserAgent = "SomeBot/1.0";
+    builder.AddParsedHit(Record("10.0.0.1", 1440 * Minute, "/b.html"));
+    builder.AddParsedHit(spider);
+    builder.AddParsedHit(Record("10.0.0.2", 0, "/c.html"));
+    TQuarryModel& model = Finished();
+    std::vector<std::uint8_t> first;
+    for (const auto& set : {model.TimedSessions.get(), model.ClientSessions.get()})
+        for (const TSessionItem* session : *set) {
+            EXPECT_NE(session->RobotState, RobotUndecided);
+            first.push_back(session->RobotState);
+        }
+    model.DecideRobotStates();
+    std::vector<std::uint8_t> again;
+    for (const auto& set : {model.TimedSessions.get(), model.ClientSessions.get()})
+        for (TSessionItem* session : *set) {
+            again.push_back(session->RobotState);
+            EXPECT_EQ(session->IsRobot(),
+                      session->Client->HasAddress && IPToStr(session->Client->Address) == "10.0.0.1");
+        }
+    EXPECT_EQ(first, again);
+}
+
+TEST_F(BuilderTest, TheRealCombinedLogMatchesIndependentCounts) {
+    const auto lines = testing::ReadLogLines(QFO_SHARED_DATA "/real-logs/elastic/apache_logs");
+    ASSERT_EQ(lines.size(), 10'000u);
+    for (const bool removeZero : {false, true}) {
+        builder_.reset();
+        problems_.ClearParseProblems();
+        TLogParserOptions options;
+        options.IndexFile = "index.html";
+        TBuilderFromLogFile& builder = Builder(options);
+        builder.SetRemoveZeroBandwidth(removeZero);
+        builder.DetectFormat(lines[0], "");
+        int accepted = 0;
+        for (const std::string& line : lines)
+            accepted += builder.ProcessLine(line);
+        // Every line parses (the one with an unclosed agent quote too) and is accepted before the filters.
+        EXPECT_EQ(accepted, 10'000);
+        EXPECT_EQ(problems_.ParseProblems.TotalCount(), 0);
+        TQuarryModel& model = Finished();
+        std::uint64_t bytes = 0;
+        for (const TLogItem* hit : *model.Hits)
+            bytes += hit->Bytes;
+        // Dropping the zero-byte lines loses hits and perhaps clients, never bytes.
+        EXPECT_EQ(bytes, 2'747'282'740u);
+        if (!removeZero) {
+            EXPECT_EQ(model.Hits->Count(), 10'000);
+            EXPECT_EQ(model.Domains->Count(), 1'753);
+        } else {
+            EXPECT_LT(model.Hits->Count(), 10'000);
+            EXPECT_LE(model.Domains->Count(), 1'753);
+        }
+        int timedHits = 0;
+        for (const TSessionItem* session : *model.TimedSessions)
+            timedHits += session->Hits.Count();
+        int clientHits = 0;
+        for (const TSessionItem* session : *model.ClientSessions)
+            clientHits += session->Hits.Count();
+        EXPECT_EQ(timedHits, model.Hits->Count());
+        EXPECT_EQ(clientHits, model.Hits->Count());
+        EXPECT_LE(model.ClientSessions->Count(), model.Domains->Count());
+    }
+}
+
+} // namespace
+} // namespace qfo
