@@ -1,8 +1,12 @@
 #include <cstdio>
 
-// The main window is not built yet: the program says so instead of pretending to run.
+// The main window is not built yet: the program says so, and names what can be run today.
 int main() {
     std::puts("Quarry Fen Orbit 0.1: the main window is not built yet.\n"
-              "The model, log parsing and loading are built and tested; run the tests with scripts/test.sh.");
+              "Logs load into the model today through the load driver, which prints the totals:\n"
+              "    build/bin/qfo-load LOG... | PROJECT.qfo\n"
+              "for example on the sample logs: unzip data/Example/vara_log.zip -d /tmp/vara && "
+              "build/bin/qfo-load /tmp/vara/*\n"
+              "Run the tests with: bash scripts/test.sh");
     return 0;
 }
