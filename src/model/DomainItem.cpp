@@ -66,8 +66,12 @@ std::string TDomainItem::GetDisplayName() const {
 }
 
 bool TDomainItem::IsRobot() {
-    if (RobotState == 0 && IsSpiderDomain(*this))
-        RobotState = 2;
+    if (RobotState == 0 && spiderDomainCheck_ != NotListed) {
+        if (IsSpiderDomain(*this))
+            RobotState = 2;
+        else if (spiderDomainCheck_ == CheckOnce)
+            spiderDomainCheck_ = NotListed;
+    }
     return RobotState == 2;
 }
 

@@ -15,6 +15,7 @@
 #include "model/TimeSpent.h"
 #include "model/User.h"
 #include "model/VisitorID.h"
+#include "platform/OnExit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,12 +40,6 @@ void ForEachSession(const TQuarryModel& model, Visit visit) {
         if (set)
             for (TSessionItem* session : *set)
                 visit(*session);
-}
-
-// Only finds the sessions of one client; the order is never shown.
-bool ByClient(const std::pair<const TDomainItem*, TSessionItem*>& a,
-              const std::pair<const TDomainItem*, TSessionItem*>& b) {
-    return std::less<const TDomainItem*>()(a.first, b.first);
 }
 
 // Clients send their sessions back to undecided through this when they become robots.
@@ -195,13 +190,19 @@ void TQuarryModel::ResetRobotStates() {
 }
 
 void TQuarryModel::DecideRobotStates() {
-    // Marking a client sends its sessions back to undecided; the index finds them without a scan per client.
-    clientSessions_.clear();
-    ForEachSession(*this, [this](TSessionItem& session) {
-        if (session.Client)
-            clientSessions_.emplace_back(session.Client.Get(), &session);
+    IndexSessionsByClient();
+    const TOnExit forgetIndex([this] {
+        std::vector<std::uint32_t>().swap(clientSessionStarts_);
+        std::vector<TSessionItem*>().swap(clientSessions_);
     });
-    std::sort(clientSessions_.begin(), clientSessions_.end(), ByClient);
+    if (Domains)
+        for (TDomainItem* client : *Domains)
+            client->BeginSpiderDomainRun();
+    const TOnExit endRun([this] {
+        if (Domains)
+            for (TDomainItem* client : *Domains)
+                client->EndSpiderDomainRun();
+    });
     bool undecided = true;
     while (undecided) {
         ForEachSession(*this, [](TSessionItem& session) {
@@ -213,8 +214,29 @@ void TQuarryModel::DecideRobotStates() {
             undecided = undecided || session.RobotState == RobotUndecided;
         });
     }
-    clientSessions_.clear();
-    clientSessions_.shrink_to_fit();
+}
+
+// Marking a client sends its sessions back to undecided; the index finds them without a scan per client.
+// Serial numbers are dense, so the index is a counting sort; sessions of clients made outside the client
+// list may share a serial and are told apart by identity.
+void TQuarryModel::IndexSessionsByClient() {
+    clientSessionStarts_.clear();
+    ForEachSession(*this, [this](const TSessionItem& session) {
+        if (!session.Client)
+            return;
+        const std::uint32_t serial = session.Client->Serial;
+        if (serial + 2 > clientSessionStarts_.size())
+            clientSessionStarts_.resize(serial + 2, 0);
+        ++clientSessionStarts_[serial + 1];
+    });
+    for (std::size_t i = 1; i < clientSessionStarts_.size(); ++i)
+        clientSessionStarts_[i] += clientSessionStarts_[i - 1];
+    clientSessions_.assign(clientSessionStarts_.empty() ? 0 : clientSessionStarts_.back(), nullptr);
+    std::vector<std::uint32_t> next(clientSessionStarts_);
+    ForEachSession(*this, [&](TSessionItem& session) {
+        if (session.Client)
+            clientSessions_[next[session.Client->Serial]++] = &session;
+    });
 }
 
 void TQuarryModel::ReclassifyRobots() {
@@ -230,11 +252,12 @@ void TQuarryModel::ResetRobotStatesOfClient(const TDomainItem& client) {
         });
         return;
     }
-    const auto first =
-        std::lower_bound(clientSessions_.begin(), clientSessions_.end(),
-                         std::pair<const TDomainItem*, TSessionItem*>(&client, nullptr), ByClient);
-    for (auto it = first; it != clientSessions_.end() && it->first == &client; ++it)
-        it->second->ResetRobotState();
+    if (client.Serial + 1 >= clientSessionStarts_.size())
+        return;
+    for (std::uint32_t i = clientSessionStarts_[client.Serial]; i < clientSessionStarts_[client.Serial + 1];
+         ++i)
+        if (clientSessions_[i]->Client == &client)
+            clientSessions_[i]->ResetRobotState();
 }
 
 } // namespace qfo

@@ -129,11 +129,14 @@ private:
     // Moves the hit lists of both sets into one block per set, so that a session's hits cost no heap block
     // of their own.
     void PackHitLists();
+    void IndexSessionsByClient();
 
     // The blocks that hold the sessions' hit lists; freed after the sessions.
     std::vector<std::unique_ptr<TLogItem*[]>> hitListBlocks_;
-    // While DecideRobotStates runs: every session of both sets by its client.
-    std::vector<std::pair<const TDomainItem*, TSessionItem*>> clientSessions_;
+    // While DecideRobotStates runs: every session of both sets by its client's serial number; those of
+    // serial s are clientSessions_[clientSessionStarts_[s] .. clientSessionStarts_[s + 1]).
+    std::vector<std::uint32_t> clientSessionStarts_;
+    std::vector<TSessionItem*> clientSessions_;
 };
 
 // The one model; nil before the first load.

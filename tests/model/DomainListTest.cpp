@@ -209,6 +209,37 @@ TEST_F(ClientRobots, NoMatchIsTestedAgainLater) {
     EXPECT_TRUE(client->IsRobot()) << "an edited list is read again";
 }
 
+TEST_F(ClientRobots, WithinARunAMissIsRememberedAndAfterItTestedAgain) {
+    SpiderDomainList.LoadFromLines({"spider.example"});
+    auto client = Client("192.0.2.1");
+    client->BeginSpiderDomainRun();
+    EXPECT_FALSE(client->IsRobot());
+    client->Resolved->SetHostName("bot7.spider.example", 2);
+    EXPECT_FALSE(client->IsRobot()) << "nothing changes names while verdicts are decided";
+    client->EndSpiderDomainRun();
+    EXPECT_TRUE(client->IsRobot());
+    client->ResetRobotState();
+    client->BeginSpiderDomainRun();
+    EXPECT_TRUE(client->IsRobot()) << "a match is kept as the robot state";
+    client->EndSpiderDomainRun();
+}
+
+TEST_F(ClientRobots, ACopiedListMatchesWithItsOwnEntries) {
+    TSpiderDomainList copy;
+    {
+        TSpiderDomainList list;
+        list.LoadFromLines({"10.1.*", "crawler"});
+        copy = list;
+        list.LoadFromLines({"192.0.2.*"});
+        list.Add("10.2.*");
+        EXPECT_TRUE(list.Matches(&Client("10.2.0.1")->Address, ""));
+        EXPECT_FALSE(list.Matches(&Client("10.1.0.1")->Address, ""));
+    }
+    EXPECT_TRUE(copy.Matches(&Client("10.1.0.1")->Address, ""));
+    EXPECT_FALSE(copy.Matches(&Client("10.2.0.1")->Address, ""));
+    EXPECT_TRUE(copy.Matches(nullptr, "Crawler.example"));
+}
+
 TEST_F(ClientRobots, AChangedStateResetsTheClientsSessions) {
     auto client = Client("192.0.2.1");
     client->SetRobotState(0);
