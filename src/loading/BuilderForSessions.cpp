@@ -73,6 +73,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     rules.SecondPass = model.VisitorIDs->Count() > 1;
 
     TSessionSets sets;
+    std::size_t done = 0;
     {
         // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
         const auto visitorRank = [&](const TVisitorIDItem* item) {
@@ -94,41 +95,41 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         sets = GroupSessions(seeds, rules);
     }
 
-    // A session of a group, with its identity and hits; the hits learn their session through setSession.
-    auto make = [&](const TSessionGroup& group, auto setSession) {
-        auto session = std::make_unique<TSessionItem>();
-        const TOneHitSession& first = oneHitSessions[group.First];
-        session->StartTime = first.Hit->Time;
-        session->Client = first.Client;
-        session->VisitorID = visitors[group.VisitorID];
-        session->Resolution = resolutions[group.Resolution];
-        session->Tagged = group.Tagged;
-        session->HasCookie = group.HasCookie;
-        session->Hits.SetCapacity(static_cast<int>(group.Members.size()));
-        for (const std::uint32_t member : group.Members) {
-            TLogItem* hit = oneHitSessions[member].Hit;
-            setSession(*hit, session.get());
-            session->Hits.Add(hit);
+    // The sessions of a set, with their identities; the hits are held in one block per set and learn their
+    // session through setSession.
+    auto make = [&](const TSessionSet& set, TSessionList& list, auto setSession) {
+        auto block = std::make_unique_for_overwrite<TLogItem*[]>(set.Members.size());
+        for (const TSessionGroup& group : set.Groups) {
+            auto session = std::make_unique<TSessionItem>();
+            const TOneHitSession& first = oneHitSessions[group.First];
+            session->StartTime = first.Hit->Time;
+            session->Client = first.Client;
+            session->VisitorID = visitors[group.VisitorID];
+            session->Resolution = resolutions[group.Resolution];
+            session->Tagged = group.Tagged;
+            session->HasCookie = group.HasCookie;
+            TLogItem** hits = block.get() + group.Begin;
+            for (const std::uint32_t member : set.MembersOf(group)) {
+                TLogItem* hit = oneHitSessions[member].Hit;
+                setSession(*hit, session.get());
+                *hits++ = hit;
+            }
+            session->Hits.HoldIn(block.get() + group.Begin, static_cast<int>(group.End - group.Begin));
+            session->Calculate();
+            list.Add(std::move(session));
+            StepProgress(++done);
         }
-        session->Calculate();
-        return session;
+        HitBlocks.push_back(std::move(block));
     };
 
     BeginProgress(oneHitSessions.size(), "Analyzing sessions (first pass)...");
-    std::size_t done = 0;
-    for (const TSessionGroup& group : sets.Timed) {
-        TimedSessions->Add(
-            make(group, [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; }));
-        StepProgress(++done);
-    }
-    sets.Timed.clear();
+    make(sets.Timed, *TimedSessions,
+         [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; });
+    sets.Timed = {};
     if (rules.SecondPass)
-        BeginProgress(sets.Client.size(), "Analyzing sessions (second pass)...");
-    for (const TSessionGroup& group : sets.Client) {
-        ClientSessions->Add(
-            make(group, [](TLogItem& hit, TSessionItem* session) { hit.ClientSession = session; }));
-        StepProgress(++done);
-    }
+        BeginProgress(sets.Client.Groups.size(), "Analyzing sessions (second pass)...");
+    make(sets.Client, *ClientSessions,
+         [](TLogItem& hit, TSessionItem* session) { hit.ClientSession = session; });
     if (progress_)
         progress_->EndProgress();
     oneHitSessions.clear();

@@ -40,6 +40,8 @@ public:
 
     std::unique_ptr<TSessionList> TimedSessions;
     std::unique_ptr<TSessionList> ClientSessions;
+    // The room that the sessions' hit lists hold their hits in; it must outlive the sessions.
+    std::vector<std::unique_ptr<TLogItem*[]>> HitBlocks;
 
 private:
     void BeginProgress(std::size_t count, const char* caption);

@@ -292,7 +292,8 @@ void TBuilderFromLogFile::Finish() {
     TBuilderForSessions sessions(progress_);
     sessions.BuildSessions(model, oneHitSessions_, OwnHostList,
                            VarToInt(GetRegistryCenter().Values().GetValue("SessionTimeout")));
-    model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions));
+    model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
+                           std::move(sessions.HitBlocks));
     model.DecideRobotStates();
     EvaluateGoals(model);
 }

@@ -146,8 +146,10 @@ void TQuarryModel::CreateSpecialItems() {
     OwnSiteGroups = std::make_unique<TRefererGroupList>(TOwnership::Refers);
 }
 
-void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed,
-                                    std::unique_ptr<TSessionList> client) {
+void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client,
+                                    std::vector<std::unique_ptr<TLogItem*[]>> hitBlocks) {
+    for (auto& block : hitBlocks)
+        hitListBlocks_.push_back(std::move(block));
     TimedSessions = std::move(timed);
     ClientSessions = std::move(client);
     TimedSessions->SetSorted(true);
@@ -160,13 +162,17 @@ void TQuarryModel::PackHitLists() {
     for (const TSessionList* set : {TimedSessions.get(), ClientSessions.get()}) {
         std::size_t total = 0;
         for (const TSessionItem* session : *set)
-            total += static_cast<std::size_t>(session->Hits.Count());
+            if (session->Hits.BytesReserved())
+                total += static_cast<std::size_t>(session->Hits.Count());
+        if (total == 0)
+            continue;
         auto block = std::make_unique_for_overwrite<TLogItem*[]>(total);
         TLogItem** free = block.get();
-        for (TSessionItem* session : *set) {
-            session->Hits.MoveInto(free);
-            free += session->Hits.Count() > 1 ? session->Hits.Count() : 0;
-        }
+        for (TSessionItem* session : *set)
+            if (session->Hits.BytesReserved()) {
+                session->Hits.MoveInto(free);
+                free += session->Hits.Count();
+            }
         hitListBlocks_.push_back(std::move(block));
     }
 }

@@ -63,8 +63,9 @@ public:
     void CreateSpecialItems();
 
     // Hands over the two session sets at the end of a load: both become Sorted, and the time-out set is
-    // the current one.
-    void AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client);
+    // the current one. hitBlocks: room that the sessions' hit lists already hold their hits in (HoldIn).
+    void AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client,
+                          std::vector<std::unique_ptr<TLogItem*[]>> hitBlocks = {});
 
     // Start of the first and last hit time of the current set; today's date when it is empty or not set.
     TDateTime GetFirstDate() const;
@@ -126,8 +127,8 @@ public:
     std::unordered_map<const TLogItem*, TCsUriStemItem*> TagPaths;
 
 private:
-    // Moves the hit lists of both sets into one block per set, so that a session's hits cost no heap block
-    // of their own.
+    // Moves the hit lists of both sets that have a heap block of their own into one block per set, so that a
+    // session's hits cost no heap block of their own.
     void PackHitLists();
     void IndexSessionsByClient();
 
