@@ -152,10 +152,40 @@ void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::un
         hitListBlocks_.push_back(std::move(block));
     TimedSessions = std::move(timed);
     ClientSessions = std::move(client);
-    TimedSessions->SetSorted(true);
-    ClientSessions->SetSorted(true);
+    SortSessionSet(*TimedSessions);
+    SortSessionSet(*ClientSessions);
     Sessions = TimedSessions.get();
     PackHitLists();
+}
+
+// The sorted client list ranks the sessions' clients when each is one of its items (interned, so no two
+// compare equal); otherwise the sessions compare their clients themselves.
+void TQuarryModel::SortSessionSet(TSessionList& set) const {
+    if (set.Sorted())
+        return;
+    constexpr std::uint32_t NoRank = ~0u;
+    const bool ranked = Domains && Domains->Sorted() && !Domains->InBulk();
+    std::vector<std::uint32_t> rankBySerial;
+    if (ranked)
+        for (int i = 0; i < Domains->Count(); ++i) {
+            const std::uint32_t serial = Domains->begin()[i]->Serial;
+            if (serial >= rankBySerial.size())
+                rankBySerial.resize(serial + 1, NoRank);
+            rankBySerial[serial] = static_cast<std::uint32_t>(i);
+        }
+    std::vector<std::uint32_t> ranks;
+    ranks.reserve(static_cast<std::size_t>(set.Count()));
+    for (const TSessionItem* session : set) {
+        const TDomainItem* client = ranked ? session->Client.Get() : nullptr;
+        const std::uint32_t rank =
+            client && client->Serial < rankBySerial.size() ? rankBySerial[client->Serial] : NoRank;
+        if (rank == NoRank || Domains->begin()[rank] != client) {
+            set.SetSorted(true);
+            return;
+        }
+        ranks.push_back(rank);
+    }
+    set.SortWithClientRanks(ranks);
 }
 
 void TQuarryModel::PackHitLists() {

@@ -131,6 +131,7 @@ private:
     // session's hits cost no heap block of their own.
     void PackHitLists();
     void IndexSessionsByClient();
+    void SortSessionSet(TSessionList& set) const;
 
     // The blocks that hold the sessions' hit lists; freed after the sessions.
     std::vector<std::unique_ptr<TLogItem*[]>> hitListBlocks_;
