@@ -64,6 +64,19 @@ inline int CompareIPs(const TIPAddress& a, const TIPAddress& b) {
     return 0;
 }
 
+// A hash of the address for hash indexes: both halves mixed, a few instructions.
+inline std::size_t HashIP(const TIPAddress& address) {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    for (int i = 7; i >= 0; --i) {
+        low = low << 8 | address.Bytes[i];
+        high = high << 8 | address.Bytes[8 + i];
+    }
+    std::uint64_t hash = (low ^ (high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+    return static_cast<std::size_t>(hash * 0x94D049BB133111EBull ^ hash >> 29);
+}
+
 // The low 32 bits with their first octet first in memory, as the socket interface takes them.
 std::uint32_t IPv4ToNetworkOrder(const TIPAddress& address);
 
