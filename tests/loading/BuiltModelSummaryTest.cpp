@@ -15,6 +15,7 @@
 #include "model/Path.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
+#include "model/RegistryCenter.h"
 #include "model/Resolution.h"
 #include "model/ResolvedDomainList.h"
 #include "model/Session.h"
@@ -183,6 +184,12 @@ protected:
         SpiderDomainList.LoadFromFile(QFO_SOURCE_DATA "/SpiderDomains.dat");
         OwnHostList = {"semicomplete.com"};
         ResolvedDomains.LoadFromFile(folder_.Folder() + "none.dat");
+        // The stem kinds as a running program has read its settings.
+        for (const char* name : StemKindSettings) {
+            TKeyValue& setting = *GetRegistryCenter().Values().FindByName(name);
+            saved_.push_back(setting.GetValue());
+            setting.SetValue(setting.GetDefaultValue());
+        }
     }
     ~BuiltModelSummary() override {
         CurrentModel.reset();
@@ -192,8 +199,12 @@ protected:
         SpiderDomainList.LoadFromLines({});
         OwnHostList.clear();
         ResolvedDomains.LoadFromFile(folder_.Folder() + "none.dat");
+        for (std::size_t i = 0; i < saved_.size(); ++i)
+            GetRegistryCenter().Values().SetValue(StemKindSettings[i], saved_[i]);
     }
 
+    static constexpr const char* StemKindSettings[] = {"PageWildcard", "FileWildcard", "ImageWildcard"};
+    std::vector<TSettingValue> saved_;
     test::ScopedDataFolder folder_;
     test::RecordingPrompter prompter_;
 };
@@ -218,8 +229,9 @@ TEST_F(BuiltModelSummary, TheRealCombinedLogGivesTheSameModel) {
     EXPECT_EQ(model.TimedSessions->Count(), 9'088);
     EXPECT_EQ(model.ClientSessions->Count(), 3'599);
     EXPECT_EQ(model.VisitorIDs->Count(), 4);
-    EXPECT_EQ(RobotCount(*model.TimedSessions), 4'326);
-    EXPECT_EQ(RobotCount(*model.ClientSessions), 899);
+    EXPECT_EQ(model.Paths->Count(), 1'019);
+    EXPECT_EQ(RobotCount(*model.TimedSessions), 4'358);
+    EXPECT_EQ(RobotCount(*model.ClientSessions), 908);
 
     TDigest clients;
     for (const TDomainItem* client : *model.Domains)
@@ -236,13 +248,13 @@ TEST_F(BuiltModelSummary, TheRealCombinedLogGivesTheSameModel) {
     for (const TPathItem* path : *model.Paths)
         paths << path->GetText();
     EXPECT_EQ(lists.Hex(), "50b5028e6f126475");
-    EXPECT_EQ(paths.Hex(), "f8d7d6c00f2128bf");
-    EXPECT_EQ(SessionsDigest(*model.TimedSessions, hitNumbers), "1aa29b846a9cdbc9");
-    EXPECT_EQ(VerdictsDigest(model), "2e62a0da8000b761");
+    EXPECT_EQ(paths.Hex(), "53a174bad36d121c");
+    EXPECT_EQ(SessionsDigest(*model.TimedSessions, hitNumbers), "0db65532fb0b58a3");
+    EXPECT_EQ(VerdictsDigest(model), "8c447452b3c0402a");
 
     // The client set's figures in its own mode; the time-out set's stay as they were.
     model.Sessions = model.ClientSessions.get();
-    EXPECT_EQ(SessionsDigest(*model.ClientSessions, hitNumbers), "79073ba8d3d55312");
+    EXPECT_EQ(SessionsDigest(*model.ClientSessions, hitNumbers), "5af872c99df57ef9");
     model.Sessions = model.TimedSessions.get();
 
     // Deciding again from scratch gives the same verdicts.
@@ -253,14 +265,14 @@ TEST_F(BuiltModelSummary, TheRealCombinedLogGivesTheSameModel) {
     // Another spider-domain list, then a client whose address gets a name that the list holds.
     SpiderDomainList.LoadFromLines({"83.149.*", ".example.net"});
     model.ReclassifyRobots();
-    EXPECT_EQ(RobotCount(*model.TimedSessions), 4'363);
-    EXPECT_EQ(VerdictsDigest(model), "3dda6b1b3094d22e");
+    EXPECT_EQ(RobotCount(*model.TimedSessions), 4'394);
+    EXPECT_EQ(VerdictsDigest(model), "5d8537f788798281");
     TDomainItem* client = model.Domains->GetItem(model.Domains->Count() / 2);
     ASSERT_TRUE(client->HasAddress);
     client->Resolved->SetHostName("box.example.net", 42001);
     model.ReclassifyRobots();
-    EXPECT_EQ(RobotCount(*model.TimedSessions), 4'364);
-    EXPECT_EQ(VerdictsDigest(model), "288713818f21e360");
+    EXPECT_EQ(RobotCount(*model.TimedSessions), 4'395);
+    EXPECT_EQ(VerdictsDigest(model), "10ce0d5d092e5987");
 }
 
 } // namespace
