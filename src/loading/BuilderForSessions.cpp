@@ -5,6 +5,7 @@
 #include "model/DomainItem.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
+#include "model/ParallelFor.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/Resolution.h"
@@ -74,6 +75,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
 
     TSessionSets sets;
     std::size_t done = 0;
+    std::size_t clientCount = 0; // the highest client serial + 1
     {
         // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
         const auto visitorRank = [&](const TVisitorIDItem* item) {
@@ -85,6 +87,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         std::vector<TSessionSeed> seeds(oneHitSessions.size());
         for (std::size_t i = 0; i < seeds.size(); ++i) {
             const TOneHitSession& line = oneHitSessions[i];
+            clientCount = std::max<std::size_t>(clientCount, line.Client->Serial + std::size_t{1});
             seeds[i] = {line.Client->Serial,
                         visitorRank(line.VisitorID),
                         resolutionRank(line.Resolution),
@@ -95,15 +98,22 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         sets = GroupSessions(seeds, rules);
     }
 
+    // Sessions refer to their clients by handle: each client's is looked up once.
+    std::vector<TItemRef<TDomainItem>> clientRefs(clientCount);
     // The sessions of a set, with their identities; the hits are held in one block per set and learn their
     // session through setSession.
     auto make = [&](const TSessionSet& set, TSessionList& list, auto setSession) {
         auto block = std::make_unique_for_overwrite<TLogItem*[]>(set.Members.size());
-        for (const TSessionGroup& group : set.Groups) {
+        std::vector<std::unique_ptr<TSessionItem>> made(set.Groups.size());
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            const TSessionGroup& group = set.Groups[i];
             auto session = std::make_unique<TSessionItem>();
             const TOneHitSession& first = oneHitSessions[group.First];
             session->StartTime = first.Hit->Time;
-            session->Client = first.Client;
+            TItemRef<TDomainItem>& client = clientRefs[first.Client->Serial];
+            if (client == TItemRef<TDomainItem>())
+                client = first.Client;
+            session->Client = client;
             session->VisitorID = visitors[group.VisitorID];
             session->Resolution = resolutions[group.Resolution];
             session->Tagged = group.Tagged;
@@ -115,7 +125,15 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 *hits++ = hit;
             }
             session->Hits.HoldIn(block.get() + group.Begin, static_cast<int>(group.End - group.Begin));
-            session->Calculate();
+            made[i] = std::move(session);
+        }
+        ParallelFor(made.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                made[i]->CalculateFigures();
+        });
+        list.SetCapacity(static_cast<int>(made.size()));
+        for (auto& session : made) {
+            session->GetPath();
             list.Add(std::move(session));
             StepProgress(++done);
         }

@@ -53,13 +53,17 @@ TSessionItem* TSessionItem::CreateFrom(const TSessionItem& source, TSessionList&
 }
 
 void TSessionItem::Calculate() {
+    CalculateFigures();
+    GetPath();
+}
+
+void TSessionItem::CalculateFigures() {
     Hits.SetSorted(true);
     Hits.TrimCapacity();
     ComputeCounts();
     GetSpeed();
     GetDuration();
     GetBytes();
-    GetPath();
 }
 
 void TSessionItem::ComputeCounts() {

@@ -49,6 +49,9 @@ public:
     // Sorts the hits, then computes the kept figures in this order: counts, speed, duration, bytes, path.
     // Also gives back the unused room of the hit list.
     void Calculate();
+    // Calculate without the path, which interns: it touches only the session and reads its hits, so
+    // sessions may run it on several threads (ParallelFor.h). GetPath then completes Calculate.
+    void CalculateFigures();
 
     // Distinct page, file and image stems; computed with all counts when not yet known.
     int GetPageCount();
