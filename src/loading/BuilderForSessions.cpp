@@ -2,7 +2,7 @@
 
 #include "loading/Progress.h"
 #include "loading/SessionGrouping.h"
-#include "model/DomainItem.h"
+#include "model/DomainList.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
 #include "model/ParallelFor.h"
@@ -65,8 +65,6 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
 
     const auto visitorRanks = RanksOf(*model.VisitorIDs);
     const auto resolutionRanks = RanksOf(*model.Resolutions);
-    std::vector<TVisitorIDItem*> visitors(model.VisitorIDs->begin(), model.VisitorIDs->end());
-    std::vector<TResolutionItem*> resolutions(model.Resolutions->begin(), model.Resolutions->end());
     TSessionGrouping rules;
     rules.NoVisitorID = visitorRanks.at(model.NoVisitorID);
     rules.UnknownResolution = resolutionRanks.at(model.UnknownResolution);
@@ -74,8 +72,6 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     rules.SecondPass = model.VisitorIDs->Count() > 1;
 
     TSessionSets sets;
-    std::size_t done = 0;
-    std::size_t clientCount = 0; // the highest client serial + 1
     {
         // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
         const auto visitorRank = [&](const TVisitorIDItem* item) {
@@ -85,51 +81,59 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
             return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
         };
         std::vector<TSessionSeed> seeds(oneHitSessions.size());
-        for (std::size_t i = 0; i < seeds.size(); ++i) {
-            const TOneHitSession& line = oneHitSessions[i];
-            clientCount = std::max<std::size_t>(clientCount, line.Client->Serial + std::size_t{1});
-            seeds[i] = {line.Client->Serial,
-                        visitorRank(line.VisitorID),
-                        resolutionRank(line.Resolution),
-                        ToMillis(line.Hit->Time),
-                        line.Tagged,
-                        line.HasCookie};
-        }
+        ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const TOneHitSession& line = oneHitSessions[i];
+                seeds[i] = {line.ClientSerial,
+                            visitorRank(line.VisitorID),
+                            resolutionRank(line.Resolution),
+                            ToMillis(line.Hit->Time),
+                            line.Tagged,
+                            line.HasCookie};
+            }
+        });
         sets = GroupSessions(seeds, rules);
     }
 
-    // Sessions refer to their clients by handle: each client's is looked up once.
-    std::vector<TItemRef<TDomainItem>> clientRefs(clientCount);
-    // The sessions of a set, with their identities; the hits are held in one block per set and learn their
-    // session through setSession.
+    // Sessions refer to items by handle. Handles are found here, once per item, so that the sessions can be
+    // made on several threads, which only copy them.
+    std::vector<TItemRef<TDomainItem>> clients;
+    for (TDomainItem* client : *model.Domains) {
+        if (client->Serial >= clients.size())
+            clients.resize(client->Serial + std::size_t{1});
+        clients[client->Serial] = client;
+    }
+    const std::vector<TItemRef<TVisitorIDItem>> visitors(model.VisitorIDs->begin(), model.VisitorIDs->end());
+    const std::vector<TItemRef<TResolutionItem>> resolutions(model.Resolutions->begin(),
+                                                             model.Resolutions->end());
+
+    // The sessions of a set, with their identities and figures; the hits are held in one block per set and
+    // learn their session through setSession. Paths are interned afterwards, in session order.
+    std::size_t done = 0;
     auto make = [&](const TSessionSet& set, TSessionList& list, auto setSession) {
         auto block = std::make_unique_for_overwrite<TLogItem*[]>(set.Members.size());
         std::vector<std::unique_ptr<TSessionItem>> made(set.Groups.size());
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            const TSessionGroup& group = set.Groups[i];
-            auto session = std::make_unique<TSessionItem>();
-            const TOneHitSession& first = oneHitSessions[group.First];
-            session->StartTime = first.Hit->Time;
-            TItemRef<TDomainItem>& client = clientRefs[first.Client->Serial];
-            if (client == TItemRef<TDomainItem>())
-                client = first.Client;
-            session->Client = client;
-            session->VisitorID = visitors[group.VisitorID];
-            session->Resolution = resolutions[group.Resolution];
-            session->Tagged = group.Tagged;
-            session->HasCookie = group.HasCookie;
-            TLogItem** hits = block.get() + group.Begin;
-            for (const std::uint32_t member : set.MembersOf(group)) {
-                TLogItem* hit = oneHitSessions[member].Hit;
-                setSession(*hit, session.get());
-                *hits++ = hit;
-            }
-            session->Hits.HoldIn(block.get() + group.Begin, static_cast<int>(group.End - group.Begin));
-            made[i] = std::move(session);
-        }
         ParallelFor(made.size(), [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                made[i]->CalculateFigures();
+            for (std::size_t i = begin; i < end; ++i) {
+                const TSessionGroup& group = set.Groups[i];
+                auto session = std::make_unique<TSessionItem>();
+                const TOneHitSession& first = oneHitSessions[group.First];
+                session->StartTime = first.Hit->Time;
+                session->Client = clients.at(first.ClientSerial);
+                session->VisitorID = visitors[group.VisitorID];
+                session->Resolution = resolutions[group.Resolution];
+                session->Tagged = group.Tagged;
+                session->HasCookie = group.HasCookie;
+                TLogItem** hits = block.get() + group.Begin;
+                for (const std::uint32_t member : set.MembersOf(group)) {
+                    TLogItem* hit = oneHitSessions[member].Hit;
+                    setSession(*hit, session.get());
+                    *hits++ = hit;
+                }
+                session->Hits.HoldIn(block.get() + group.Begin, static_cast<int>(group.End - group.Begin));
+                session->CalculateFigures();
+                made[i] = std::move(session);
+            }
         });
         list.SetCapacity(static_cast<int>(made.size()));
         for (auto& session : made) {

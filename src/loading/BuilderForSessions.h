@@ -19,6 +19,7 @@ struct TLogItem;
 struct TOneHitSession {
     TLogItem* Hit = nullptr;
     TDomainItem* Client = nullptr;
+    std::uint32_t ClientSerial = 0;        // the client's, at hand without visiting the client
     TVisitorIDItem* VisitorID = nullptr;   // the model's "-" item when the line carried none
     TResolutionItem* Resolution = nullptr; // the model's "[ Unknown ]" item when none
     std::uint8_t Tagged = 0;

@@ -7,6 +7,7 @@
 #include "model/IDList.h"
 #include "model/LocationList.h"
 #include "model/LogList.h"
+#include "model/ParallelFor.h"
 #include "model/Path.h"
 #include "model/Referer.h"
 #include "model/Resolution.h"
@@ -46,6 +47,30 @@ void ForEachSession(const TQuarryModel& model, Visit visit) {
 void ResetSessionsOfClient(TDomainItem& client) {
     if (CurrentModel)
         CurrentModel->ResetRobotStatesOfClient(client);
+}
+
+// Marking a client sends its sessions back to undecided; the index finds them without a scan per client.
+// Serial numbers are dense, so the index is a counting sort; sessions of clients made outside the client
+// list may share a serial and are told apart by identity.
+void IndexSessionsByClient(const std::vector<TSessionItem*>& sessions,
+                           const std::vector<TSessionItem::TRobotSigns>& signs,
+                           std::vector<std::uint32_t>& starts, std::vector<TSessionItem*>& bySerial) {
+    starts.clear();
+    for (const TSessionItem::TRobotSigns& sign : signs) {
+        if (!sign.Client)
+            continue;
+        const std::uint32_t serial = sign.Client->Serial;
+        if (serial + 2 > starts.size())
+            starts.resize(serial + 2, 0);
+        ++starts[serial + 1];
+    }
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        starts[i] += starts[i - 1];
+    bySerial.assign(starts.empty() ? 0 : starts.back(), nullptr);
+    std::vector<std::uint32_t> next(starts);
+    for (std::size_t i = 0; i < sessions.size(); ++i)
+        if (signs[i].Client)
+            bySerial[next[signs[i].Client->Serial]++] = sessions[i];
 }
 
 } // namespace
@@ -226,53 +251,47 @@ void TQuarryModel::ResetRobotStates() {
 }
 
 void TQuarryModel::DecideRobotStates() {
-    IndexSessionsByClient();
+    // What each verdict reads of its session and each client's spider-domain verdict are found first, on a
+    // few threads; the verdicts then run to their fixed point in the order of the sets, as one at a time
+    // would.
+    std::vector<TSessionItem*> sessions;
+    ForEachSession(*this, [&](TSessionItem& session) { sessions.push_back(&session); });
+    std::vector<TSessionItem::TRobotSigns> signs(sessions.size());
+    ParallelFor(sessions.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (sessions[i]->RobotState == RobotUndecided)
+                signs[i] = sessions[i]->RobotSigns();
+            else
+                signs[i].Client = sessions[i]->Client;
+    });
+    IndexSessionsByClient(sessions, signs, clientSessionStarts_, clientSessions_);
     const TOnExit forgetIndex([this] {
         std::vector<std::uint32_t>().swap(clientSessionStarts_);
         std::vector<TSessionItem*>().swap(clientSessions_);
     });
+    std::vector<TDomainItem*> clients;
     if (Domains)
-        for (TDomainItem* client : *Domains)
-            client->BeginSpiderDomainRun();
-    const TOnExit endRun([this] {
-        if (Domains)
-            for (TDomainItem* client : *Domains)
-                client->EndSpiderDomainRun();
+        clients.assign(Domains->begin(), Domains->end());
+    std::vector<std::uint8_t> listed(clients.size());
+    ParallelFor(clients.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            listed[i] = clients[i]->RobotState == 0 && clients[i]->IsSpiderDomain();
+    });
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        clients[i]->BeginSpiderDomainRun(listed[i] != 0);
+    const TOnExit endRun([&clients] {
+        for (TDomainItem* client : clients)
+            client->EndSpiderDomainRun();
     });
     bool undecided = true;
     while (undecided) {
-        ForEachSession(*this, [](TSessionItem& session) {
-            if (session.RobotState == RobotUndecided)
-                session.IsRobot();
-        });
-        undecided = false;
-        ForEachSession(*this, [&](const TSessionItem& session) {
-            undecided = undecided || session.RobotState == RobotUndecided;
+        for (std::size_t i = 0; i < sessions.size(); ++i)
+            if (sessions[i]->RobotState == RobotUndecided)
+                sessions[i]->IsRobot(signs[i]);
+        undecided = std::any_of(sessions.begin(), sessions.end(), [](const TSessionItem* session) {
+            return session->RobotState == RobotUndecided;
         });
     }
-}
-
-// Marking a client sends its sessions back to undecided; the index finds them without a scan per client.
-// Serial numbers are dense, so the index is a counting sort; sessions of clients made outside the client
-// list may share a serial and are told apart by identity.
-void TQuarryModel::IndexSessionsByClient() {
-    clientSessionStarts_.clear();
-    ForEachSession(*this, [this](const TSessionItem& session) {
-        if (!session.Client)
-            return;
-        const std::uint32_t serial = session.Client->Serial;
-        if (serial + 2 > clientSessionStarts_.size())
-            clientSessionStarts_.resize(serial + 2, 0);
-        ++clientSessionStarts_[serial + 1];
-    });
-    for (std::size_t i = 1; i < clientSessionStarts_.size(); ++i)
-        clientSessionStarts_[i] += clientSessionStarts_[i - 1];
-    clientSessions_.assign(clientSessionStarts_.empty() ? 0 : clientSessionStarts_.back(), nullptr);
-    std::vector<std::uint32_t> next(clientSessionStarts_);
-    ForEachSession(*this, [&](TSessionItem& session) {
-        if (session.Client)
-            clientSessions_[next[session.Client->Serial]++] = &session;
-    });
 }
 
 void TQuarryModel::ReclassifyRobots() {

@@ -130,7 +130,6 @@ private:
     // Moves the hit lists of both sets that have a heap block of their own into one block per set, so that a
     // session's hits cost no heap block of their own.
     void PackHitLists();
-    void IndexSessionsByClient();
     void SortSessionSet(TSessionList& set) const;
 
     // The blocks that hold the sessions' hit lists; freed after the sessions.

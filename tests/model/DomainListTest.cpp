@@ -209,19 +209,22 @@ TEST_F(ClientRobots, NoMatchIsTestedAgainLater) {
     EXPECT_TRUE(client->IsRobot()) << "an edited list is read again";
 }
 
-TEST_F(ClientRobots, WithinARunAMissIsRememberedAndAfterItTestedAgain) {
+TEST_F(ClientRobots, WithinARunTheVerdictGivenIsTakenAndAfterItTheListIsTestedAgain) {
     SpiderDomainList.LoadFromLines({"spider.example"});
     auto client = Client("192.0.2.1");
-    client->BeginSpiderDomainRun();
+    client->BeginSpiderDomainRun(client->IsSpiderDomain());
     EXPECT_FALSE(client->IsRobot());
     client->Resolved->SetHostName("bot7.spider.example", 2);
+    EXPECT_TRUE(client->IsSpiderDomain());
     EXPECT_FALSE(client->IsRobot()) << "nothing changes names while verdicts are decided";
     client->EndSpiderDomainRun();
     EXPECT_TRUE(client->IsRobot());
     client->ResetRobotState();
-    client->BeginSpiderDomainRun();
-    EXPECT_TRUE(client->IsRobot()) << "a match is kept as the robot state";
+    SpiderDomainList.LoadFromLines({});
+    client->BeginSpiderDomainRun(true);
+    EXPECT_TRUE(client->IsRobot()) << "a listed client becomes a robot when asked";
     client->EndSpiderDomainRun();
+    EXPECT_TRUE(client->IsRobot()) << "and stays one until reset";
 }
 
 TEST_F(ClientRobots, ACopiedListMatchesWithItsOwnEntries) {
