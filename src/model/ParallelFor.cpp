@@ -12,14 +12,15 @@ namespace {
 
 // Other programs share the machine: a few threads take most of the gain.
 constexpr unsigned MaxThreads = 4;
-constexpr std::size_t MinPart = 4096;
 
 } // namespace
 
-void ParallelFor(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part) {
+void ParallelFor(std::size_t count, const std::function<void(std::size_t, std::size_t)>& part,
+                 std::size_t minPart) {
+    minPart = std::max<std::size_t>(minPart, 1);
     const std::size_t threads =
         std::min<std::size_t>({std::max(1u, std::min(MaxThreads, std::thread::hardware_concurrency())),
-                               (count + MinPart - 1) / MinPart});
+                               (count + minPart - 1) / minPart});
     if (threads <= 1) {
         if (count)
             part(0, count);

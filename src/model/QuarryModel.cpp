@@ -29,6 +29,7 @@ std::unique_ptr<TQuarryModel> CurrentModel;
 
 namespace {
 
+constexpr std::uint32_t NoRank = ~0u;
 constexpr std::string_view UnknownText = "[ Unknown ]";
 
 std::string_view FirstRowName(const TIDListList& patterns) {
@@ -177,31 +178,39 @@ void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::un
         hitListBlocks_.push_back(std::move(block));
     TimedSessions = std::move(timed);
     ClientSessions = std::move(client);
-    SortSessionSet(*TimedSessions);
-    SortSessionSet(*ClientSessions);
+    SortSessionSets();
     Sessions = TimedSessions.get();
     PackHitLists();
 }
 
 // The sorted client list ranks the sessions' clients when each is one of its items (interned, so no two
-// compare equal); otherwise the sessions compare their clients themselves.
-void TQuarryModel::SortSessionSet(TSessionList& set) const {
-    if (set.Sorted())
-        return;
-    constexpr std::uint32_t NoRank = ~0u;
-    const bool ranked = Domains && Domains->Sorted() && !Domains->InBulk();
+// compare equal); otherwise the sessions compare their clients themselves. The two sets sort side by side.
+void TQuarryModel::SortSessionSets() {
     std::vector<std::uint32_t> rankBySerial;
-    if (ranked)
+    if (Domains && Domains->Sorted() && !Domains->InBulk())
         for (int i = 0; i < Domains->Count(); ++i) {
             const std::uint32_t serial = Domains->begin()[i]->Serial;
             if (serial >= rankBySerial.size())
                 rankBySerial.resize(serial + 1, NoRank);
             rankBySerial[serial] = static_cast<std::uint32_t>(i);
         }
+    TSessionList* const sets[] = {TimedSessions.get(), ClientSessions.get()};
+    ParallelFor(
+        2,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                SortSessionSet(*sets[i], rankBySerial);
+        },
+        1);
+}
+
+void TQuarryModel::SortSessionSet(TSessionList& set, const std::vector<std::uint32_t>& rankBySerial) const {
+    if (set.Sorted())
+        return;
     std::vector<std::uint32_t> ranks;
     ranks.reserve(static_cast<std::size_t>(set.Count()));
     for (const TSessionItem* session : set) {
-        const TDomainItem* client = ranked ? session->Client.Get() : nullptr;
+        const TDomainItem* client = session->Client;
         const std::uint32_t rank =
             client && client->Serial < rankBySerial.size() ? rankBySerial[client->Serial] : NoRank;
         if (rank == NoRank || Domains->begin()[rank] != client) {

@@ -130,7 +130,8 @@ private:
     // Moves the hit lists of both sets that have a heap block of their own into one block per set, so that a
     // session's hits cost no heap block of their own.
     void PackHitLists();
-    void SortSessionSet(TSessionList& set) const;
+    void SortSessionSets();
+    void SortSessionSet(TSessionList& set, const std::vector<std::uint32_t>& rankBySerial) const;
 
     // The blocks that hold the sessions' hit lists; freed after the sessions.
     std::vector<std::unique_ptr<TLogItem*[]>> hitListBlocks_;
