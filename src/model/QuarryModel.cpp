@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
+#include <queue>
 #include <string_view>
 
 namespace qfo {
@@ -50,31 +52,36 @@ void ResetSessionsOfClient(TDomainItem& client) {
         CurrentModel->ResetRobotStatesOfClient(client);
 }
 
-// Marking a client sends its sessions back to undecided; the index finds them without a scan per client.
-// Serial numbers are dense, so the index is a counting sort; sessions of clients made outside the client
-// list may share a serial and are told apart by identity.
-void IndexSessionsByClient(const std::vector<TSessionItem*>& sessions,
-                           const std::vector<TSessionItem::TRobotSigns>& signs,
-                           std::vector<std::uint32_t>& starts, std::vector<TSessionItem*>& bySerial) {
-    starts.clear();
-    for (const TSessionItem::TRobotSigns& sign : signs) {
-        if (!sign.Client)
-            continue;
-        const std::uint32_t serial = sign.Client->Serial;
-        if (serial + 2 > starts.size())
-            starts.resize(serial + 2, 0);
-        ++starts[serial + 1];
-    }
-    for (std::size_t i = 1; i < starts.size(); ++i)
-        starts[i] += starts[i - 1];
-    bySerial.assign(starts.empty() ? 0 : starts.back(), nullptr);
-    std::vector<std::uint32_t> next(starts);
-    for (std::size_t i = 0; i < sessions.size(); ++i)
-        if (signs[i].Client)
-            bySerial[next[signs[i].Client->Serial]++] = sessions[i];
-}
-
 } // namespace
+
+// The sessions of both sets in their order, each one's client, and the sessions by their client's serial
+// number (dense, so the index is a counting sort; clients made outside the client list may share a serial
+// and are told apart by identity). Marking a client sends its sessions back to undecided: their indexes are
+// collected in Reset.
+struct TQuarryModel::TRobotRun {
+    std::vector<TSessionItem*> Sessions;
+    std::vector<TDomainItem*> Clients;
+    std::vector<std::uint32_t> Starts; // the sessions of serial s: BySerial[Starts[s], Starts[s + 1])
+    std::vector<std::uint32_t> BySerial;
+    std::vector<std::uint32_t> Reset;
+
+    void Index(const std::vector<std::uint32_t>& serials) {
+        for (const std::uint32_t serial : serials) {
+            if (serial == NoRank)
+                continue;
+            if (serial + std::size_t{2} > Starts.size())
+                Starts.resize(serial + std::size_t{2}, 0);
+            ++Starts[serial + 1];
+        }
+        for (std::size_t i = 1; i < Starts.size(); ++i)
+            Starts[i] += Starts[i - 1];
+        BySerial.resize(Starts.empty() ? 0 : Starts.back());
+        std::vector<std::uint32_t> next(Starts);
+        for (std::uint32_t i = 0; i < serials.size(); ++i)
+            if (serials[i] != NoRank)
+                BySerial[next[serials[i]]++] = i;
+    }
+};
 
 TQuarryModel::TQuarryModel() {
     SetResetClientSessions(&ResetSessionsOfClient);
@@ -261,23 +268,26 @@ void TQuarryModel::ResetRobotStates() {
 
 void TQuarryModel::DecideRobotStates() {
     // What each verdict reads of its session and each client's spider-domain verdict are found first, on a
-    // few threads; the verdicts then run to their fixed point in the order of the sets, as one at a time
-    // would.
-    std::vector<TSessionItem*> sessions;
-    ForEachSession(*this, [&](TSessionItem& session) { sessions.push_back(&session); });
+    // few threads. The verdicts then run to their fixed point as rounds over the sets in their order would:
+    // each round decides the undecided sessions in order, and a session sent back to undecided is decided
+    // later in the same round when the round has not passed it yet, else in the next round.
+    auto run = std::make_unique<TRobotRun>();
+    ForEachSession(*this, [&](TSessionItem& session) { run->Sessions.push_back(&session); });
+    const std::vector<TSessionItem*>& sessions = run->Sessions;
     std::vector<TSessionItem::TRobotSigns> signs(sessions.size());
+    std::vector<std::uint32_t> serials(sessions.size());
+    run->Clients.resize(sessions.size());
     ParallelFor(sessions.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
+        for (std::size_t i = begin; i < end; ++i) {
             if (sessions[i]->RobotState == RobotUndecided)
                 signs[i] = sessions[i]->RobotSigns();
             else
                 signs[i].Client = sessions[i]->Client;
+            run->Clients[i] = signs[i].Client;
+            serials[i] = signs[i].Client ? signs[i].Client->Serial : NoRank;
+        }
     });
-    IndexSessionsByClient(sessions, signs, clientSessionStarts_, clientSessions_);
-    const TOnExit forgetIndex([this] {
-        std::vector<std::uint32_t>().swap(clientSessionStarts_);
-        std::vector<TSessionItem*>().swap(clientSessions_);
-    });
+    run->Index(serials);
     std::vector<TDomainItem*> clients;
     if (Domains)
         clients.assign(Domains->begin(), Domains->end());
@@ -288,18 +298,45 @@ void TQuarryModel::DecideRobotStates() {
     });
     for (std::size_t i = 0; i < clients.size(); ++i)
         clients[i]->BeginSpiderDomainRun(listed[i] != 0);
-    const TOnExit endRun([&clients] {
+    robotRun_ = std::move(run);
+    const TOnExit endRun([this, &clients] {
+        robotRun_.reset();
         for (TDomainItem* client : clients)
             client->EndSpiderDomainRun();
     });
-    bool undecided = true;
-    while (undecided) {
-        for (std::size_t i = 0; i < sessions.size(); ++i)
-            if (sessions[i]->RobotState == RobotUndecided)
-                sessions[i]->IsRobot(signs[i]);
-        undecided = std::any_of(sessions.begin(), sessions.end(), [](const TSessionItem* session) {
-            return session->RobotState == RobotUndecided;
-        });
+    std::vector<std::uint32_t>& reset = robotRun_->Reset;
+    std::vector<std::uint32_t> round(sessions.size());
+    std::iota(round.begin(), round.end(), 0u);
+    while (!round.empty()) {
+        std::vector<std::uint32_t> next;
+        std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> joining;
+        std::size_t at = 0;
+        std::uint32_t last = NoRank;
+        while (at < round.size() || !joining.empty()) {
+            std::uint32_t i = 0;
+            if (joining.empty() || (at < round.size() && round[at] <= joining.top())) {
+                i = round[at++];
+            } else {
+                i = joining.top();
+                joining.pop();
+            }
+            if (i == last)
+                continue;
+            last = i;
+            if (sessions[i]->RobotState != RobotUndecided)
+                continue;
+            sessions[i]->IsRobot(signs[i]);
+            for (const std::uint32_t sent : reset)
+                if (sent > i)
+                    joining.push(sent);
+                else
+                    next.push_back(sent);
+            reset.clear();
+        }
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        std::erase_if(next, [&](std::uint32_t i) { return sessions[i]->RobotState != RobotUndecided; });
+        round.swap(next);
     }
 }
 
@@ -309,19 +346,23 @@ void TQuarryModel::ReclassifyRobots() {
 }
 
 void TQuarryModel::ResetRobotStatesOfClient(const TDomainItem& client) {
-    if (clientSessions_.empty()) {
+    if (!robotRun_) {
         ForEachSession(*this, [&](TSessionItem& session) {
             if (session.Client == &client)
                 session.ResetRobotState();
         });
         return;
     }
-    if (client.Serial + 1 >= clientSessionStarts_.size())
+    TRobotRun& run = *robotRun_;
+    if (client.Serial + std::size_t{1} >= run.Starts.size())
         return;
-    for (std::uint32_t i = clientSessionStarts_[client.Serial]; i < clientSessionStarts_[client.Serial + 1];
-         ++i)
-        if (clientSessions_[i]->Client == &client)
-            clientSessions_[i]->ResetRobotState();
+    for (std::uint32_t at = run.Starts[client.Serial]; at < run.Starts[client.Serial + 1]; ++at) {
+        const std::uint32_t i = run.BySerial[at];
+        if (run.Clients[i] == &client) {
+            run.Sessions[i]->ResetRobotState();
+            run.Reset.push_back(i);
+        }
+    }
 }
 
 } // namespace qfo

@@ -135,10 +135,9 @@ private:
 
     // The blocks that hold the sessions' hit lists; freed after the sessions.
     std::vector<std::unique_ptr<TLogItem*[]>> hitListBlocks_;
-    // While DecideRobotStates runs: every session of both sets by its client's serial number; those of
-    // serial s are clientSessions_[clientSessionStarts_[s] .. clientSessionStarts_[s + 1]).
-    std::vector<std::uint32_t> clientSessionStarts_;
-    std::vector<TSessionItem*> clientSessions_;
+    // While DecideRobotStates runs: its sessions, and which of them marked clients sent back to undecided.
+    struct TRobotRun;
+    std::unique_ptr<TRobotRun> robotRun_;
 };
 
 // The one model; nil before the first load.

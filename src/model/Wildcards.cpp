@@ -47,6 +47,25 @@ TEntryParts SplitEntry(std::string_view entry) {
 
 using TEntry = TWildcardFilter::TEntry;
 
+std::string_view LiteralHead(std::string_view mask) {
+    std::size_t length = 0;
+    while (length < mask.size() && static_cast<unsigned char>(mask[length]) < 0x80 && mask[length] != '*' &&
+           mask[length] != '?' && mask[length] != '[')
+        ++length;
+    return mask.substr(0, length);
+}
+
+// Whether the text begins with the head, ASCII letters in either case (as masks compare them).
+bool BeginsWithHead(std::string_view text, std::string_view head) {
+    if (text.size() < head.size())
+        return false;
+    for (std::size_t i = 0; i < head.size(); ++i)
+        if (text[i] != head[i] &&
+            FoldCase(static_cast<unsigned char>(text[i])) != FoldCase(static_cast<unsigned char>(head[i])))
+            return false;
+    return true;
+}
+
 TEntry ReadEntry(std::string_view text) {
     const TEntryParts parts = SplitEntry(text);
     TEntry entry;
@@ -54,22 +73,24 @@ TEntry ReadEntry(std::string_view text) {
     if (entry.HasMask) {
         entry.Exclusion = parts.mask.front() == '-';
         entry.Mask = CleanMask(entry.Exclusion ? parts.mask.substr(1) : parts.mask);
+        entry.MaskHead = LiteralHead(entry.Mask);
         entry.MaskValid = IsValidMask(entry.Mask);
     }
     entry.HasException = parts.hasException;
     if (entry.HasException) {
         entry.Exception = CleanMask(parts.exception);
+        entry.ExceptionHead = LiteralHead(entry.Exception);
         entry.ExceptionValid = IsValidMask(entry.Exception);
     }
     return entry;
 }
 
-bool MatchesReadMask(std::string_view text, std::string_view mask, bool valid) {
+bool MatchesReadMask(std::string_view text, std::string_view mask, std::string_view head, bool valid) {
     if (!valid) {
         TellInvalidMaskOnce(mask);
         return false;
     }
-    return MatchesValidMask(text, mask);
+    return BeginsWithHead(text, head) && MatchesValidMask(text, mask);
 }
 
 // The verdict of a filter over a non-empty text, taking the entries in order.
@@ -79,7 +100,7 @@ public:
         bool includeResult = false;
         bool exclusionResult = false;
         if (entry.HasMask) {
-            const bool matched = MatchesReadMask(text, entry.Mask, entry.MaskValid);
+            const bool matched = MatchesReadMask(text, entry.Mask, entry.MaskHead, entry.MaskValid);
             if (entry.Exclusion) {
                 exclusionResult = matched;
                 exclusionMatched_ = exclusionMatched_ || matched;
@@ -91,7 +112,8 @@ public:
             }
         }
         // An exception turns the entry's own verdict round, whatever earlier entries found.
-        if (entry.HasException && MatchesReadMask(text, entry.Exception, entry.ExceptionValid)) {
+        if (entry.HasException &&
+            MatchesReadMask(text, entry.Exception, entry.ExceptionHead, entry.ExceptionValid)) {
             if (includeResult) {
                 includeMatched_ = false;
                 noIncludeSeen_ = true;

@@ -45,6 +45,10 @@ public:
     struct TEntry {
         std::string_view Mask; // empty, or "-" alone: the entry decides nothing by itself
         std::string_view Exception;
+        // The characters each mask begins with before its first wildcard (ASCII only): a text that does not
+        // begin with them cannot match, which most texts show at once.
+        std::string_view MaskHead;
+        std::string_view ExceptionHead;
         bool HasMask = false;
         bool Exclusion = false;
         bool MaskValid = true;

@@ -115,6 +115,9 @@ TEST_F(QuarryModelTest, RobotVerdictsReachTheirFixedPoint) {
     EXPECT_EQ(verdicts(), expected) << "deciding again changes nothing";
     model().ReclassifyRobots();
     EXPECT_EQ(verdicts(), expected) << "a reclassification gives the same verdicts";
+    model().ResetRobotStatesOfClient(*shared);
+    model().DecideRobotStates();
+    EXPECT_EQ(verdicts(), expected) << "the sessions of one client decide again alike";
 }
 
 TEST_F(QuarryModelTest, SpiderDomainsAreTestedOncePerRunAndAgainAfterIt) {

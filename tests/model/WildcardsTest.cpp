@@ -114,8 +114,13 @@ TEST(Wildcards, IncludesExclusionsAndExceptions) {
         // Empty masks and a lone "-" decide nothing.
         {"x", "-", true},
         {"x", "|x", true},
-        // Case is ignored.
+        // Case is ignored, in the characters before the first wildcard too.
         {"INDEX.HTML", "*.html", true},
+        {"Index.html", "index*", true},
+        {"ind", "index*", false},
+        {"\xC3\xA4x.html", "\xC3\x84?.html", true},
+        {"66.249.1.2", "66.249.*", true},
+        {"66.24.1.2", "66.249.*", false},
     };
     for (const MatchCase& c : cases) {
         EXPECT_EQ(MatchesWildcards(c.text, c.pattern), c.expected) << c.text << " ~ " << c.pattern;
