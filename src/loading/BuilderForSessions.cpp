@@ -14,6 +14,8 @@
 #include "model/UrlHelpers.h"
 #include "model/VisitorID.h"
 
+#include <algorithm>
+#include <span>
 #include <unordered_map>
 
 namespace qfo {
@@ -113,7 +115,11 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     auto make = [&](const TSessionSet& set, TSessionList& list, auto setSession) {
         auto block = std::make_unique_for_overwrite<TLogItem*[]>(set.Members.size());
         std::vector<std::unique_ptr<TSessionItem>> made(set.Groups.size());
+        // A session's path has at most as many stems as it has hits: its stems go where its hits are.
+        auto pathStems = std::make_unique_for_overwrite<TCsUriStemItem*[]>(set.Members.size());
+        std::vector<std::uint32_t> pathLengths(made.size());
         ParallelFor(made.size(), [&](std::size_t begin, std::size_t end) {
+            std::vector<TCsUriStemItem*> stems;
             for (std::size_t i = begin; i < end; ++i) {
                 const TSessionGroup& group = set.Groups[i];
                 auto session = std::make_unique<TSessionItem>();
@@ -132,13 +138,17 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 }
                 session->Hits.HoldIn(block.get() + group.Begin, static_cast<int>(group.End - group.Begin));
                 session->CalculateFigures();
+                stems.clear();
+                session->GetPathStems(stems, 0, 0);
+                std::copy(stems.begin(), stems.end(), pathStems.get() + group.Begin);
+                pathLengths[i] = static_cast<std::uint32_t>(stems.size());
                 made[i] = std::move(session);
             }
         });
         list.SetCapacity(static_cast<int>(made.size()));
-        for (auto& session : made) {
-            session->GetPath();
-            list.Add(std::move(session));
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i]->GetPath(std::span(pathStems.get() + set.Groups[i].Begin, pathLengths[i]));
+            list.Add(std::move(made[i]));
             StepProgress(++done);
         }
         HitBlocks.push_back(std::move(block));

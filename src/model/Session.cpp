@@ -238,7 +238,12 @@ TPathItem* TSessionItem::GetPath() {
         return Path;
     std::vector<TCsUriStemItem*> stems;
     GetPathStems(stems, 0, 0);
-    Path = CurrentModel->Paths->FindOrAdd(stems);
+    return GetPath(stems);
+}
+
+TPathItem* TSessionItem::GetPath(std::span<TCsUriStemItem* const> pathStems) {
+    if (CurrentModel && CurrentModel->Paths)
+        Path = CurrentModel->Paths->FindOrAdd(pathStems);
     return Path;
 }
 

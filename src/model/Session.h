@@ -5,6 +5,7 @@
 #include "model/LogList.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,8 @@ public:
     // Also gives back the unused room of the hit list.
     void Calculate();
     // Calculate without the path, which interns: it touches only the session and reads its hits, so
-    // sessions may run it on several threads (ParallelFor.h). GetPath then completes Calculate.
+    // sessions may run it on several threads (ParallelFor.h), with GetPathStems. GetPath then completes
+    // Calculate.
     void CalculateFigures();
 
     // Distinct page, file and image stems; computed with all counts when not yet known.
@@ -79,6 +81,8 @@ public:
     void GetPathStems(std::vector<TCsUriStemItem*>& stems, int mode, int n) const;
     // Path := the model's path of the mode-0 stems.
     TPathItem* GetPath();
+    // The same with the mode-0 stems found beforehand (on any thread): only the interning is left.
+    TPathItem* GetPath(std::span<TCsUriStemItem* const> pathStems);
     const TIPAddress& GetIP() const;
     // Whether a hit's stem is one of the list's items.
     bool VisitedAny(const TCsUriStemList& stems) const;
