@@ -8,6 +8,7 @@
 #include "model/IDList.h"
 #include "model/LogList.h"
 #include "model/QuarryModel.h"
+#include "model/RegistryCenter.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -42,8 +43,10 @@ std::size_t HeapInUse() {
     return mallinfo2().uordblks;
 }
 
-// The reference data a running program has read at start-up.
+// The settings and reference data a running program has read at start-up (without a settings file every
+// setting takes its default, which makes stems pages, files and images).
 void ReadReferenceData() {
+    qfo::GetRegistryCenter().LoadValues();
     qfo::OSPatternList.LoadFromFile(QFO_SOURCE_DATA "/OS.dat");
     qfo::BrowserPatternList.LoadFromFile(QFO_SOURCE_DATA "/UserAgent.dat");
     qfo::SpiderAgentList.LoadFromFile(QFO_SOURCE_DATA "/SpiderList.dat");

@@ -30,7 +30,7 @@ void TBuilderFilters::SetHostFilter(std::string_view text) {
 }
 
 bool TBuilderFilters::PassesStatus(std::int32_t status) const {
-    return Passes(status_, std::to_string(status));
+    return !status_ || Passes(status_, std::to_string(status));
 }
 
 bool TBuilderFilters::PassesAddressMasks(bool clientIsIP, const TIPAddress& address) const {

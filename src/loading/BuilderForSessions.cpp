@@ -2,9 +2,10 @@
 
 #include "loading/Progress.h"
 #include "loading/SessionGrouping.h"
-#include "model/DomainItem.h"
+#include "model/DomainList.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
+#include "model/ParallelFor.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/Resolution.h"
@@ -13,6 +14,8 @@
 #include "model/UrlHelpers.h"
 #include "model/VisitorID.h"
 
+#include <algorithm>
+#include <span>
 #include <unordered_map>
 
 namespace qfo {
@@ -64,8 +67,6 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
 
     const auto visitorRanks = RanksOf(*model.VisitorIDs);
     const auto resolutionRanks = RanksOf(*model.Resolutions);
-    std::vector<TVisitorIDItem*> visitors(model.VisitorIDs->begin(), model.VisitorIDs->end());
-    std::vector<TResolutionItem*> resolutions(model.Resolutions->begin(), model.Resolutions->end());
     TSessionGrouping rules;
     rules.NoVisitorID = visitorRanks.at(model.NoVisitorID);
     rules.UnknownResolution = resolutionRanks.at(model.UnknownResolution);
@@ -82,53 +83,85 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
             return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
         };
         std::vector<TSessionSeed> seeds(oneHitSessions.size());
-        for (std::size_t i = 0; i < seeds.size(); ++i) {
-            const TOneHitSession& line = oneHitSessions[i];
-            seeds[i] = {line.Client->Serial,
-                        visitorRank(line.VisitorID),
-                        resolutionRank(line.Resolution),
-                        ToMillis(line.Hit->Time),
-                        line.Tagged,
-                        line.HasCookie};
-        }
+        ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const TOneHitSession& line = oneHitSessions[i];
+                seeds[i] = {line.ClientSerial,
+                            visitorRank(line.VisitorID),
+                            resolutionRank(line.Resolution),
+                            ToMillis(line.Hit->Time),
+                            line.Tagged,
+                            line.HasCookie};
+            }
+        });
         sets = GroupSessions(seeds, rules);
     }
 
-    // A session of a group, with its identity and hits; the hits learn their session through setSession.
-    auto make = [&](const TSessionGroup& group, auto setSession) {
-        auto session = std::make_unique<TSessionItem>();
-        const TOneHitSession& first = oneHitSessions[group.First];
-        session->StartTime = first.Hit->Time;
-        session->Client = first.Client;
-        session->VisitorID = visitors[group.VisitorID];
-        session->Resolution = resolutions[group.Resolution];
-        session->Tagged = group.Tagged;
-        session->HasCookie = group.HasCookie;
-        session->Hits.SetCapacity(static_cast<int>(group.Members.size()));
-        for (const std::uint32_t member : group.Members) {
-            TLogItem* hit = oneHitSessions[member].Hit;
-            setSession(*hit, session.get());
-            session->Hits.Add(hit);
+    // Sessions refer to items by handle. Handles are found here, once per item, so that the sessions can be
+    // made on several threads, which only copy them.
+    std::vector<TItemRef<TDomainItem>> clients;
+    for (TDomainItem* client : *model.Domains) {
+        if (client->Serial >= clients.size())
+            clients.resize(client->Serial + std::size_t{1});
+        clients[client->Serial] = client;
+    }
+    const std::vector<TItemRef<TVisitorIDItem>> visitors(model.VisitorIDs->begin(), model.VisitorIDs->end());
+    const std::vector<TItemRef<TResolutionItem>> resolutions(model.Resolutions->begin(),
+                                                             model.Resolutions->end());
+
+    // The sessions of a set, with their identities and figures; the hits are held in one block per set and
+    // learn their session through setSession. Paths are interned afterwards, in session order.
+    std::size_t done = 0;
+    auto make = [&](const TSessionSet& set, TSessionList& list, auto setSession) {
+        auto block = std::make_unique_for_overwrite<TLogItem*[]>(set.Members.size());
+        std::vector<std::unique_ptr<TSessionItem>> made(set.Groups.size());
+        // A session's path has at most as many stems as it has hits: its stems go where its hits are.
+        auto pathStems = std::make_unique_for_overwrite<TCsUriStemItem*[]>(set.Members.size());
+        std::vector<std::uint32_t> pathLengths(made.size());
+        ParallelFor(made.size(), [&](std::size_t begin, std::size_t end) {
+            std::vector<TCsUriStemItem*> stems;
+            for (std::size_t i = begin; i < end; ++i) {
+                const TSessionGroup& group = set.Groups[i];
+                auto session = std::make_unique<TSessionItem>();
+                const TOneHitSession& first = oneHitSessions[group.First];
+                session->StartTime = first.Hit->Time;
+                session->Client = clients.at(first.ClientSerial);
+                session->VisitorID = visitors[group.VisitorID];
+                session->Resolution = resolutions[group.Resolution];
+                session->Tagged = group.Tagged;
+                session->HasCookie = group.HasCookie;
+                TLogItem** hits = block.get() + group.Begin;
+                for (const std::uint32_t member : set.MembersOf(group)) {
+                    TLogItem* hit = oneHitSessions[member].Hit;
+                    setSession(*hit, session.get());
+                    *hits++ = hit;
+                }
+                session->Hits.HoldIn(block.get() + group.Begin, static_cast<int>(group.End - group.Begin));
+                session->CalculateFigures();
+                stems.clear();
+                session->GetPathStems(stems, 0, 0);
+                std::copy(stems.begin(), stems.end(), pathStems.get() + group.Begin);
+                pathLengths[i] = static_cast<std::uint32_t>(stems.size());
+                made[i] = std::move(session);
+            }
+        });
+        list.SetCapacity(static_cast<int>(made.size()));
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i]->GetPath(std::span(pathStems.get() + set.Groups[i].Begin, pathLengths[i]));
+            list.Add(std::move(made[i]));
+            StepProgress(++done);
         }
-        session->Calculate();
-        return session;
+        HitBlocks.push_back(std::move(block));
     };
 
     BeginProgress(oneHitSessions.size(), "Analyzing sessions (first pass)...");
-    std::size_t done = 0;
-    for (const TSessionGroup& group : sets.Timed) {
-        TimedSessions->Add(
-            make(group, [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; }));
-        StepProgress(++done);
-    }
-    sets.Timed.clear();
+    make(sets.Timed, *TimedSessions,
+         [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; });
+    sets.Timed = {};
     if (rules.SecondPass)
-        BeginProgress(sets.Client.size(), "Analyzing sessions (second pass)...");
-    for (const TSessionGroup& group : sets.Client) {
-        ClientSessions->Add(
-            make(group, [](TLogItem& hit, TSessionItem* session) { hit.ClientSession = session; }));
-        StepProgress(++done);
-    }
+        BeginProgress(sets.Client.Groups.size(), "Analyzing sessions (second pass)...");
+    make(sets.Client, *ClientSessions,
+         [](TLogItem& hit, TSessionItem* session) { hit.ClientSession = session; });
     if (progress_)
         progress_->EndProgress();
     oneHitSessions.clear();

@@ -19,6 +19,7 @@ struct TLogItem;
 struct TOneHitSession {
     TLogItem* Hit = nullptr;
     TDomainItem* Client = nullptr;
+    std::uint32_t ClientSerial = 0;        // the client's, at hand without visiting the client
     TVisitorIDItem* VisitorID = nullptr;   // the model's "-" item when the line carried none
     TResolutionItem* Resolution = nullptr; // the model's "[ Unknown ]" item when none
     std::uint8_t Tagged = 0;
@@ -40,6 +41,8 @@ public:
 
     std::unique_ptr<TSessionList> TimedSessions;
     std::unique_ptr<TSessionList> ClientSessions;
+    // The room that the sessions' hit lists hold their hits in; it must outlive the sessions.
+    std::vector<std::unique_ptr<TLogItem*[]>> HitBlocks;
 
 private:
     void BeginProgress(std::size_t count, const char* caption);

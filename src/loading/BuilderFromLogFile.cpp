@@ -14,6 +14,7 @@
 #include "model/LocationList.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
+#include "model/ParallelFor.h"
 #include "model/Path.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
@@ -29,6 +30,7 @@
 #include "platform/DataFolders.h"
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace qfo {
@@ -199,6 +201,7 @@ void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
     if (added && !client->City->Country)
         client->City->LinkCountryAndRegion(*model.Countries, *model.Regions);
     session.Client = client;
+    session.ClientSerial = client->Serial;
 
     TLogItem* hit = model.Hits->CreateItem();
     session.Hit = hit;
@@ -276,9 +279,19 @@ void TBuilderFromLogFile::Finish() {
     TQuarryModel& model = *model_;
     filters_ = TBuilderFilters();
     rewrites_ = TUrlRewrites();
-    ForEachInterningList(model, [](auto& list) { list.EndBulk(); });
-    model.Cities->EndBulk();
-    ResolvedDomains.EndBulkAdd();
+    // Each list sorts once, side by side with the others; the clients and the reverse-DNS cache, by far the
+    // longest, come first and last so that they run on different threads.
+    std::vector<std::function<void()>> sorts;
+    ForEachInterningList(model, [&](auto& list) { sorts.emplace_back([&list] { list.EndBulk(); }); });
+    sorts.emplace_back([&model] { model.Cities->EndBulk(); });
+    sorts.emplace_back([] { ResolvedDomains.EndBulkAdd(); });
+    ParallelFor(
+        sorts.size(),
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                sorts[i]();
+        },
+        1);
 
     const std::string page = SettingText("PageWildcard");
     const std::string file = SettingText("FileWildcard");
@@ -292,7 +305,8 @@ void TBuilderFromLogFile::Finish() {
     TBuilderForSessions sessions(progress_);
     sessions.BuildSessions(model, oneHitSessions_, OwnHostList,
                            VarToInt(GetRegistryCenter().Values().GetValue("SessionTimeout")));
-    model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions));
+    model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
+                           std::move(sessions.HitBlocks));
     model.DecideRobotStates();
     EvaluateGoals(model);
 }

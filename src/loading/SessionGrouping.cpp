@@ -6,32 +6,53 @@
 namespace qfo {
 namespace {
 
-struct TSeedOrder {
-    std::uint64_t VisitorAndClient;
-    std::int64_t Millis;
-    std::uint32_t Index;
-};
+// Stable counting sort of the indexes by a 32-bit key, sixteen bits a pass; a pass whose digit is the same
+// for every key is skipped.
+template <class KeyOf>
+void StableSortByKey(std::vector<std::uint32_t>& indexes, KeyOf keyOf) {
+    std::uint32_t highest = 0;
+    for (const std::uint32_t index : indexes)
+        highest = std::max(highest, keyOf(index));
+    std::vector<std::uint32_t> sorted(indexes.size());
+    std::vector<std::uint32_t> starts;
+    for (int shift = 0; shift < 32 && (highest >> shift) != 0; shift += 16) {
+        starts.assign(1u << 16, 0);
+        for (const std::uint32_t index : indexes)
+            ++starts[keyOf(index) >> shift & 0xFFFF];
+        std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), 0u);
+        for (const std::uint32_t index : indexes)
+            sorted[starts[keyOf(index) >> shift & 0xFFFF]++] = index;
+        indexes.swap(sorted);
+    }
+}
 
+// Visitor ID, client, time, arrival: a strict order, so any correct sort gives this one result. Lines come
+// in reading order, so after the stable passes by client and visitor ID each client's lines are mostly in
+// time order already.
 std::vector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds) {
-    std::vector<TSeedOrder> keys(seeds.size());
-    for (std::uint32_t i = 0; i < seeds.size(); ++i)
-        keys[i] = {std::uint64_t{seeds[i].VisitorID} << 32 | seeds[i].Client, seeds[i].Millis, i};
-    std::sort(keys.begin(), keys.end(), [](const TSeedOrder& a, const TSeedOrder& b) {
-        if (a.VisitorAndClient != b.VisitorAndClient)
-            return a.VisitorAndClient < b.VisitorAndClient;
-        if (a.Millis != b.Millis)
-            return a.Millis < b.Millis;
-        return a.Index < b.Index;
-    });
     std::vector<std::uint32_t> order(seeds.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        order[i] = keys[i].Index;
+    std::iota(order.begin(), order.end(), 0u);
+    StableSortByKey(order, [&](std::uint32_t i) { return seeds[i].Client; });
+    StableSortByKey(order, [&](std::uint32_t i) { return seeds[i].VisitorID; });
+    const auto byTime = [&](std::uint32_t a, std::uint32_t b) {
+        return seeds[a].Millis != seeds[b].Millis ? seeds[a].Millis < seeds[b].Millis : a < b;
+    };
+    for (std::size_t begin = 0; begin < order.size();) {
+        const TSessionSeed& first = seeds[order[begin]];
+        std::size_t end = begin + 1;
+        while (end < order.size() && seeds[order[end]].Client == first.Client &&
+               seeds[order[end]].VisitorID == first.VisitorID)
+            ++end;
+        if (!std::is_sorted(order.begin() + begin, order.begin() + end, byTime))
+            std::sort(order.begin() + begin, order.begin() + end, byTime);
+        begin = end;
+    }
     return order;
 }
 
-TSessionGroup StartGroup(const std::vector<TSessionSeed>& seeds, std::uint32_t seed) {
+TSessionGroup StartGroup(const std::vector<TSessionSeed>& seeds, std::uint32_t seed, std::uint32_t begin) {
     TSessionGroup group;
-    group.Members.push_back(seed);
+    group.Begin = begin;
     group.First = seed;
     group.VisitorID = seeds[seed].VisitorID;
     group.Resolution = seeds[seed].Resolution;
@@ -68,40 +89,42 @@ bool JoinsClient(const TSessionGroup& running, const TSessionSeed& seed,
            (running.VisitorID == seed.VisitorID && running.VisitorID != rules.NoVisitorID);
 }
 
+// Both sets' sessions are runs of the first-pass order.
 void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, TSessionSets& sets) {
-    const std::vector<std::uint32_t> order = FirstPassOrder(seeds);
-    TSessionGroup timed = StartGroup(seeds, order[0]);
-    TSessionGroup client = StartGroup(seeds, order[0]);
+    sets.Timed.Members = FirstPassOrder(seeds);
+    const std::vector<std::uint32_t>& order = sets.Timed.Members;
+    TSessionGroup timed = StartGroup(seeds, order[0], 0);
+    TSessionGroup client = StartGroup(seeds, order[0], 0);
     std::int64_t lastMillis = seeds[order[0]].Millis;
-    for (std::size_t i = 1; i < order.size(); ++i) {
-        const std::uint32_t index = order[i];
-        const TSessionSeed& seed = seeds[index];
+    for (std::uint32_t i = 1; i < order.size(); ++i) {
+        const TSessionSeed& seed = seeds[order[i]];
         if (JoinsTimed(timed, lastMillis, seed, seeds, rules)) {
-            timed.Members.push_back(index);
-            client.Members.push_back(index);
             TakeOver(timed, seed, rules);
             TakeOver(client, seed, rules);
         } else {
-            sets.Timed.push_back(std::move(timed));
-            timed = StartGroup(seeds, index);
-            if (JoinsClient(client, seed, seeds, rules)) {
-                client.Members.push_back(index);
-            } else {
-                sets.Client.push_back(std::move(client));
-                client = StartGroup(seeds, index);
+            timed.End = i;
+            sets.Timed.Groups.push_back(timed);
+            timed = StartGroup(seeds, order[i], i);
+            if (!JoinsClient(client, seed, seeds, rules)) {
+                client.End = i;
+                sets.Client.Groups.push_back(client);
+                client = StartGroup(seeds, order[i], i);
             }
         }
         // The running session's last hit is the one that joined last.
         lastMillis = seed.Millis;
     }
-    sets.Timed.push_back(std::move(timed));
-    sets.Client.push_back(std::move(client));
+    timed.End = client.End = static_cast<std::uint32_t>(order.size());
+    sets.Timed.Groups.push_back(timed);
+    sets.Client.Groups.push_back(client);
+    sets.Client.Members = order;
 }
 
 void SecondPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, TSessionSets& sets) {
-    std::vector<std::uint32_t> order(sets.Client.size());
+    const TSessionSet firstPass = std::move(sets.Client);
+    const auto& groups = firstPass.Groups;
+    std::vector<std::uint32_t> order(groups.size());
     std::iota(order.begin(), order.end(), 0u);
-    const auto& groups = sets.Client;
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
         const TSessionGroup& x = groups[a];
         const TSessionGroup& y = groups[b];
@@ -111,19 +134,22 @@ void SecondPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& 
             return seeds[x.First].Millis < seeds[y.First].Millis;
         return a < b;
     });
-    std::vector<TSessionGroup> regrouped;
-    regrouped.reserve(groups.size());
+    TSessionSet& regrouped = sets.Client;
+    regrouped.Groups.clear();
+    regrouped.Members.clear();
+    regrouped.Members.reserve(firstPass.Members.size());
     for (const std::uint32_t index : order) {
-        TSessionGroup& group = sets.Client[index];
-        if (!regrouped.empty() && group.VisitorID != rules.NoVisitorID &&
-            group.VisitorID == regrouped.back().VisitorID) {
-            auto& members = regrouped.back().Members;
-            members.insert(members.end(), group.Members.begin(), group.Members.end());
-        } else {
-            regrouped.push_back(std::move(group));
+        const TSessionGroup& group = groups[index];
+        const bool joins = !regrouped.Groups.empty() && group.VisitorID != rules.NoVisitorID &&
+                           group.VisitorID == regrouped.Groups.back().VisitorID;
+        if (!joins) {
+            regrouped.Groups.push_back(group);
+            regrouped.Groups.back().Begin = static_cast<std::uint32_t>(regrouped.Members.size());
         }
+        const auto members = firstPass.MembersOf(group);
+        regrouped.Members.insert(regrouped.Members.end(), members.begin(), members.end());
+        regrouped.Groups.back().End = static_cast<std::uint32_t>(regrouped.Members.size());
     }
-    sets.Client = std::move(regrouped);
 }
 
 } // namespace

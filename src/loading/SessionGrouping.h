@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace qfo {
@@ -16,14 +17,25 @@ struct TSessionSeed {
     std::uint8_t HasCookie = 0;
 };
 
-// A session of one set: its seeds in the order they joined, and its identity.
+// A session of one set: where its seeds are in the set's member list, and its identity.
 struct TSessionGroup {
-    std::vector<std::uint32_t> Members; // seed indexes
-    std::uint32_t First = 0;            // the seed whose start time and client the session has
+    std::uint32_t Begin = 0; // its seeds are the set's Members[Begin, End), in the order they joined
+    std::uint32_t End = 0;
+    std::uint32_t First = 0; // the seed whose start time and client the session has
     std::uint32_t VisitorID = 0;
     std::uint32_t Resolution = 0;
     std::uint8_t Tagged = 0;
     std::uint8_t HasCookie = 0;
+};
+
+// The sessions of one set and their seeds, one after another.
+struct TSessionSet {
+    std::vector<TSessionGroup> Groups;
+    std::vector<std::uint32_t> Members; // seed indexes
+
+    std::span<const std::uint32_t> MembersOf(const TSessionGroup& group) const {
+        return std::span<const std::uint32_t>(Members).subspan(group.Begin, group.End - group.Begin);
+    }
 };
 
 struct TSessionGrouping {
@@ -34,8 +46,8 @@ struct TSessionGrouping {
 };
 
 struct TSessionSets {
-    std::vector<TSessionGroup> Timed;  // by client (or known visitor ID) and time-out, in order of completion
-    std::vector<TSessionGroup> Client; // by client alone, then regrouped by known visitor ID
+    TSessionSet Timed;  // by client (or known visitor ID) and time-out, in order of completion
+    TSessionSet Client; // by client alone, then regrouped by known visitor ID
 };
 
 // Both session sets of the seeds. The seeds are taken in the order of visitor ID, client, time and arrival,

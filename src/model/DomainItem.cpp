@@ -13,12 +13,6 @@ namespace {
 
 TResetClientSessions ResetClientSessions = nullptr;
 
-bool IsSpiderDomain(const TDomainItem& client) {
-    const std::string resolvedName =
-        client.IsResolved() ? LowerCaseAscii(client.Resolved->HostName()) : std::string();
-    return SpiderDomainList.Matches(client.HasAddress ? &client.Address : nullptr, resolvedName);
-}
-
 } // namespace
 
 // Clients are made once per distinct address; keep them small.
@@ -65,8 +59,14 @@ std::string TDomainItem::GetDisplayName() const {
     return std::string(HostName);
 }
 
+bool TDomainItem::IsSpiderDomain() const {
+    const std::string resolvedName = IsResolved() ? LowerCaseAscii(Resolved->HostName()) : std::string();
+    return SpiderDomainList.Matches(HasAddress ? &Address : nullptr, resolvedName);
+}
+
 bool TDomainItem::IsRobot() {
-    if (RobotState == 0 && IsSpiderDomain(*this))
+    if (RobotState == 0 &&
+        (spiderDomainCheck_ == CheckEveryTime ? IsSpiderDomain() : spiderDomainCheck_ == Listed))
         RobotState = 2;
     return RobotState == 2;
 }

@@ -30,9 +30,16 @@ public:
     // The resolved name, else the address text, else the host name.
     std::string GetDisplayName() const;
 
-    // Robot state 2. While it is 0 the spider-domain list is tested again on every call, and a match sets it.
-    // Main thread only.
+    // Robot state 2. While it is 0 the spider-domain list is tested again on every call (the list or the
+    // resolved name may have changed), and a match sets it. Main thread only.
     bool IsRobot();
+    // Whether the spider-domain list matches the client now. Reads only, so it may run on several threads.
+    bool IsSpiderDomain() const;
+    // Between these IsRobot takes the list's verdict as given (tested beforehand with IsSpiderDomain), so
+    // that deciding the verdicts of all sessions tests each client once: nothing changes the list or the
+    // names meanwhile.
+    void BeginSpiderDomainRun(bool listed) { spiderDomainCheck_ = listed ? Listed : NotListed; }
+    void EndSpiderDomainRun() { spiderDomainCheck_ = CheckEveryTime; }
     void ResetRobotState() { RobotState = 0; }
     // A change resets the robot state of the client's sessions, so that they decide again.
     void SetRobotState(std::uint8_t state);
@@ -51,6 +58,9 @@ public:
     std::uint8_t RobotState = 0;
 
 private:
+    enum : std::uint8_t { CheckEveryTime, Listed, NotListed };
+    std::uint8_t spiderDomainCheck_ = CheckEveryTime;
+
     TDomainItem(const TIPAddress& address, std::string_view hostName, bool hasAddress, bool nameGiven);
 };
 

@@ -19,11 +19,11 @@ int CompareHostNames(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// FNV-1a over the bytes, host names with ASCII letters folded.
-std::size_t HashBytes(std::string_view bytes, bool foldCase) {
+// FNV-1a over the bytes with ASCII letters folded.
+std::size_t HashHostName(std::string_view name) {
     std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : bytes) {
-        hash ^= foldCase ? UpperAscii(c) : static_cast<unsigned char>(c);
+    for (const char c : name) {
+        hash ^= UpperAscii(c);
         hash *= 1099511628211ull;
     }
     return static_cast<std::size_t>(hash);
@@ -40,11 +40,7 @@ int TDomainKeyTraits::CompareKeys(const Key& a, const Key& b) {
 }
 
 std::size_t TDomainKeyTraits::Hash(const Key& key) {
-    if (key.HasAddress)
-        return HashBytes(std::string_view(reinterpret_cast<const char*>(key.Address.Bytes.data()),
-                                          key.Address.Bytes.size()),
-                         false);
-    return HashBytes(key.HostName, true);
+    return key.HasAddress ? HashIP(key.Address) : HashHostName(key.HostName);
 }
 
 std::unique_ptr<TDomainItem> TDomainKeyTraits::Make(const Key& key, TTextArena& texts) {

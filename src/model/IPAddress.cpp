@@ -60,29 +60,11 @@ bool ReadMaskPart(std::string_view part, int base, std::uint32_t limit, std::uin
     return true;
 }
 
-int Sign(std::uint32_t a, std::uint32_t b) {
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 } // namespace
-
-std::uint16_t TIPAddress::Group(int index) const {
-    return static_cast<std::uint16_t>(Bytes[2 * index] | (Bytes[2 * index + 1] << 8));
-}
 
 void TIPAddress::SetGroup(int index, std::uint16_t value) {
     Bytes[2 * index] = static_cast<std::uint8_t>(value & 0xFF);
     Bytes[2 * index + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-std::uint32_t TIPAddress::Word(int index) const {
-    const std::uint8_t* b = &Bytes[4 * index];
-    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
-
-std::uint32_t TIPAddress::Low32() const {
-    return Word(0);
 }
 
 void TIPAddress::SetIPv4(std::uint32_t value) {
@@ -90,10 +72,6 @@ void TIPAddress::SetIPv4(std::uint32_t value) {
     for (int i = 0; i < 4; ++i)
         Bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
     SetGroup(2, 0xFFFF);
-}
-
-bool TIPAddress::IsIPv4() const {
-    return Group(2) == 0xFFFF && Word(2) == 0 && Word(3) == 0 && Group(3) == 0;
 }
 
 std::string IPv4ToStr(const TIPAddress& address) {
@@ -259,20 +237,6 @@ bool IsIPMask(std::string_view term) {
     TIPAddress value;
     TIPAddress mask;
     return ParseIPMask(term, value, mask);
-}
-
-int CompareIPs(const TIPAddress& a, const TIPAddress& b) {
-    const bool v4a = a.IsIPv4();
-    const bool v4b = b.IsIPv4();
-    if (v4a != v4b)
-        return v4a ? -1 : 1;
-    if (v4a)
-        return Sign(a.Low32(), b.Low32());
-    for (int word = 3; word >= 0; --word) {
-        if (const int order = Sign(a.Word(word), b.Word(word)); order != 0)
-            return order;
-    }
-    return 0;
 }
 
 std::uint32_t IPv4ToNetworkOrder(const TIPAddress& address) {

@@ -84,6 +84,7 @@ public:
         index_.Reset(std::max<std::size_t>(expectedKeys, this->ConstPointers().size()));
         for (Item* item : this->ConstPointers())
             index_.InsertIfAbsent(item);
+        last_ = nullptr;
         bulk_ = true;
     }
     // Ends a bulk fill: sorts once when the list was Sorted, and frees the index.
@@ -170,15 +171,20 @@ private:
         std::size_t used_ = 0;
     };
 
+    // Log lines often repeat the value of the line before (the same client, agent or referrer), so the last
+    // answer is tried first.
     Item* BulkFindOrAdd(Key key) {
-        if (Item* found = index_.Find(key))
-            return found;
+        if (last_ && Traits::CompareKeys(Traits::KeyOf(*last_), key) == 0)
+            return last_;
+        last_ = index_.Find(key);
+        if (last_)
+            return last_;
         auto item = Traits::Make(key, texts_);
         index_.MakeRoomForOne();
         this->Pointers().push_back(item.get());
-        Item* stored = item.release();
-        index_.InsertIfAbsent(stored);
-        return stored;
+        last_ = item.release();
+        index_.InsertIfAbsent(last_);
+        return last_;
     }
     // Sorts pairs of key and item, so that comparisons read the keys without visiting the items.
     void SortByKeys() {
@@ -210,6 +216,7 @@ private:
 
     TTextArena texts_;
     THashIndex index_;
+    Item* last_ = nullptr; // the last answer of the bulk fill
     bool bulk_ = false;
     bool sortAtEnd_ = false;
 };

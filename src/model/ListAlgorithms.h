@@ -48,34 +48,42 @@ std::pair<int, int> FindSortedRange(Item* const* items, int count, VersusLow ver
     return {first, last};
 }
 
-// In-place quicksort of [low, high] with the middle item as pivot; equal items end in no defined order. The
-// scans stop at the range's ends, so a comparison with a tolerance cannot run them out of the range.
-template <class Item, class Compare>
-void QuickSortRange(Item** items, int low, int high, Compare compare) {
+// In-place quicksort of [low, high] of an array of values (item pointers, or keys that stand for items) with
+// the middle value as pivot; equal values end in no defined order, but the same values in the same order
+// always end alike. The scans stop at the range's ends, so a comparison with a tolerance cannot run them out
+// of the range.
+template <class Value, class Compare>
+void QuickSortValues(Value* values, int low, int high, Compare compare) {
     while (low < high) {
         int i = low;
         int j = high;
-        const Item* pivot = items[(low + high) / 2];
+        const Value pivot = values[(low + high) / 2];
         do {
-            while (i < high && compare(*items[i], *pivot) < 0)
+            while (i < high && compare(values[i], pivot) < 0)
                 ++i;
-            while (j > low && compare(*items[j], *pivot) > 0)
+            while (j > low && compare(values[j], pivot) > 0)
                 --j;
             if (i <= j) {
-                std::swap(items[i], items[j]);
+                std::swap(values[i], values[j]);
                 ++i;
                 --j;
             }
         } while (i <= j);
         // The two parts are independent, so sorting the smaller one first only bounds the stack depth.
         if (j - low < high - i) {
-            QuickSortRange(items, low, j, compare);
+            QuickSortValues(values, low, j, compare);
             low = i;
         } else {
-            QuickSortRange(items, i, high, compare);
+            QuickSortValues(values, i, high, compare);
             high = j;
         }
     }
+}
+
+// The quicksort over an array of item pointers, comparing the items.
+template <class Item, class Compare>
+void QuickSortRange(Item** items, int low, int high, Compare compare) {
+    QuickSortValues(items, low, high, [&](const Item* a, const Item* b) { return compare(*a, *b); });
 }
 
 } // namespace qfo

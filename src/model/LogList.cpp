@@ -170,9 +170,26 @@ void TLogList::MoveInto(TLogItem** storage) {
         return;
     }
     std::memcpy(storage, Data(), count_ * sizeof(TLogItem*));
+    Borrow(storage, count_);
+}
+
+void TLogList::HoldIn(TLogItem** storage, int count) {
+    if (count < 0 || static_cast<std::uint32_t>(count) > MaxCapacity)
+        throw std::length_error("hit list too long");
+    Borrow(storage, static_cast<std::uint32_t>(count));
+    if (sorted_)
+        QuickSort(0, Count() - 1);
+}
+
+void TLogList::Borrow(TLogItem** storage, std::uint32_t count) {
     Release();
+    count_ = count;
+    if (count <= 1) {
+        storage_.one = count ? storage[0] : nullptr;
+        return;
+    }
     storage_.many = storage;
-    capacity_ = count_;
+    capacity_ = count;
     borrowed_ = 1;
 }
 

@@ -67,6 +67,9 @@ public:
     // and gives back the list's own block; a list that grows afterwards takes a block of its own again.
     // Lists of at most one hit keep it in place.
     void MoveInto(TLogItem** storage);
+    // Replaces the hits with the count hits at storage, room that someone else owns and that outlives the
+    // list, as MoveInto leaves it; a Sorted list sorts them there.
+    void HoldIn(TLogItem** storage, int count);
 
     // Earliest and latest hit time; 0 for an empty list.
     TDateTime GetFirstTime() const;
@@ -86,6 +89,7 @@ private:
     TLogItem* const* Data() const { return capacity_ > 1 ? storage_.many : &storage_.one; }
     void Grow();
     void Release();
+    void Borrow(TLogItem** storage, std::uint32_t count);
     void InsertAt(int position, TLogItem* hit);
 
     union {

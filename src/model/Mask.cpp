@@ -64,6 +64,10 @@ void CheckMask(std::string_view mask) {
 
 bool MatchesMask(std::string_view text, std::string_view mask) {
     CheckMask(mask);
+    return MatchesValidMask(text, mask);
+}
+
+bool MatchesValidMask(std::string_view text, std::string_view mask) {
     constexpr std::size_t None = std::string_view::npos;
     std::size_t t = 0;
     std::size_t m = 0;

@@ -19,5 +19,7 @@ bool IsValidMask(std::string_view mask);
 void CheckMask(std::string_view mask);
 // Raises EMaskError for a malformed mask.
 bool MatchesMask(std::string_view text, std::string_view mask);
+// For a mask that IsValidMask accepted.
+bool MatchesValidMask(std::string_view text, std::string_view mask);
 
 } // namespace qfo

@@ -7,6 +7,7 @@
 #include "model/IDList.h"
 #include "model/LocationList.h"
 #include "model/LogList.h"
+#include "model/ParallelFor.h"
 #include "model/Path.h"
 #include "model/Referer.h"
 #include "model/Resolution.h"
@@ -15,10 +16,13 @@
 #include "model/TimeSpent.h"
 #include "model/User.h"
 #include "model/VisitorID.h"
+#include "platform/OnExit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numeric>
+#include <queue>
 #include <string_view>
 
 namespace qfo {
@@ -27,6 +31,7 @@ std::unique_ptr<TQuarryModel> CurrentModel;
 
 namespace {
 
+constexpr std::uint32_t NoRank = ~0u;
 constexpr std::string_view UnknownText = "[ Unknown ]";
 
 std::string_view FirstRowName(const TIDListList& patterns) {
@@ -41,12 +46,6 @@ void ForEachSession(const TQuarryModel& model, Visit visit) {
                 visit(*session);
 }
 
-// Only finds the sessions of one client; the order is never shown.
-bool ByClient(const std::pair<const TDomainItem*, TSessionItem*>& a,
-              const std::pair<const TDomainItem*, TSessionItem*>& b) {
-    return std::less<const TDomainItem*>()(a.first, b.first);
-}
-
 // Clients send their sessions back to undecided through this when they become robots.
 void ResetSessionsOfClient(TDomainItem& client) {
     if (CurrentModel)
@@ -54,6 +53,35 @@ void ResetSessionsOfClient(TDomainItem& client) {
 }
 
 } // namespace
+
+// The sessions of both sets in their order, each one's client, and the sessions by their client's serial
+// number (dense, so the index is a counting sort; clients made outside the client list may share a serial
+// and are told apart by identity). Marking a client sends its sessions back to undecided: their indexes are
+// collected in Reset.
+struct TQuarryModel::TRobotRun {
+    std::vector<TSessionItem*> Sessions;
+    std::vector<TDomainItem*> Clients;
+    std::vector<std::uint32_t> Starts; // the sessions of serial s: BySerial[Starts[s], Starts[s + 1])
+    std::vector<std::uint32_t> BySerial;
+    std::vector<std::uint32_t> Reset;
+
+    void Index(const std::vector<std::uint32_t>& serials) {
+        for (const std::uint32_t serial : serials) {
+            if (serial == NoRank)
+                continue;
+            if (serial + std::size_t{2} > Starts.size())
+                Starts.resize(serial + std::size_t{2}, 0);
+            ++Starts[serial + 1];
+        }
+        for (std::size_t i = 1; i < Starts.size(); ++i)
+            Starts[i] += Starts[i - 1];
+        BySerial.resize(Starts.empty() ? 0 : Starts.back());
+        std::vector<std::uint32_t> next(Starts);
+        for (std::uint32_t i = 0; i < serials.size(); ++i)
+            if (serials[i] != NoRank)
+                BySerial[next[serials[i]]++] = i;
+    }
+};
 
 TQuarryModel::TQuarryModel() {
     SetResetClientSessions(&ResetSessionsOfClient);
@@ -151,27 +179,71 @@ void TQuarryModel::CreateSpecialItems() {
     OwnSiteGroups = std::make_unique<TRefererGroupList>(TOwnership::Refers);
 }
 
-void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed,
-                                    std::unique_ptr<TSessionList> client) {
+void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client,
+                                    std::vector<std::unique_ptr<TLogItem*[]>> hitBlocks) {
+    for (auto& block : hitBlocks)
+        hitListBlocks_.push_back(std::move(block));
     TimedSessions = std::move(timed);
     ClientSessions = std::move(client);
-    TimedSessions->SetSorted(true);
-    ClientSessions->SetSorted(true);
+    SortSessionSets();
     Sessions = TimedSessions.get();
     PackHitLists();
+}
+
+// The sorted client list ranks the sessions' clients when each is one of its items (interned, so no two
+// compare equal); otherwise the sessions compare their clients themselves. The two sets sort side by side.
+void TQuarryModel::SortSessionSets() {
+    std::vector<std::uint32_t> rankBySerial;
+    if (Domains && Domains->Sorted() && !Domains->InBulk())
+        for (int i = 0; i < Domains->Count(); ++i) {
+            const std::uint32_t serial = Domains->begin()[i]->Serial;
+            if (serial >= rankBySerial.size())
+                rankBySerial.resize(serial + 1, NoRank);
+            rankBySerial[serial] = static_cast<std::uint32_t>(i);
+        }
+    TSessionList* const sets[] = {TimedSessions.get(), ClientSessions.get()};
+    ParallelFor(
+        2,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                SortSessionSet(*sets[i], rankBySerial);
+        },
+        1);
+}
+
+void TQuarryModel::SortSessionSet(TSessionList& set, const std::vector<std::uint32_t>& rankBySerial) const {
+    if (set.Sorted())
+        return;
+    std::vector<std::uint32_t> ranks;
+    ranks.reserve(static_cast<std::size_t>(set.Count()));
+    for (const TSessionItem* session : set) {
+        const TDomainItem* client = session->Client;
+        const std::uint32_t rank =
+            client && client->Serial < rankBySerial.size() ? rankBySerial[client->Serial] : NoRank;
+        if (rank == NoRank || Domains->begin()[rank] != client) {
+            set.SetSorted(true);
+            return;
+        }
+        ranks.push_back(rank);
+    }
+    set.SortWithClientRanks(ranks);
 }
 
 void TQuarryModel::PackHitLists() {
     for (const TSessionList* set : {TimedSessions.get(), ClientSessions.get()}) {
         std::size_t total = 0;
         for (const TSessionItem* session : *set)
-            total += static_cast<std::size_t>(session->Hits.Count());
+            if (session->Hits.BytesReserved())
+                total += static_cast<std::size_t>(session->Hits.Count());
+        if (total == 0)
+            continue;
         auto block = std::make_unique_for_overwrite<TLogItem*[]>(total);
         TLogItem** free = block.get();
-        for (TSessionItem* session : *set) {
-            session->Hits.MoveInto(free);
-            free += session->Hits.Count() > 1 ? session->Hits.Count() : 0;
-        }
+        for (TSessionItem* session : *set)
+            if (session->Hits.BytesReserved()) {
+                session->Hits.MoveInto(free);
+                free += session->Hits.Count();
+            }
         hitListBlocks_.push_back(std::move(block));
     }
 }
@@ -195,26 +267,77 @@ void TQuarryModel::ResetRobotStates() {
 }
 
 void TQuarryModel::DecideRobotStates() {
-    // Marking a client sends its sessions back to undecided; the index finds them without a scan per client.
-    clientSessions_.clear();
-    ForEachSession(*this, [this](TSessionItem& session) {
-        if (session.Client)
-            clientSessions_.emplace_back(session.Client.Get(), &session);
+    // What each verdict reads of its session and each client's spider-domain verdict are found first, on a
+    // few threads. The verdicts then run to their fixed point as rounds over the sets in their order would:
+    // each round decides the undecided sessions in order, and a session sent back to undecided is decided
+    // later in the same round when the round has not passed it yet, else in the next round.
+    auto run = std::make_unique<TRobotRun>();
+    ForEachSession(*this, [&](TSessionItem& session) { run->Sessions.push_back(&session); });
+    const std::vector<TSessionItem*>& sessions = run->Sessions;
+    std::vector<TSessionItem::TRobotSigns> signs(sessions.size());
+    std::vector<std::uint32_t> serials(sessions.size());
+    run->Clients.resize(sessions.size());
+    ParallelFor(sessions.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (sessions[i]->RobotState == RobotUndecided)
+                signs[i] = sessions[i]->RobotSigns();
+            else
+                signs[i].Client = sessions[i]->Client;
+            run->Clients[i] = signs[i].Client;
+            serials[i] = signs[i].Client ? signs[i].Client->Serial : NoRank;
+        }
     });
-    std::sort(clientSessions_.begin(), clientSessions_.end(), ByClient);
-    bool undecided = true;
-    while (undecided) {
-        ForEachSession(*this, [](TSessionItem& session) {
-            if (session.RobotState == RobotUndecided)
-                session.IsRobot();
-        });
-        undecided = false;
-        ForEachSession(*this, [&](const TSessionItem& session) {
-            undecided = undecided || session.RobotState == RobotUndecided;
-        });
+    run->Index(serials);
+    std::vector<TDomainItem*> clients;
+    if (Domains)
+        clients.assign(Domains->begin(), Domains->end());
+    std::vector<std::uint8_t> listed(clients.size());
+    ParallelFor(clients.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            listed[i] = clients[i]->RobotState == 0 && clients[i]->IsSpiderDomain();
+    });
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        clients[i]->BeginSpiderDomainRun(listed[i] != 0);
+    robotRun_ = std::move(run);
+    const TOnExit endRun([this, &clients] {
+        robotRun_.reset();
+        for (TDomainItem* client : clients)
+            client->EndSpiderDomainRun();
+    });
+    std::vector<std::uint32_t>& reset = robotRun_->Reset;
+    std::vector<std::uint32_t> round(sessions.size());
+    std::iota(round.begin(), round.end(), 0u);
+    while (!round.empty()) {
+        std::vector<std::uint32_t> next;
+        std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> joining;
+        std::size_t at = 0;
+        std::uint32_t last = NoRank;
+        while (at < round.size() || !joining.empty()) {
+            std::uint32_t i = 0;
+            if (joining.empty() || (at < round.size() && round[at] <= joining.top())) {
+                i = round[at++];
+            } else {
+                i = joining.top();
+                joining.pop();
+            }
+            if (i == last)
+                continue;
+            last = i;
+            if (sessions[i]->RobotState != RobotUndecided)
+                continue;
+            sessions[i]->IsRobot(signs[i]);
+            for (const std::uint32_t sent : reset)
+                if (sent > i)
+                    joining.push(sent);
+                else
+                    next.push_back(sent);
+            reset.clear();
+        }
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        std::erase_if(next, [&](std::uint32_t i) { return sessions[i]->RobotState != RobotUndecided; });
+        round.swap(next);
     }
-    clientSessions_.clear();
-    clientSessions_.shrink_to_fit();
 }
 
 void TQuarryModel::ReclassifyRobots() {
@@ -223,18 +346,23 @@ void TQuarryModel::ReclassifyRobots() {
 }
 
 void TQuarryModel::ResetRobotStatesOfClient(const TDomainItem& client) {
-    if (clientSessions_.empty()) {
+    if (!robotRun_) {
         ForEachSession(*this, [&](TSessionItem& session) {
             if (session.Client == &client)
                 session.ResetRobotState();
         });
         return;
     }
-    const auto first =
-        std::lower_bound(clientSessions_.begin(), clientSessions_.end(),
-                         std::pair<const TDomainItem*, TSessionItem*>(&client, nullptr), ByClient);
-    for (auto it = first; it != clientSessions_.end() && it->first == &client; ++it)
-        it->second->ResetRobotState();
+    TRobotRun& run = *robotRun_;
+    if (client.Serial + std::size_t{1} >= run.Starts.size())
+        return;
+    for (std::uint32_t at = run.Starts[client.Serial]; at < run.Starts[client.Serial + 1]; ++at) {
+        const std::uint32_t i = run.BySerial[at];
+        if (run.Clients[i] == &client) {
+            run.Sessions[i]->ResetRobotState();
+            run.Reset.push_back(i);
+        }
+    }
 }
 
 } // namespace qfo

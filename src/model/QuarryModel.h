@@ -63,8 +63,9 @@ public:
     void CreateSpecialItems();
 
     // Hands over the two session sets at the end of a load: both become Sorted, and the time-out set is
-    // the current one.
-    void AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client);
+    // the current one. hitBlocks: room that the sessions' hit lists already hold their hits in (HoldIn).
+    void AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client,
+                          std::vector<std::unique_ptr<TLogItem*[]>> hitBlocks = {});
 
     // Start of the first and last hit time of the current set; today's date when it is empty or not set.
     TDateTime GetFirstDate() const;
@@ -126,14 +127,17 @@ public:
     std::unordered_map<const TLogItem*, TCsUriStemItem*> TagPaths;
 
 private:
-    // Moves the hit lists of both sets into one block per set, so that a session's hits cost no heap block
-    // of their own.
+    // Moves the hit lists of both sets that have a heap block of their own into one block per set, so that a
+    // session's hits cost no heap block of their own.
     void PackHitLists();
+    void SortSessionSets();
+    void SortSessionSet(TSessionList& set, const std::vector<std::uint32_t>& rankBySerial) const;
 
     // The blocks that hold the sessions' hit lists; freed after the sessions.
     std::vector<std::unique_ptr<TLogItem*[]>> hitListBlocks_;
-    // While DecideRobotStates runs: every session of both sets by its client.
-    std::vector<std::pair<const TDomainItem*, TSessionItem*>> clientSessions_;
+    // While DecideRobotStates runs: its sessions, and which of them marked clients sent back to undecided.
+    struct TRobotRun;
+    std::unique_ptr<TRobotRun> robotRun_;
 };
 
 // The one model; nil before the first load.

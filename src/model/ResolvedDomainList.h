@@ -19,10 +19,7 @@ struct TResolvedDomainKey {
     using Key = TIPAddress;
     static Key KeyOf(const TResolvedDomainItem& item) { return item.Address; }
     static int CompareKeys(const Key& a, const Key& b) { return CompareIPs(a, b); }
-    static std::size_t Hash(const Key& key) {
-        return std::hash<std::string_view>{}(
-            std::string_view(reinterpret_cast<const char*>(key.Bytes.data()), key.Bytes.size()));
-    }
+    static std::size_t Hash(const Key& key) { return HashIP(key); }
     static std::unique_ptr<TResolvedDomainItem> Make(const Key& key, TTextArena&) {
         return std::make_unique<TResolvedDomainItem>(key);
     }

@@ -53,13 +53,17 @@ TSessionItem* TSessionItem::CreateFrom(const TSessionItem& source, TSessionList&
 }
 
 void TSessionItem::Calculate() {
+    CalculateFigures();
+    GetPath();
+}
+
+void TSessionItem::CalculateFigures() {
     Hits.SetSorted(true);
     Hits.TrimCapacity();
     ComputeCounts();
     GetSpeed();
     GetDuration();
     GetBytes();
-    GetPath();
 }
 
 void TSessionItem::ComputeCounts() {
@@ -234,7 +238,12 @@ TPathItem* TSessionItem::GetPath() {
         return Path;
     std::vector<TCsUriStemItem*> stems;
     GetPathStems(stems, 0, 0);
-    Path = CurrentModel->Paths->FindOrAdd(stems);
+    return GetPath(stems);
+}
+
+TPathItem* TSessionItem::GetPath(std::span<TCsUriStemItem* const> pathStems) {
+    if (CurrentModel && CurrentModel->Paths)
+        Path = CurrentModel->Paths->FindOrAdd(pathStems);
     return Path;
 }
 
@@ -273,47 +282,58 @@ void TSessionItem::Assign(const TSessionItem& source) {
         Hits.Add(hit);
 }
 
+TSessionItem::TRobotSigns TSessionItem::RobotSigns() {
+    TRobotSigns signs;
+    signs.Agent = GetCsUserAgent();
+    signs.Client = Client;
+    const int hitCount = Hits.Count();
+    signs.OwnSigns =
+        (CurrentModel && CurrentModel->HasBytes && GetBytes() == 0) ||
+        (GetPageCount() > 2 && TimedDuration >= 0 && TimedDuration / PageCount < TwoSecondsInDays) ||
+        (hitCount > 0 && static_cast<double>(GetStemCount()) / hitCount < 0.05);
+    if (!signs.OwnSigns && hitCount > 0) {
+        const TDateTime firstTime = Hits.GetItem(0)->Time;
+        for (const TLogItem* hit : Hits) {
+            if (hit->Time > firstTime)
+                break;
+            if (HasStem(*hit, "/robots.txt")) {
+                signs.OwnSigns = true;
+                break;
+            }
+        }
+    }
+    const TRefererItem* entry = GetReferer();
+    signs.EntryHasPhrase = entry && entry->Phrase;
+    return signs;
+}
+
 bool TSessionItem::IsRobot() {
     if (RobotState != RobotUndecided)
         return RobotState == RobotYes;
-    const bool robot = DecideRobot();
+    return IsRobot(RobotSigns());
+}
+
+bool TSessionItem::IsRobot(const TRobotSigns& signs) {
+    if (RobotState != RobotUndecided)
+        return RobotState == RobotYes;
+    const bool robot = DecideRobot(signs);
     RobotState = robot ? RobotYes : RobotHuman;
     if (robot && Client)
         Client->SetRobotState(RobotYes);
     return robot;
 }
 
-bool TSessionItem::DecideRobot() {
-    TCsUserAgentItem* agent = GetCsUserAgent();
-    const bool listedSpider = agent && agent->IsSpider();
-    if (listedSpider) {
+bool TSessionItem::DecideRobot(const TRobotSigns& signs) {
+    if (signs.Agent && signs.Agent->IsSpider()) {
         if (Tagged == 1)
             Tagged = HasCookie = 0;
         return true;
     }
-    const int hitCount = Hits.Count();
-    bool robot = (Client && Client->IsRobot()) ||
-                 (CurrentModel && CurrentModel->HasBytes && GetBytes() == 0) ||
-                 (GetPageCount() > 2 && TimedDuration >= 0 && TimedDuration / PageCount < TwoSecondsInDays) ||
-                 (hitCount > 0 && static_cast<double>(GetStemCount()) / hitCount < 0.05);
-    if (!robot && hitCount > 0) {
-        const TDateTime firstTime = Hits.GetItem(0)->Time;
-        for (const TLogItem* hit : Hits) {
-            if (hit->Time > firstTime)
-                break;
-            if (HasStem(*hit, "/robots.txt")) {
-                robot = true;
-                break;
-            }
-        }
-    }
+    const bool robot = (signs.Client && signs.Client->IsRobot()) || signs.OwnSigns;
     // Page tagging and search phrases are signs of a person, unless the agent is a listed spider.
     if (robot && Tagged == 1)
         return false;
-    const TRefererItem* entry = robot ? GetReferer() : nullptr;
-    if (entry && entry->Phrase)
-        return false;
-    return robot;
+    return robot && !signs.EntryHasPhrase;
 }
 
 } // namespace qfo

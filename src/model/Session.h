@@ -5,6 +5,7 @@
 #include "model/LogList.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     // Sorts the hits, then computes the kept figures in this order: counts, speed, duration, bytes, path.
     // Also gives back the unused room of the hit list.
     void Calculate();
+    // Calculate without the path, which interns: it touches only the session and reads its hits, so
+    // sessions may run it on several threads (ParallelFor.h), with GetPathStems. GetPath then completes
+    // Calculate.
+    void CalculateFigures();
 
     // Distinct page, file and image stems; computed with all counts when not yet known.
     int GetPageCount();
@@ -76,6 +81,8 @@ public:
     void GetPathStems(std::vector<TCsUriStemItem*>& stems, int mode, int n) const;
     // Path := the model's path of the mode-0 stems.
     TPathItem* GetPath();
+    // The same with the mode-0 stems found beforehand (on any thread): only the interning is left.
+    TPathItem* GetPath(std::span<TCsUriStemItem* const> pathStems);
     const TIPAddress& GetIP() const;
     // Whether a hit's stem is one of the list's items.
     bool VisitedAny(const TCsUriStemList& stems) const;
@@ -83,9 +90,21 @@ public:
     bool VisitedAll(const std::vector<std::string>& patterns) const;
     // Copies the identity of the source and appends its hits.
     void Assign(const TSessionItem& source);
+    // What the robot verdict reads besides the session's state, its tag and the states of its agent and
+    // client: the first hit's agent, the client, and the session's own signs.
+    struct TRobotSigns {
+        TCsUserAgentItem* Agent = nullptr;
+        TDomainItem* Client = nullptr;
+        bool OwnSigns = false;       // the bytes, speed, stem ratio or robots.txt test fires
+        bool EntryHasPhrase = false; // the entry referrer carries a search phrase
+    };
+    // Reads only (filling the session's own figure caches), so sessions may run it on several threads.
+    TRobotSigns RobotSigns();
     // The robot verdict, decided once (see Session.cpp). A robot session marks its client, which sends every
     // session of that client back to undecided; TQuarryModel::DecideRobotStates runs this to its end.
     bool IsRobot();
+    // The same, with the signs read beforehand.
+    bool IsRobot(const TRobotSigns& signs);
     void ResetRobotState() { RobotState = RobotUndecided; }
 
     TLogList Hits; // refers to the hits; the model's hit list owns them
@@ -111,7 +130,7 @@ public:
 
 private:
     void ComputeCounts();
-    bool DecideRobot();
+    bool DecideRobot(const TRobotSigns& signs);
 };
 
 // The client-set sessions are sessions like the others.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace qfo {
 
@@ -98,6 +99,30 @@ TDateTime TSessionList::GetLastTime() const {
     for (const TSessionItem* session : *this)
         last = std::max(last, session->GetLastHitTime());
     return last;
+}
+
+void TSessionList::SortWithClientRanks(std::span<const std::uint32_t> clientRanks) {
+    if (clientRanks.size() != static_cast<std::size_t>(Count()))
+        throw std::logic_error("one client rank per session");
+    // Keys side by side, so that comparing never visits a session or a client.
+    struct TKey {
+        TDateTime Start;
+        std::uint32_t Client;
+        std::uint32_t Index;
+    };
+    auto& items = Pointers();
+    std::vector<TKey> keys(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        keys[i] = {items[i]->StartTime, clientRanks[i], static_cast<std::uint32_t>(i)};
+    QuickSortValues(keys.data(), 0, Count() - 1, [](const TKey& a, const TKey& b) {
+        if (const int byTime = CompareTimes(a.Start, b.Start))
+            return byTime;
+        return (a.Client > b.Client) - (a.Client < b.Client);
+    });
+    const std::vector<TSessionItem*> unsorted = items;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        items[i] = unsorted[keys[i].Index];
+    MarkSorted(true);
 }
 
 void TSessionList::TakeOwnershipFrom(TSessionList& source) {

@@ -3,14 +3,16 @@
 #include "model/Session.h"
 #include "model/SortedObjectList.h"
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace qfo {
 
 // Sessions in report order: start time (equal within one second), then client as the client list orders
-// them (addresses by CompareIPs before host names, which compare ignoring case). The model's two sets own their sessions; every other
-// session list refers to them.
+// them (addresses by CompareIPs before host names, which compare ignoring case). The model's two sets own
+// their sessions; every other session list refers to them.
 class TSessionList : public TSortedObjectList<TSessionItem> {
 public:
     using TSortedObjectList::TSortedObjectList;
@@ -24,6 +26,10 @@ public:
     // The earliest start and the latest hit time of all sessions; today's date for an empty list.
     TDateTime GetFirstTime() const;
     TDateTime GetLastTime() const;
+
+    // Sorts as SetSorted(true) does, with the same quicksort, reading each session's client as a rank:
+    // clientRanks[i] belongs to the session at position i, and ranks order clients as Compare does.
+    void SortWithClientRanks(std::span<const std::uint32_t> clientRanks);
 
     // Owning lists: take over the source's sessions in the source's order (sorted afterwards when Sorted);
     // the source is left empty and frees nothing.

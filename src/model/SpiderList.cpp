@@ -7,13 +7,18 @@
 
 namespace qfo {
 
-void TSpiderList::LoadFromFile(const std::string& fileName) {
+void TSpiderList::Clear() {
     entries_.clear();
+    Cleared();
+}
+
+void TSpiderList::LoadFromFile(const std::string& fileName) {
+    Clear();
     LoadFromLines(ReadReferenceLines(fileName));
 }
 
 void TSpiderList::LoadFromLines(const std::vector<std::string>& lines) {
-    entries_.clear();
+    Clear();
     entries_.reserve(lines.size());
     for (const std::string& line : lines)
         Add(line);
@@ -23,6 +28,7 @@ void TSpiderList::Add(std::string_view text) {
     std::string entry = LowerCaseAscii(text);
     const bool flag = FlagOf(entry);
     entries_.push_back({std::move(entry), flag});
+    Added(entries_.back());
 }
 
 void TSpiderList::SaveToFile(const std::string& fileName) const {
@@ -54,13 +60,19 @@ bool TSpiderDomainList::FlagOf(std::string_view entry) const {
     return !entry.empty() && ParseIPMask(entry, value, mask);
 }
 
+void TSpiderDomainList::Added(const TSpiderEntry& entry) {
+    addressFilters_.emplace_back(entry.Flag ? std::string_view(entry.Text) : std::string_view());
+}
+
 bool TSpiderDomainList::Matches(const TIPAddress* address, std::string_view resolvedName) const {
     const std::string addressText = address ? IPToStr(*address) : std::string();
     const std::string name = LowerCaseAscii(resolvedName);
-    for (const TSpiderEntry& entry : Entries()) {
+    const std::vector<TSpiderEntry>& entries = Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const TSpiderEntry& entry = entries[i];
         if (entry.Text.empty())
             continue;
-        if (entry.Flag ? address && MatchesWildcards(addressText, entry.Text)
+        if (entry.Flag ? address && addressFilters_[i].Matches(addressText)
                        : !name.empty() && name.find(entry.Text) != std::string::npos)
             return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/IPAddress.h"
+#include "model/Wildcards.h"
 
 #include <string>
 #include <string_view>
@@ -34,8 +35,13 @@ public:
 
 protected:
     virtual bool FlagOf(std::string_view entry) const = 0;
+    // Told of every change of the entries, so that a list can keep what it derives from them.
+    virtual void Cleared() {}
+    virtual void Added(const TSpiderEntry&) {}
 
 private:
+    void Clear();
+
     std::vector<TSpiderEntry> entries_;
 };
 
@@ -58,6 +64,13 @@ public:
 
 protected:
     bool FlagOf(std::string_view entry) const override;
+    void Cleared() override { addressFilters_.clear(); }
+    void Added(const TSpiderEntry& entry) override;
+
+private:
+    // The address entries split once, one per entry (empty for name entries): clients are tested by the
+    // hundred thousand.
+    std::vector<TWildcardFilter> addressFilters_;
 };
 
 } // namespace qfo

@@ -9,12 +9,6 @@
 
 namespace qfo {
 
-int CompareTimes(TDateTime a, TDateTime b) {
-    if (std::fabs(a - b) < 1.0 / 86400)
-        return 0;
-    return a > b ? 1 : -1;
-}
-
 std::string DurationToStr(double days, bool clockForm) {
     const std::int64_t millis = std::max<std::int64_t>(0, std::llround(days * MSecsPerDay));
     const std::int64_t wholeDays = millis / MSecsPerDay;

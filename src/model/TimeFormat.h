@@ -2,13 +2,18 @@
 
 #include "platform/DateTime.h"
 
+#include <cmath>
 #include <string>
 
 namespace qfo {
 
 // 0 when the times differ by less than one second, else 1 when a is later and -1 when it is earlier. Not a
-// strict weak order: never a comparison for std::sort.
-int CompareTimes(TDateTime a, TDateTime b);
+// strict weak order: never a comparison for std::sort. Inline: session lists sort by it.
+inline int CompareTimes(TDateTime a, TDateTime b) {
+    if (std::fabs(a - b) < 1.0 / 86400)
+        return 0;
+    return a > b ? 1 : -1;
+}
 
 // Clock form "[N days, ]hh:mm:ss"; word form "[N days, ][N hours, ]N minutes and N seconds".
 std::string DurationToStr(double days, bool clockForm);

@@ -45,47 +45,113 @@ TEntryParts SplitEntry(std::string_view entry) {
     return parts;
 }
 
+using TEntry = TWildcardFilter::TEntry;
+
+std::string_view LiteralHead(std::string_view mask) {
+    std::size_t length = 0;
+    while (length < mask.size() && static_cast<unsigned char>(mask[length]) < 0x80 && mask[length] != '*' &&
+           mask[length] != '?' && mask[length] != '[')
+        ++length;
+    return mask.substr(0, length);
+}
+
+// Whether the text begins with the head, ASCII letters in either case (as masks compare them).
+bool BeginsWithHead(std::string_view text, std::string_view head) {
+    if (text.size() < head.size())
+        return false;
+    for (std::size_t i = 0; i < head.size(); ++i)
+        if (text[i] != head[i] &&
+            FoldCase(static_cast<unsigned char>(text[i])) != FoldCase(static_cast<unsigned char>(head[i])))
+            return false;
+    return true;
+}
+
+TEntry ReadEntry(std::string_view text) {
+    const TEntryParts parts = SplitEntry(text);
+    TEntry entry;
+    entry.HasMask = !parts.mask.empty() && parts.mask != "-";
+    if (entry.HasMask) {
+        entry.Exclusion = parts.mask.front() == '-';
+        entry.Mask = CleanMask(entry.Exclusion ? parts.mask.substr(1) : parts.mask);
+        entry.MaskHead = LiteralHead(entry.Mask);
+        entry.MaskValid = IsValidMask(entry.Mask);
+    }
+    entry.HasException = parts.hasException;
+    if (entry.HasException) {
+        entry.Exception = CleanMask(parts.exception);
+        entry.ExceptionHead = LiteralHead(entry.Exception);
+        entry.ExceptionValid = IsValidMask(entry.Exception);
+    }
+    return entry;
+}
+
+bool MatchesReadMask(std::string_view text, std::string_view mask, std::string_view head, bool valid) {
+    if (!valid) {
+        TellInvalidMaskOnce(mask);
+        return false;
+    }
+    return BeginsWithHead(text, head) && MatchesValidMask(text, mask);
+}
+
+// The verdict of a filter over a non-empty text, taking the entries in order.
+class TListVerdict {
+public:
+    void Take(std::string_view text, const TEntry& entry) {
+        bool includeResult = false;
+        bool exclusionResult = false;
+        if (entry.HasMask) {
+            const bool matched = MatchesReadMask(text, entry.Mask, entry.MaskHead, entry.MaskValid);
+            if (entry.Exclusion) {
+                exclusionResult = matched;
+                exclusionMatched_ = exclusionMatched_ || matched;
+                noExclusionSeen_ = false;
+            } else {
+                includeResult = matched;
+                includeMatched_ = includeMatched_ || matched;
+                noIncludeSeen_ = false;
+            }
+        }
+        // An exception turns the entry's own verdict round, whatever earlier entries found.
+        if (entry.HasException &&
+            MatchesReadMask(text, entry.Exception, entry.ExceptionHead, entry.ExceptionValid)) {
+            if (includeResult) {
+                includeMatched_ = false;
+                noIncludeSeen_ = true;
+                exclusionMatched_ = true;
+                noExclusionSeen_ = false;
+            } else if (exclusionResult) {
+                includeMatched_ = true;
+                noIncludeSeen_ = false;
+                exclusionMatched_ = false;
+                noExclusionSeen_ = true;
+            }
+        }
+    }
+    bool Result() const {
+        return (includeMatched_ || noIncludeSeen_) && (!exclusionMatched_ || noExclusionSeen_);
+    }
+
+private:
+    bool includeMatched_ = false;
+    bool exclusionMatched_ = false;
+    bool noIncludeSeen_ = true;
+    bool noExclusionSeen_ = true;
+};
+
 template <class Entries>
 bool MatchesList(std::string_view text, const Entries& entries) {
     if (text.empty())
         return entries.size() == 1 && std::string_view(entries.front()) == "*";
-    if (entries.empty())
-        return true;
-    bool includeMatched = false;
-    bool exclusionMatched = false;
-    bool noIncludeSeen = true;
-    bool noExclusionSeen = true;
-    for (const auto& entry : entries) {
-        const TEntryParts parts = SplitEntry(entry);
-        bool includeResult = false;
-        bool exclusionResult = false;
-        if (!parts.mask.empty() && parts.mask != "-") {
-            if (parts.mask.front() == '-') {
-                exclusionResult = MatchesStoredMask(text, CleanMask(parts.mask.substr(1)));
-                exclusionMatched = exclusionMatched || exclusionResult;
-                noExclusionSeen = false;
-            } else {
-                includeResult = MatchesStoredMask(text, CleanMask(parts.mask));
-                includeMatched = includeMatched || includeResult;
-                noIncludeSeen = false;
-            }
-        }
-        // An exception turns the entry's own verdict round, whatever earlier entries found.
-        if (parts.hasException && MatchesStoredMask(text, CleanMask(parts.exception))) {
-            if (includeResult) {
-                includeMatched = false;
-                noIncludeSeen = true;
-                exclusionMatched = true;
-                noExclusionSeen = false;
-            } else if (exclusionResult) {
-                includeMatched = true;
-                noIncludeSeen = false;
-                exclusionMatched = false;
-                noExclusionSeen = true;
-            }
-        }
-    }
-    return (includeMatched || noIncludeSeen) && (!exclusionMatched || noExclusionSeen);
+    TListVerdict verdict;
+    for (const auto& entry : entries)
+        verdict.Take(text, ReadEntry(entry));
+    return verdict.Result();
+}
+
+// An empty text passes an empty filter, "*", and a filter that begins with an exclusion.
+bool EmptyTextPasses(std::string_view filter) {
+    const std::size_t first = filter.find_first_not_of(' ');
+    return filter.empty() || filter == "*" || (first != std::string_view::npos && filter[first] == '-');
 }
 
 template <class Entries>
@@ -139,11 +205,30 @@ std::vector<std::string_view> SplitWildcardFilter(std::string_view filter) {
 }
 
 bool MatchesWildcards(std::string_view text, std::string_view filter) {
-    if (text.empty()) {
-        const std::size_t first = filter.find_first_not_of(' ');
-        return filter.empty() || filter == "*" || (first != std::string_view::npos && filter[first] == '-');
-    }
+    if (text.empty())
+        return EmptyTextPasses(filter);
     return MatchesList(text, SplitWildcardFilter(filter));
+}
+
+TWildcardFilter::TWildcardFilter(std::string_view filter)
+    : text_(std::make_unique<const std::string>(filter)) {
+    for (const std::string_view entry : SplitWildcardFilter(*text_))
+        entries_.push_back(ReadEntry(entry));
+}
+
+TWildcardFilter& TWildcardFilter::operator=(const TWildcardFilter& other) {
+    if (this != &other)
+        *this = TWildcardFilter(*other.text_);
+    return *this;
+}
+
+bool TWildcardFilter::Matches(std::string_view text) const {
+    if (text.empty())
+        return EmptyTextPasses(*text_);
+    TListVerdict verdict;
+    for (const TEntry& entry : entries_)
+        verdict.Take(text, entry);
+    return verdict.Result();
 }
 
 bool MatchesWildcardList(std::string_view text, const std::vector<std::string_view>& entries) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,40 @@ bool MatchesWildcardListEx(std::string_view text, const std::vector<std::string>
 std::string_view CleanMask(std::string_view mask);
 // A mask kept in settings or files: a malformed one matches nothing, and the user is told once per mask.
 bool MatchesStoredMask(std::string_view text, std::string_view mask);
+
+// A filter text split and checked once, for a filter that many texts are matched against; it matches
+// exactly as MatchesWildcards does. Copies split their own copy of the text.
+class TWildcardFilter {
+public:
+    explicit TWildcardFilter(std::string_view filter = {});
+    TWildcardFilter(const TWildcardFilter& other)
+        : TWildcardFilter(*other.text_) {}
+    TWildcardFilter& operator=(const TWildcardFilter& other);
+    TWildcardFilter(TWildcardFilter&&) noexcept = default;
+    TWildcardFilter& operator=(TWildcardFilter&&) noexcept = default;
+
+    bool Matches(std::string_view text) const;
+
+    // An entry with its masks trimmed and unquoted, and whether each is well formed.
+    struct TEntry {
+        std::string_view Mask; // empty, or "-" alone: the entry decides nothing by itself
+        std::string_view Exception;
+        // The characters each mask begins with before its first wildcard (ASCII only): a text that does not
+        // begin with them cannot match, which most texts show at once.
+        std::string_view MaskHead;
+        std::string_view ExceptionHead;
+        bool HasMask = false;
+        bool Exclusion = false;
+        bool MaskValid = true;
+        bool HasException = false;
+        bool ExceptionValid = true;
+    };
+
+private:
+    // On the heap, so that the views of the entries stay valid when the filter moves.
+    std::unique_ptr<const std::string> text_;
+    std::vector<TEntry> entries_;
+};
 
 // For filters that a user types: raises EMaskError "Invalid mask" when any mask of the filter is malformed.
 void CheckWildcardFilter(std::string_view filter);

@@ -20,13 +20,14 @@ TSessionSeed Seed(std::uint32_t client, std::int64_t millis, std::uint32_t visit
 }
 
 // Sessions as their members, "|" between sessions: "0,1|2".
-std::string Members(const std::vector<TSessionGroup>& groups) {
+std::string Members(const TSessionSet& set) {
     std::string text;
-    for (const TSessionGroup& group : groups) {
+    for (const TSessionGroup& group : set.Groups) {
         if (!text.empty())
             text += '|';
-        for (std::size_t i = 0; i < group.Members.size(); ++i)
-            text += (i ? "," : "") + std::to_string(group.Members[i]);
+        const auto members = set.MembersOf(group);
+        for (std::size_t i = 0; i < members.size(); ++i)
+            text += (i ? "," : "") + std::to_string(members[i]);
     }
     return text;
 }
@@ -118,13 +119,13 @@ TEST(SessionGrouping, AClientSessionTakesAVisitorIDOnlyThroughTheTimeOutRule) {
     const std::vector<TSessionSeed> late = {Seed(1, 0), Seed(1, 40 * Minute, 7), Seed(2, Day, 7)};
     TSessionSets sets = Group(late, true);
     EXPECT_EQ(Members(sets.Client), "0,1|2");
-    EXPECT_EQ(sets.Client[0].VisitorID, None);
+    EXPECT_EQ(sets.Client.Groups[0].VisitorID, None);
 
     // Within the time-out the ID is taken over, and the second pass joins both clients.
     const std::vector<TSessionSeed> early = {Seed(1, 0), Seed(1, 10 * Minute, 7), Seed(2, Day, 7)};
     sets = Group(early, true);
     EXPECT_EQ(Members(sets.Timed), "0,1|2");
-    EXPECT_EQ(sets.Timed[0].VisitorID, 7u);
+    EXPECT_EQ(sets.Timed.Groups[0].VisitorID, 7u);
     EXPECT_EQ(Members(sets.Client), "0,1,2");
 }
 
@@ -135,8 +136,8 @@ TEST(SessionGrouping, IdentityComesFromTheFirstLineAndMissingMarksFromTheOthers)
     seeds[2].Resolution = 4;
     seeds[2].HasCookie = 1;
     const TSessionSets sets = Group(seeds);
-    ASSERT_EQ(sets.Timed.size(), 1u);
-    const TSessionGroup& visit = sets.Timed[0];
+    ASSERT_EQ(sets.Timed.Groups.size(), 1u);
+    const TSessionGroup& visit = sets.Timed.Groups[0];
     EXPECT_EQ(visit.First, 0u);
     EXPECT_EQ(visit.Resolution, 3u);
     EXPECT_EQ(visit.Tagged, 1);

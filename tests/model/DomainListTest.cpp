@@ -209,6 +209,40 @@ TEST_F(ClientRobots, NoMatchIsTestedAgainLater) {
     EXPECT_TRUE(client->IsRobot()) << "an edited list is read again";
 }
 
+TEST_F(ClientRobots, WithinARunTheVerdictGivenIsTakenAndAfterItTheListIsTestedAgain) {
+    SpiderDomainList.LoadFromLines({"spider.example"});
+    auto client = Client("192.0.2.1");
+    client->BeginSpiderDomainRun(client->IsSpiderDomain());
+    EXPECT_FALSE(client->IsRobot());
+    client->Resolved->SetHostName("bot7.spider.example", 2);
+    EXPECT_TRUE(client->IsSpiderDomain());
+    EXPECT_FALSE(client->IsRobot()) << "nothing changes names while verdicts are decided";
+    client->EndSpiderDomainRun();
+    EXPECT_TRUE(client->IsRobot());
+    client->ResetRobotState();
+    SpiderDomainList.LoadFromLines({});
+    client->BeginSpiderDomainRun(true);
+    EXPECT_TRUE(client->IsRobot()) << "a listed client becomes a robot when asked";
+    client->EndSpiderDomainRun();
+    EXPECT_TRUE(client->IsRobot()) << "and stays one until reset";
+}
+
+TEST_F(ClientRobots, ACopiedListMatchesWithItsOwnEntries) {
+    TSpiderDomainList copy;
+    {
+        TSpiderDomainList list;
+        list.LoadFromLines({"10.1.*", "crawler"});
+        copy = list;
+        list.LoadFromLines({"192.0.2.*"});
+        list.Add("10.2.*");
+        EXPECT_TRUE(list.Matches(&Client("10.2.0.1")->Address, ""));
+        EXPECT_FALSE(list.Matches(&Client("10.1.0.1")->Address, ""));
+    }
+    EXPECT_TRUE(copy.Matches(&Client("10.1.0.1")->Address, ""));
+    EXPECT_FALSE(copy.Matches(&Client("10.2.0.1")->Address, ""));
+    EXPECT_TRUE(copy.Matches(nullptr, "Crawler.example"));
+}
+
 TEST_F(ClientRobots, AChangedStateResetsTheClientsSessions) {
     auto client = Client("192.0.2.1");
     client->SetRobotState(0);

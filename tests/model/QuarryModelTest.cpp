@@ -2,6 +2,7 @@
 #include "model/LocationList.h"
 #include "model/Path.h"
 #include "model/Resolution.h"
+#include "model/ResolvedDomainItem.h"
 #include "model/SearchEngine.h"
 #include "model/TimeSpent.h"
 #include "model/User.h"
@@ -114,6 +115,32 @@ TEST_F(QuarryModelTest, RobotVerdictsReachTheirFixedPoint) {
     EXPECT_EQ(verdicts(), expected) << "deciding again changes nothing";
     model().ReclassifyRobots();
     EXPECT_EQ(verdicts(), expected) << "a reclassification gives the same verdicts";
+    model().ResetRobotStatesOfClient(*shared);
+    model().DecideRobotStates();
+    EXPECT_EQ(verdicts(), expected) << "the sessions of one client decide again alike";
+}
+
+TEST_F(QuarryModelTest, SpiderDomainsAreTestedOncePerRunAndAgainAfterIt) {
+    SpiderDomainList.LoadFromLines({"crawler.example"});
+    TDomainItem* client = Client("198.51.100.7");
+    TResolvedDomainItem name(client->Address);
+    client->Resolved = &name;
+    TSessionItem* first = Session({{0, "/a.htm"}, {30, "/b.htm"}}, client, 40000.1);
+    TSessionItem* second = Session({{0, "/a.htm"}, {30, "/b.htm"}}, client, 40000.2);
+    FinishSessions();
+    model().DecideRobotStates();
+    EXPECT_EQ(first->RobotState, RobotHuman);
+    EXPECT_EQ(second->RobotState, RobotHuman);
+    name.SetHostName("bot1.crawler.example", 40000.5);
+    EXPECT_TRUE(client->IsRobot()) << "outside a run the list is tested on every call";
+    client->ResetRobotState();
+    model().ReclassifyRobots();
+    EXPECT_EQ(first->RobotState, RobotYes);
+    EXPECT_EQ(second->RobotState, RobotYes);
+    SpiderDomainList.LoadFromLines({});
+    model().ReclassifyRobots();
+    EXPECT_EQ(first->RobotState, RobotHuman) << "the edited list decides now";
+    EXPECT_EQ(client->RobotState, 0);
 }
 
 TEST_F(QuarryModelTest, ResetRobotStatesForgetsEveryVerdict) {

@@ -6,6 +6,7 @@
 #include "model/User.h"
 #include "support/ModelFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -256,6 +257,36 @@ TEST_F(SessionTest, StemRatioBelowOneTwentiethIsARobot) {
         session->Calculate();
         EXPECT_EQ(session->IsRobot(), robot) << hits << " hits of one stem";
     }
+}
+
+TEST_F(SessionTest, SortingByClientRanksGivesTheOrderOfTheComparison) {
+    // Starts a fraction of a second apart, so that neighbours compare equal by time while others do not;
+    // clients by address (both kinds) and by name.
+    std::vector<TDomainItem*> clients;
+    for (const char* address : {"10.0.0.2", "10.0.0.10", "2001:db8::1", "9.255.0.1", "::1"})
+        clients.push_back(Client(address));
+    for (const char* name : {"b.example", "A.example", "c.EXAMPLE"})
+        clients.push_back(model().Domains->FindOrAddHost(name));
+    TSessionList made(TOwnership::Refers);
+    std::uint32_t random = 12345;
+    for (int i = 0; i < 400; ++i) {
+        random = random * 1103515245u + 12345u;
+        const double start = 40000 + (random >> 8 & 0xFFF) * 0.37 / 86400;
+        made.Add(Session({{0}}, clients[(random >> 20) % clients.size()], start));
+    }
+    TSessionList compared(TOwnership::Refers);
+    compared.CopyFrom(made);
+    compared.SetSorted(true);
+    std::vector<std::uint32_t> ranks;
+    for (const TSessionItem* session : made)
+        ranks.push_back(static_cast<std::uint32_t>(
+            std::find(model().Domains->begin(), model().Domains->end(), session->Client.Get()) -
+            model().Domains->begin()));
+    made.SortWithClientRanks(ranks);
+    EXPECT_TRUE(made.Sorted());
+    ASSERT_EQ(made.Count(), compared.Count());
+    for (int i = 0; i < made.Count(); ++i)
+        ASSERT_EQ(made.GetItem(i), compared.GetItem(i)) << i;
 }
 
 } // namespace

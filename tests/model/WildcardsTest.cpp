@@ -1,7 +1,7 @@
 #include "model/Wildcards.h"
 
-#include "support/RecordingPrompter.h"
 #include "model/Mask.h"
+#include "support/RecordingPrompter.h"
 
 #include <gtest/gtest.h>
 
@@ -114,19 +114,28 @@ TEST(Wildcards, IncludesExclusionsAndExceptions) {
         // Empty masks and a lone "-" decide nothing.
         {"x", "-", true},
         {"x", "|x", true},
-        // Case is ignored.
+        // Case is ignored, in the characters before the first wildcard too.
         {"INDEX.HTML", "*.html", true},
+        {"Index.html", "index*", true},
+        {"ind", "index*", false},
+        {"\xC3\xA4x.html", "\xC3\x84?.html", true},
+        {"66.249.1.2", "66.249.*", true},
+        {"66.24.1.2", "66.249.*", false},
     };
-    for (const MatchCase& c : cases)
+    for (const MatchCase& c : cases) {
         EXPECT_EQ(MatchesWildcards(c.text, c.pattern), c.expected) << c.text << " ~ " << c.pattern;
+        EXPECT_EQ(TWildcardFilter(c.pattern).Matches(c.text), c.expected) << c.text << " ~ " << c.pattern;
+    }
 }
 
 TEST(Wildcards, EmptyTexts) {
     const MatchCase filters[] = {
         {"", "*", true}, {"", " -*.gif", true}, {"", "", true}, {"", "*.html", false}, {"", " *", false},
     };
-    for (const MatchCase& c : filters)
+    for (const MatchCase& c : filters) {
         EXPECT_EQ(MatchesWildcards(c.text, c.pattern), c.expected) << '"' << c.pattern << '"';
+        EXPECT_EQ(TWildcardFilter(c.pattern).Matches(c.text), c.expected) << '"' << c.pattern << '"';
+    }
 
     EXPECT_TRUE(MatchesWildcardList("", std::vector<std::string>{"*"}));
     EXPECT_FALSE(MatchesWildcardList("", std::vector<std::string>{"*", "*"}));
@@ -168,6 +177,26 @@ TEST(Wildcards, AStoredMalformedMaskMatchesNothingAndIsToldOnce) {
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_NE(prompter.messages[0].find("[abc"), std::string::npos);
     EXPECT_NE(prompter.messages[1].find("[zz"), std::string::npos);
+}
+
+TEST(Wildcards, AFilterSplitOnceKeepsItsTextThroughCopiesAndMoves) {
+    test::RecordingPrompter prompter;
+    std::vector<TWildcardFilter> filters;
+    {
+        // Short texts live inside the string object, so a filter that viewed a moved string would break.
+        TWildcardFilter original("a*|[zy");
+        filters.push_back(original);
+        filters.push_back(std::move(original));
+        TWildcardFilter assigned;
+        assigned = filters.front();
+        filters.push_back(assigned);
+    }
+    filters.reserve(100); // moves them again
+    for (const TWildcardFilter& filter : filters) {
+        EXPECT_TRUE(filter.Matches("abc"));
+        EXPECT_FALSE(filter.Matches("xbc"));
+    }
+    EXPECT_EQ(prompter.messages.size(), 1u) << "the malformed exception is told once";
 }
 
 } // namespace
