@@ -95,6 +95,8 @@ TKeyValue& TKeyValues::Add() {
 TKeyValue& TKeyValues::Add(std::string name, TSettingValue defaultValue, std::string subKey) {
     auto& item = *items_.emplace_back(std::make_unique<TKeyValue>(owner_, std::move(name)));
     item.SetDefaultValue(std::move(defaultValue));
+    // A new value starts at its default, also when the default is a text like the empty initial value.
+    item.SetValue(item.GetDefaultValue());
     item.SetSubKey(std::move(subKey));
     return item;
 }

@@ -247,7 +247,9 @@ TEST(RegistryCenter, NewItemsGetTheFirstFreeNameAndFollowTheirDefaultsKind) {
     EXPECT_EQ(values.Add().GetName(), "KeyValue2");
     EXPECT_EQ(values.Add().GetName(), "KeyValue4");
 
+    EXPECT_EQ(values.Add("Text", std::string("default")).GetValue(), TSettingValue(std::string("default")));
     TKeyValue& item = values.Add("Number", 5);
+    EXPECT_EQ(item.GetValue(), TSettingValue(5));
     item.SetValue(7);
     item.SetDefaultValue(9);
     EXPECT_EQ(item.GetValue(), TSettingValue(7)) << "same kind keeps the value";
