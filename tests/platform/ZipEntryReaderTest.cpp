@@ -13,7 +13,7 @@ namespace {
 
 std::string SampleData(std::size_t size) {
     std::string data;
-    for (int i = 0; data.size() < size; ++i)
+    for (std::uint64_t i = 0; data.size() < size; ++i)
         data += "/page" + std::to_string(i * 7919 % 100000) + " " + std::to_string(i) + "\n";
     data.resize(size);
     return data;

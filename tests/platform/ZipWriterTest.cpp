@@ -20,7 +20,7 @@ std::string ReadEntry(TByteSource& source) {
 
 std::string SampleData(std::size_t size) {
     std::string data;
-    for (int i = 0; data.size() < size; ++i)
+    for (std::uint64_t i = 0; data.size() < size; ++i)
         data += std::to_string(i * 7919 % 100000) + ";";
     data.resize(size);
     return data;
