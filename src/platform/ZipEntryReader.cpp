@@ -144,7 +144,8 @@ void TZipEntryReader::OpenChunks(unsigned threads) {
     if (stated.Size != FEntrySize || stated.CompressedSize != FCompressedSize)
         return;
     const auto index = ZipFormat::FindChunkIndex(extra, extraLength, FEntrySize, FCompressedSize);
-    if (!index)
+    // One chunk is read as fast on this thread.
+    if (!index || index->CompressedSizes.size() < 2)
         return;
     std::vector<TParallelInflater::TChunk> chunks;
     std::uint64_t offset = FDataOffset;
