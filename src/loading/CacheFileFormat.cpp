@@ -1,20 +1,12 @@
 #include "loading/CacheFileFormat.h"
 
-#include <bit>
+#include "platform/LittleEndian.h"
+
 #include <cstdint>
-#include <cstring>
 
 namespace qfo::CacheFile {
 
 namespace {
-
-template <typename T>
-void AppendLittleEndian(std::string& out, T value) {
-    static_assert(std::endian::native == std::endian::little, "cache files are written little-endian");
-    char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    out.append(bytes, sizeof(T));
-}
 
 void AppendString(std::string& out, const std::string& text) {
     AppendLittleEndian(out, static_cast<std::uint32_t>(text.size()));

@@ -2,8 +2,8 @@
 
 #include "loading/CacheFileFormat.h"
 #include "loading/LogLineParser.h"
-#include "platform/ArchiveReader.h"
 #include "platform/FileByteSource.h"
+#include "platform/ZipEntryReader.h"
 
 #include <bit>
 #include <cmath>
@@ -46,17 +46,16 @@ TCacheFileReader::TCacheFileReader(const std::filesystem::path& path)
 TCacheFileReader::~TCacheFileReader() = default;
 
 void TCacheFileReader::OpenZipEntry(const std::filesystem::path& path) {
-    FZip = std::make_unique<TArchiveReader>(path, TArchiveKind::Zip);
-    const std::string name = path.filename().string();
-    while (FZip->NextEntry()) {
-        if (FZip->EntryName() == name) {
-            FSource = FZip.get();
-            if (FZip->EntrySize() > 0)
-                FSourceLeft = FZip->EntrySize();
-            return;
-        }
+    try {
+        FZip = std::make_unique<TZipEntryReader>(path);
+    } catch (const std::exception&) {
+        throw std::runtime_error("Cache file not of the correct format");
     }
-    throw std::runtime_error("Cache file not of the correct format");
+    if (FZip->EntryName() != path.filename().string())
+        throw std::runtime_error("Cache file not of the correct format");
+    FSource = FZip.get();
+    if (FZip->EntrySize() > 0)
+        FSourceLeft = FZip->EntrySize();
 }
 
 void TCacheFileReader::CheckHeader() {

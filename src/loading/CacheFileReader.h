@@ -9,9 +9,9 @@
 
 namespace qfo {
 
-class TArchiveReader;
 class TByteSource;
 class TFileByteSource;
+class TZipEntryReader;
 
 // Streams the records of one cache file, plain or zipped. Every length is checked against the bytes left
 // before anything is allocated.
@@ -46,7 +46,7 @@ private:
 
     std::filesystem::path FPath;
     std::unique_ptr<TFileByteSource> FFile;
-    std::unique_ptr<TArchiveReader> FZip;
+    std::unique_ptr<TZipEntryReader> FZip;
     TByteSource* FSource = nullptr;
     // Bytes the source still holds, as far as it is known.
     std::uint64_t FSourceLeft = UINT64_MAX;

@@ -1,8 +1,8 @@
 #include "loading/CacheFileWriter.h"
 
 #include "loading/CacheFileFormat.h"
-#include "platform/ArchiveWriter.h"
 #include "platform/FileByteSink.h"
+#include "platform/ZipWriter.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,9 +21,7 @@ TCacheFileWriter::TCacheFileWriter(std::filesystem::path tempPath, const std::st
     : FTempPath(std::move(tempPath)) {
     try {
         if (zipLevel > 0) {
-            auto zip = std::make_unique<TZipWriter>(FTempPath, zipLevel);
-            zip->BeginEntry(entryName);
-            FSink = std::move(zip);
+            FSink = std::make_unique<TZipWriter>(FTempPath, entryName, zipLevel);
         } else {
             FSink = std::make_unique<TFileByteSink>(FTempPath);
         }

@@ -1,6 +1,7 @@
 #include "loading/GzipDecompress.h"
 
 #include "platform/FileByteSource.h"
+#include "platform/RawInflateStream.h"
 
 #include <array>
 #include <cmath>
@@ -32,18 +33,10 @@ std::uint32_t LittleEndian32(const std::uint8_t* bytes) {
 } // namespace
 
 struct TGzipMemberReader::TInflater {
-    z_stream Stream{};
+    TRawInflateStream Raw;
+    z_stream& Stream = Raw.Stream();
     std::uint32_t Crc = 0;
     std::uint32_t Length = 0; // modulo 2^32, as the trailer holds it
-
-    TInflater() {
-        if (inflateInit2(&Stream, -MAX_WBITS) != Z_OK) {
-            throw std::runtime_error("Cannot start gzip decompression");
-        }
-    }
-    ~TInflater() { inflateEnd(&Stream); }
-    TInflater(const TInflater&) = delete;
-    TInflater& operator=(const TInflater&) = delete;
 
     void Reset() {
         inflateReset(&Stream);

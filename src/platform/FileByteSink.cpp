@@ -25,9 +25,10 @@ void TFileByteSink::Fail(int error) const {
     throw std::runtime_error("Cannot create file \"" + FPath.string() + "\". " + std::strerror(error));
 }
 
-void TFileByteSink::Write(const char* data, std::size_t size) {
+void TFileByteSink::Put(const char* data, std::size_t size, std::optional<std::uint64_t> offset) {
     while (size > 0) {
-        const ssize_t written = ::write(FHandle, data, size);
+        const ssize_t written = offset ? ::pwrite(FHandle, data, size, static_cast<off_t>(*offset))
+                                       : ::write(FHandle, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -35,7 +36,17 @@ void TFileByteSink::Write(const char* data, std::size_t size) {
         }
         data += written;
         size -= static_cast<std::size_t>(written);
+        if (offset)
+            *offset += static_cast<std::uint64_t>(written);
     }
+}
+
+void TFileByteSink::Write(const char* data, std::size_t size) {
+    Put(data, size, std::nullopt);
+}
+
+void TFileByteSink::WriteAt(std::uint64_t offset, const char* data, std::size_t size) {
+    Put(data, size, offset);
 }
 
 void TFileByteSink::Close() {

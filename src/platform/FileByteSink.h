@@ -2,7 +2,9 @@
 
 #include "platform/ByteSink.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace qfo {
 
@@ -17,9 +19,13 @@ public:
     TFileByteSink& operator=(const TFileByteSink&) = delete;
 
     void Write(const char* data, std::size_t size) override;
+    // Writes over bytes already written, from `offset` on.
+    void WriteAt(std::uint64_t offset, const char* data, std::size_t size);
     void Close() override;
 
 private:
+    // At the current position without an offset.
+    void Put(const char* data, std::size_t size, std::optional<std::uint64_t> offset);
     [[noreturn]] void Fail(int error) const;
 
     std::filesystem::path FPath;

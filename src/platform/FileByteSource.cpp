@@ -41,13 +41,26 @@ TFileByteSource::~TFileByteSource() {
 }
 
 std::size_t TFileByteSource::Read(char* dest, std::size_t size) {
-    const std::uint64_t left = FSize - FPosition;
+    const std::size_t done = Get(std::nullopt, dest, size);
+    FPosition += done;
+    return done;
+}
+
+std::size_t TFileByteSource::ReadAt(std::uint64_t offset, char* dest, std::size_t size) const {
+    return Get(offset, dest, size);
+}
+
+std::size_t TFileByteSource::Get(std::optional<std::uint64_t> offset, char* dest, std::size_t size) const {
+    const std::uint64_t from = offset.value_or(FPosition);
+    const std::uint64_t left = from < FSize ? FSize - from : 0;
     if (size > left) {
         size = static_cast<std::size_t>(left);
     }
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t got = ::read(FHandle, dest + done, size - done);
+        const ssize_t got = offset
+                                ? ::pread(FHandle, dest + done, size - done, static_cast<off_t>(from + done))
+                                : ::read(FHandle, dest + done, size - done);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -59,7 +72,6 @@ std::size_t TFileByteSource::Read(char* dest, std::size_t size) {
         }
         done += static_cast<std::size_t>(got);
     }
-    FPosition += done;
     return done;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 namespace qfo {
 
@@ -18,9 +19,15 @@ public:
     TFileByteSource& operator=(const TFileByteSource&) = delete;
 
     std::size_t Read(char* dest, std::size_t size) override;
+    // Reads from `offset` on without moving the position; safe on several threads at once. Returns fewer
+    // bytes only at the end of the file.
+    std::size_t ReadAt(std::uint64_t offset, char* dest, std::size_t size) const;
     std::uint64_t Size() const { return FSize; }
 
 private:
+    // At the current position without an offset.
+    std::size_t Get(std::optional<std::uint64_t> offset, char* dest, std::size_t size) const;
+
     int FHandle = -1;
     std::uint64_t FSize = 0;
     std::uint64_t FPosition = 0;

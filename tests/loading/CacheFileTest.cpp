@@ -4,8 +4,10 @@
 #include "platform/ArchiveReader.h"
 #include "support/TestFolders.h"
 
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace qfo {
 namespace {
@@ -110,6 +112,27 @@ TEST(CacheFile, ZippedFileHoldsThePlainBytesAsItsOneEntry) {
     content.resize(got);
     EXPECT_EQ(content, plain);
     EXPECT_FALSE(archive.NextEntry());
+}
+
+TEST(CacheFile, ZippedCachesOfNoneOrOneRecordReplay) {
+    TTempFolder folder;
+    const std::vector<TLogDataRec> cases[] = {{}, {SampleRecords()[1]}};
+    for (const std::vector<TLogDataRec>& records : cases) {
+        const std::string path = folder.Folder() + "small" + std::to_string(records.size()) + ".cache";
+        ASSERT_EQ(WriteCache(path, records, 1).substr(0, 2), "PK");
+        const std::vector<TLogDataRec> replayed = ReadAll(path);
+        ASSERT_EQ(replayed.size(), records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            ExpectSameRecord(records[i], replayed[i]);
+    }
+}
+
+TEST(CacheFile, ZippedCacheOfTheEarlierStreamingWriterReplays) {
+    // Its entry carries a data descriptor after the data and ZIP64 fields.
+    const std::vector<TLogDataRec> replayed = ReadAll(QFO_TEST_FIXTURES "/cache/streamed.cache");
+    ASSERT_EQ(replayed.size(), SampleRecords().size());
+    for (std::size_t i = 0; i < replayed.size(); ++i)
+        ExpectSameRecord(SampleRecords()[i], replayed[i]);
 }
 
 class CacheFileRoundTrip : public ::testing::TestWithParam<int> {};
@@ -248,6 +271,19 @@ TEST(CacheFile, DamagedZippedCacheIsReportedNotReplayedWhole) {
     EXPECT_ANY_THROW(ReadAll(path));
 }
 
+TEST(CacheFile, ACutZippedCacheKeepsTheRecordsBeforeTheCut) {
+    TTempFolder folder;
+    const std::string path = folder.Folder() + "cut.cache";
+    std::vector<TLogDataRec> records;
+    for (int i = 0; i < 30'000; ++i)
+        records.push_back(SampleRecords()[i % 2]);
+    const std::string good = WriteCache(path, records, 1);
+    WriteFile(path, good.substr(0, good.size() / 2));
+    const std::size_t kept = RecordsBeforeDamage(path);
+    EXPECT_GT(kept, records.size() / 4);
+    EXPECT_LT(kept, records.size());
+}
+
 TEST(CacheFile, AFailedWriteIsReportedAtCommitAndLeavesNoFile) {
     TTempFolder folder;
     const std::string missing = folder.Folder() + "gone/";
@@ -255,6 +291,48 @@ TEST(CacheFile, AFailedWriteIsReportedAtCommitAndLeavesNoFile) {
     EXPECT_FALSE(writer.Append(SampleRecords()[0]));
     EXPECT_THROW(writer.Commit(missing + "a.cache"), std::runtime_error);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+// Lets this process write files up to `limit` bytes; a longer write fails instead of stopping the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t limit) {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit lowered = FOld;
+        lowered.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit FOld{};
+    void (*FOldHandler)(int) = nullptr;
+};
+
+TEST(CacheFile, AWriteThatFailsMidwayIsReportedAndLeavesNoFile) {
+    for (const int zipLevel : {0, 1}) {
+        SCOPED_TRACE(zipLevel);
+        TTempFolder folder;
+        {
+            const TFileSizeLimit limit(100'000);
+            TCacheFileWriter writer(folder.Folder() + "a.cache.tmp", "a.cache", zipLevel);
+            // Far more than the limit, even compressed.
+            for (int i = 0; i < 100'000; ++i) {
+                TLogDataRec record = SampleRecords()[i % 2];
+                record.UriStem += std::to_string(i * 7919);
+                if (!writer.Append(record))
+                    break;
+            }
+            EXPECT_THROW(writer.Commit(folder.Folder() + "a.cache"), std::runtime_error);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    }
 }
 
 } // namespace

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/ByteSource.h"
+#include "platform/FileByteSource.h"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qfo {
+
+class TParallelInflater;
+class TRawInflateStream;
+
+// Streams the deflated entry at the start of a zip archive, reading the file in large blocks. When the
+// directory lists the chunks that the data was deflated in, a few threads inflate several chunks at once;
+// otherwise the entry is read from its local header alone, so the data before a cut is still read when the
+// archive's end is missing. The data is checked against the entry's CRC and size in the read that reaches
+// its end.
+class TZipEntryReader : public TByteSource {
+public:
+    static constexpr unsigned DefaultThreads = 3;
+
+    // Raises std::runtime_error when the file cannot be opened or does not begin with a deflated entry.
+    explicit TZipEntryReader(const std::filesystem::path& path, unsigned threads = DefaultThreads);
+    ~TZipEntryReader() override;
+    TZipEntryReader(const TZipEntryReader&) = delete;
+    TZipEntryReader& operator=(const TZipEntryReader&) = delete;
+
+    const std::string& EntryName() const { return FEntryName; }
+    // The unpacked size the local header states; 0 when it leaves it to a descriptor after the data.
+    std::uint64_t EntrySize() const { return FSizeKnown ? FEntrySize : 0; }
+    // Raises std::runtime_error when the data is damaged or ends early. Data that inflated before damage is
+    // handed out first; the next call raises.
+    std::size_t Read(char* dest, std::size_t size) override;
+
+private:
+    void ReadLocalHeader();
+    // The chunked reading, when the directory header that follows the data lists the chunks.
+    void OpenChunks(unsigned threads);
+    std::size_t ReadChunks(char* dest, std::size_t size);
+    std::size_t ReadStream(char* dest, std::size_t size);
+    // Makes at least `count` bytes of input available; false when the file ends before.
+    bool FillInput(std::size_t count);
+    void Consume(std::size_t count);
+    // Runs the data's end through the inflater once every byte the header states has been handed out.
+    void InflateToEnd();
+    void CheckEnd();
+    [[noreturn]] void Damaged(const std::string& what) const;
+
+    std::filesystem::path FPath;
+    TFileByteSource FFile;
+    std::vector<char> FInput;
+    std::unique_ptr<TRawInflateStream> FInflate; // its input is the unread part of FInput
+    std::unique_ptr<TParallelInflater> FChunks;
+    std::string FEntryName;
+    bool FZip64 = false;
+    bool FDescriptor = false; // CRC and sizes follow the data
+    bool FSizeKnown = false;
+    std::uint64_t FEntrySize = 0;
+    std::uint64_t FCompressedSize = 0;
+    std::uint64_t FDataOffset = 0;
+    std::uint32_t FExpectedCrc = 0;
+    std::uint32_t FCrc = 0;
+    std::uint64_t FHandedOut = 0;
+    bool FEnded = false;
+    std::exception_ptr FPendingError;
+};
+
+} // namespace qfo
