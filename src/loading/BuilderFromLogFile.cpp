@@ -100,7 +100,6 @@ TBuilderFromLogFile::TBuilderFromLogFile(const TLogParserOptions& options, TPars
     // A save of the cache still being written would see the cache out of order.
     while (ResolvedDomains.Saving())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ResolvedDomains.BeginBulkAdd(0);
     GlobalCityList.ClearLinks();
     model_ = model.get();
     CurrentModel = std::move(model);
@@ -174,6 +173,8 @@ void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
         return;
     if (filters_.HasHostNameTerms()) {
         // Decided before the client is added, so that a client of dropped lines never enters the model.
+        if (record.ClientIsIP)
+            ResolvedDomains.BeginBulkAdd(0);
         const bool passes =
             record.ClientIsIP ? filters_.PassesHostNames(
                                     &record.ClientIP, ResolvedDomains.FindOrAdd(record.ClientIP)->HostName())
@@ -189,10 +190,8 @@ void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
     TDomainItem* client = nullptr;
     if (record.ClientIsIP) {
         client = model.Domains->FindOrAddIP(record.ClientIP, &added);
-        if (added) {
-            client->Resolved = ResolvedDomains.FindOrAdd(record.ClientIP);
+        if (added) // the cache entry is attached when the clients are sorted
             client->City = model.Cities->FindOrAdd(IPRangeList.FindCity(record.ClientIP));
-        }
     } else {
         client = model.Domains->FindOrAddHost(record.ClientHost, &added);
         if (added)
@@ -279,8 +278,8 @@ void TBuilderFromLogFile::Finish() {
     TQuarryModel& model = *model_;
     filters_ = TBuilderFilters();
     rewrites_ = TUrlRewrites();
-    // Each list sorts once, side by side with the others; the clients and the reverse-DNS cache, by far the
-    // longest, come first and last so that they run on different threads.
+    // Each list sorts once, side by side with the others; the clients, by far the longest, come first. The
+    // reverse-DNS cache is in bulk only when host-name filters looked names up during the load.
     std::vector<std::function<void()>> sorts;
     ForEachInterningList(model, [&](auto& list) { sorts.emplace_back([&list] { list.EndBulk(); }); });
     sorts.emplace_back([&model] { model.Cities->EndBulk(); });
@@ -292,6 +291,8 @@ void TBuilderFromLogFile::Finish() {
                 sorts[i]();
         },
         1);
+    // The clients are sorted by address now, so their cache entries are found and added by one merge.
+    ResolvedDomains.AttachEntries({model.Domains->begin(), model.Domains->end()});
 
     const std::string page = SettingText("PageWildcard");
     const std::string file = SettingText("FileWildcard");

@@ -1,6 +1,7 @@
 #include "model/ResolvedDomainList.h"
 
 #include "model/BinaryData.h"
+#include "model/DomainItem.h"
 #include "model/FileHelpers.h"
 #include "model/TextCompare.h"
 #include "platform/AtomicFile.h"
@@ -147,6 +148,40 @@ void TResolvedDomainList::BeginBulkAdd(std::size_t expectedAddresses) {
 void TResolvedDomainList::EndBulkAdd() {
     std::lock_guard lock(ResolvedDomainsLock);
     EndBulk();
+}
+
+void TResolvedDomainList::AttachEntries(std::span<TDomainItem* const> clients) {
+    std::lock_guard lock(ResolvedDomainsLock);
+    EndBulk();
+    const std::vector<TResolvedDomainItem*>& entries = ConstPointers();
+    std::vector<std::unique_ptr<TResolvedDomainItem>> added; // in address order, as the clients come
+    std::size_t next = 0;                                    // the first entry not below the client
+    for (TDomainItem* client : clients) {
+        if (!client->HasAddress)
+            break;
+        if (client->Resolved)
+            continue;
+        while (next < entries.size() && CompareIPs(entries[next]->Address, client->Address) < 0)
+            ++next;
+        if (next < entries.size() && CompareIPs(entries[next]->Address, client->Address) == 0) {
+            client->Resolved = entries[next];
+            continue;
+        }
+        added.push_back(std::make_unique<TResolvedDomainItem>(client->Address));
+        client->Resolved = added.back().get();
+    }
+    if (added.empty())
+        return;
+    std::vector<TResolvedDomainItem*> merged;
+    merged.reserve(entries.size() + added.size());
+    auto old = entries.begin();
+    for (auto& entry : added) {
+        while (old != entries.end() && CompareIPs((*old)->Address, entry->Address) < 0)
+            merged.push_back(*old++);
+        merged.push_back(entry.release());
+    }
+    merged.insert(merged.end(), old, entries.end());
+    Pointers().swap(merged);
 }
 
 void TResolvedDomainList::LoadFromFile(const std::string& fileName) {

@@ -7,12 +7,15 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 namespace qfo {
+
+class TDomainItem;
 
 // Cache entries interned by address in CompareIPs order.
 struct TResolvedDomainKey {
@@ -40,6 +43,10 @@ public:
     // the end. Nothing may read the order or save in between.
     void BeginBulkAdd(std::size_t expectedAddresses);
     void EndBulkAdd();
+    // Gives each client with an address and no entry yet its entry, added empty when new. The clients come
+    // in CompareIPs order, those with an address first (as in a sorted client list): one merge pass
+    // replaces a lookup per new client. Ends a bulk add first.
+    void AttachEntries(std::span<TDomainItem* const> clients);
 
     // Replaces the entries with those of the file (none when it does not exist). A damaged file keeps the
     // entries before the damage and is reported through the prompter.

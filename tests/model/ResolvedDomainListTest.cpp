@@ -1,11 +1,13 @@
 #include "model/ResolvedDomainList.h"
 
 #include "model/BinaryData.h"
+#include "model/DomainItem.h"
 #include "model/FileHelpers.h"
 #include "support/AddressText.h"
 #include "support/RecordingPrompter.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -282,6 +284,48 @@ TEST_F(ResolvedDomainCache, BulkAddingGivesTheSameOrder) {
         cache.FindOrAdd(Address(text));
     cache.EndBulkAdd();
     EXPECT_THAT(Rows(cache), ElementsAre("10.0.0.1=@0", "10.0.0.5=@0", "10.0.0.9=@0", "::1=@0", "::2=@0"));
+}
+
+TEST_F(ResolvedDomainCache, AttachingEntriesMergesNewAddressesAndReusesKnownOnes) {
+    cache.LoadFromBytes(File({{"10.0.0.5", "five.example", 3}, {"10.0.0.7", "seven.example", 4}}));
+    TResolvedDomainItem* five = cache.FindOrAdd(Address("10.0.0.5"));
+    cache.BeginBulkAdd(4); // a load's host-name filter added an address meanwhile
+    TResolvedDomainItem* filtered = cache.FindOrAdd(Address("10.0.0.9"));
+    TResolvedDomainItem attachedBefore(Address("10.0.0.6"));
+
+    std::vector<std::unique_ptr<TDomainItem>> owned;
+    for (const char* text : {"10.0.0.1", "10.0.0.5", "10.0.0.6", "10.0.0.9", "10.0.0.8", "::1"})
+        owned.push_back(TDomainItem::CreateByAddress(Address(text)));
+    std::sort(owned.begin(), owned.end(),
+              [](const auto& a, const auto& b) { return CompareIPs(a->Address, b->Address) < 0; });
+    owned.push_back(TDomainItem::CreateByName("host.example"));
+    std::vector<TDomainItem*> clients;
+    for (const auto& client : owned) {
+        clients.push_back(client.get());
+        if (client->HasAddress && IPToStr(client->Address) == "10.0.0.6")
+            client->Resolved = &attachedBefore;
+    }
+
+    cache.AttachEntries(clients);
+
+    EXPECT_THAT(Rows(cache), ElementsAre("10.0.0.1=@0", "10.0.0.5=five.example@3", "10.0.0.7=seven.example@4",
+                                         "10.0.0.8=@0", "10.0.0.9=@0", "::1=@0"));
+    for (const TDomainItem* client : clients) {
+        if (!client->HasAddress) {
+            EXPECT_EQ(client->Resolved, nullptr);
+            continue;
+        }
+        const std::string text = IPToStr(client->Address);
+        if (text == "10.0.0.6") {
+            EXPECT_EQ(client->Resolved, &attachedBefore);
+            continue;
+        }
+        ASSERT_NE(client->Resolved, nullptr) << text;
+        EXPECT_EQ(IPToStr(client->Resolved->Address), text);
+        EXPECT_EQ(client->Resolved, cache.FindOrAdd(client->Address)) << text;
+    }
+    EXPECT_EQ(cache.FindOrAdd(Address("10.0.0.5")), five);
+    EXPECT_EQ(cache.FindOrAdd(Address("10.0.0.9")), filtered);
 }
 
 } // namespace
