@@ -18,7 +18,7 @@
 //   static std::unique_ptr<Item> Make(Key, TTextArena&);
 // Texts of new items are copied into the list's arena (one allocation per many texts). Memory per stored
 // value: the text bytes, the item (a text item is a 16-byte view plus its own fields) and one list slot; the
-// hash index (32 bytes a slot, at most 70% full) exists only during a bulk fill. Keys must be unique in the
+// hash index (16 bytes a slot, at most 70% full) exists only during a bulk fill. Keys must be unique in the
 // list (interning never adds a second equal item).
 
 #include "model/SortedObjectList.h"
@@ -103,7 +103,8 @@ public:
 
 private:
     // Open addressing over the items, with each slot's hash kept beside it so that most probes never touch
-    // an item.
+    // an item. A slot holds no key: the item found is about to be used anyway, and small slots keep the
+    // probes of a large index in the caches.
     class THashIndex {
     public:
         void Reset(std::size_t expected) {
@@ -122,7 +123,7 @@ private:
                 const TSlot& slot = slots_[at];
                 if (!slot.item)
                     return nullptr;
-                if (slot.hash == hash && Traits::CompareKeys(slot.key, key) == 0)
+                if (slot.hash == hash && Traits::CompareKeys(Traits::KeyOf(*slot.item), key) == 0)
                     return slot.item;
             }
         }
@@ -139,11 +140,11 @@ private:
             for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
                 TSlot& slot = slots_[at];
                 if (!slot.item) {
-                    slot = {hash, key, item};
+                    slot = {hash, item};
                     ++used_;
                     return;
                 }
-                if (slot.hash == hash && Traits::CompareKeys(slot.key, key) == 0)
+                if (slot.hash == hash && Traits::CompareKeys(Traits::KeyOf(*slot.item), key) == 0)
                     return;
             }
         }
@@ -151,7 +152,6 @@ private:
     private:
         struct TSlot {
             std::size_t hash = 0;
-            Key key{};
             Item* item = nullptr;
         };
         std::size_t Mask() const { return slots_.size() - 1; }
