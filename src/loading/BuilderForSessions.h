@@ -7,7 +7,6 @@
 
 namespace qfo {
 
-class TDomainItem;
 class TProgress;
 class TQuarryModel;
 class TResolutionItem;
@@ -18,10 +17,9 @@ struct TLogItem;
 // An accepted line waiting for the session passes: its hit and the identity of its one-hit session.
 struct TOneHitSession {
     TLogItem* Hit = nullptr;
-    TDomainItem* Client = nullptr;
-    std::uint32_t ClientSerial = 0;        // the client's, at hand without visiting the client
     TVisitorIDItem* VisitorID = nullptr;   // the model's "-" item when the line carried none
     TResolutionItem* Resolution = nullptr; // the model's "[ Unknown ]" item when none
+    std::uint32_t ClientSerial = 0;        // the client's, at hand without visiting the client
     std::uint8_t Tagged = 0;
     std::uint8_t HasCookie = 0;
 };

@@ -200,7 +200,6 @@ void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
     }
     if (added && !client->City->Country)
         client->City->LinkCountryAndRegion(*model.Countries, *model.Regions);
-    session.Client = client;
     session.ClientSerial = client->Serial;
 
     TLogItem* hit = model.Hits->CreateItem();
