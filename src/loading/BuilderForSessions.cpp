@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <span>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace qfo {
@@ -65,6 +66,8 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     ClientSessions = std::make_unique<TSessionList>(TOwnership::Owns);
     if (oneHitSessions.empty())
         return;
+    if (oneHitSessions.size() != static_cast<std::size_t>(model.Hits->Count()))
+        throw std::logic_error("The lines for the sessions do not match the hits");
 
     const auto visitorRanks = RanksOf(*model.VisitorIDs);
     const auto resolutionRanks = RanksOf(*model.Resolutions);
@@ -75,7 +78,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     rules.SecondPass = model.VisitorIDs->Count() > 1;
 
     TSessionSets sets;
-    std::vector<TLogItem*> hits;
+    TLogItem* const* hits = model.Hits->begin();
     {
         // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
         const auto visitorRank = [&](const TVisitorIDItem* item) {
@@ -85,16 +88,14 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
             return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
         };
         std::vector<TSessionSeed> seeds(oneHitSessions.size());
-        hits.resize(oneHitSessions.size());
         ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const TOneHitSession& line = oneHitSessions[i];
-                seeds[i] = {ToMillis(line.Hit->Time),        line.ClientSerial, visitorRank(line.VisitorID),
+                seeds[i] = {ToMillis(hits[i]->Time),         line.ClientSerial, visitorRank(line.VisitorID),
                             resolutionRank(line.Resolution), line.Tagged,       line.HasCookie};
-                hits[i] = line.Hit;
             }
         });
-        // The seeds and hits say all the sets need: the one-hit sessions go before the sets take room.
+        // The seeds say all the sets need: the one-hit sessions go before the sets take room.
         oneHitSessions.clear();
         oneHitSessions.shrink_to_fit();
         ReturnFreeMemory();
@@ -157,7 +158,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         HitBlocks.push_back(std::move(block));
     };
 
-    BeginProgress(hits.size(), "Analyzing sessions (first pass)...");
+    BeginProgress(static_cast<std::size_t>(model.Hits->Count()), "Analyzing sessions (first pass)...");
     make(sets.Timed, *TimedSessions,
          [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; });
     sets.Timed = {};

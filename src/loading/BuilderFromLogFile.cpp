@@ -203,7 +203,6 @@ void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
     session.ClientSerial = client->Serial;
 
     TLogItem* hit = model.Hits->CreateItem();
-    session.Hit = hit;
     hit->Time = record.Time;
     hit->Sequence = ++sequence_;
     hit->Method = record.Method;
