@@ -13,9 +13,11 @@
 #include "model/TextCompare.h"
 #include "model/UrlHelpers.h"
 #include "model/VisitorID.h"
+#include "platform/FreeMemory.h"
 
 #include <algorithm>
 #include <span>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace qfo {
@@ -64,6 +66,8 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     ClientSessions = std::make_unique<TSessionList>(TOwnership::Owns);
     if (oneHitSessions.empty())
         return;
+    if (oneHitSessions.size() != static_cast<std::size_t>(model.Hits->Count()))
+        throw std::logic_error("The lines for the sessions do not match the hits");
 
     const auto visitorRanks = RanksOf(*model.VisitorIDs);
     const auto resolutionRanks = RanksOf(*model.Resolutions);
@@ -74,6 +78,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     rules.SecondPass = model.VisitorIDs->Count() > 1;
 
     TSessionSets sets;
+    TLogItem* const* hits = model.Hits->begin();
     {
         // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
         const auto visitorRank = [&](const TVisitorIDItem* item) {
@@ -86,14 +91,14 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const TOneHitSession& line = oneHitSessions[i];
-                seeds[i] = {line.ClientSerial,
-                            visitorRank(line.VisitorID),
-                            resolutionRank(line.Resolution),
-                            ToMillis(line.Hit->Time),
-                            line.Tagged,
-                            line.HasCookie};
+                seeds[i] = {ToMillis(hits[i]->Time),         line.ClientSerial, visitorRank(line.VisitorID),
+                            resolutionRank(line.Resolution), line.Tagged,       line.HasCookie};
             }
         });
+        // The seeds say all the sets need: the one-hit sessions go before the sets take room.
+        oneHitSessions.clear();
+        oneHitSessions.shrink_to_fit();
+        ReturnFreeMemory();
         sets = GroupSessions(seeds, rules);
     }
 
@@ -123,18 +128,17 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
             for (std::size_t i = begin; i < end; ++i) {
                 const TSessionGroup& group = set.Groups[i];
                 auto session = std::make_unique<TSessionItem>();
-                const TOneHitSession& first = oneHitSessions[group.First];
-                session->StartTime = first.Hit->Time;
-                session->Client = clients.at(first.ClientSerial);
+                session->StartTime = hits[group.First]->Time;
+                session->Client = clients.at(group.Client);
                 session->VisitorID = visitors[group.VisitorID];
                 session->Resolution = resolutions[group.Resolution];
                 session->Tagged = group.Tagged;
                 session->HasCookie = group.HasCookie;
-                TLogItem** hits = block.get() + group.Begin;
+                TLogItem** held = block.get() + group.Begin;
                 for (const std::uint32_t member : set.MembersOf(group)) {
-                    TLogItem* hit = oneHitSessions[member].Hit;
+                    TLogItem* hit = hits[member];
                     setSession(*hit, session.get());
-                    *hits++ = hit;
+                    *held++ = hit;
                 }
                 session->Hits.HoldIn(block.get() + group.Begin, static_cast<int>(group.End - group.Begin));
                 session->CalculateFigures();
@@ -154,7 +158,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         HitBlocks.push_back(std::move(block));
     };
 
-    BeginProgress(oneHitSessions.size(), "Analyzing sessions (first pass)...");
+    BeginProgress(static_cast<std::size_t>(model.Hits->Count()), "Analyzing sessions (first pass)...");
     make(sets.Timed, *TimedSessions,
          [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; });
     sets.Timed = {};
@@ -164,8 +168,6 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
          [](TLogItem& hit, TSessionItem* session) { hit.ClientSession = session; });
     if (progress_)
         progress_->EndProgress();
-    oneHitSessions.clear();
-    oneHitSessions.shrink_to_fit();
 }
 
 } // namespace qfo

@@ -7,7 +7,6 @@
 
 namespace qfo {
 
-class TDomainItem;
 class TProgress;
 class TQuarryModel;
 class TResolutionItem;
@@ -15,13 +14,12 @@ class TSessionList;
 class TVisitorIDItem;
 struct TLogItem;
 
-// An accepted line waiting for the session passes: its hit and the identity of its one-hit session.
+// An accepted line waiting for the session passes: the identity of its one-hit session. The lines are kept
+// in the order of the model's hits, so the hit is the model's at the same place.
 struct TOneHitSession {
-    TLogItem* Hit = nullptr;
-    TDomainItem* Client = nullptr;
-    std::uint32_t ClientSerial = 0;        // the client's, at hand without visiting the client
     TVisitorIDItem* VisitorID = nullptr;   // the model's "-" item when the line carried none
     TResolutionItem* Resolution = nullptr; // the model's "[ Unknown ]" item when none
+    std::uint32_t ClientSerial = 0;        // the client's, at hand without visiting the client
     std::uint8_t Tagged = 0;
     std::uint8_t HasCookie = 0;
 };
@@ -35,7 +33,8 @@ public:
         : progress_(progress) {}
 
     // Notes the own site's referrer groups, groups the one-hit sessions (which it empties) with the time-out
-    // of minutes, and makes both sets. The model's interning lists must be in their final order.
+    // of minutes, and makes both sets. There is one line per hit of the model, in its order; the model's
+    // interning lists must be in their final order.
     void BuildSessions(TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
                        const std::vector<std::string>& ownHosts, int timeoutMinutes);
 

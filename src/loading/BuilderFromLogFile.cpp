@@ -199,11 +199,9 @@ void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
     }
     if (added && !client->City->Country)
         client->City->LinkCountryAndRegion(*model.Countries, *model.Regions);
-    session.Client = client;
     session.ClientSerial = client->Serial;
 
     TLogItem* hit = model.Hits->CreateItem();
-    session.Hit = hit;
     hit->Time = record.Time;
     hit->Sequence = ++sequence_;
     hit->Method = record.Method;

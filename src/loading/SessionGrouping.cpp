@@ -54,6 +54,7 @@ TSessionGroup StartGroup(const std::vector<TSessionSeed>& seeds, std::uint32_t s
     TSessionGroup group;
     group.Begin = begin;
     group.First = seed;
+    group.Client = seeds[seed].Client;
     group.VisitorID = seeds[seed].VisitorID;
     group.Resolution = seeds[seed].Resolution;
     group.Tagged = seeds[seed].Tagged;
@@ -74,18 +75,17 @@ void TakeOver(TSessionGroup& group, const TSessionSeed& seed, const TSessionGrou
 }
 
 bool JoinsTimed(const TSessionGroup& running, std::int64_t lastMillis, const TSessionSeed& seed,
-                const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules) {
+                const TSessionGrouping& rules) {
     const std::uint32_t none = rules.NoVisitorID;
     const bool sameVisitor = seed.VisitorID != none && seed.VisitorID == running.VisitorID;
     const bool sameClient =
-        seed.Client == seeds[running.First].Client &&
+        seed.Client == running.Client &&
         (seed.VisitorID == none || running.VisitorID == none || seed.VisitorID == running.VisitorID);
     return (sameVisitor || sameClient) && MinutesBetween(seed.Millis, lastMillis) < rules.TimeoutMinutes;
 }
 
-bool JoinsClient(const TSessionGroup& running, const TSessionSeed& seed,
-                 const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules) {
-    return seeds[running.First].Client == seed.Client ||
+bool JoinsClient(const TSessionGroup& running, const TSessionSeed& seed, const TSessionGrouping& rules) {
+    return running.Client == seed.Client ||
            (running.VisitorID == seed.VisitorID && running.VisitorID != rules.NoVisitorID);
 }
 
@@ -98,14 +98,14 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
     std::int64_t lastMillis = seeds[order[0]].Millis;
     for (std::uint32_t i = 1; i < order.size(); ++i) {
         const TSessionSeed& seed = seeds[order[i]];
-        if (JoinsTimed(timed, lastMillis, seed, seeds, rules)) {
+        if (JoinsTimed(timed, lastMillis, seed, rules)) {
             TakeOver(timed, seed, rules);
             TakeOver(client, seed, rules);
         } else {
             timed.End = i;
             sets.Timed.Groups.push_back(timed);
             timed = StartGroup(seeds, order[i], i);
-            if (!JoinsClient(client, seed, seeds, rules)) {
+            if (!JoinsClient(client, seed, rules)) {
                 client.End = i;
                 sets.Client.Groups.push_back(client);
                 client = StartGroup(seeds, order[i], i);

@@ -9,10 +9,10 @@ namespace qfo {
 // One accepted line as the session passes see it. Items are given as numbers: the client's creation serial,
 // and the ranks of its visitor ID and resolution in their lists.
 struct TSessionSeed {
+    std::int64_t Millis = 0; // the hit's time
     std::uint32_t Client = 0;
     std::uint32_t VisitorID = 0;
     std::uint32_t Resolution = 0;
-    std::int64_t Millis = 0; // the hit's time
     std::uint8_t Tagged = 0;
     std::uint8_t HasCookie = 0;
 };
@@ -21,7 +21,8 @@ struct TSessionSeed {
 struct TSessionGroup {
     std::uint32_t Begin = 0; // its seeds are the set's Members[Begin, End), in the order they joined
     std::uint32_t End = 0;
-    std::uint32_t First = 0; // the seed whose start time and client the session has
+    std::uint32_t First = 0;  // the seed whose start time and client the session has
+    std::uint32_t Client = 0; // that seed's client
     std::uint32_t VisitorID = 0;
     std::uint32_t Resolution = 0;
     std::uint8_t Tagged = 0;
