@@ -1,64 +1,100 @@
 #include "loading/SessionGrouping.h"
 
+#include "model/ParallelFor.h"
+
 #include <algorithm>
-#include <numeric>
+#include <atomic>
+#include <bit>
+#include <utility>
 
 namespace qfo {
 namespace {
 
-// Stable counting sort of the indexes by a 32-bit key, sixteen bits a pass; a pass whose digit is the same
-// for every key is skipped.
-template <class KeyOf>
-void StableSortByKey(std::vector<std::uint32_t>& indexes, KeyOf keyOf) {
-    std::uint32_t highest = 0;
-    for (const std::uint32_t index : indexes)
-        highest = std::max(highest, keyOf(index));
-    std::vector<std::uint32_t> sorted(indexes.size());
-    std::vector<std::uint32_t> starts;
-    for (int shift = 0; shift < 32 && (highest >> shift) != 0; shift += 16) {
-        starts.assign(1u << 16, 0);
-        for (const std::uint32_t index : indexes)
-            ++starts[keyOf(index) >> shift & 0xFFFF];
-        std::exclusive_scan(starts.begin(), starts.end(), starts.begin(), 0u);
-        for (const std::uint32_t index : indexes)
-            sorted[starts[keyOf(index) >> shift & 0xFFFF]++] = index;
-        indexes.swap(sorted);
+// Stable LSD radix sort of values by their bits from lowBit up, eleven bits a pass; a pass whose digit is the
+// same in every value is skipped. Each pass is cut into parts on threads: each part counts its digits and
+// places its values after those of the parts before it, so values with equal sort bits keep their order.
+void RadixSortHighBits(std::vector<std::uint64_t>& values, int lowBit) {
+    constexpr int Bits = 11;
+    constexpr std::uint64_t Mask = (std::uint64_t{1} << Bits) - 1;
+    constexpr std::size_t Parts = 4;
+    std::uint64_t varying = 0;
+    for (const std::uint64_t value : values)
+        varying |= value ^ values[0];
+    std::vector<std::uint64_t> sorted;
+    std::vector<std::uint32_t> places(Parts << Bits);
+    const auto inParts = [&](auto work) {
+        ParallelFor(
+            Parts,
+            [&](std::size_t begin, std::size_t end) {
+                for (std::size_t part = begin; part < end; ++part)
+                    work(part, values.size() * part / Parts, values.size() * (part + 1) / Parts);
+            },
+            1);
+    };
+    for (int shift = lowBit; shift < 64; shift += Bits) {
+        if ((varying >> shift & Mask) == 0)
+            continue;
+        sorted.resize(values.size());
+        std::fill(places.begin(), places.end(), 0u);
+        inParts([&](std::size_t part, std::size_t begin, std::size_t end) {
+            std::uint32_t* counts = places.data() + (part << Bits);
+            for (std::size_t i = begin; i < end; ++i)
+                ++counts[values[i] >> shift & Mask];
+        });
+        std::uint32_t next = 0;
+        for (std::size_t digit = 0; digit <= Mask; ++digit)
+            for (std::size_t part = 0; part < Parts; ++part)
+                next += std::exchange(places[(part << Bits) + digit], next);
+        inParts([&](std::size_t part, std::size_t begin, std::size_t end) {
+            std::uint32_t* next = places.data() + (part << Bits);
+            for (std::size_t i = begin; i < end; ++i)
+                sorted[next[values[i] >> shift & Mask]++] = values[i];
+        });
+        values.swap(sorted);
     }
 }
 
-// Visitor ID, client, time, arrival: a strict order, so any correct sort gives this one result. Lines come
-// in reading order, so after the stable passes by client and visitor ID each client's lines are mostly in
-// time order already.
-std::vector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds) {
-    std::vector<std::uint32_t> order(seeds.size());
-    std::iota(order.begin(), order.end(), 0u);
-    StableSortByKey(order, [&](std::uint32_t i) { return seeds[i].Client; });
-    StableSortByKey(order, [&](std::uint32_t i) { return seeds[i].VisitorID; });
-    const auto byTime = [&](std::uint32_t a, std::uint32_t b) {
-        return seeds[a].Millis != seeds[b].Millis ? seeds[a].Millis < seeds[b].Millis : a < b;
-    };
-    for (std::size_t begin = 0; begin < order.size();) {
-        const TSessionSeed& first = seeds[order[begin]];
-        std::size_t end = begin + 1;
-        while (end < order.size() && seeds[order[end]].Client == first.Client &&
-               seeds[order[end]].VisitorID == first.VisitorID)
-            ++end;
-        if (!std::is_sorted(order.begin() + begin, order.begin() + end, byTime))
-            std::sort(order.begin() + begin, order.begin() + end, byTime);
-        begin = end;
+// The seed indexes in the order of visitor ID, client and arrival: each index travels with its key in the
+// bits above it, sorted by client and then, stably, by visitor ID.
+std::vector<std::uint32_t> OrderByVisitorAndClient(const std::vector<TSessionSeed>& seeds) {
+    const int indexBits = std::bit_width(seeds.size() - 1);
+    const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
+    std::vector<std::uint64_t> keyed(seeds.size());
+    std::atomic<std::uint32_t> visitors = 0;
+    ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+        std::uint32_t partVisitors = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            keyed[i] = std::uint64_t{seeds[i].Client} << indexBits | i;
+            partVisitors |= seeds[i].VisitorID ^ seeds[0].VisitorID;
+        }
+        visitors |= partVisitors;
+    });
+    RadixSortHighBits(keyed, indexBits);
+    if (visitors != 0) {
+        ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                keyed[i] = std::uint64_t{seeds[keyed[i] & indexMask].VisitorID} << indexBits |
+                           (keyed[i] & indexMask);
+        });
+        RadixSortHighBits(keyed, indexBits);
     }
+    std::vector<std::uint32_t> order(seeds.size());
+    ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            order[i] = static_cast<std::uint32_t>(keyed[i] & indexMask);
+    });
     return order;
 }
 
-TSessionGroup StartGroup(const std::vector<TSessionSeed>& seeds, std::uint32_t seed, std::uint32_t begin) {
+TSessionGroup StartGroup(const TSessionSeed& seed, std::uint32_t index, std::uint32_t begin) {
     TSessionGroup group;
     group.Begin = begin;
-    group.First = seed;
-    group.Client = seeds[seed].Client;
-    group.VisitorID = seeds[seed].VisitorID;
-    group.Resolution = seeds[seed].Resolution;
-    group.Tagged = seeds[seed].Tagged;
-    group.HasCookie = seeds[seed].HasCookie;
+    group.First = index;
+    group.Client = seed.Client;
+    group.VisitorID = seed.VisitorID;
+    group.Resolution = seed.Resolution;
+    group.Tagged = seed.Tagged;
+    group.HasCookie = seed.HasCookie;
     return group;
 }
 
@@ -89,14 +125,99 @@ bool JoinsClient(const TSessionGroup& running, const TSessionSeed& seed, const T
            (running.VisitorID == seed.VisitorID && running.VisitorID != rules.NoVisitorID);
 }
 
+// Both sets' sessions are runs of the first-pass order, which the seeds join one after another.
+class TFirstPass {
+public:
+    TFirstPass(const TSessionGrouping& rules, TSessionSets& sets)
+        : rules_(rules)
+        , sets_(sets) {}
+
+    void Join(const TSessionSeed& seed, std::uint32_t index, std::uint32_t place) {
+        if (place == 0) {
+            timed_ = client_ = StartGroup(seed, index, place);
+        } else if (JoinsTimed(timed_, lastMillis_, seed, rules_)) {
+            TakeOver(timed_, seed, rules_);
+            TakeOver(client_, seed, rules_);
+        } else {
+            timed_.End = place;
+            sets_.Timed.Groups.push_back(timed_);
+            timed_ = StartGroup(seed, index, place);
+            if (!JoinsClient(client_, seed, rules_)) {
+                client_.End = place;
+                sets_.Client.Groups.push_back(client_);
+                client_ = StartGroup(seed, index, place);
+            }
+        }
+        // The running session's last hit is the one that joined last.
+        lastMillis_ = seed.Millis;
+    }
+
+    void Finish(std::uint32_t count) {
+        timed_.End = client_.End = count;
+        sets_.Timed.Groups.push_back(timed_);
+        sets_.Client.Groups.push_back(client_);
+    }
+
+private:
+    const TSessionGrouping& rules_;
+    TSessionSets& sets_;
+    TSessionGroup timed_;
+    TSessionGroup client_;
+    std::int64_t lastMillis_ = 0;
+};
+
+bool SameVisitorAndClient(const TSessionSeed& a, const TSessionSeed& b) {
+    return a.Client == b.Client && a.VisitorID == b.VisitorID;
+}
+
+// Visitor ID, client, time, arrival: a strict order, so any correct sort gives this one result. The runs of
+// one visitor ID and client of the order by visitor ID, client and arrival are sorted by time, on a few
+// threads: lines come in reading order, so many runs are in time order already.
+std::vector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds) {
+    std::vector<std::uint32_t> order = OrderByVisitorAndClient(seeds);
+    const std::size_t count = order.size();
+    // Parts are cut where runs start.
+    const auto runStartFrom = [&](std::size_t i) {
+        while (i > 0 && i < count && SameVisitorAndClient(seeds[order[i - 1]], seeds[order[i]]))
+            ++i;
+        return i;
+    };
+    ParallelFor(count, [&](std::size_t partBegin, std::size_t partEnd) {
+        std::vector<std::pair<std::int64_t, std::uint32_t>> run; // time and seed
+        for (std::size_t begin = runStartFrom(partBegin), end = runStartFrom(partEnd); begin < end;) {
+            run.clear();
+            bool inTime = true;
+            do {
+                const std::uint32_t index = order[begin + run.size()];
+                if (!run.empty()) {
+                    if (!SameVisitorAndClient(seeds[order[begin]], seeds[index]))
+                        break;
+                    inTime = inTime && run.back().first <= seeds[index].Millis;
+                }
+                run.emplace_back(seeds[index].Millis, index);
+            } while (begin + run.size() < count);
+            if (!inTime)
+                std::sort(run.begin(), run.end());
+            for (const auto& [millis, index] : run)
+                order[begin++] = index;
+        }
+    });
+    return order;
+}
+
 // Both sets' sessions are runs of the first-pass order.
 void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, TSessionSets& sets) {
-    sets.Timed.Members = FirstPassOrder(seeds);
-    const std::vector<std::uint32_t>& order = sets.Timed.Members;
-    TSessionGroup timed = StartGroup(seeds, order[0], 0);
-    TSessionGroup client = StartGroup(seeds, order[0], 0);
+    const std::vector<std::uint32_t>& order = sets.Timed.Members = FirstPassOrder(seeds);
+    // Sessions are far fewer than seeds: room for the most there can be costs only the pages used.
+    sets.Timed.Groups.reserve(order.size());
+    sets.Client.Groups.reserve(order.size());
+    TSessionGroup timed = StartGroup(seeds[order[0]], order[0], 0);
+    TSessionGroup client = timed;
     std::int64_t lastMillis = seeds[order[0]].Millis;
+    constexpr std::uint32_t LookAhead = 32;
     for (std::uint32_t i = 1; i < order.size(); ++i) {
+        if (i + LookAhead < order.size())
+            __builtin_prefetch(&seeds[order[i + LookAhead]]);
         const TSessionSeed& seed = seeds[order[i]];
         if (JoinsTimed(timed, lastMillis, seed, rules)) {
             TakeOver(timed, seed, rules);
@@ -104,11 +225,11 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
         } else {
             timed.End = i;
             sets.Timed.Groups.push_back(timed);
-            timed = StartGroup(seeds, order[i], i);
+            timed = StartGroup(seed, order[i], i);
             if (!JoinsClient(client, seed, rules)) {
                 client.End = i;
                 sets.Client.Groups.push_back(client);
-                client = StartGroup(seeds, order[i], i);
+                client = StartGroup(seed, order[i], i);
             }
         }
         // The running session's last hit is the one that joined last.
@@ -123,23 +244,28 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
 void SecondPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, TSessionSets& sets) {
     const TSessionSet firstPass = std::move(sets.Client);
     const auto& groups = firstPass.Groups;
-    std::vector<std::uint32_t> order(groups.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const TSessionGroup& x = groups[a];
-        const TSessionGroup& y = groups[b];
-        if (x.VisitorID != y.VisitorID)
-            return x.VisitorID < y.VisitorID;
-        if (seeds[x.First].Millis != seeds[y.First].Millis)
-            return seeds[x.First].Millis < seeds[y.First].Millis;
-        return a < b;
+    // Visitor ID, start time, first-pass order.
+    struct TStart {
+        std::uint32_t VisitorID;
+        std::uint32_t Group;
+        std::int64_t Millis;
+    };
+    std::vector<TStart> order(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        order[i] = {groups[i].VisitorID, static_cast<std::uint32_t>(i), seeds[groups[i].First].Millis};
+    std::sort(order.begin(), order.end(), [](const TStart& a, const TStart& b) {
+        if (a.VisitorID != b.VisitorID)
+            return a.VisitorID < b.VisitorID;
+        if (a.Millis != b.Millis)
+            return a.Millis < b.Millis;
+        return a.Group < b.Group;
     });
     TSessionSet& regrouped = sets.Client;
     regrouped.Groups.clear();
     regrouped.Members.clear();
     regrouped.Members.reserve(firstPass.Members.size());
-    for (const std::uint32_t index : order) {
-        const TSessionGroup& group = groups[index];
+    for (const TStart& start : order) {
+        const TSessionGroup& group = groups[start.Group];
         const bool joins = !regrouped.Groups.empty() && group.VisitorID != rules.NoVisitorID &&
                            group.VisitorID == regrouped.Groups.back().VisitorID;
         if (!joins) {

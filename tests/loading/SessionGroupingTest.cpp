@@ -1,7 +1,11 @@
 #include "loading/SessionGrouping.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <random>
 #include <string>
+#include <tuple>
 
 namespace qfo {
 namespace {
@@ -109,6 +113,40 @@ TEST(SessionGrouping, SetsOfHandMadeSequences) {
         const TSessionSets sets = Group(c.seeds, c.secondPass);
         EXPECT_EQ(Members(sets.Timed), c.timed) << c.name;
         EXPECT_EQ(Members(sets.Client), c.client) << c.name;
+    }
+}
+
+TEST(SessionGrouping, SeedsAreTakenByVisitorIDClientTimeAndArrival) {
+    // Values drawn from a few, so that keys, times and runs repeat; the keys sit on both sides of the
+    // sort's digit boundaries, and the long runs of the few keys cross the parts the work is cut into.
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> clients;
+        std::vector<std::uint32_t> visitors;
+    };
+    const Case cases[] = {
+        {"one client", {5}, {None}},
+        {"few clients", {0, 1, 2, 3}, {None}},
+        {"clients across digits", {2047, 2048, 4095, 4096, (1u << 22) - 1, 1u << 22, 0xFFFFFFFF}, {None}},
+        {"visitor IDs across digits", {1, 2}, {None, 2047, 2048, (1u << 22) + 1, 0xFFFFFFFF}},
+        {"both at the top", {0, 0xFFFFFFFE, 0xFFFFFFFF}, {None, 0xFFFFFFFE, 0xFFFFFFFF}},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        std::vector<TSessionSeed> seeds(20000);
+        for (TSessionSeed& seed : seeds)
+            seed = Seed(c.clients[random() % c.clients.size()],
+                        static_cast<std::int64_t>(random() % 50) * Minute,
+                        c.visitors[random() % c.visitors.size()]);
+        std::vector<std::uint32_t> expected(seeds.size());
+        std::iota(expected.begin(), expected.end(), 0u);
+        std::sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::tuple(seeds[a].VisitorID, seeds[a].Client, seeds[a].Millis, a) <
+                   std::tuple(seeds[b].VisitorID, seeds[b].Client, seeds[b].Millis, b);
+        });
+        const TSessionSets sets = Group(seeds);
+        EXPECT_EQ(sets.Timed.Members, expected) << c.name;
+        EXPECT_EQ(sets.Client.Members, expected) << c.name;
     }
 }
 
