@@ -48,6 +48,28 @@ std::pair<int, int> FindSortedRange(Item* const* items, int count, VersusLow ver
     return {first, last};
 }
 
+// One partition of the quicksort below, with the middle value as pivot: afterwards no value of [low, j] sorts
+// after the pivot and none of [i, high] before it, and the values between j and i are in place. Returns {i,
+// j}.
+template <class Value, class Compare>
+std::pair<int, int> PartitionValues(Value* values, int low, int high, Compare& compare) {
+    int i = low;
+    int j = high;
+    const Value pivot = values[(low + high) / 2];
+    do {
+        while (i < high && compare(values[i], pivot) < 0)
+            ++i;
+        while (j > low && compare(values[j], pivot) > 0)
+            --j;
+        if (i <= j) {
+            std::swap(values[i], values[j]);
+            ++i;
+            --j;
+        }
+    } while (i <= j);
+    return {i, j};
+}
+
 // In-place quicksort of [low, high] of an array of values (item pointers, or keys that stand for items) with
 // the middle value as pivot; equal values end in no defined order, but the same values in the same order
 // always end alike. The scans stop at the range's ends, so a comparison with a tolerance cannot run them out
@@ -55,20 +77,7 @@ std::pair<int, int> FindSortedRange(Item* const* items, int count, VersusLow ver
 template <class Value, class Compare>
 void QuickSortValues(Value* values, int low, int high, Compare compare) {
     while (low < high) {
-        int i = low;
-        int j = high;
-        const Value pivot = values[(low + high) / 2];
-        do {
-            while (i < high && compare(values[i], pivot) < 0)
-                ++i;
-            while (j > low && compare(values[j], pivot) > 0)
-                --j;
-            if (i <= j) {
-                std::swap(values[i], values[j]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
+        const auto [i, j] = PartitionValues(values, low, high, compare);
         // The two parts are independent, so sorting the smaller one first only bounds the stack depth.
         if (j - low < high - i) {
             QuickSortValues(values, low, j, compare);

@@ -19,6 +19,7 @@
 #include "platform/OnExit.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <numeric>
@@ -191,42 +192,52 @@ void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::un
 }
 
 // The sorted client list ranks the sessions' clients when each is one of its items (interned, so no two
-// compare equal); otherwise the sessions compare their clients themselves. The two sets sort side by side.
+// compare equal); otherwise the sessions compare their clients themselves.
 void TQuarryModel::SortSessionSets() {
     std::vector<std::uint32_t> rankBySerial;
-    if (Domains && Domains->Sorted() && !Domains->InBulk())
-        for (int i = 0; i < Domains->Count(); ++i) {
-            const std::uint32_t serial = Domains->begin()[i]->Serial;
-            if (serial >= rankBySerial.size())
-                rankBySerial.resize(serial + 1, NoRank);
-            rankBySerial[serial] = static_cast<std::uint32_t>(i);
-        }
-    TSessionList* const sets[] = {TimedSessions.get(), ClientSessions.get()};
-    ParallelFor(
-        2,
-        [&](std::size_t begin, std::size_t end) {
+    if (Domains && Domains->Sorted() && !Domains->InBulk()) {
+        const auto clients = Domains->begin();
+        const std::size_t count = static_cast<std::size_t>(Domains->Count());
+        std::atomic<std::uint32_t> highest = 0;
+        ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+            std::uint32_t partHighest = 0;
             for (std::size_t i = begin; i < end; ++i)
-                SortSessionSet(*sets[i], rankBySerial);
-        },
-        1);
+                partHighest = std::max(partHighest, clients[i]->Serial);
+            for (std::uint32_t seen = highest;
+                 seen < partHighest && !highest.compare_exchange_weak(seen, partHighest);)
+                ;
+        });
+        if (count)
+            rankBySerial.assign(highest + std::size_t{1}, NoRank);
+        ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                rankBySerial[clients[i]->Serial] = static_cast<std::uint32_t>(i);
+        });
+    }
+    // Each sort runs on a few threads.
+    SortSessionSet(*TimedSessions, rankBySerial);
+    SortSessionSet(*ClientSessions, rankBySerial);
 }
 
 void TQuarryModel::SortSessionSet(TSessionList& set, const std::vector<std::uint32_t>& rankBySerial) const {
     if (set.Sorted())
         return;
-    std::vector<std::uint32_t> ranks;
-    ranks.reserve(static_cast<std::size_t>(set.Count()));
-    for (const TSessionItem* session : set) {
-        const TDomainItem* client = session->Client;
-        const std::uint32_t rank =
-            client && client->Serial < rankBySerial.size() ? rankBySerial[client->Serial] : NoRank;
-        if (rank == NoRank || Domains->begin()[rank] != client) {
-            set.SetSorted(true);
-            return;
+    std::vector<std::uint32_t> ranks(static_cast<std::size_t>(set.Count()));
+    std::atomic<bool> ranked = true;
+    ParallelFor(ranks.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end && ranked; ++i) {
+            const TDomainItem* client = set.begin()[i]->Client;
+            const std::uint32_t rank =
+                client && client->Serial < rankBySerial.size() ? rankBySerial[client->Serial] : NoRank;
+            if (rank == NoRank || Domains->begin()[rank] != client)
+                ranked = false;
+            ranks[i] = rank;
         }
-        ranks.push_back(rank);
-    }
-    set.SortWithClientRanks(ranks);
+    });
+    if (ranked)
+        set.SortWithClientRanks(ranks);
+    else
+        set.SetSorted(true);
 }
 
 void TQuarryModel::PackHitLists() {

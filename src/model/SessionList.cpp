@@ -1,6 +1,8 @@
 #include "model/SessionList.h"
 
 #include "model/DomainList.h"
+#include "model/ParallelFor.h"
+#include "model/ParallelQuickSort.h"
 #include "model/TextCompare.h"
 #include "model/TimeFormat.h"
 #include "model/VisitorID.h"
@@ -112,16 +114,20 @@ void TSessionList::SortWithClientRanks(std::span<const std::uint32_t> clientRank
     };
     auto& items = Pointers();
     std::vector<TKey> keys(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        keys[i] = {items[i]->StartTime, clientRanks[i], static_cast<std::uint32_t>(i)};
-    QuickSortValues(keys.data(), 0, Count() - 1, [](const TKey& a, const TKey& b) {
+    ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            keys[i] = {items[i]->StartTime, clientRanks[i], static_cast<std::uint32_t>(i)};
+    });
+    QuickSortValuesInParallel(keys.data(), 0, Count() - 1, [](const TKey& a, const TKey& b) {
         if (const int byTime = CompareTimes(a.Start, b.Start))
             return byTime;
         return (a.Client > b.Client) - (a.Client < b.Client);
     });
     const std::vector<TSessionItem*> unsorted = items;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        items[i] = unsorted[keys[i].Index];
+    ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            items[i] = unsorted[keys[i].Index];
+    });
     MarkSorted(true);
 }
 
