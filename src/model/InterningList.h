@@ -21,6 +21,7 @@
 // hash index (16 bytes a slot, at most 70% full) exists only during a bulk fill. Keys must be unique in the
 // list (interning never adds a second equal item).
 
+#include "model/ParallelSort.h"
 #include "model/SortedObjectList.h"
 #include "model/TextArena.h"
 
@@ -186,15 +187,16 @@ private:
         index_.InsertIfAbsent(last_);
         return last_;
     }
-    // Sorts pairs of key and item, so that comparisons read the keys without visiting the items.
+    // Sorts pairs of key and item, so that comparisons read the keys without visiting the items. Keys are
+    // unique, so sorting long lists on a few threads gives the same order.
     void SortByKeys() {
         auto& items = this->Pointers();
         std::vector<std::pair<Key, Item*>> keyed;
         keyed.reserve(items.size());
         for (Item* item : items)
             keyed.emplace_back(Traits::KeyOf(*item), item);
-        std::sort(keyed.begin(), keyed.end(),
-                  [](const auto& a, const auto& b) { return Traits::CompareKeys(a.first, b.first) < 0; });
+        SortDistinctInParallel(
+            keyed, [](const auto& a, const auto& b) { return Traits::CompareKeys(a.first, b.first) < 0; });
         for (std::size_t i = 0; i < keyed.size(); ++i)
             items[i] = keyed[i].second;
         this->MarkSorted(true);

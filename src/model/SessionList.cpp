@@ -2,7 +2,7 @@
 
 #include "model/DomainList.h"
 #include "model/ParallelFor.h"
-#include "model/ParallelQuickSort.h"
+#include "model/ParallelSort.h"
 #include "model/TextCompare.h"
 #include "model/TimeFormat.h"
 #include "model/VisitorID.h"

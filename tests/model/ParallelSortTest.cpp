@@ -1,4 +1,4 @@
-#include "model/ParallelQuickSort.h"
+#include "model/ParallelSort.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,7 +27,7 @@ int CompareExactly(const TValue& a, const TValue& b) {
     return (a.Key > b.Key) - (a.Key < b.Key);
 }
 
-TEST(ParallelQuickSort, EndsExactlyAsTheQuicksortOnOneThread) {
+TEST(ParallelSort, QuicksortEndsExactlyAsOnOneThread) {
     struct Case {
         const char* name;
         int count;
@@ -55,6 +55,37 @@ TEST(ParallelQuickSort, EndsExactlyAsTheQuicksortOnOneThread) {
         QuickSortValues(expected.data(), 0, c.count - 1, compare);
         QuickSortValuesInParallel(values.data(), 0, c.count - 1, compare);
         EXPECT_TRUE(values == expected) << c.name;
+    }
+}
+
+TEST(ParallelSort, DistinctValuesEndInOrder) {
+    // Counts around the length from which the parts are sorted side by side, one that the parts do not
+    // divide evenly, and inputs already in order, reversed and shuffled.
+    struct Case {
+        const char* name;
+        std::size_t count;
+        int shape; // 0 shuffled, 1 in order, 2 reversed
+    };
+    const Case cases[] = {
+        {"empty", 0, 0},
+        {"short", 1000, 0},
+        {"just below the split", 65535, 0},
+        {"at the split", 65536, 0},
+        {"uneven parts", 200003, 0},
+        {"in order", 200003, 1},
+        {"reversed", 200003, 2},
+    };
+    std::mt19937 random(5);
+    for (const Case& c : cases) {
+        std::vector<long> expected(c.count);
+        std::iota(expected.begin(), expected.end(), -7L);
+        std::vector<long> values = expected;
+        if (c.shape == 0)
+            std::shuffle(values.begin(), values.end(), random);
+        if (c.shape == 2)
+            std::reverse(values.begin(), values.end());
+        SortDistinctInParallel(values, [](long a, long b) { return a < b; });
+        EXPECT_EQ(values, expected) << c.name;
     }
 }
 
