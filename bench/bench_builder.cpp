@@ -60,6 +60,7 @@ void BuildModel(benchmark::State& state) {
         state.SkipWithError("no log lines found");
         return;
     }
+    const std::vector<qfo::TLogDataRec> originals = records;
     std::int64_t hits = 0;
     double bytesPerHit = 0;
     double finishSeconds = 0; // of all iterations: sessions, robot verdicts and the rest of finishing
@@ -71,16 +72,15 @@ void BuildModel(benchmark::State& state) {
         {
             qfo::TBuilderFromLogFile builder(qfo::TLogParserOptions{}, nullptr, nullptr,
                                              QFO_SOURCE_DATA "/SearchEngines.dat");
+            // Each copy is one batch, as the loader hands over its runs of lines.
             for (int copy = 0; copy < Copies; ++copy) {
-                for (qfo::TLogDataRec& record : records) {
-                    const qfo::TIPAddress address = record.ClientIP;
-                    const qfo::TDateTime time = record.Time;
-                    record.ClientIP.SetIPv4(address.Low32() + static_cast<std::uint32_t>(copy) * 7919u);
-                    record.Time = time + copy * DaysPerCopy;
-                    builder.AddParsedHit(record);
-                    record.ClientIP = address;
-                    record.Time = time;
+                for (std::size_t i = 0; i < records.size(); ++i) {
+                    records[i].ClientIP.SetIPv4(originals[i].ClientIP.Low32() +
+                                                static_cast<std::uint32_t>(copy) * 7919u);
+                    records[i].Time = originals[i].Time + copy * DaysPerCopy;
                 }
+                builder.AddParsedHits(records);
+                builder.FlushHits();
             }
             const auto loaded = std::chrono::steady_clock::now();
             builder.Finish();

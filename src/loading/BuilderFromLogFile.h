@@ -4,25 +4,31 @@
 #include "loading/DateRange.h"
 #include "loading/LogLineParser.h"
 #include "loading/OwnHosts.h"
+#include "loading/PageTag.h"
 #include "loading/UrlRewrites.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qfo {
 
+class TLaneCrew;
 class TParseProblemRecorder;
 class TProgress;
 class TQuarryModel;
+struct TLogItem;
 struct TOneHitSession;
 
 // Turns the lines of one load into the model: routes directives, has the parser fill its record, keeps the
 // lines of the own site, filters, rewrites and interns each record into a hit of a one-hit session and a
 // client. Finish completes the model: stem kinds, both session sets, paths, robot verdicts and goals.
-// Creating a builder makes its model CurrentModel. The record handed in is never changed. Main thread only.
+// Creating a builder makes its model CurrentModel. The record handed in is never changed. Called from the
+// main thread only; large batches of records are interned on lane threads of its own.
 class TBuilderFromLogFile {
 public:
     // Reads "SearchEngines.dat" from the common data folder (raising when it cannot be read) before the new
@@ -64,6 +70,10 @@ public:
     // Adds the parser's record (or a record replayed from the cache) to the model, unless a filter drops it.
     void AddParsedHit();
     void AddParsedHit(const TLogDataRec& record);
+    // The same for records in reading order. Their hits are made at once and interned by FlushHits, on a
+    // few threads side by side with the same result: the records must stay as they are until then.
+    void AddParsedHits(std::span<const TLogDataRec> records);
+    void FlushHits();
 
     // Put in front of every stem: "/" and the location's prefix, or empty.
     std::string StemPrefix;
@@ -73,6 +83,25 @@ public:
     void Finish();
 
 private:
+    // A record the filters let through, with the stem it is counted under.
+    struct TPlannedHit {
+        const TLogDataRec* Record = nullptr;
+        std::string_view StemText;
+        TTagRequest Tag = TTagRequest::None;
+        TLogItem* Hit = nullptr;
+        std::size_t Session = 0; // in oneHitSessions_
+    };
+    // False when a filter, the date range or the zero-byte rule drops the record. scratch holds the stem
+    // when a rewrite or the prefix changes it.
+    bool PlanHit(const TLogDataRec& record, std::string& scratch, TPlannedHit& plan);
+    // The hit and the one-hit session of a planned record.
+    void MakeHit(TPlannedHit& plan);
+    // The lanes: each interns its own lists for every planned hit.
+    void InternClients();
+    void InternStemsAndQueries();
+    void InternAgentsAndUsers();
+    void InternReferrers();
+
     TLogParserOptions options_;
     std::unique_ptr<TLogLineParser> parser_;
     TParseProblemRecorder* problems_;
@@ -85,7 +114,9 @@ private:
     THitSpan span_;
     bool removeZeroBandwidth_ = false;
     std::uint8_t sequence_ = 0;
-    std::string stem_; // the working copy of the record's stem
+    std::vector<TPlannedHit> plans_;
+    std::deque<std::string> stemTexts_; // a working copy of each planned stem that changes; never moved
+    std::unique_ptr<TLaneCrew> crew_;
     std::vector<TOneHitSession> oneHitSessions_;
     bool finished_ = false;
 };

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <span>
 
 namespace qfo {
 namespace {
@@ -30,8 +31,12 @@ namespace {
 constexpr std::size_t ChunkBytes = 128 * 1024;
 // Runs parsed ahead of the commit, per parse thread.
 constexpr std::size_t RunsAheadPerThread = 4;
-// Runs in use at once: parsed ahead, being committed, or waiting for the cache writer.
+// Runs in use at once: parsed ahead, being committed, held for the builder or waiting for the cache writer.
 constexpr std::size_t ChunkPoolSize = 64;
+// Committed runs are held until about this many records or runs are in them, then the builder interns
+// their hits in one go.
+constexpr std::size_t FlushRecords = 8192;
+constexpr std::size_t FlushChunks = 16;
 
 constexpr std::string_view CachedSuffix = " [Cached]";
 
@@ -156,6 +161,8 @@ private:
     void CommitOldest();
     void CommitAll();
     void Commit(TParsedChunk& chunk);
+    // Flushes the builder's hits and passes the chunks they came from on to the cache writer or the pool.
+    void ReleaseHeld();
     void ReleaseChunk(TParsedChunk& chunk);
     void AddBytes(std::int64_t bytes, const std::string& fileName);
     void CheckCancel() const;
@@ -181,6 +188,8 @@ private:
     TLogLineParser FDispatch;
     TChunkPool FPool;
     std::deque<TParsedChunk*> FInFlight;
+    std::vector<TParsedChunk*> FHeld; // committed, their records still read by the builder
+    std::size_t FHeldRecords = 0;
 
     // The file being read.
     const std::string* FFileName = nullptr;
@@ -253,13 +262,13 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
     {
         TCacheReplayThread records(*FCaching);
         while (const TCacheReplayThread::TBatch* batch = records.Next()) {
-            for (std::size_t i = 0; i < batch->Count; ++i) {
-                CheckCancel();
-                ++FProblems.LinesRead;
-                FBuilder.AddParsedHit(batch->Records[i]);
-                ++replayed;
+            CheckCancel();
+            FProblems.LinesRead += static_cast<std::int64_t>(batch->Count);
+            FBuilder.AddParsedHits(std::span(batch->Records.data(), batch->Count));
+            FBuilder.FlushHits();
+            replayed += static_cast<std::int64_t>(batch->Count);
+            for (std::size_t i = 0; i < batch->Count; ++i)
                 AddBytes(static_cast<std::int64_t>(batch->Sizes[i]), progressName);
-            }
         }
         damaged = records.Damaged();
     }
@@ -368,6 +377,10 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
             CommitOldest();
             chunk = FPool.TryAcquire();
         }
+        if (chunk == nullptr) {
+            ReleaseHeld();
+            chunk = FPool.TryAcquire();
+        }
         if (chunk == nullptr)
             chunk = &FPool.Acquire(); // the cache writer hands runs back
         chunk->Reset(text.substr(at, end - at));
@@ -408,6 +421,19 @@ void TLoadRun::CommitOldest() {
 void TLoadRun::CommitAll() {
     while (!FInFlight.empty())
         CommitOldest();
+    ReleaseHeld();
+}
+
+void TLoadRun::ReleaseHeld() {
+    FBuilder.FlushHits();
+    for (TParsedChunk* chunk : FHeld) {
+        if (FCacheWriter && chunk->RecordCount > 0)
+            FCacheWriter->Append(*chunk, chunk->RecordCount);
+        else
+            ReleaseChunk(*chunk);
+    }
+    FHeld.clear();
+    FHeldRecords = 0;
 }
 
 void TLoadRun::Commit(TParsedChunk& chunk) {
@@ -420,31 +446,43 @@ void TLoadRun::Commit(TParsedChunk& chunk) {
         FLoader.FFirstHit = std::min(FLoader.FFirstHit, chunk.FirstHit);
         FLoader.FLastHit = std::max(FLoader.FLastHit, chunk.LastHit);
     }
+    // The chunk's accepted records are its first RecordCount records, in order: they go to the builder as
+    // one batch, when the chunk is done or a cancel cuts it.
+    std::size_t batchBegin = 0;
+    std::size_t batchEnd = 0;
+    const auto addBatch = [&] {
+        FBuilder.AddParsedHits(std::span(chunk.Records.data() + batchBegin, batchEnd - batchBegin));
+        batchBegin = batchEnd;
+    };
     for (const TParsedLine& line : chunk.Lines) {
-        CheckCancel();
+        if (FProgress.CancelRequested()) {
+            addBatch();
+            FBuilder.FlushHits();
+            throw EAbort();
+        }
         if (line.Kind == TParsedLine::Accepted && FSkipAccepted > 0) {
             // Replayed from the cache before it turned out damaged: counted and added then.
             --FSkipAccepted;
+            addBatch();
+            batchBegin = batchEnd = line.Index + std::size_t{1};
         } else {
             ++FProblems.LinesRead;
             if (line.Kind == TParsedLine::Problem) {
                 const TParsedProblem& problem = chunk.Problems[line.Index];
                 FProblems.AddParseProblem(problem.Line, problem.Reason);
             } else if (line.Kind == TParsedLine::Accepted) {
-                try {
-                    FBuilder.AddParsedHit(chunk.Records[line.Index]);
-                } catch (const std::exception&) {
-                    // A record the builder cannot take is left out, like a line it drops.
-                }
+                batchEnd = line.Index + std::size_t{1};
             }
         }
         AddBytes(line.Bytes, *FFileName);
     }
+    addBatch();
     FCommitted = chunk.Parser;
-    if (FCacheWriter && chunk.RecordCount > 0)
-        FCacheWriter->Append(chunk, chunk.RecordCount);
-    else
-        ReleaseChunk(chunk);
+    // The builder reads the records until its hits are flushed: the chunk waits for that.
+    FHeld.push_back(&chunk);
+    FHeldRecords += chunk.RecordCount;
+    if (FHeldRecords >= FlushRecords || FHeld.size() >= FlushChunks)
+        ReleaseHeld();
 }
 
 void TLoadRun::ReleaseChunk(TParsedChunk& chunk) {
@@ -465,6 +503,13 @@ void TLoadRun::CheckCancel() const {
 }
 
 void TLoadRun::Finish() noexcept {
+    // The builder may still hold records of runs that a failure left committed: it takes them while they
+    // exist.
+    try {
+        FBuilder.FlushHits();
+    } catch (const std::exception&) {
+        // The load fails with the first error already.
+    }
     if (FWorkers)
         FWorkers->Cancel();
     FWorkers.reset();
