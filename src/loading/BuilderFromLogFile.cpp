@@ -158,20 +158,21 @@ void TBuilderFromLogFile::AddParsedHit() {
 
 void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
     AddParsedHits(std::span(&record, 1));
-    FlushHits();
+    FinishHits();
 }
 
 void TBuilderFromLogFile::AddParsedHits(std::span<const TLogDataRec> records) {
     if (finished_)
         return;
+    TPlanBatch& batch = *filling_;
     for (const TLogDataRec& record : records) {
         try {
-            if (stemTexts_.size() <= plans_.size())
-                stemTexts_.emplace_back();
+            if (batch.StemTexts.size() <= batch.Plans.size())
+                batch.StemTexts.emplace_back();
             TPlannedHit plan;
-            if (PlanHit(record, stemTexts_[plans_.size()], plan)) {
+            if (PlanHit(record, batch.StemTexts[batch.Plans.size()], plan)) {
                 MakeHit(plan);
-                plans_.push_back(plan);
+                batch.Plans.push_back(plan);
             }
         } catch (const std::exception&) {
             // A record the builder cannot take is left out, like a line it drops.
@@ -180,24 +181,47 @@ void TBuilderFromLogFile::AddParsedHits(std::span<const TLogDataRec> records) {
 }
 
 void TBuilderFromLogFile::FlushHits() {
-    if (plans_.empty())
+    if (filling_->Plans.empty())
         return;
+    WaitForLanes();
+    std::swap(filling_, interning_);
+    TPlanBatch& batch = *interning_;
     // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another.
-    const std::vector<std::function<void()>> lanes = {
-        [this] { InternClients(); },
-        [this] { InternStemsAndQueries(); },
-        [this] { InternAgentsAndUsers(); },
-        [this] { InternReferrers(); },
+    std::vector<std::function<void()>> lanes = {
+        [this, &batch] { InternClients(batch.Plans); },
+        [this, &batch] { InternStemsAndQueries(batch.Plans); },
+        [this, &batch] { InternAgentsAndUsers(batch.Plans); },
+        [this, &batch] { InternReferrers(batch.Plans); },
     };
-    const TOnExit forget([this] { plans_.clear(); });
-    if (plans_.size() < MinParallelBatch) {
+    if (batch.Plans.size() < MinParallelBatch) {
+        const TOnExit complete([this] { CompleteBatch(); });
         for (const auto& lane : lanes)
             lane();
         return;
     }
     if (!crew_)
-        crew_ = std::make_unique<TLaneCrew>(lanes.size() - 1);
-    crew_->Run(lanes);
+        crew_ = std::make_unique<TLaneCrew>(lanes.size());
+    crew_->Start(std::move(lanes));
+    lanesRunning_ = true;
+}
+
+void TBuilderFromLogFile::FinishHits() {
+    FlushHits();
+    WaitForLanes();
+}
+
+void TBuilderFromLogFile::WaitForLanes() {
+    if (!lanesRunning_)
+        return;
+    lanesRunning_ = false;
+    const TOnExit complete([this] { CompleteBatch(); });
+    crew_->Wait();
+}
+
+void TBuilderFromLogFile::CompleteBatch() {
+    for (const TPlannedHit& plan : interning_->Plans)
+        oneHitSessions_.push_back(plan.Session);
+    interning_->Plans.clear();
 }
 
 bool TBuilderFromLogFile::PlanHit(const TLogDataRec& record, std::string& scratch, TPlannedHit& plan) {
@@ -263,17 +287,15 @@ void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
     hit->TimeTaken = record.TimeTaken;
     model.Hits->Add(hit);
     plan.Hit = hit;
-    plan.Session = oneHitSessions_.size();
-    TOneHitSession& session = oneHitSessions_.emplace_back();
-    session.VisitorID = model.NoVisitorID;
-    session.Resolution = model.UnknownResolution;
+    plan.Session.VisitorID = model.NoVisitorID;
+    plan.Session.Resolution = model.UnknownResolution;
 }
 
-void TBuilderFromLogFile::InternClients() {
+void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
-    for (const TPlannedHit& plan : plans_) {
+    for (TPlannedHit& plan : plans) {
         const TLogDataRec& record = *plan.Record;
-        TOneHitSession& session = oneHitSessions_[plan.Session];
+        TOneHitSession& session = plan.Session;
         bool added = false;
         TDomainItem* client = nullptr;
         if (record.ClientIsIP) {
@@ -306,9 +328,9 @@ void TBuilderFromLogFile::InternClients() {
     }
 }
 
-void TBuilderFromLogFile::InternStemsAndQueries() {
+void TBuilderFromLogFile::InternStemsAndQueries(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
-    for (const TPlannedHit& plan : plans_) {
+    for (const TPlannedHit& plan : plans) {
         TLogItem* hit = plan.Hit;
         TCsUriStemItem* stem = InternStem(model, plan.StemText);
         hit->Stem = stem;
@@ -327,9 +349,9 @@ void TBuilderFromLogFile::InternStemsAndQueries() {
     }
 }
 
-void TBuilderFromLogFile::InternAgentsAndUsers() {
+void TBuilderFromLogFile::InternAgentsAndUsers(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
-    for (const TPlannedHit& plan : plans_) {
+    for (const TPlannedHit& plan : plans) {
         TLogItem* hit = plan.Hit;
         hit->User = model.Users->FindOrAddKey(plan.Record->UserName);
         TCsUserAgentItem* agent = model.CsUserAgents->FindOrAddKey(plan.Record->UserAgent);
@@ -339,9 +361,9 @@ void TBuilderFromLogFile::InternAgentsAndUsers() {
     }
 }
 
-void TBuilderFromLogFile::InternReferrers() {
+void TBuilderFromLogFile::InternReferrers(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
-    for (const TPlannedHit& plan : plans_) {
+    for (const TPlannedHit& plan : plans) {
         const std::string_view text =
             plan.Record->Referrer.empty() ? std::string_view("-") : plan.Record->Referrer;
         if (text == "-") {
@@ -360,11 +382,11 @@ void TBuilderFromLogFile::InternReferrers() {
 void TBuilderFromLogFile::Finish() {
     if (finished_)
         return;
-    FlushHits();
+    FinishHits();
     finished_ = true;
     crew_.reset();
-    plans_ = {};
-    stemTexts_ = {};
+    batches_[0] = {};
+    batches_[1] = {};
     TQuarryModel& model = *model_;
     filters_ = TBuilderFilters();
     rewrites_ = TUrlRewrites();

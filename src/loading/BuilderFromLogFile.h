@@ -3,6 +3,7 @@
 #include "loading/BuilderFilters.h"
 #include "loading/DateRange.h"
 #include "loading/LogLineParser.h"
+#include "loading/OneHitSession.h"
 #include "loading/OwnHosts.h"
 #include "loading/PageTag.h"
 #include "loading/UrlRewrites.h"
@@ -22,7 +23,6 @@ class TParseProblemRecorder;
 class TProgress;
 class TQuarryModel;
 struct TLogItem;
-struct TOneHitSession;
 
 // Turns the lines of one load into the model: routes directives, has the parser fill its record, keeps the
 // lines of the own site, filters, rewrites and interns each record into a hit of a one-hit session and a
@@ -70,10 +70,13 @@ public:
     // Adds the parser's record (or a record replayed from the cache) to the model, unless a filter drops it.
     void AddParsedHit();
     void AddParsedHit(const TLogDataRec& record);
-    // The same for records in reading order. Their hits are made at once and interned by FlushHits, on a
-    // few threads side by side with the same result: the records must stay as they are until then.
+    // The same for records in reading order, in two steps: their hits are made at once, and FlushHits
+    // interns them on a few threads of the builder's while the caller goes on, with the same result as one
+    // at a time. Records stay as they are until the FlushHits after next, or FinishHits, has returned.
     void AddParsedHits(std::span<const TLogDataRec> records);
     void FlushHits();
+    // Flushes and waits until every hit is complete.
+    void FinishHits();
 
     // Put in front of every stem: "/" and the location's prefix, or empty.
     std::string StemPrefix;
@@ -89,18 +92,26 @@ private:
         std::string_view StemText;
         TTagRequest Tag = TTagRequest::None;
         TLogItem* Hit = nullptr;
-        std::size_t Session = 0; // in oneHitSessions_
+        TOneHitSession Session;
+    };
+    struct TPlanBatch {
+        std::vector<TPlannedHit> Plans;
+        std::deque<std::string> StemTexts; // a working copy of each planned stem that changes; never moved
     };
     // False when a filter, the date range or the zero-byte rule drops the record. scratch holds the stem
     // when a rewrite or the prefix changes it.
     bool PlanHit(const TLogDataRec& record, std::string& scratch, TPlannedHit& plan);
-    // The hit and the one-hit session of a planned record.
+    // The hit of a planned record.
     void MakeHit(TPlannedHit& plan);
     // The lanes: each interns its own lists for every planned hit.
-    void InternClients();
-    void InternStemsAndQueries();
-    void InternAgentsAndUsers();
-    void InternReferrers();
+    void InternClients(std::vector<TPlannedHit>& plans);
+    void InternStemsAndQueries(std::vector<TPlannedHit>& plans);
+    void InternAgentsAndUsers(std::vector<TPlannedHit>& plans);
+    void InternReferrers(std::vector<TPlannedHit>& plans);
+    // Waits for the batch being interned and completes it.
+    void WaitForLanes();
+    // Takes the one-hit sessions of the interned batch, in order.
+    void CompleteBatch();
 
     TLogParserOptions options_;
     std::unique_ptr<TLogLineParser> parser_;
@@ -114,9 +125,12 @@ private:
     THitSpan span_;
     bool removeZeroBandwidth_ = false;
     std::uint8_t sequence_ = 0;
-    std::vector<TPlannedHit> plans_;
-    std::deque<std::string> stemTexts_; // a working copy of each planned stem that changes; never moved
+    // Records are planned into one batch while the lanes intern the other.
+    TPlanBatch batches_[2];
+    TPlanBatch* filling_ = &batches_[0];
+    TPlanBatch* interning_ = &batches_[1];
     std::unique_ptr<TLaneCrew> crew_;
+    bool lanesRunning_ = false;
     std::vector<TOneHitSession> oneHitSessions_;
     bool finished_ = false;
 };

@@ -20,6 +20,7 @@ public:
     void AddParsedHit(const TLogDataRec& record) override { FBuilder.AddParsedHit(record); }
     void AddParsedHits(std::span<const TLogDataRec> records) override { FBuilder.AddParsedHits(records); }
     void FlushHits() override { FBuilder.FlushHits(); }
+    void FinishHits() override { FBuilder.FinishHits(); }
     std::int64_t HitCount() const override;
 
 private:

@@ -4,16 +4,17 @@
 
 namespace qfo {
 
-TLaneCrew::TLaneCrew(std::size_t helpers)
-    : failures_(helpers + 1) {
-    threads_.reserve(helpers);
-    for (std::size_t helper = 1; helper <= helpers; ++helper)
-        threads_.emplace_back([this, helper] { Serve(helper); });
+TLaneCrew::TLaneCrew(std::size_t lanes)
+    : failures_(lanes) {
+    threads_.reserve(lanes);
+    for (std::size_t lane = 0; lane < lanes; ++lane)
+        threads_.emplace_back([this, lane] { Serve(lane); });
 }
 
 TLaneCrew::~TLaneCrew() {
     {
-        const std::lock_guard lock(guard_);
+        std::unique_lock lock(guard_);
+        finished_.wait(lock, [this] { return busy_ == 0; });
         stopping_ = true;
     }
     started_.notify_all();
@@ -21,24 +22,29 @@ TLaneCrew::~TLaneCrew() {
         thread.join();
 }
 
-void TLaneCrew::Run(const std::vector<std::function<void()>>& lanes) {
+void TLaneCrew::Start(std::vector<std::function<void()>> lanes) {
+    Wait();
+    lanes.resize(threads_.size());
     {
         const std::lock_guard lock(guard_);
-        lanes_ = &lanes;
+        lanes_ = std::move(lanes);
         busy_ = threads_.size();
         ++round_;
     }
     started_.notify_all();
-    RunShare(0, failures_[0]);
-    std::unique_lock lock(guard_);
-    finished_.wait(lock, [this] { return busy_ == 0; });
-    lanes_ = nullptr;
+}
+
+void TLaneCrew::Wait() {
+    {
+        std::unique_lock lock(guard_);
+        finished_.wait(lock, [this] { return busy_ == 0; });
+    }
     for (std::exception_ptr& failure : failures_)
         if (failure)
             std::rethrow_exception(std::exchange(failure, nullptr));
 }
 
-void TLaneCrew::Serve(std::size_t helper) {
+void TLaneCrew::Serve(std::size_t lane) {
     std::size_t seen = 0;
     for (;;) {
         {
@@ -48,26 +54,19 @@ void TLaneCrew::Serve(std::size_t helper) {
                 return;
             seen = round_;
         }
-        RunShare(helper, failures_[helper]);
+        try {
+            if (lanes_[lane])
+                lanes_[lane]();
+        } catch (...) {
+            failures_[lane] = std::current_exception();
+        }
         bool last = false;
         {
             const std::lock_guard lock(guard_);
             last = --busy_ == 0;
         }
         if (last)
-            finished_.notify_one();
-    }
-}
-
-void TLaneCrew::RunShare(std::size_t helper, std::exception_ptr& failure) const {
-    const std::size_t threads = threads_.size() + 1;
-    for (std::size_t lane = helper; lane < lanes_->size(); lane += threads) {
-        try {
-            (*lanes_)[lane]();
-        } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
-        }
+            finished_.notify_all();
     }
 }
 

@@ -10,29 +10,29 @@
 
 namespace qfo {
 
-// A few threads kept for the whole load that run the lanes of one batch side by side. Lanes must write
-// disjoint data. Run returns when every lane is done and raises the first lane's failure again; the calling
-// thread takes a share of the lanes itself.
+// Threads kept for the whole load, one a lane, that run the lanes of one round side by side while the
+// caller goes on. Lanes must write disjoint data.
 class TLaneCrew {
 public:
-    // helpers: the threads besides the caller; 0 runs every lane on the caller.
-    explicit TLaneCrew(std::size_t helpers);
+    explicit TLaneCrew(std::size_t lanes);
     TLaneCrew(const TLaneCrew&) = delete;
     TLaneCrew& operator=(const TLaneCrew&) = delete;
+    // Waits for the round that runs.
     ~TLaneCrew();
 
-    void Run(const std::vector<std::function<void()>>& lanes);
+    // Starts a round: lane i runs on thread i. Waits for the round before first.
+    void Start(std::vector<std::function<void()>> lanes);
+    // Returns when the round is done (at once when none runs) and raises its first lane's failure again.
+    void Wait();
 
 private:
-    void Serve(std::size_t helper);
-    // Lanes helper, helper + threads, ... where the caller is helper 0.
-    void RunShare(std::size_t helper, std::exception_ptr& failure) const;
+    void Serve(std::size_t lane);
 
     std::vector<std::thread> threads_;
     std::mutex guard_;
     std::condition_variable started_;
     std::condition_variable finished_;
-    const std::vector<std::function<void()>>* lanes_ = nullptr;
+    std::vector<std::function<void()>> lanes_;
     std::vector<std::exception_ptr> failures_;
     std::size_t round_ = 0;
     std::size_t busy_ = 0;

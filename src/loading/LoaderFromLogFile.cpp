@@ -161,8 +161,13 @@ private:
     void CommitOldest();
     void CommitAll();
     void Commit(TParsedChunk& chunk);
-    // Flushes the builder's hits and passes the chunks they came from on to the cache writer or the pool.
-    void ReleaseHeld();
+    // Hands the records of the held runs to the builder's lanes; the runs its previous flush read are done
+    // with and passed on.
+    void FlushHeld();
+    // Waits until the builder is done with every held run and passes them all on.
+    void ReleaseAllHeld();
+    // In order to the cache writer, or back to the pool.
+    void PassOn(std::vector<TParsedChunk*>& chunks);
     void ReleaseChunk(TParsedChunk& chunk);
     void AddBytes(std::int64_t bytes, const std::string& fileName);
     void CheckCancel() const;
@@ -188,7 +193,9 @@ private:
     TLogLineParser FDispatch;
     TChunkPool FPool;
     std::deque<TParsedChunk*> FInFlight;
-    std::vector<TParsedChunk*> FHeld; // committed, their records still read by the builder
+    // Committed runs whose records the builder still reads: those its lanes intern now, and those since.
+    std::vector<TParsedChunk*> FInterning;
+    std::vector<TParsedChunk*> FHeld;
     std::size_t FHeldRecords = 0;
 
     // The file being read.
@@ -265,7 +272,7 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
             CheckCancel();
             FProblems.LinesRead += static_cast<std::int64_t>(batch->Count);
             FBuilder.AddParsedHits(std::span(batch->Records.data(), batch->Count));
-            FBuilder.FlushHits();
+            FBuilder.FinishHits();
             replayed += static_cast<std::int64_t>(batch->Count);
             for (std::size_t i = 0; i < batch->Count; ++i)
                 AddBytes(static_cast<std::int64_t>(batch->Sizes[i]), progressName);
@@ -330,6 +337,7 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
 }
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
+    ReleaseAllHeld();
     if (FCacheWriter)
         FCacheWriter->EndCache();
     if (FKnownFiles && FFileSeen.Found)
@@ -378,7 +386,7 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
             chunk = FPool.TryAcquire();
         }
         if (chunk == nullptr) {
-            ReleaseHeld();
+            ReleaseAllHeld();
             chunk = FPool.TryAcquire();
         }
         if (chunk == nullptr)
@@ -421,19 +429,30 @@ void TLoadRun::CommitOldest() {
 void TLoadRun::CommitAll() {
     while (!FInFlight.empty())
         CommitOldest();
-    ReleaseHeld();
 }
 
-void TLoadRun::ReleaseHeld() {
+void TLoadRun::FlushHeld() {
     FBuilder.FlushHits();
-    for (TParsedChunk* chunk : FHeld) {
+    PassOn(FInterning);
+    FInterning.swap(FHeld);
+    FHeldRecords = 0;
+}
+
+void TLoadRun::ReleaseAllHeld() {
+    FBuilder.FinishHits();
+    PassOn(FInterning);
+    PassOn(FHeld);
+    FHeldRecords = 0;
+}
+
+void TLoadRun::PassOn(std::vector<TParsedChunk*>& chunks) {
+    for (TParsedChunk* chunk : chunks) {
         if (FCacheWriter && chunk->RecordCount > 0)
             FCacheWriter->Append(*chunk, chunk->RecordCount);
         else
             ReleaseChunk(*chunk);
     }
-    FHeld.clear();
-    FHeldRecords = 0;
+    chunks.clear();
 }
 
 void TLoadRun::Commit(TParsedChunk& chunk) {
@@ -457,7 +476,7 @@ void TLoadRun::Commit(TParsedChunk& chunk) {
     for (const TParsedLine& line : chunk.Lines) {
         if (FProgress.CancelRequested()) {
             addBatch();
-            FBuilder.FlushHits();
+            FBuilder.FinishHits();
             throw EAbort();
         }
         if (line.Kind == TParsedLine::Accepted && FSkipAccepted > 0) {
@@ -482,7 +501,7 @@ void TLoadRun::Commit(TParsedChunk& chunk) {
     FHeld.push_back(&chunk);
     FHeldRecords += chunk.RecordCount;
     if (FHeldRecords >= FlushRecords || FHeld.size() >= FlushChunks)
-        ReleaseHeld();
+        FlushHeld();
 }
 
 void TLoadRun::ReleaseChunk(TParsedChunk& chunk) {
@@ -506,7 +525,7 @@ void TLoadRun::Finish() noexcept {
     // The builder may still hold records of runs that a failure left committed: it takes them while they
     // exist.
     try {
-        FBuilder.FlushHits();
+        FBuilder.FinishHits();
     } catch (const std::exception&) {
         // The load fails with the first error already.
     }
