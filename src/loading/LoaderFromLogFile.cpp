@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
+#include "platform/OnExit.h"
 #include "platform/Prompter.h"
 
 #include <algorithm>
@@ -268,15 +269,24 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
     bool damaged = false;
     {
         TCacheReplayThread records(*FCaching);
+        // The builder may still read the last two batches when this ends early.
+        const TOnExit finishHits([this] {
+            try {
+                FBuilder.FinishHits();
+            } catch (const std::exception&) {
+                // The replay fails with the first error already.
+            }
+        });
         while (const TCacheReplayThread::TBatch* batch = records.Next()) {
             CheckCancel();
             FProblems.LinesRead += static_cast<std::int64_t>(batch->Count);
             FBuilder.AddParsedHits(std::span(batch->Records.data(), batch->Count));
-            FBuilder.FinishHits();
+            FBuilder.FlushHits();
             replayed += static_cast<std::int64_t>(batch->Count);
             for (std::size_t i = 0; i < batch->Count; ++i)
                 AddBytes(static_cast<std::int64_t>(batch->Sizes[i]), progressName);
         }
+        FBuilder.FinishHits();
         damaged = records.Damaged();
     }
     FCaching->CloseRead();
