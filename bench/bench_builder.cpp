@@ -55,11 +55,12 @@ void ReadReferenceData() {
 
 void BuildModel(benchmark::State& state) {
     ReadReferenceData();
-    std::vector<qfo::TLogDataRec> records = ParsedRecords();
-    if (records.empty()) {
+    const std::vector<qfo::TLogDataRec> originals = ParsedRecords();
+    if (originals.empty()) {
         state.SkipWithError("no log lines found");
         return;
     }
+    std::vector<qfo::TLogDataRec> batches[2] = {originals, originals};
     std::int64_t hits = 0;
     double bytesPerHit = 0;
     double finishSeconds = 0; // of all iterations: sessions, robot verdicts and the rest of finishing
@@ -71,16 +72,17 @@ void BuildModel(benchmark::State& state) {
         {
             qfo::TBuilderFromLogFile builder(qfo::TLogParserOptions{}, nullptr, nullptr,
                                              QFO_SOURCE_DATA "/SearchEngines.dat");
+            // Each copy is one batch, as the loader hands over its runs of lines. The builder reads a batch
+            // until the flush after next, so copies alternate between two sets of records.
             for (int copy = 0; copy < Copies; ++copy) {
-                for (qfo::TLogDataRec& record : records) {
-                    const qfo::TIPAddress address = record.ClientIP;
-                    const qfo::TDateTime time = record.Time;
-                    record.ClientIP.SetIPv4(address.Low32() + static_cast<std::uint32_t>(copy) * 7919u);
-                    record.Time = time + copy * DaysPerCopy;
-                    builder.AddParsedHit(record);
-                    record.ClientIP = address;
-                    record.Time = time;
+                std::vector<qfo::TLogDataRec>& records = batches[copy % 2];
+                for (std::size_t i = 0; i < records.size(); ++i) {
+                    records[i].ClientIP.SetIPv4(originals[i].ClientIP.Low32() +
+                                                static_cast<std::uint32_t>(copy) * 7919u);
+                    records[i].Time = originals[i].Time + copy * DaysPerCopy;
                 }
+                builder.AddParsedHits(records);
+                builder.FlushHits();
             }
             const auto loaded = std::chrono::steady_clock::now();
             builder.Finish();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loading/OneHitSession.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,20 +11,8 @@ namespace qfo {
 
 class TProgress;
 class TQuarryModel;
-class TResolutionItem;
 class TSessionList;
-class TVisitorIDItem;
 struct TLogItem;
-
-// An accepted line waiting for the session passes: the identity of its one-hit session. The lines are kept
-// in the order of the model's hits, so the hit is the model's at the same place.
-struct TOneHitSession {
-    TVisitorIDItem* VisitorID = nullptr;   // the model's "-" item when the line carried none
-    TResolutionItem* Resolution = nullptr; // the model's "[ Unknown ]" item when none
-    std::uint32_t ClientSerial = 0;        // the client's, at hand without visiting the client
-    std::uint8_t Tagged = 0;
-    std::uint8_t HasCookie = 0;
-};
 
 // The model's two session sets, made at the end of a load from its one-hit sessions. Each session is
 // finished (Calculate) once, after its last hit joined; time-out sessions are finished before the client

@@ -2,6 +2,7 @@
 
 #include "loading/BuilderForSessions.h"
 #include "loading/GoalEvaluation.h"
+#include "loading/LaneCrew.h"
 #include "loading/LogFormatDetection.h"
 #include "loading/PageTag.h"
 #include "loading/ParseProblemRecorder.h"
@@ -28,6 +29,7 @@
 #include "model/User.h"
 #include "model/VisitorID.h"
 #include "platform/DataFolders.h"
+#include "platform/OnExit.h"
 
 #include <chrono>
 #include <functional>
@@ -73,6 +75,9 @@ TCsUriStemItem* InternStem(TQuarryModel& model, std::string_view text) {
         stem->SetDirectoryAndFileType(*model.Directories, *model.FileTypes);
     return stem;
 }
+
+// Batches smaller than this are interned on the calling thread: waking the lanes would cost more.
+constexpr std::size_t MinParallelBatch = 256;
 
 } // namespace
 
@@ -152,25 +157,95 @@ void TBuilderFromLogFile::AddParsedHit() {
 }
 
 void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
+    AddParsedHits(std::span(&record, 1));
+    FinishHits();
+}
+
+void TBuilderFromLogFile::AddParsedHits(std::span<const TLogDataRec> records) {
     if (finished_)
         return;
-    TQuarryModel& model = *model_;
-    if (removeZeroBandwidth_ && record.BytesSent == 0)
+    TPlanBatch& batch = *filling_;
+    for (const TLogDataRec& record : records) {
+        try {
+            if (batch.StemTexts.size() <= batch.Plans.size())
+                batch.StemTexts.emplace_back();
+            TPlannedHit plan;
+            if (PlanHit(record, batch.StemTexts[batch.Plans.size()], plan)) {
+                MakeHit(plan);
+                batch.Plans.push_back(plan);
+            }
+        } catch (const std::exception&) {
+            // A record the builder cannot take is left out, like a line it drops.
+        }
+    }
+}
+
+void TBuilderFromLogFile::FlushHits() {
+    if (filling_->Plans.empty())
         return;
+    WaitForLanes();
+    std::swap(filling_, interning_);
+    TPlanBatch& batch = *interning_;
+    // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another.
+    std::vector<std::function<void()>> lanes = {
+        [this, &batch] { InternClients(batch.Plans); },
+        [this, &batch] { InternStemsAndQueries(batch.Plans); },
+        [this, &batch] { InternAgentsAndUsers(batch.Plans); },
+        [this, &batch] { InternReferrers(batch.Plans); },
+    };
+    if (batch.Plans.size() < MinParallelBatch) {
+        const TOnExit complete([this] { CompleteBatch(); });
+        for (const auto& lane : lanes)
+            lane();
+        return;
+    }
+    if (!crew_)
+        crew_ = std::make_unique<TLaneCrew>(lanes.size());
+    crew_->Start(std::move(lanes));
+    lanesRunning_ = true;
+}
+
+void TBuilderFromLogFile::FinishHits() {
+    FlushHits();
+    WaitForLanes();
+}
+
+void TBuilderFromLogFile::WaitForLanes() {
+    if (!lanesRunning_)
+        return;
+    lanesRunning_ = false;
+    const TOnExit complete([this] { CompleteBatch(); });
+    crew_->Wait();
+}
+
+void TBuilderFromLogFile::CompleteBatch() {
+    for (const TPlannedHit& plan : interning_->Plans)
+        oneHitSessions_.push_back(plan.Session);
+    interning_->Plans.clear();
+}
+
+bool TBuilderFromLogFile::PlanHit(const TLogDataRec& record, std::string& scratch, TPlannedHit& plan) {
+    if (removeZeroBandwidth_ && record.BytesSent == 0)
+        return false;
     span_.Widen(record.Time);
     if (!dates_.Contains(record.Time))
-        return;
+        return false;
 
-    stem_.assign(record.UriStem);
-    rewrites_.Apply(stem_);
-    const TTagRequest tag = RecognizeTagRequest(stem_, options_.MultipleSites);
-    if (tag != TTagRequest::Image && !filters_.PassesFile(stem_))
-        return;
+    // The record is never changed: a rewrite or a prefix works on a copy of its stem.
+    std::string_view stem = record.UriStem;
+    if (!rewrites_.Empty()) {
+        scratch.assign(stem);
+        if (rewrites_.Apply(scratch))
+            stem = scratch;
+    }
+    const TTagRequest tag = RecognizeTagRequest(stem, options_.MultipleSites);
+    if (tag != TTagRequest::Image && !filters_.PassesFile(stem))
+        return false;
     if (!filters_.PassesAddressMasks(record.ClientIsIP, record.ClientIP))
-        return;
+        return false;
     if (tag == TTagRequest::Script || !filters_.PassesQuery(record.UriQuery) ||
         !filters_.PassesReferrer(record.Referrer) || !filters_.PassesStatus(record.Status))
-        return;
+        return false;
     if (filters_.HasHostNameTerms()) {
         // Decided before the client is added, so that a client of dropped lines never enters the model.
         if (record.ClientIsIP)
@@ -180,99 +255,138 @@ void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
                                     &record.ClientIP, ResolvedDomains.FindOrAdd(record.ClientIP)->HostName())
                               : filters_.PassesHostNames(nullptr, record.ClientHost);
         if (!passes)
-            return;
+            return false;
     }
 
-    TOneHitSession session;
-    session.VisitorID = model.NoVisitorID;
-    session.Resolution = model.UnknownResolution;
-    bool added = false;
-    TDomainItem* client = nullptr;
-    if (record.ClientIsIP) {
-        client = model.Domains->FindOrAddIP(record.ClientIP, &added);
-        if (added) // the cache entry is attached when the clients are sorted
-            client->City = model.Cities->FindOrAdd(IPRangeList.FindCity(record.ClientIP));
-    } else {
-        client = model.Domains->FindOrAddHost(record.ClientHost, &added);
-        if (added)
-            client->City = CityOfHostName(record.ClientHost, *model.Cities);
+    // Page-tag requests are one stem whatever the location's prefix or the site.
+    if (tag == TTagRequest::Image) {
+        stem = TagImageStemText;
+    } else if (!StemPrefix.empty()) {
+        if (stem.data() != scratch.data())
+            scratch.assign(stem);
+        scratch.insert(0, StemPrefix);
+        stem = scratch;
     }
-    if (added && !client->City->Country)
-        client->City->LinkCountryAndRegion(*model.Countries, *model.Regions);
-    session.ClientSerial = client->Serial;
+    plan.Record = &record;
+    plan.StemText = stem;
+    plan.Tag = tag;
+    return true;
+}
 
+void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
+    TQuarryModel& model = *model_;
+    const TLogDataRec& record = *plan.Record;
     TLogItem* hit = model.Hits->CreateItem();
     hit->Time = record.Time;
     hit->Sequence = ++sequence_;
     hit->Method = record.Method;
-
-    // Page-tag requests are one stem whatever the location's prefix or the site.
-    std::string_view stemText = tag == TTagRequest::Image ? TagImageStemText : std::string_view(stem_);
-    if (tag != TTagRequest::Image && !StemPrefix.empty()) {
-        stem_.insert(0, StemPrefix);
-        stemText = stem_;
-    }
-    TCsUriStemItem* stem = InternStem(model, stemText);
-    hit->Stem = stem;
-    if (tag == TTagRequest::Image && !model.TagImageStem)
-        model.TagImageStem = stem;
-
-    if (tag == TTagRequest::Image) {
-        const TTagQuery values = ReadTagQuery(record.UriQuery);
-        session.Tagged = values.Tagged;
-        if (values.Cookie) {
-            session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(*values.Cookie);
-            session.HasCookie = 1;
-        }
-        if (values.Path)
-            hit->SetTagPath(InternStem(model, *values.Path));
-        if (values.Resolution)
-            session.Resolution = model.Resolutions->FindOrAddKey(*values.Resolution);
-        hit->Query = model.Queries->FindOrAddKey("");
-    } else {
-        TCsUriQueryItem* query = model.Queries->FindOrAddKey(record.UriQuery);
-        if (query->Parts.empty() && !query->Text.empty())
-            query->SplitParts(*model.QueryParts);
-        hit->Query = query;
-    }
-
-    hit->User = model.Users->FindOrAddKey(record.UserName);
     hit->Status = static_cast<std::uint16_t>(record.Status);
     hit->Bytes = static_cast<std::uint32_t>(record.BytesSent);
     if (hit->Bytes)
         model.HasBytes = true;
     hit->TimeTaken = record.TimeTaken;
+    model.Hits->Add(hit);
+    plan.Hit = hit;
+    plan.Session.VisitorID = model.NoVisitorID;
+    plan.Session.Resolution = model.UnknownResolution;
+}
 
-    TCsUserAgentItem* agent = model.CsUserAgents->FindOrAddKey(record.UserAgent);
-    if (!agent->OperatingSystem)
-        MapUserAgent(*agent, *model.OperatingSystems, *model.Browsers);
-    hit->CsUserAgent = agent;
+void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
+    TQuarryModel& model = *model_;
+    for (TPlannedHit& plan : plans) {
+        const TLogDataRec& record = *plan.Record;
+        TOneHitSession& session = plan.Session;
+        bool added = false;
+        TDomainItem* client = nullptr;
+        if (record.ClientIsIP) {
+            client = model.Domains->FindOrAddIP(record.ClientIP, &added);
+            if (added) // the cache entry is attached when the clients are sorted
+                client->City = model.Cities->FindOrAdd(IPRangeList.FindCity(record.ClientIP));
+        } else {
+            client = model.Domains->FindOrAddHost(record.ClientHost, &added);
+            if (added)
+                client->City = CityOfHostName(record.ClientHost, *model.Cities);
+        }
+        if (added && !client->City->Country)
+            client->City->LinkCountryAndRegion(*model.Countries, *model.Regions);
+        session.ClientSerial = client->Serial;
 
-    if (!record.Cookie.empty() && record.Cookie != "-") {
-        session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(record.Cookie);
-        session.HasCookie = 1;
+        if (plan.Tag == TTagRequest::Image) {
+            const TTagQuery values = ReadTagQuery(record.UriQuery);
+            session.Tagged = values.Tagged;
+            if (values.Cookie) {
+                session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(*values.Cookie);
+                session.HasCookie = 1;
+            }
+            if (values.Resolution)
+                session.Resolution = model.Resolutions->FindOrAddKey(*values.Resolution);
+        }
+        if (!record.Cookie.empty() && record.Cookie != "-") {
+            session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(record.Cookie);
+            session.HasCookie = 1;
+        }
     }
+}
 
-    const std::string_view referrerText = record.Referrer.empty() ? std::string_view("-") : record.Referrer;
-    if (referrerText == "-") {
-        hit->Referer = model.UnknownReferer;
-    } else {
-        TRefererItem* referrer = model.Referers->FindOrAddKey(referrerText);
+void TBuilderFromLogFile::InternStemsAndQueries(std::vector<TPlannedHit>& plans) {
+    TQuarryModel& model = *model_;
+    for (const TPlannedHit& plan : plans) {
+        TLogItem* hit = plan.Hit;
+        TCsUriStemItem* stem = InternStem(model, plan.StemText);
+        hit->Stem = stem;
+        if (plan.Tag == TTagRequest::Image) {
+            if (!model.TagImageStem)
+                model.TagImageStem = stem;
+            if (const auto path = ReadTagQuery(plan.Record->UriQuery).Path)
+                hit->SetTagPath(InternStem(model, *path));
+            hit->Query = model.Queries->FindOrAddKey("");
+        } else {
+            TCsUriQueryItem* query = model.Queries->FindOrAddKey(plan.Record->UriQuery);
+            if (query->Parts.empty() && !query->Text.empty())
+                query->SplitParts(*model.QueryParts);
+            hit->Query = query;
+        }
+    }
+}
+
+void TBuilderFromLogFile::InternAgentsAndUsers(std::vector<TPlannedHit>& plans) {
+    TQuarryModel& model = *model_;
+    for (const TPlannedHit& plan : plans) {
+        TLogItem* hit = plan.Hit;
+        hit->User = model.Users->FindOrAddKey(plan.Record->UserName);
+        TCsUserAgentItem* agent = model.CsUserAgents->FindOrAddKey(plan.Record->UserAgent);
+        if (!agent->OperatingSystem)
+            MapUserAgent(*agent, *model.OperatingSystems, *model.Browsers);
+        hit->CsUserAgent = agent;
+    }
+}
+
+void TBuilderFromLogFile::InternReferrers(std::vector<TPlannedHit>& plans) {
+    TQuarryModel& model = *model_;
+    for (const TPlannedHit& plan : plans) {
+        const std::string_view text =
+            plan.Record->Referrer.empty() ? std::string_view("-") : plan.Record->Referrer;
+        if (text == "-") {
+            plan.Hit->Referer = model.UnknownReferer;
+            continue;
+        }
+        TRefererItem* referrer = model.Referers->FindOrAddKey(text);
         if (!referrer->Group) {
             referrer->ParseSearchEngine(*model.SearchEngines, *model.SearchPhrases, *model.SearchWords);
             referrer->AssignGroup(*model.RefererGroups, IsNamedCountry);
         }
-        hit->Referer = referrer;
+        plan.Hit->Referer = referrer;
     }
-
-    model.Hits->Add(hit);
-    oneHitSessions_.push_back(session);
 }
 
 void TBuilderFromLogFile::Finish() {
     if (finished_)
         return;
+    FinishHits();
     finished_ = true;
+    crew_.reset();
+    batches_[0] = {};
+    batches_[1] = {};
     TQuarryModel& model = *model_;
     filters_ = TBuilderFilters();
     rewrites_ = TUrlRewrites();

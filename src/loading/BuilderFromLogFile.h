@@ -3,26 +3,32 @@
 #include "loading/BuilderFilters.h"
 #include "loading/DateRange.h"
 #include "loading/LogLineParser.h"
+#include "loading/OneHitSession.h"
 #include "loading/OwnHosts.h"
+#include "loading/PageTag.h"
 #include "loading/UrlRewrites.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qfo {
 
+class TLaneCrew;
 class TParseProblemRecorder;
 class TProgress;
 class TQuarryModel;
-struct TOneHitSession;
+struct TLogItem;
 
 // Turns the lines of one load into the model: routes directives, has the parser fill its record, keeps the
 // lines of the own site, filters, rewrites and interns each record into a hit of a one-hit session and a
 // client. Finish completes the model: stem kinds, both session sets, paths, robot verdicts and goals.
-// Creating a builder makes its model CurrentModel. The record handed in is never changed. Main thread only.
+// Creating a builder makes its model CurrentModel. The record handed in is never changed. Called from the
+// main thread only; large batches of records are interned on lane threads of its own.
 class TBuilderFromLogFile {
 public:
     // Reads "SearchEngines.dat" from the common data folder (raising when it cannot be read) before the new
@@ -64,6 +70,13 @@ public:
     // Adds the parser's record (or a record replayed from the cache) to the model, unless a filter drops it.
     void AddParsedHit();
     void AddParsedHit(const TLogDataRec& record);
+    // The same for records in reading order, in two steps: their hits are made at once, and FlushHits
+    // interns them on a few threads of the builder's while the caller goes on, with the same result as one
+    // at a time. Records stay as they are until the FlushHits after next, or FinishHits, has returned.
+    void AddParsedHits(std::span<const TLogDataRec> records);
+    void FlushHits();
+    // Flushes and waits until every hit is complete.
+    void FinishHits();
 
     // Put in front of every stem: "/" and the location's prefix, or empty.
     std::string StemPrefix;
@@ -73,6 +86,33 @@ public:
     void Finish();
 
 private:
+    // A record the filters let through, with the stem it is counted under.
+    struct TPlannedHit {
+        const TLogDataRec* Record = nullptr;
+        std::string_view StemText;
+        TTagRequest Tag = TTagRequest::None;
+        TLogItem* Hit = nullptr;
+        TOneHitSession Session;
+    };
+    struct TPlanBatch {
+        std::vector<TPlannedHit> Plans;
+        std::deque<std::string> StemTexts; // a working copy of each planned stem that changes; never moved
+    };
+    // False when a filter, the date range or the zero-byte rule drops the record. scratch holds the stem
+    // when a rewrite or the prefix changes it.
+    bool PlanHit(const TLogDataRec& record, std::string& scratch, TPlannedHit& plan);
+    // The hit of a planned record.
+    void MakeHit(TPlannedHit& plan);
+    // The lanes: each interns its own lists for every planned hit.
+    void InternClients(std::vector<TPlannedHit>& plans);
+    void InternStemsAndQueries(std::vector<TPlannedHit>& plans);
+    void InternAgentsAndUsers(std::vector<TPlannedHit>& plans);
+    void InternReferrers(std::vector<TPlannedHit>& plans);
+    // Waits for the batch being interned and completes it.
+    void WaitForLanes();
+    // Takes the one-hit sessions of the interned batch, in order.
+    void CompleteBatch();
+
     TLogParserOptions options_;
     std::unique_ptr<TLogLineParser> parser_;
     TParseProblemRecorder* problems_;
@@ -85,7 +125,12 @@ private:
     THitSpan span_;
     bool removeZeroBandwidth_ = false;
     std::uint8_t sequence_ = 0;
-    std::string stem_; // the working copy of the record's stem
+    // Records are planned into one batch while the lanes intern the other.
+    TPlanBatch batches_[2];
+    TPlanBatch* filling_ = &batches_[0];
+    TPlanBatch* interning_ = &batches_[1];
+    std::unique_ptr<TLaneCrew> crew_;
+    bool lanesRunning_ = false;
     std::vector<TOneHitSession> oneHitSessions_;
     bool finished_ = false;
 };

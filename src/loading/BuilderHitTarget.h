@@ -18,6 +18,9 @@ public:
 
     void SetStemPrefix(std::string_view prefix) override { FBuilder.StemPrefix = prefix; }
     void AddParsedHit(const TLogDataRec& record) override { FBuilder.AddParsedHit(record); }
+    void AddParsedHits(std::span<const TLogDataRec> records) override { FBuilder.AddParsedHits(records); }
+    void FlushHits() override { FBuilder.FlushHits(); }
+    void FinishHits() override { FBuilder.FinishHits(); }
     std::int64_t HitCount() const override;
 
 private:

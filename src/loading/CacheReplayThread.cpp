@@ -23,7 +23,7 @@ const TCacheReplayThread::TBatch* TCacheReplayThread::Next() {
     if (FConsumed == FFilled)
         return nullptr;
     const TBatch* batch = &FBatches[FConsumed++ % BatchCount];
-    // Taking this batch gives the one taken before back to the reader.
+    // Taking this batch gives the one taken two calls before back to the reader.
     FChanged.notify_all();
     return batch;
 }
@@ -34,8 +34,8 @@ void TCacheReplayThread::Run() {
         TBatch* batch = nullptr;
         {
             std::unique_lock lock(FLock);
-            // The batch in the caller's hands stays untouched until the caller takes the next one.
-            FChanged.wait(lock, [&] { return FStopping || FFilled + 1 < FConsumed + BatchCount; });
+            // The batches in the caller's hands stay untouched.
+            FChanged.wait(lock, [&] { return FStopping || FFilled + BatchesHeld < FConsumed + BatchCount; });
             if (FStopping)
                 break;
             batch = &FBatches[FFilled % BatchCount];

@@ -29,13 +29,15 @@ public:
     TCacheReplayThread(const TCacheReplayThread&) = delete;
     TCacheReplayThread& operator=(const TCacheReplayThread&) = delete;
 
-    // The next batch, which stays the caller's until the next call; nullptr after the last.
+    // The next batch, which stays the caller's until the call after next: the builder still reads a batch
+    // while the next one is added. Nullptr after the last.
     const TBatch* Next();
     // After the last batch: the records ended on damage, not at the cache's end.
     bool Damaged() const { return FDamaged; }
 
 private:
-    static constexpr std::size_t BatchCount = 3;
+    static constexpr std::size_t BatchCount = 4;
+    static constexpr std::size_t BatchesHeld = 2; // by the caller
     static constexpr std::size_t BatchRecords = 4096;
 
     void Run();

@@ -14,6 +14,7 @@
 #include "model/Globals.h"
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
+#include "platform/OnExit.h"
 #include "platform/Prompter.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <span>
 
 namespace qfo {
 namespace {
@@ -30,8 +32,12 @@ namespace {
 constexpr std::size_t ChunkBytes = 128 * 1024;
 // Runs parsed ahead of the commit, per parse thread.
 constexpr std::size_t RunsAheadPerThread = 4;
-// Runs in use at once: parsed ahead, being committed, or waiting for the cache writer.
+// Runs in use at once: parsed ahead, being committed, held for the builder or waiting for the cache writer.
 constexpr std::size_t ChunkPoolSize = 64;
+// Committed runs are held until about this many records or runs are in them, then the builder interns
+// their hits in one go.
+constexpr std::size_t FlushRecords = 8192;
+constexpr std::size_t FlushChunks = 16;
 
 constexpr std::string_view CachedSuffix = " [Cached]";
 
@@ -156,6 +162,13 @@ private:
     void CommitOldest();
     void CommitAll();
     void Commit(TParsedChunk& chunk);
+    // Hands the records of the held runs to the builder's lanes; the runs its previous flush read are done
+    // with and passed on.
+    void FlushHeld();
+    // Waits until the builder is done with every held run and passes them all on.
+    void ReleaseAllHeld();
+    // In order to the cache writer, or back to the pool.
+    void PassOn(std::vector<TParsedChunk*>& chunks);
     void ReleaseChunk(TParsedChunk& chunk);
     void AddBytes(std::int64_t bytes, const std::string& fileName);
     void CheckCancel() const;
@@ -181,6 +194,10 @@ private:
     TLogLineParser FDispatch;
     TChunkPool FPool;
     std::deque<TParsedChunk*> FInFlight;
+    // Committed runs whose records the builder still reads: those its lanes intern now, and those since.
+    std::vector<TParsedChunk*> FInterning;
+    std::vector<TParsedChunk*> FHeld;
+    std::size_t FHeldRecords = 0;
 
     // The file being read.
     const std::string* FFileName = nullptr;
@@ -252,15 +269,24 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
     bool damaged = false;
     {
         TCacheReplayThread records(*FCaching);
-        while (const TCacheReplayThread::TBatch* batch = records.Next()) {
-            for (std::size_t i = 0; i < batch->Count; ++i) {
-                CheckCancel();
-                ++FProblems.LinesRead;
-                FBuilder.AddParsedHit(batch->Records[i]);
-                ++replayed;
-                AddBytes(static_cast<std::int64_t>(batch->Sizes[i]), progressName);
+        // The builder may still read the last two batches when this ends early.
+        const TOnExit finishHits([this] {
+            try {
+                FBuilder.FinishHits();
+            } catch (const std::exception&) {
+                // The replay fails with the first error already.
             }
+        });
+        while (const TCacheReplayThread::TBatch* batch = records.Next()) {
+            CheckCancel();
+            FProblems.LinesRead += static_cast<std::int64_t>(batch->Count);
+            FBuilder.AddParsedHits(std::span(batch->Records.data(), batch->Count));
+            FBuilder.FlushHits();
+            replayed += static_cast<std::int64_t>(batch->Count);
+            for (std::size_t i = 0; i < batch->Count; ++i)
+                AddBytes(static_cast<std::int64_t>(batch->Sizes[i]), progressName);
         }
+        FBuilder.FinishHits();
         damaged = records.Damaged();
     }
     FCaching->CloseRead();
@@ -321,6 +347,7 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
 }
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
+    ReleaseAllHeld();
     if (FCacheWriter)
         FCacheWriter->EndCache();
     if (FKnownFiles && FFileSeen.Found)
@@ -368,6 +395,10 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
             CommitOldest();
             chunk = FPool.TryAcquire();
         }
+        if (chunk == nullptr) {
+            ReleaseAllHeld();
+            chunk = FPool.TryAcquire();
+        }
         if (chunk == nullptr)
             chunk = &FPool.Acquire(); // the cache writer hands runs back
         chunk->Reset(text.substr(at, end - at));
@@ -410,6 +441,30 @@ void TLoadRun::CommitAll() {
         CommitOldest();
 }
 
+void TLoadRun::FlushHeld() {
+    FBuilder.FlushHits();
+    PassOn(FInterning);
+    FInterning.swap(FHeld);
+    FHeldRecords = 0;
+}
+
+void TLoadRun::ReleaseAllHeld() {
+    FBuilder.FinishHits();
+    PassOn(FInterning);
+    PassOn(FHeld);
+    FHeldRecords = 0;
+}
+
+void TLoadRun::PassOn(std::vector<TParsedChunk*>& chunks) {
+    for (TParsedChunk* chunk : chunks) {
+        if (FCacheWriter && chunk->RecordCount > 0)
+            FCacheWriter->Append(*chunk, chunk->RecordCount);
+        else
+            ReleaseChunk(*chunk);
+    }
+    chunks.clear();
+}
+
 void TLoadRun::Commit(TParsedChunk& chunk) {
     if (chunk.Error) {
         const std::exception_ptr error = chunk.Error;
@@ -420,31 +475,43 @@ void TLoadRun::Commit(TParsedChunk& chunk) {
         FLoader.FFirstHit = std::min(FLoader.FFirstHit, chunk.FirstHit);
         FLoader.FLastHit = std::max(FLoader.FLastHit, chunk.LastHit);
     }
+    // The chunk's accepted records are its first RecordCount records, in order: they go to the builder as
+    // one batch, when the chunk is done or a cancel cuts it.
+    std::size_t batchBegin = 0;
+    std::size_t batchEnd = 0;
+    const auto addBatch = [&] {
+        FBuilder.AddParsedHits(std::span(chunk.Records.data() + batchBegin, batchEnd - batchBegin));
+        batchBegin = batchEnd;
+    };
     for (const TParsedLine& line : chunk.Lines) {
-        CheckCancel();
+        if (FProgress.CancelRequested()) {
+            addBatch();
+            FBuilder.FinishHits();
+            throw EAbort();
+        }
         if (line.Kind == TParsedLine::Accepted && FSkipAccepted > 0) {
             // Replayed from the cache before it turned out damaged: counted and added then.
             --FSkipAccepted;
+            addBatch();
+            batchBegin = batchEnd = line.Index + std::size_t{1};
         } else {
             ++FProblems.LinesRead;
             if (line.Kind == TParsedLine::Problem) {
                 const TParsedProblem& problem = chunk.Problems[line.Index];
                 FProblems.AddParseProblem(problem.Line, problem.Reason);
             } else if (line.Kind == TParsedLine::Accepted) {
-                try {
-                    FBuilder.AddParsedHit(chunk.Records[line.Index]);
-                } catch (const std::exception&) {
-                    // A record the builder cannot take is left out, like a line it drops.
-                }
+                batchEnd = line.Index + std::size_t{1};
             }
         }
         AddBytes(line.Bytes, *FFileName);
     }
+    addBatch();
     FCommitted = chunk.Parser;
-    if (FCacheWriter && chunk.RecordCount > 0)
-        FCacheWriter->Append(chunk, chunk.RecordCount);
-    else
-        ReleaseChunk(chunk);
+    // The builder reads the records until its hits are flushed: the chunk waits for that.
+    FHeld.push_back(&chunk);
+    FHeldRecords += chunk.RecordCount;
+    if (FHeldRecords >= FlushRecords || FHeld.size() >= FlushChunks)
+        FlushHeld();
 }
 
 void TLoadRun::ReleaseChunk(TParsedChunk& chunk) {
@@ -465,6 +532,13 @@ void TLoadRun::CheckCancel() const {
 }
 
 void TLoadRun::Finish() noexcept {
+    // The builder may still hold records of runs that a failure left committed: it takes them while they
+    // exist.
+    try {
+        FBuilder.FinishHits();
+    } catch (const std::exception&) {
+        // The load fails with the first error already.
+    }
     if (FWorkers)
         FWorkers->Cancel();
     FWorkers.reset();

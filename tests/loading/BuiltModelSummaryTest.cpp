@@ -26,9 +26,11 @@
 #include "support/RecordingPrompter.h"
 #include "support/TestFolders.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -203,6 +205,47 @@ protected:
             GetRegistryCenter().Values().SetValue(StemKindSettings[i], saved_[i]);
     }
 
+    // Builds CurrentModel from the records, handed over one at a time (batch 1) or in batches.
+    static void Build(const std::vector<TLogDataRec>& records, std::size_t batch) {
+        TBuilderFromLogFile builder(TLogParserOptions{}, nullptr, nullptr,
+                                    QFO_SOURCE_DATA "/SearchEngines.dat");
+        if (batch == 1) {
+            for (const TLogDataRec& record : records)
+                builder.AddParsedHit(record);
+        } else {
+            for (std::size_t at = 0; at < records.size(); at += batch) {
+                builder.AddParsedHits(std::span(records).subspan(at, std::min(batch, records.size() - at)));
+                builder.FlushHits();
+            }
+        }
+        builder.Finish();
+    }
+
+    // What the golden figures pin of CurrentModel, as one text.
+    static std::string WholeModelDigest() {
+        TQuarryModel& model = *CurrentModel;
+        std::unordered_map<const TLogItem*, int> hitNumbers;
+        for (const TLogItem* hit : *model.Hits)
+            hitNumbers.emplace(hit, static_cast<int>(hitNumbers.size()));
+        TDigest digest;
+        for (const TDomainItem* client : *model.Domains)
+            digest << ClientText(client) << std::int64_t{client->Serial} << client->City->GetDisplayName();
+        digest << ListDigest(*model.Stems) << ListDigest(*model.Directories) << ListDigest(*model.FileTypes)
+               << ListDigest(*model.Queries) << ListDigest(*model.QueryParts)
+               << ListDigest(*model.CsUserAgents) << ListDigest(*model.Users) << ListDigest(*model.Referers)
+               << ListDigest(*model.RefererGroups) << ListDigest(*model.SearchPhrases)
+               << ListDigest(*model.SearchWords) << ListDigest(*model.OperatingSystems)
+               << ListDigest(*model.Browsers) << ListDigest(*model.VisitorIDs)
+               << ListDigest(*model.Resolutions) << ListDigest(*model.TimeSpent);
+        for (const TPathItem* path : *model.Paths)
+            digest << path->GetText();
+        digest << SessionsDigest(*model.TimedSessions, hitNumbers) << VerdictsDigest(model);
+        model.Sessions = model.ClientSessions.get();
+        digest << SessionsDigest(*model.ClientSessions, hitNumbers);
+        model.Sessions = model.TimedSessions.get();
+        return digest.Hex();
+    }
+
     static constexpr const char* StemKindSettings[] = {"PageWildcard", "FileWildcard", "ImageWildcard"};
     std::vector<TSettingValue> saved_;
     test::ScopedDataFolder folder_;
@@ -212,13 +255,7 @@ protected:
 TEST_F(BuiltModelSummary, TheRealCombinedLogGivesTheSameModel) {
     const std::vector<TLogDataRec> records = VariedRecords();
     NameSomeAddresses(records);
-    {
-        TBuilderFromLogFile builder(TLogParserOptions{}, nullptr, nullptr,
-                                    QFO_SOURCE_DATA "/SearchEngines.dat");
-        for (const TLogDataRec& record : records)
-            builder.AddParsedHit(record);
-        builder.Finish();
-    }
+    Build(records, 1);
     TQuarryModel& model = *CurrentModel;
     std::unordered_map<const TLogItem*, int> hitNumbers;
     for (const TLogItem* hit : *model.Hits)
@@ -273,6 +310,20 @@ TEST_F(BuiltModelSummary, TheRealCombinedLogGivesTheSameModel) {
     model.ReclassifyRobots();
     EXPECT_EQ(RobotCount(*model.TimedSessions), 4'395);
     EXPECT_EQ(VerdictsDigest(model), "10ce0d5d092e5987");
+}
+
+// Batches are interned on several threads, small ones on the calling thread: either way the model is the one
+// built a record at a time.
+TEST_F(BuiltModelSummary, BatchesGiveTheModelOfOneRecordAtATime) {
+    const std::vector<TLogDataRec> records = VariedRecords();
+    NameSomeAddresses(records);
+    Build(records, 1);
+    const std::string oneByOne = WholeModelDigest();
+    for (const std::size_t batch : {std::size_t{7}, std::size_t{4096}, records.size()}) {
+        SCOPED_TRACE(batch);
+        Build(records, batch);
+        EXPECT_EQ(WholeModelDigest(), oneByOne);
+    }
 }
 
 } // namespace

@@ -207,9 +207,12 @@ TEST(Loader, CancelLeavesWhatWasReadAndNoCacheOfTheCutFile) {
             if (hits == 12345)
                 progress.RequestCancel();
         });
+        // The cancel is seen at the next line the loader commits: the hits end in the second file, and every
+        // line counted is in the model.
         EXPECT_TRUE(cut.Aborted);
-        EXPECT_THAT(cut.Hits, SizeIs(12345));
-        EXPECT_EQ(cut.LinesRead, 12345);
+        EXPECT_GE(cut.Hits.size(), 12345u);
+        EXPECT_LT(cut.Hits.size(), 20000u);
+        EXPECT_EQ(cut.LinesRead, static_cast<std::int64_t>(cut.Hits.size()));
         EXPECT_THAT(cut.Messages, IsEmpty());
         TKnownFiles known(harness.Options.KnownFilesFileName);
         EXPECT_EQ(known.Count(), 1);
