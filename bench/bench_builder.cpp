@@ -53,6 +53,26 @@ void ReadReferenceData() {
     qfo::SpiderDomainList.LoadFromFile(QFO_SOURCE_DATA "/SpiderDomains.dat");
 }
 
+// The copies of the records through a builder into the current model; the seconds finishing took.
+double BuildFromCopies(std::vector<qfo::TLogDataRec>& records) {
+    qfo::TBuilderFromLogFile builder(qfo::TLogParserOptions{}, nullptr, nullptr,
+                                     QFO_SOURCE_DATA "/SearchEngines.dat");
+    for (int copy = 0; copy < Copies; ++copy) {
+        for (qfo::TLogDataRec& record : records) {
+            const qfo::TIPAddress address = record.ClientIP;
+            const qfo::TDateTime time = record.Time;
+            record.ClientIP.SetIPv4(address.Low32() + static_cast<std::uint32_t>(copy) * 7919u);
+            record.Time = time + copy * DaysPerCopy;
+            builder.AddParsedHit(record);
+            record.ClientIP = address;
+            record.Time = time;
+        }
+    }
+    const auto loaded = std::chrono::steady_clock::now();
+    builder.Finish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
+}
+
 void BuildModel(benchmark::State& state) {
     ReadReferenceData();
     std::vector<qfo::TLogDataRec> records = ParsedRecords();
@@ -68,25 +88,8 @@ void BuildModel(benchmark::State& state) {
         qfo::CurrentModel.reset();
         const std::size_t before = HeapInUse();
         state.ResumeTiming();
-        {
-            qfo::TBuilderFromLogFile builder(qfo::TLogParserOptions{}, nullptr, nullptr,
-                                             QFO_SOURCE_DATA "/SearchEngines.dat");
-            for (int copy = 0; copy < Copies; ++copy) {
-                for (qfo::TLogDataRec& record : records) {
-                    const qfo::TIPAddress address = record.ClientIP;
-                    const qfo::TDateTime time = record.Time;
-                    record.ClientIP.SetIPv4(address.Low32() + static_cast<std::uint32_t>(copy) * 7919u);
-                    record.Time = time + copy * DaysPerCopy;
-                    builder.AddParsedHit(record);
-                    record.ClientIP = address;
-                    record.Time = time;
-                }
-            }
-            const auto loaded = std::chrono::steady_clock::now();
-            builder.Finish();
-            finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
-            hits = qfo::CurrentModel->Hits->Count();
-        }
+        finishSeconds += BuildFromCopies(records);
+        hits = qfo::CurrentModel->Hits->Count();
         state.PauseTiming();
         bytesPerHit = static_cast<double>(HeapInUse() - before) / static_cast<double>(hits);
         state.ResumeTiming();
@@ -97,5 +100,25 @@ void BuildModel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * hits);
 }
 BENCHMARK(BuildModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The robot verdicts of the same model decided again from scratch, as a change of the spider lists does.
+// Target: under 80 ms.
+void DecideRobotVerdicts(benchmark::State& state) {
+    ReadReferenceData();
+    std::vector<qfo::TLogDataRec> records = ParsedRecords();
+    if (records.empty()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    qfo::CurrentModel.reset();
+    BuildFromCopies(records);
+    for (auto _ : state) {
+        state.PauseTiming();
+        qfo::CurrentModel->ResetRobotStates();
+        state.ResumeTiming();
+        qfo::CurrentModel->DecideRobotStates();
+    }
+}
+BENCHMARK(DecideRobotVerdicts)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -65,8 +65,11 @@ bool TDomainItem::IsSpiderDomain() const {
 }
 
 bool TDomainItem::IsRobot() {
-    if (RobotState == 0 &&
-        (spiderDomainCheck_ == CheckEveryTime ? IsSpiderDomain() : spiderDomainCheck_ == Listed))
+    if (RobotState != 0)
+        return RobotState == 2;
+    if (spiderDomainCheck_ == CheckOnce)
+        spiderDomainCheck_ = IsSpiderDomain() ? Listed : NotListed;
+    if (spiderDomainCheck_ == CheckEveryTime ? IsSpiderDomain() : spiderDomainCheck_ == Listed)
         RobotState = 2;
     return RobotState == 2;
 }
