@@ -3,7 +3,6 @@
 #include "model/CountryIPRangeList.h"
 #include "model/Globals.h"
 #include "model/ResolvedDomainItem.h"
-#include "model/TextCompare.h"
 #include "model/Wildcards.h"
 
 #include <vector>
@@ -60,7 +59,8 @@ std::string TDomainItem::GetDisplayName() const {
 }
 
 bool TDomainItem::IsSpiderDomain() const {
-    const std::string resolvedName = IsResolved() ? LowerCaseAscii(Resolved->HostName()) : std::string();
+    const std::string_view resolvedName =
+        IsResolved() ? std::string_view(Resolved->HostName()) : std::string_view();
     return SpiderDomainList.Matches(HasAddress ? &Address : nullptr, resolvedName);
 }
 

@@ -5,6 +5,8 @@
 #include "model/Wildcards.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
+
 namespace qfo {
 
 void TSpiderList::Clear() {
@@ -104,20 +106,27 @@ void TSpiderDomainList::Added(const TSpiderEntry& entry) {
         addressFilters_.emplace_back(entry.Flag ? std::string_view(entry.Text) : std::string_view());
     const std::string_view head = filter.RequiredHead();
     addressFirsts_.push_back(head.empty() ? '\0' : UpperAscii(head.front()));
+    if (entry.Flag && !entry.Text.empty())
+        addressEntries_.push_back(static_cast<std::uint32_t>(Entries().size() - 1));
 }
 
 bool TSpiderDomainList::Matches(const TIPAddress* address, std::string_view resolvedName) const {
     const std::string addressText = address ? IPToStr(*address) : std::string();
     const char addressFirst = addressText.empty() ? '\0' : UpperAscii(addressText.front());
+    const auto matchesAddress = [&](std::size_t i) {
+        return address && (addressFirsts_[i] == '\0' || addressFirsts_[i] == addressFirst) &&
+               addressFilters_[i].Matches(addressText);
+    };
+    // Name entries match no empty name and tell nothing, so the address entries decide alone.
+    if (resolvedName.empty())
+        return std::any_of(addressEntries_.begin(), addressEntries_.end(), matchesAddress);
     const std::string name = LowerCaseAscii(resolvedName);
     const std::vector<TSpiderEntry>& entries = Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const TSpiderEntry& entry = entries[i];
         if (entry.Text.empty())
             continue;
-        if (entry.Flag ? address && (addressFirsts_[i] == '\0' || addressFirsts_[i] == addressFirst) &&
-                             addressFilters_[i].Matches(addressText)
-                       : !name.empty() && name.find(entry.Text) != std::string::npos)
+        if (entry.Flag ? matchesAddress(i) : name.find(entry.Text) != std::string::npos)
             return true;
     }
     return false;

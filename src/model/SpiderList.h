@@ -81,6 +81,7 @@ protected:
     void Cleared() override {
         addressFilters_.clear();
         addressFirsts_.clear();
+        addressEntries_.clear();
     }
     void Added(const TSpiderEntry& entry) override;
 
@@ -91,6 +92,8 @@ private:
     // The first character of the text an address entry requires, upper-cased; 0 when it requires none. Most
     // addresses are told apart by it without the filter.
     std::vector<char> addressFirsts_;
+    // The address entries in order: a client without a resolved name is tested against these alone.
+    std::vector<std::uint32_t> addressEntries_;
 };
 
 } // namespace qfo
