@@ -53,6 +53,28 @@ void ReadReferenceData() {
     qfo::SpiderDomainList.LoadFromFile(QFO_SOURCE_DATA "/SpiderDomains.dat");
 }
 
+// The copies of the records through a builder into the current model; the seconds finishing took. Each
+// copy is one batch, as the loader hands over its runs of lines. The builder reads a batch until the flush
+// after next, so copies alternate between two sets of records.
+double BuildFromCopies(const std::vector<qfo::TLogDataRec>& originals) {
+    qfo::TBuilderFromLogFile builder(qfo::TLogParserOptions{}, nullptr, nullptr,
+                                     QFO_SOURCE_DATA "/SearchEngines.dat");
+    std::vector<qfo::TLogDataRec> batches[2] = {originals, originals};
+    for (int copy = 0; copy < Copies; ++copy) {
+        std::vector<qfo::TLogDataRec>& records = batches[copy % 2];
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            records[i].ClientIP.SetIPv4(originals[i].ClientIP.Low32() +
+                                        static_cast<std::uint32_t>(copy) * 7919u);
+            records[i].Time = originals[i].Time + copy * DaysPerCopy;
+        }
+        builder.AddParsedHits(records);
+        builder.FlushHits();
+    }
+    const auto loaded = std::chrono::steady_clock::now();
+    builder.Finish();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
+}
+
 void BuildModel(benchmark::State& state) {
     ReadReferenceData();
     const std::vector<qfo::TLogDataRec> originals = ParsedRecords();
@@ -60,7 +82,6 @@ void BuildModel(benchmark::State& state) {
         state.SkipWithError("no log lines found");
         return;
     }
-    std::vector<qfo::TLogDataRec> batches[2] = {originals, originals};
     std::int64_t hits = 0;
     double bytesPerHit = 0;
     double finishSeconds = 0; // of all iterations: sessions, robot verdicts and the rest of finishing
@@ -69,26 +90,8 @@ void BuildModel(benchmark::State& state) {
         qfo::CurrentModel.reset();
         const std::size_t before = HeapInUse();
         state.ResumeTiming();
-        {
-            qfo::TBuilderFromLogFile builder(qfo::TLogParserOptions{}, nullptr, nullptr,
-                                             QFO_SOURCE_DATA "/SearchEngines.dat");
-            // Each copy is one batch, as the loader hands over its runs of lines. The builder reads a batch
-            // until the flush after next, so copies alternate between two sets of records.
-            for (int copy = 0; copy < Copies; ++copy) {
-                std::vector<qfo::TLogDataRec>& records = batches[copy % 2];
-                for (std::size_t i = 0; i < records.size(); ++i) {
-                    records[i].ClientIP.SetIPv4(originals[i].ClientIP.Low32() +
-                                                static_cast<std::uint32_t>(copy) * 7919u);
-                    records[i].Time = originals[i].Time + copy * DaysPerCopy;
-                }
-                builder.AddParsedHits(records);
-                builder.FlushHits();
-            }
-            const auto loaded = std::chrono::steady_clock::now();
-            builder.Finish();
-            finishSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
-            hits = qfo::CurrentModel->Hits->Count();
-        }
+        finishSeconds += BuildFromCopies(originals);
+        hits = qfo::CurrentModel->Hits->Count();
         state.PauseTiming();
         bytesPerHit = static_cast<double>(HeapInUse() - before) / static_cast<double>(hits);
         state.ResumeTiming();
@@ -99,5 +102,25 @@ void BuildModel(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * hits);
 }
 BENCHMARK(BuildModel)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The robot verdicts of the same model decided again from scratch, as a change of the spider lists does.
+// Target: under 80 ms.
+void DecideRobotVerdicts(benchmark::State& state) {
+    ReadReferenceData();
+    const std::vector<qfo::TLogDataRec> records = ParsedRecords();
+    if (records.empty()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    qfo::CurrentModel.reset();
+    BuildFromCopies(records);
+    for (auto _ : state) {
+        state.PauseTiming();
+        qfo::CurrentModel->ResetRobotStates();
+        state.ResumeTiming();
+        qfo::CurrentModel->DecideRobotStates();
+    }
+}
+BENCHMARK(DecideRobotVerdicts)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "model/CountryIPRangeList.h"
 #include "model/Globals.h"
 #include "model/ResolvedDomainItem.h"
-#include "model/TextCompare.h"
 #include "model/Wildcards.h"
 
 #include <vector>
@@ -60,13 +59,17 @@ std::string TDomainItem::GetDisplayName() const {
 }
 
 bool TDomainItem::IsSpiderDomain() const {
-    const std::string resolvedName = IsResolved() ? LowerCaseAscii(Resolved->HostName()) : std::string();
+    const std::string_view resolvedName =
+        IsResolved() ? std::string_view(Resolved->HostName()) : std::string_view();
     return SpiderDomainList.Matches(HasAddress ? &Address : nullptr, resolvedName);
 }
 
 bool TDomainItem::IsRobot() {
-    if (RobotState == 0 &&
-        (spiderDomainCheck_ == CheckEveryTime ? IsSpiderDomain() : spiderDomainCheck_ == Listed))
+    if (RobotState != 0)
+        return RobotState == 2;
+    if (spiderDomainCheck_ == CheckOnce)
+        spiderDomainCheck_ = IsSpiderDomain() ? Listed : NotListed;
+    if (spiderDomainCheck_ == CheckEveryTime ? IsSpiderDomain() : spiderDomainCheck_ == Listed)
         RobotState = 2;
     return RobotState == 2;
 }

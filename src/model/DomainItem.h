@@ -31,14 +31,14 @@ public:
     std::string GetDisplayName() const;
 
     // Robot state 2. While it is 0 the spider-domain list is tested again on every call (the list or the
-    // resolved name may have changed), and a match sets it. Main thread only.
+    // resolved name may have changed), and a match sets it. One thread at a time.
     bool IsRobot();
     // Whether the spider-domain list matches the client now. Reads only, so it may run on several threads.
     bool IsSpiderDomain() const;
-    // Between these IsRobot takes the list's verdict as given (tested beforehand with IsSpiderDomain), so
-    // that deciding the verdicts of all sessions tests each client once: nothing changes the list or the
-    // names meanwhile.
-    void BeginSpiderDomainRun(bool listed) { spiderDomainCheck_ = listed ? Listed : NotListed; }
+    // Between these IsRobot tests the list once, at its first call, and keeps that verdict, so that deciding
+    // the verdicts of all sessions tests each client at most once: nothing changes the list or the names
+    // meanwhile.
+    void BeginSpiderDomainRun() { spiderDomainCheck_ = CheckOnce; }
     void EndSpiderDomainRun() { spiderDomainCheck_ = CheckEveryTime; }
     void ResetRobotState() { RobotState = 0; }
     // A change resets the robot state of the client's sessions, so that they decide again.
@@ -58,7 +58,7 @@ public:
     std::uint8_t RobotState = 0;
 
 private:
-    enum : std::uint8_t { CheckEveryTime, Listed, NotListed };
+    enum : std::uint8_t { CheckEveryTime, CheckOnce, Listed, NotListed };
     std::uint8_t spiderDomainCheck_ = CheckEveryTime;
 
     TDomainItem(const TIPAddress& address, std::string_view hostName, bool hasAddress, bool nameGiven);

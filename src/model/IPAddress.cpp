@@ -75,13 +75,19 @@ void TIPAddress::SetIPv4(std::uint32_t value) {
 }
 
 std::string IPv4ToStr(const TIPAddress& address) {
-    std::string text;
+    char text[16]; // "255.255.255.255"
+    std::size_t length = 0;
     for (int i = 3; i >= 0; --i) {
-        text += std::to_string(address.Bytes[i]);
+        const unsigned octet = address.Bytes[i];
+        if (octet >= 100)
+            text[length++] = static_cast<char>('0' + octet / 100);
+        if (octet >= 10)
+            text[length++] = static_cast<char>('0' + octet / 10 % 10);
+        text[length++] = static_cast<char>('0' + octet % 10);
         if (i > 0)
-            text += '.';
+            text[length++] = '.';
     }
-    return text;
+    return std::string(text, length);
 }
 
 std::string IPv6ToStr(const TIPAddress& address) {

@@ -23,7 +23,6 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
-#include <queue>
 #include <string_view>
 
 namespace qfo {
@@ -57,14 +56,26 @@ void ResetSessionsOfClient(TDomainItem& client) {
 
 // The sessions of both sets in their order, each one's client, and the sessions by their client's serial
 // number (dense, so the index is a counting sort; clients made outside the client list may share a serial
-// and are told apart by identity). Marking a client sends its sessions back to undecided: their indexes are
-// collected in Reset.
+// and are told apart by identity). A verdict reads only its own session, agent and client, and marking a
+// client sends back only that client's sessions: the sessions of one serial decide apart from all others,
+// in rounds over their own order, which gives each session the verdict rounds over the whole sets would.
+// So the serials are decided on a few threads; a thread's reset list holds the positions within the serial
+// that a newly marked client sent back to undecided.
 struct TQuarryModel::TRobotRun {
     std::vector<TSessionItem*> Sessions;
     std::vector<TDomainItem*> Clients;
     std::vector<std::uint32_t> Starts; // the sessions of serial s: BySerial[Starts[s], Starts[s + 1])
     std::vector<std::uint32_t> BySerial;
-    std::vector<std::uint32_t> Reset;
+    std::vector<std::uint32_t> Clientless; // nothing sends these back: each decides once
+
+    // What one thread keeps while it decides the sessions of one serial after another.
+    struct TRounds {
+        std::vector<std::uint32_t> Reset;
+        std::vector<std::uint32_t> Round;
+        std::vector<std::uint32_t> Next;
+        std::vector<std::uint32_t> Joining; // a min-heap
+    };
+    static thread_local TRounds* ActiveRounds;
 
     void Index(const std::vector<std::uint32_t>& serials) {
         for (const std::uint32_t serial : serials) {
@@ -81,8 +92,79 @@ struct TQuarryModel::TRobotRun {
         for (std::uint32_t i = 0; i < serials.size(); ++i)
             if (serials[i] != NoRank)
                 BySerial[next[serials[i]]++] = i;
+            else
+                Clientless.push_back(i);
+    }
+
+    std::size_t SerialCount() const { return Starts.empty() ? 0 : Starts.size() - 1; }
+
+    // Each round decides the undecided sessions in order; a session sent back to undecided is decided later
+    // in the same round when the round has not passed it yet, else in the next round. Clients test the
+    // spider-domain list once, at their first need.
+    void DecideSerial(std::uint32_t serial, TRounds& rounds) const {
+        const std::uint32_t first = Starts[serial];
+        const std::uint32_t count = Starts[serial + 1] - first;
+        const auto session = [&](std::uint32_t at) { return Sessions[BySerial[first + at]]; };
+        for (std::uint32_t at = 0; at < count; ++at)
+            Clients[BySerial[first + at]]->BeginSpiderDomainRun();
+        const TOnExit endRun([&] {
+            for (std::uint32_t at = 0; at < count; ++at)
+                Clients[BySerial[first + at]]->EndSpiderDomainRun();
+        });
+        rounds.Round.resize(count);
+        std::iota(rounds.Round.begin(), rounds.Round.end(), 0u);
+        while (!rounds.Round.empty()) {
+            rounds.Next.clear();
+            std::size_t from = 0;
+            std::uint32_t last = NoRank;
+            while (from < rounds.Round.size() || !rounds.Joining.empty()) {
+                std::uint32_t at = 0;
+                if (rounds.Joining.empty() ||
+                    (from < rounds.Round.size() && rounds.Round[from] <= rounds.Joining.front())) {
+                    at = rounds.Round[from++];
+                } else {
+                    std::pop_heap(rounds.Joining.begin(), rounds.Joining.end(), std::greater<>());
+                    at = rounds.Joining.back();
+                    rounds.Joining.pop_back();
+                }
+                if (at == last)
+                    continue;
+                last = at;
+                if (session(at)->RobotState != RobotUndecided)
+                    continue;
+                session(at)->IsRobot();
+                for (const std::uint32_t sent : rounds.Reset)
+                    if (sent > at) {
+                        rounds.Joining.push_back(sent);
+                        std::push_heap(rounds.Joining.begin(), rounds.Joining.end(), std::greater<>());
+                    } else {
+                        rounds.Next.push_back(sent);
+                    }
+                rounds.Reset.clear();
+            }
+            std::sort(rounds.Next.begin(), rounds.Next.end());
+            rounds.Next.erase(std::unique(rounds.Next.begin(), rounds.Next.end()), rounds.Next.end());
+            std::erase_if(rounds.Next,
+                          [&](std::uint32_t at) { return session(at)->RobotState != RobotUndecided; });
+            rounds.Round.swap(rounds.Next);
+        }
+    }
+
+    void ResetClient(const TDomainItem& client) const {
+        if (client.Serial + std::size_t{1} >= Starts.size())
+            return;
+        const std::uint32_t first = Starts[client.Serial];
+        for (std::uint32_t at = first; at < Starts[client.Serial + 1]; ++at) {
+            const std::uint32_t i = BySerial[at];
+            if (Clients[i] == &client) {
+                Sessions[i]->ResetRobotState();
+                ActiveRounds->Reset.push_back(at - first);
+            }
+        }
     }
 };
+
+thread_local TQuarryModel::TRobotRun::TRounds* TQuarryModel::TRobotRun::ActiveRounds = nullptr;
 
 TQuarryModel::TQuarryModel() {
     SetResetClientSessions(&ResetSessionsOfClient);
@@ -278,77 +360,50 @@ void TQuarryModel::ResetRobotStates() {
 }
 
 void TQuarryModel::DecideRobotStates() {
-    // What each verdict reads of its session and each client's spider-domain verdict are found first, on a
-    // few threads. The verdicts then run to their fixed point as rounds over the sets in their order would:
-    // each round decides the undecided sessions in order, and a session sent back to undecided is decided
-    // later in the same round when the round has not passed it yet, else in the next round.
+    // Agents keep their spider verdict once found: they are found here, so that the threads below only
+    // read them.
+    if (CsUserAgents) {
+        const std::vector<TCsUserAgentItem*> agents(CsUserAgents->begin(), CsUserAgents->end());
+        ParallelFor(
+            agents.size(),
+            [&](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    if (agents[i]->SpiderState == TCsUserAgentItem::SpiderUndecided)
+                        agents[i]->CheckSpider();
+            },
+            256);
+    }
     auto run = std::make_unique<TRobotRun>();
-    ForEachSession(*this, [&](TSessionItem& session) { run->Sessions.push_back(&session); });
+    for (const TSessionList* set : {TimedSessions.get(), ClientSessions.get()})
+        if (set)
+            run->Sessions.insert(run->Sessions.end(), set->begin(), set->end());
     const std::vector<TSessionItem*>& sessions = run->Sessions;
-    std::vector<TSessionItem::TRobotSigns> signs(sessions.size());
     std::vector<std::uint32_t> serials(sessions.size());
     run->Clients.resize(sessions.size());
     ParallelFor(sessions.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            if (sessions[i]->RobotState == RobotUndecided)
-                signs[i] = sessions[i]->RobotSigns();
-            else
-                signs[i].Client = sessions[i]->Client;
-            run->Clients[i] = signs[i].Client;
-            serials[i] = signs[i].Client ? signs[i].Client->Serial : NoRank;
+            run->Clients[i] = sessions[i]->Client;
+            serials[i] = run->Clients[i] ? run->Clients[i]->Serial : NoRank;
         }
     });
     run->Index(serials);
-    std::vector<TDomainItem*> clients;
-    if (Domains)
-        clients.assign(Domains->begin(), Domains->end());
-    std::vector<std::uint8_t> listed(clients.size());
-    ParallelFor(clients.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            listed[i] = clients[i]->RobotState == 0 && clients[i]->IsSpiderDomain();
-    });
-    for (std::size_t i = 0; i < clients.size(); ++i)
-        clients[i]->BeginSpiderDomainRun(listed[i] != 0);
     robotRun_ = std::move(run);
-    const TOnExit endRun([this, &clients] {
-        robotRun_.reset();
-        for (TDomainItem* client : clients)
-            client->EndSpiderDomainRun();
+    const TOnExit endRun([this] { robotRun_.reset(); });
+    const TRobotRun& robots = *robotRun_;
+    ParallelFor(robots.Clientless.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            robots.Sessions[robots.Clientless[i]]->IsRobot();
     });
-    std::vector<std::uint32_t>& reset = robotRun_->Reset;
-    std::vector<std::uint32_t> round(sessions.size());
-    std::iota(round.begin(), round.end(), 0u);
-    while (!round.empty()) {
-        std::vector<std::uint32_t> next;
-        std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> joining;
-        std::size_t at = 0;
-        std::uint32_t last = NoRank;
-        while (at < round.size() || !joining.empty()) {
-            std::uint32_t i = 0;
-            if (joining.empty() || (at < round.size() && round[at] <= joining.top())) {
-                i = round[at++];
-            } else {
-                i = joining.top();
-                joining.pop();
-            }
-            if (i == last)
-                continue;
-            last = i;
-            if (sessions[i]->RobotState != RobotUndecided)
-                continue;
-            sessions[i]->IsRobot(signs[i]);
-            for (const std::uint32_t sent : reset)
-                if (sent > i)
-                    joining.push(sent);
-                else
-                    next.push_back(sent);
-            reset.clear();
-        }
-        std::sort(next.begin(), next.end());
-        next.erase(std::unique(next.begin(), next.end()), next.end());
-        std::erase_if(next, [&](std::uint32_t i) { return sessions[i]->RobotState != RobotUndecided; });
-        round.swap(next);
-    }
+    ParallelFor(
+        robots.SerialCount(),
+        [&](std::size_t begin, std::size_t end) {
+            TRobotRun::TRounds rounds;
+            TRobotRun::ActiveRounds = &rounds;
+            const TOnExit leave([] { TRobotRun::ActiveRounds = nullptr; });
+            for (std::size_t serial = begin; serial < end; ++serial)
+                robots.DecideSerial(static_cast<std::uint32_t>(serial), rounds);
+        },
+        1024);
 }
 
 void TQuarryModel::ReclassifyRobots() {
@@ -364,16 +419,7 @@ void TQuarryModel::ResetRobotStatesOfClient(const TDomainItem& client) {
         });
         return;
     }
-    TRobotRun& run = *robotRun_;
-    if (client.Serial + std::size_t{1} >= run.Starts.size())
-        return;
-    for (std::uint32_t at = run.Starts[client.Serial]; at < run.Starts[client.Serial + 1]; ++at) {
-        const std::uint32_t i = run.BySerial[at];
-        if (run.Clients[i] == &client) {
-            run.Sessions[i]->ResetRobotState();
-            run.Reset.push_back(i);
-        }
-    }
+    robotRun_->ResetClient(client);
 }
 
 } // namespace qfo

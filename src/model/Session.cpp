@@ -282,58 +282,49 @@ void TSessionItem::Assign(const TSessionItem& source) {
         Hits.Add(hit);
 }
 
-TSessionItem::TRobotSigns TSessionItem::RobotSigns() {
-    TRobotSigns signs;
-    signs.Agent = GetCsUserAgent();
-    signs.Client = Client;
-    const int hitCount = Hits.Count();
-    signs.OwnSigns =
-        (CurrentModel && CurrentModel->HasBytes && GetBytes() == 0) ||
-        (GetPageCount() > 2 && TimedDuration >= 0 && TimedDuration / PageCount < TwoSecondsInDays) ||
-        (hitCount > 0 && static_cast<double>(GetStemCount()) / hitCount < 0.05);
-    if (!signs.OwnSigns && hitCount > 0) {
-        const TDateTime firstTime = Hits.GetItem(0)->Time;
-        for (const TLogItem* hit : Hits) {
-            if (hit->Time > firstTime)
-                break;
-            if (HasStem(*hit, "/robots.txt")) {
-                signs.OwnSigns = true;
-                break;
-            }
-        }
-    }
-    const TRefererItem* entry = GetReferer();
-    signs.EntryHasPhrase = entry && entry->Phrase;
-    return signs;
-}
-
 bool TSessionItem::IsRobot() {
     if (RobotState != RobotUndecided)
         return RobotState == RobotYes;
-    return IsRobot(RobotSigns());
-}
-
-bool TSessionItem::IsRobot(const TRobotSigns& signs) {
-    if (RobotState != RobotUndecided)
-        return RobotState == RobotYes;
-    const bool robot = DecideRobot(signs);
+    const bool robot = DecideRobot();
     RobotState = robot ? RobotYes : RobotHuman;
     if (robot && Client)
         Client->SetRobotState(RobotYes);
     return robot;
 }
 
-bool TSessionItem::DecideRobot(const TRobotSigns& signs) {
-    if (signs.Agent && signs.Agent->IsSpider()) {
+// Each sign is read only when the verdict still depends on it.
+bool TSessionItem::DecideRobot() {
+    TCsUserAgentItem* agent = GetCsUserAgent();
+    if (agent && agent->IsSpider()) {
         if (Tagged == 1)
             Tagged = HasCookie = 0;
         return true;
     }
-    const bool robot = (signs.Client && signs.Client->IsRobot()) || signs.OwnSigns;
+    TDomainItem* client = Client;
+    const bool robot = (client && client->IsRobot()) || HasOwnRobotSigns();
     // Page tagging and search phrases are signs of a person, unless the agent is a listed spider.
-    if (robot && Tagged == 1)
+    if (!robot || Tagged == 1)
         return false;
-    return robot && !signs.EntryHasPhrase;
+    const TRefererItem* entry = GetReferer();
+    return !(entry && entry->Phrase);
+}
+
+bool TSessionItem::HasOwnRobotSigns() {
+    const int hitCount = Hits.Count();
+    if ((CurrentModel && CurrentModel->HasBytes && GetBytes() == 0) ||
+        (GetPageCount() > 2 && TimedDuration >= 0 && TimedDuration / PageCount < TwoSecondsInDays) ||
+        (hitCount > 0 && static_cast<double>(GetStemCount()) / hitCount < 0.05))
+        return true;
+    if (hitCount == 0)
+        return false;
+    const TDateTime firstTime = Hits.GetItem(0)->Time;
+    for (const TLogItem* hit : Hits) {
+        if (hit->Time > firstTime)
+            break;
+        if (HasStem(*hit, "/robots.txt"))
+            return true;
+    }
+    return false;
 }
 
 } // namespace qfo

@@ -90,21 +90,12 @@ public:
     bool VisitedAll(const std::vector<std::string>& patterns) const;
     // Copies the identity of the source and appends its hits.
     void Assign(const TSessionItem& source);
-    // What the robot verdict reads besides the session's state, its tag and the states of its agent and
-    // client: the first hit's agent, the client, and the session's own signs.
-    struct TRobotSigns {
-        TCsUserAgentItem* Agent = nullptr;
-        TDomainItem* Client = nullptr;
-        bool OwnSigns = false;       // the bytes, speed, stem ratio or robots.txt test fires
-        bool EntryHasPhrase = false; // the entry referrer carries a search phrase
-    };
-    // Reads only (filling the session's own figure caches), so sessions may run it on several threads.
-    TRobotSigns RobotSigns();
     // The robot verdict, decided once (see Session.cpp). A robot session marks its client, which sends every
-    // session of that client back to undecided; TQuarryModel::DecideRobotStates runs this to its end.
+    // session of that client back to undecided; TQuarryModel::DecideRobotStates runs this to its end. It
+    // reads and writes only the session (its figure caches too) and its client, and reads the spider verdict
+    // of its first hit's agent: sessions of different clients may decide on several threads once the agents
+    // are decided.
     bool IsRobot();
-    // The same, with the signs read beforehand.
-    bool IsRobot(const TRobotSigns& signs);
     void ResetRobotState() { RobotState = RobotUndecided; }
 
     TLogList Hits; // refers to the hits; the model's hit list owns them
@@ -130,7 +121,9 @@ public:
 
 private:
     void ComputeCounts();
-    bool DecideRobot(const TRobotSigns& signs);
+    bool DecideRobot();
+    // The bytes, speed, stem ratio or robots.txt test fires.
+    bool HasOwnRobotSigns();
 };
 
 // The client-set sessions are sessions like the others.

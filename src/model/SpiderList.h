@@ -3,8 +3,10 @@
 #include "model/IPAddress.h"
 #include "model/Wildcards.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qfo {
@@ -53,6 +55,18 @@ public:
 
 protected:
     bool FlagOf(std::string_view entry) const override;
+    void Cleared() override {
+        textsByPair_.clear();
+        others_.clear();
+    }
+    void Added(const TSpiderEntry& entry) override;
+
+private:
+    // The entries that an agent contains, of two characters or more, by their first two characters: an
+    // agent is compared only with those that begin like each of its places (the list has well over a
+    // thousand entries). The others (exact entries, single characters) are compared one by one.
+    std::unordered_map<std::uint16_t, std::vector<std::uint32_t>> textsByPair_;
+    std::vector<std::uint32_t> others_;
 };
 
 // "SpiderDomains.dat": spiders' address masks and texts found in their host names.
@@ -64,13 +78,22 @@ public:
 
 protected:
     bool FlagOf(std::string_view entry) const override;
-    void Cleared() override { addressFilters_.clear(); }
+    void Cleared() override {
+        addressFilters_.clear();
+        addressFirsts_.clear();
+        addressEntries_.clear();
+    }
     void Added(const TSpiderEntry& entry) override;
 
 private:
     // The address entries split once, one per entry (empty for name entries): clients are tested by the
     // hundred thousand.
     std::vector<TWildcardFilter> addressFilters_;
+    // The first character of the text an address entry requires, upper-cased; 0 when it requires none. Most
+    // addresses are told apart by it without the filter.
+    std::vector<char> addressFirsts_;
+    // The address entries in order: a client without a resolved name is tested against these alone.
+    std::vector<std::uint32_t> addressEntries_;
 };
 
 } // namespace qfo

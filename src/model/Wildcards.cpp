@@ -231,6 +231,14 @@ bool TWildcardFilter::Matches(std::string_view text) const {
     return verdict.Result();
 }
 
+std::string_view TWildcardFilter::RequiredHead() const {
+    if (entries_.size() != 1)
+        return {};
+    const TEntry& entry = entries_.front();
+    return entry.HasMask && !entry.Exclusion && entry.MaskValid && !entry.HasException ? entry.MaskHead
+                                                                                       : std::string_view();
+}
+
 bool MatchesWildcardList(std::string_view text, const std::vector<std::string_view>& entries) {
     return MatchesList(text, entries);
 }

@@ -40,6 +40,9 @@ public:
     TWildcardFilter& operator=(TWildcardFilter&&) noexcept = default;
 
     bool Matches(std::string_view text) const;
+    // What every non-empty text that matches begins with (ASCII letters in either case): the head of the
+    // mask when the filter is one well-formed include without an exception, else empty.
+    std::string_view RequiredHead() const;
 
     // An entry with its masks trimmed and unquoted, and whether each is well formed.
     struct TEntry {

@@ -209,10 +209,10 @@ TEST_F(ClientRobots, NoMatchIsTestedAgainLater) {
     EXPECT_TRUE(client->IsRobot()) << "an edited list is read again";
 }
 
-TEST_F(ClientRobots, WithinARunTheVerdictGivenIsTakenAndAfterItTheListIsTestedAgain) {
+TEST_F(ClientRobots, WithinARunTheListIsTestedAtTheFirstCallOnlyAndAfterItAgain) {
     SpiderDomainList.LoadFromLines({"spider.example"});
     auto client = Client("192.0.2.1");
-    client->BeginSpiderDomainRun(client->IsSpiderDomain());
+    client->BeginSpiderDomainRun();
     EXPECT_FALSE(client->IsRobot());
     client->Resolved->SetHostName("bot7.spider.example", 2);
     EXPECT_TRUE(client->IsSpiderDomain());
@@ -220,9 +220,9 @@ TEST_F(ClientRobots, WithinARunTheVerdictGivenIsTakenAndAfterItTheListIsTestedAg
     client->EndSpiderDomainRun();
     EXPECT_TRUE(client->IsRobot());
     client->ResetRobotState();
+    client->BeginSpiderDomainRun();
+    EXPECT_TRUE(client->IsRobot()) << "a listed client becomes a robot at its first call";
     SpiderDomainList.LoadFromLines({});
-    client->BeginSpiderDomainRun(true);
-    EXPECT_TRUE(client->IsRobot()) << "a listed client becomes a robot when asked";
     client->EndSpiderDomainRun();
     EXPECT_TRUE(client->IsRobot()) << "and stays one until reset";
 }

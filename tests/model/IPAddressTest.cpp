@@ -43,6 +43,7 @@ TEST(IPAddress, ReadsAndWritesAddresses) {
     const ReadCase cases[] = {
         {"1.2.3.4", true, "1.2.3.4"},
         {"0.0.0.0", true, "0.0.0.0"},
+        {"255.100.90.7", true, "255.100.90.7"}, // octets of every width, inner zeros kept
         {"256.1.1.1", true, "0.1.1.1"},
         {"1.2.3.4abc", true, "1.2.3.4"},
         {"10.0.0.1:80", true, "10.0.0.1"},

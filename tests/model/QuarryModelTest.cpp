@@ -120,6 +120,114 @@ TEST_F(QuarryModelTest, RobotVerdictsReachTheirFixedPoint) {
     EXPECT_EQ(verdicts(), expected) << "the sessions of one client decide again alike";
 }
 
+// Clients of each kind many times over, so that the verdicts are decided on several threads, with their
+// sessions interleaved in the set: a run gives what deciding the sessions one after another in the set's
+// order, again and again until none is left undecided, gives.
+TEST_F(QuarryModelTest, RobotVerdictsOnSeveralThreadsMatchOneSessionAfterAnother) {
+    SpiderAgentList.LoadFromLines({"bot"});
+    SpiderDomainList.LoadFromLines({"10.9.*"});
+    TRefererItem* search = Referer("http://search.example/?q=shoes");
+    search->Phrase = model().SearchPhrases->FindOrAddKey("shoes");
+    enum TKind { Human, RobotsTxt, Fast, FastTagged, Phrase, Spider };
+    struct TPlanned {
+        TKind kind;
+        bool decidedBefore = false; // a person by an earlier run
+    };
+    struct TClientKind {
+        const char* name;
+        std::vector<TPlanned> sessions;
+        bool listed = false;     // the address is a listed spider domain
+        bool knownRobot = false; // a robot by an earlier run
+        bool clientless = false;
+    };
+    const TClientKind kinds[] = {
+        {"a person", {{Human}, {Human}}},
+        {"a robots.txt sibling marks the client", {{Human}, {RobotsTxt}, {FastTagged}, {Phrase}, {Human}}},
+        {"the marking session comes last", {{Phrase}, {Human}, {Fast}}},
+        {"a listed spider agent", {{Spider}, {Human}}},
+        {"decided before, sent back by a new robot", {{Phrase, true}, {Human, true}, {RobotsTxt}}},
+        {"a listed spider domain", {{Human}, {FastTagged}}, true},
+        {"a robot by an earlier run", {{Human}, {Phrase}}, false, true},
+        {"no client", {{Fast}, {Human}}, false, false, true},
+    };
+    constexpr int Copies = 700;
+    const auto make = [&](TKind kind, TDomainItem* client, double start) {
+        switch (kind) {
+        case Human:
+            return Session({{0, "/a.htm"}, {30, "/b.htm"}, {60, "/c.htm"}}, client, start);
+        case RobotsTxt:
+            return Session({{0, "/robots.txt"}, {30, "/b.htm"}}, client, start);
+        case Fast:
+        case FastTagged:
+            return Session({{0, "/a.htm"}, {0.3, "/b.htm"}, {0.6, "/c.htm"}}, client, start);
+        case Phrase:
+            return Session({{0, "/a.htm", 100, 0, search}, {30, "/b.htm"}, {60, "/c.htm"}}, client, start);
+        case Spider:
+            return Session({{0, "/a.htm"}, {30, "/b.htm"}}, client, start, "GoodBot/1.0");
+        }
+        return static_cast<TSessionItem*>(nullptr);
+    };
+    struct TMade {
+        TSessionItem* session;
+        TPlanned planned;
+    };
+    std::vector<TMade> made;
+    std::vector<TDomainItem*> knownRobots;
+    for (int copy = 0; copy < Copies; ++copy)
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            const int n = copy * static_cast<int>(std::size(kinds)) + static_cast<int>(k);
+            TDomainItem* client = Client((kinds[k].listed ? "10.9." : "10.1.") + std::to_string(n / 256) +
+                                         "." + std::to_string(n % 256));
+            if (kinds[k].knownRobot)
+                knownRobots.push_back(client);
+            for (std::size_t s = 0; s < kinds[k].sessions.size(); ++s) {
+                TSessionItem* session = make(kinds[k].sessions[s].kind, client, 40000 + s * 0.1 + n * 1e-6);
+                if (kinds[k].clientless)
+                    session->Client = nullptr;
+                made.push_back({session, kinds[k].sessions[s]});
+            }
+        }
+    FinishSessions();
+    const auto prepare = [&] {
+        model().ResetRobotStates();
+        for (const TMade& m : made) {
+            m.session->Tagged = m.planned.kind == FastTagged || m.planned.kind == Spider;
+            if (m.planned.decidedBefore)
+                m.session->RobotState = RobotHuman;
+        }
+        for (TDomainItem* client : knownRobots)
+            client->RobotState = 2;
+    };
+    const auto verdicts = [&] {
+        std::vector<int> states;
+        for (const TMade& m : made)
+            states.insert(states.end(), {m.session->RobotState, m.session->Tagged});
+        for (const TDomainItem* client : *model().Domains)
+            states.push_back(client->RobotState);
+        return states;
+    };
+    prepare();
+    for (bool undecided = true; undecided;) {
+        for (TSessionItem* session : *model().TimedSessions)
+            if (session->RobotState == RobotUndecided)
+                session->IsRobot();
+        undecided =
+            std::any_of(model().TimedSessions->begin(), model().TimedSessions->end(),
+                        [](const TSessionItem* session) { return session->RobotState == RobotUndecided; });
+    }
+    const std::vector<int> oneAfterAnother = verdicts();
+    prepare();
+    model().DecideRobotStates();
+    EXPECT_EQ(verdicts(), oneAfterAnother);
+
+    // The phrase session decided before the run is sent back by its sibling and decides by its own signs.
+    std::vector<int> sentBack;
+    for (const TMade& m : made)
+        if (m.planned.decidedBefore && sentBack.size() < 2)
+            sentBack.push_back(m.session->RobotState);
+    EXPECT_EQ(sentBack, (std::vector<int>{RobotHuman, RobotYes}));
+}
+
 TEST_F(QuarryModelTest, SpiderDomainsAreTestedOncePerRunAndAgainAfterIt) {
     SpiderDomainList.LoadFromLines({"crawler.example"});
     TDomainItem* client = Client("198.51.100.7");

@@ -159,6 +159,8 @@ TEST(SpiderAgents, EntriesAndMatching) {
         {"x", true},
         {"[]", true}, // "[]" is too short to be exact: a substring entry
         {"Mozilla/5.0 Firefox", false},
+        {"Yahoo! SLURP", true}, // an entry that ends the agent
+        {"slur", false},
         {"", false},
     };
     for (const auto& c : cases)
