@@ -10,7 +10,8 @@ TSingleBuffer* TBufferRing::AcquireBufferToFill() {
         }
         const int next = (FProducerSlot + 1) % Count;
         const bool consumerStarted = FConsumerSlot != -1;
-        if (next != FConsumerSlot && (consumerStarted || next != Count - 1)) {
+        if (next != FConsumerSlot && next != FPreviousConsumerSlot &&
+            (consumerStarted || next != Count - 1)) {
             FProducerSlot = next;
             FChanged.notify_all();
             return &FBuffers[next];
@@ -37,6 +38,7 @@ TSingleBuffer* TBufferRing::AcquireFilledBuffer() {
         }
         const int next = (FConsumerSlot + 1) % Count;
         if (FFinished || (next != FProducerSlot && FProducerSlot != -1)) {
+            FPreviousConsumerSlot = FConsumerSlot;
             FConsumerSlot = next;
             FDrained = FFinished && next == FProducerSlot;
             FChanged.notify_all();

@@ -193,7 +193,13 @@ private:
     TLogLineParser FCommitted;
     TLogLineParser FDispatch;
     TChunkPool FPool;
-    std::deque<TParsedChunk*> FInFlight;
+    // Runs being parsed, in order, with the serial of the block their lines are in.
+    struct TInFlight {
+        TParsedChunk* Chunk;
+        std::size_t Block;
+    };
+    std::deque<TInFlight> FInFlight;
+    std::size_t FBlockSerial = 0; // of the block taken last
     // Committed runs whose records the builder still reads: those its lanes intern now, and those since.
     std::vector<TParsedChunk*> FInterning;
     std::vector<TParsedChunk*> FHeld;
@@ -304,14 +310,27 @@ void TLoadRun::Read(const std::vector<TFileToRead>& files) {
     FReader = std::make_unique<TFileReader>(files, FOptions.TempFolder);
     for (;;) {
         CheckCancel();
+        // Taking the next block gives the one before the current back to the reader: its runs go first.
+        while (!FInFlight.empty() && FInFlight.front().Block < FBlockSerial)
+            CommitOldest();
         TSingleBuffer* buffer = FReader->AcquireFilledBuffer();
         if (buffer == nullptr)
             break;
+        ++FBlockSerial;
         ProcessBuffer(*buffer);
     }
+    CommitAll();
+    ReleaseAllHeld();
 }
 
 void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
+    // A new file or part changes the parser's state and the stem prefix, a failed read drops its file's
+    // cache, and a long line is a problem in its place: what was read before is committed and passed on
+    // first.
+    if (buffer.NewFile || buffer.NewPart || buffer.ReadFailed || buffer.LineTooLong) {
+        CommitAll();
+        ReleaseAllHeld();
+    }
     if (buffer.NewFile)
         BeginFile(buffer);
     if (buffer.ReadFailed) {
@@ -347,6 +366,7 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
 }
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
+    CommitAll();
     ReleaseAllHeld();
     if (FCacheWriter)
         FCacheWriter->EndCache();
@@ -386,7 +406,10 @@ void TLoadRun::ReportTooLongLine(const TSingleBuffer& buffer) {
 
 void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
     FFileName = &buffer.FileName;
-    FDispatch = FCommitted;
+    // Runs of the block before may still be parsing: the next run starts where the last one dispatched
+    // ended.
+    if (FInFlight.empty())
+        FDispatch = FCommitted;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = FindLineStartFrom(text, at + ChunkBytes);
@@ -413,18 +436,17 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
         }
         at = end;
     }
-    CommitAll();
 }
 
 void TLoadRun::Dispatch(TParsedChunk& chunk) {
-    FInFlight.push_back(&chunk);
+    FInFlight.push_back({&chunk, FBlockSerial});
     FWorkers->Post(chunk);
     if (FInFlight.size() > RunsAheadPerThread * static_cast<std::size_t>(FOptions.ParseThreads))
         CommitOldest();
 }
 
 void TLoadRun::CommitOldest() {
-    TParsedChunk& chunk = *FInFlight.front();
+    TParsedChunk& chunk = *FInFlight.front().Chunk;
     FWorkers->Wait(chunk);
     FInFlight.pop_front();
     // A run parsed from a guessed site name that was not the real one is parsed again.

@@ -21,11 +21,21 @@ TEST(BufferRingTest, HandsEveryBlockOverOnceInOrder) {
         ring.Finish();
     });
     std::vector<std::uint32_t> seen;
-    while (TSingleBuffer* buffer = ring.AcquireFilledBuffer()) {
+    const auto stampOf = [](const TSingleBuffer* buffer) {
         std::uint32_t stamp = 0;
         std::memcpy(&stamp, buffer->Data.get(), sizeof stamp);
-        EXPECT_EQ(stamp, buffer->Length);
+        return stamp;
+    };
+    TSingleBuffer* previous = nullptr;
+    while (TSingleBuffer* buffer = ring.AcquireFilledBuffer()) {
+        EXPECT_EQ(stampOf(buffer), buffer->Length);
+        // The block taken before is still the consumer's, even once the consumer dawdles.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (previous) {
+            EXPECT_EQ(stampOf(previous), seen.back());
+        }
         seen.push_back(buffer->Length);
+        previous = buffer;
     }
     producer.join();
     ASSERT_EQ(seen.size(), Blocks);
