@@ -33,6 +33,7 @@
 
 #include <chrono>
 #include <functional>
+#include <system_error>
 #include <thread>
 
 namespace qfo {
@@ -193,14 +194,19 @@ void TBuilderFromLogFile::FlushHits() {
         [this, &batch] { InternAgentsAndUsers(batch.Plans); },
         [this, &batch] { InternReferrers(batch.Plans); },
     };
-    if (batch.Plans.size() < MinParallelBatch) {
+    if (!crew_ && batch.Plans.size() >= MinParallelBatch) {
+        try {
+            crew_ = std::make_unique<TLaneCrew>(lanes.size());
+        } catch (const std::system_error&) {
+            // No threads to be had: the lanes run here.
+        }
+    }
+    if (!crew_ || batch.Plans.size() < MinParallelBatch) {
         const TOnExit complete([this] { CompleteBatch(); });
         for (const auto& lane : lanes)
             lane();
         return;
     }
-    if (!crew_)
-        crew_ = std::make_unique<TLaneCrew>(lanes.size());
     crew_->Start(std::move(lanes));
     lanesRunning_ = true;
 }

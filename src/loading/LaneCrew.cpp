@@ -1,5 +1,6 @@
 #include "loading/LaneCrew.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace qfo {
@@ -7,11 +8,20 @@ namespace qfo {
 TLaneCrew::TLaneCrew(std::size_t lanes)
     : failures_(lanes) {
     threads_.reserve(lanes);
-    for (std::size_t lane = 0; lane < lanes; ++lane)
-        threads_.emplace_back([this, lane] { Serve(lane); });
+    try {
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            threads_.emplace_back([this, lane] { Serve(lane); });
+    } catch (...) {
+        Stop(); // the threads made so far
+        throw;
+    }
 }
 
 TLaneCrew::~TLaneCrew() {
+    Stop();
+}
+
+void TLaneCrew::Stop() {
     {
         std::unique_lock lock(guard_);
         finished_.wait(lock, [this] { return busy_ == 0; });
@@ -23,6 +33,8 @@ TLaneCrew::~TLaneCrew() {
 }
 
 void TLaneCrew::Start(std::vector<std::function<void()>> lanes) {
+    if (lanes.size() > threads_.size())
+        throw std::logic_error("more lanes than the crew has threads");
     Wait();
     lanes.resize(threads_.size());
     {
@@ -39,9 +51,12 @@ void TLaneCrew::Wait() {
         std::unique_lock lock(guard_);
         finished_.wait(lock, [this] { return busy_ == 0; });
     }
+    std::exception_ptr first;
     for (std::exception_ptr& failure : failures_)
-        if (failure)
-            std::rethrow_exception(std::exchange(failure, nullptr));
+        if (std::exception_ptr taken = std::exchange(failure, nullptr); taken && !first)
+            first = taken;
+    if (first)
+        std::rethrow_exception(first);
 }
 
 void TLaneCrew::Serve(std::size_t lane) {

@@ -14,19 +14,23 @@ namespace qfo {
 // caller goes on. Lanes must write disjoint data.
 class TLaneCrew {
 public:
+    // Raises std::system_error when the threads cannot be had.
     explicit TLaneCrew(std::size_t lanes);
     TLaneCrew(const TLaneCrew&) = delete;
     TLaneCrew& operator=(const TLaneCrew&) = delete;
     // Waits for the round that runs.
     ~TLaneCrew();
 
-    // Starts a round: lane i runs on thread i. Waits for the round before first.
+    // Starts a round: lane i runs on thread i, so there are at most as many lanes as threads. Waits for the
+    // round before first.
     void Start(std::vector<std::function<void()>> lanes);
     // Returns when the round is done (at once when none runs) and raises its first lane's failure again.
     void Wait();
 
 private:
     void Serve(std::size_t lane);
+    // Waits for the round that runs and ends the threads.
+    void Stop();
 
     std::vector<std::thread> threads_;
     std::mutex guard_;
