@@ -190,7 +190,8 @@ void TBuilderFromLogFile::FlushHits() {
     // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another.
     std::vector<std::function<void()>> lanes = {
         [this, &batch] { InternClients(batch.Plans); },
-        [this, &batch] { InternStemsAndQueries(batch.Plans); },
+        [this, &batch] { InternStems(batch.Plans); },
+        [this, &batch] { InternQueries(batch.Plans); },
         [this, &batch] { InternAgentsAndUsers(batch.Plans); },
         [this, &batch] { InternReferrers(batch.Plans); },
     };
@@ -334,7 +335,7 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
     }
 }
 
-void TBuilderFromLogFile::InternStemsAndQueries(std::vector<TPlannedHit>& plans) {
+void TBuilderFromLogFile::InternStems(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
     for (const TPlannedHit& plan : plans) {
         TLogItem* hit = plan.Hit;
@@ -345,13 +346,19 @@ void TBuilderFromLogFile::InternStemsAndQueries(std::vector<TPlannedHit>& plans)
                 model.TagImageStem = stem;
             if (const auto path = ReadTagQuery(plan.Record->UriQuery).Path)
                 hit->SetTagPath(InternStem(model, *path));
-            hit->Query = model.Queries->FindOrAddKey("");
-        } else {
-            TCsUriQueryItem* query = model.Queries->FindOrAddKey(plan.Record->UriQuery);
-            if (query->Parts.empty() && !query->Text.empty())
-                query->SplitParts(*model.QueryParts);
-            hit->Query = query;
         }
+    }
+}
+
+void TBuilderFromLogFile::InternQueries(std::vector<TPlannedHit>& plans) {
+    TQuarryModel& model = *model_;
+    for (const TPlannedHit& plan : plans) {
+        // A page-tag hit's query carries the tag's values, not the page's.
+        TCsUriQueryItem* query =
+            model.Queries->FindOrAddKey(plan.Tag == TTagRequest::Image ? "" : plan.Record->UriQuery);
+        if (query->Parts.empty() && !query->Text.empty())
+            query->SplitParts(*model.QueryParts);
+        plan.Hit->Query = query;
     }
 }
 

@@ -105,7 +105,8 @@ private:
     void MakeHit(TPlannedHit& plan);
     // The lanes: each interns its own lists for every planned hit.
     void InternClients(std::vector<TPlannedHit>& plans);
-    void InternStemsAndQueries(std::vector<TPlannedHit>& plans);
+    void InternStems(std::vector<TPlannedHit>& plans);
+    void InternQueries(std::vector<TPlannedHit>& plans);
     void InternAgentsAndUsers(std::vector<TPlannedHit>& plans);
     void InternReferrers(std::vector<TPlannedHit>& plans);
     // Waits for the batch being interned and completes it.
