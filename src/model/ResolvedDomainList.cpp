@@ -3,6 +3,7 @@
 #include "model/BinaryData.h"
 #include "model/DomainItem.h"
 #include "model/FileHelpers.h"
+#include "model/ParallelFor.h"
 #include "model/TextCompare.h"
 #include "platform/AtomicFile.h"
 #include "platform/Prompter.h"
@@ -154,8 +155,8 @@ void TResolvedDomainList::AttachEntries(std::span<TDomainItem* const> clients) {
     std::lock_guard lock(ResolvedDomainsLock);
     EndBulk();
     const std::vector<TResolvedDomainItem*>& entries = ConstPointers();
-    std::vector<std::unique_ptr<TResolvedDomainItem>> added; // in address order, as the clients come
-    std::size_t next = 0;                                    // the first entry not below the client
+    std::vector<TDomainItem*> unknown; // in address order, as the clients come
+    std::size_t next = 0;              // the first entry not below the client
     for (TDomainItem* client : clients) {
         if (!client->HasAddress)
             break;
@@ -163,15 +164,21 @@ void TResolvedDomainList::AttachEntries(std::span<TDomainItem* const> clients) {
             continue;
         while (next < entries.size() && CompareIPs(entries[next]->Address, client->Address) < 0)
             ++next;
-        if (next < entries.size() && CompareIPs(entries[next]->Address, client->Address) == 0) {
+        if (next < entries.size() && CompareIPs(entries[next]->Address, client->Address) == 0)
             client->Resolved = entries[next];
-            continue;
-        }
-        added.push_back(std::make_unique<TResolvedDomainItem>(client->Address));
-        client->Resolved = added.back().get();
+        else
+            unknown.push_back(client);
     }
-    if (added.empty())
+    if (unknown.empty())
         return;
+    // A load brings mostly new clients: their entries are made side by side.
+    std::vector<std::unique_ptr<TResolvedDomainItem>> added(unknown.size());
+    ParallelFor(unknown.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            added[i] = std::make_unique<TResolvedDomainItem>(unknown[i]->Address);
+            unknown[i]->Resolved = added[i].get();
+        }
+    });
     std::vector<TResolvedDomainItem*> merged;
     merged.reserve(entries.size() + added.size());
     auto old = entries.begin();
