@@ -3,6 +3,7 @@
 #include "loading/Progress.h"
 #include "loading/SessionGrouping.h"
 #include "model/DomainList.h"
+#include "model/HitStore.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
 #include "model/ParallelFor.h"
@@ -78,7 +79,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     rules.SecondPass = model.VisitorIDs->Count() > 1;
 
     TSessionSets sets;
-    TLogItem* const* hits = model.Hits->begin();
+    const THitStore& hits = *model.Hits;
     {
         // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
         const auto visitorRank = [&](const TVisitorIDItem* item) {
@@ -91,7 +92,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const TOneHitSession& line = oneHitSessions[i];
-                seeds[i] = {ToMillis(hits[i]->Time),         line.ClientSerial, visitorRank(line.VisitorID),
+                seeds[i] = {ToMillis(hits.At(i)->Time),      line.ClientSerial, visitorRank(line.VisitorID),
                             resolutionRank(line.Resolution), line.Tagged,       line.HasCookie};
             }
         });
@@ -128,7 +129,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
             for (std::size_t i = begin; i < end; ++i) {
                 const TSessionGroup& group = set.Groups[i];
                 auto session = std::make_unique<TSessionItem>();
-                session->StartTime = hits[group.First]->Time;
+                session->StartTime = hits.At(group.First)->Time;
                 session->Client = clients.at(group.Client);
                 session->VisitorID = visitors[group.VisitorID];
                 session->Resolution = resolutions[group.Resolution];
@@ -136,7 +137,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 session->HasCookie = group.HasCookie;
                 TLogItem** held = block.get() + group.Begin;
                 for (const std::uint32_t member : set.MembersOf(group)) {
-                    TLogItem* hit = hits[member];
+                    TLogItem* hit = hits.At(member);
                     setSession(*hit, session.get());
                     *held++ = hit;
                 }

@@ -12,6 +12,7 @@
 #include "model/CsUserAgent.h"
 #include "model/DomainList.h"
 #include "model/Globals.h"
+#include "model/HitStore.h"
 #include "model/LocationList.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
@@ -285,7 +286,6 @@ void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
     if (hit->Bytes)
         model.HasBytes = true;
     hit->TimeTaken = record.TimeTaken;
-    model.Hits->Add(hit);
     plan.Hit = hit;
     plan.Session.VisitorID = model.NoVisitorID;
     plan.Session.Resolution = model.UnknownResolution;

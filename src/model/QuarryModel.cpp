@@ -4,6 +4,7 @@
 #include "model/CsUriStem.h"
 #include "model/CsUserAgent.h"
 #include "model/DomainList.h"
+#include "model/HitStore.h"
 #include "model/IDList.h"
 #include "model/LocationList.h"
 #include "model/LogList.h"
@@ -204,7 +205,7 @@ TQuarryModel::~TQuarryModel() {
 }
 
 void TQuarryModel::CreateLists() {
-    Hits = std::make_unique<TLogListByRealTime>(TOwnership::Owns);
+    Hits = std::make_unique<THitStore>();
     Domains = std::make_unique<TDomainList>();
     Stems = std::make_unique<TCsUriStemList>();
     Directories = std::make_unique<TCsUriStemList>();
