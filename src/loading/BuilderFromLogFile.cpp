@@ -30,6 +30,7 @@
 #include "model/User.h"
 #include "model/VisitorID.h"
 #include "platform/DataFolders.h"
+#include "platform/FreeMemory.h"
 #include "platform/OnExit.h"
 
 #include <chrono>
@@ -422,6 +423,8 @@ void TBuilderFromLogFile::Finish() {
                            std::move(sessions.HitBlocks));
     model.DecideRobotStates();
     EvaluateGoals(model);
+    // What finishing needed on the way goes back to the system rather than staying with the finished model.
+    ReturnFreeMemory();
 }
 
 } // namespace qfo
