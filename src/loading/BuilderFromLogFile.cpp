@@ -419,6 +419,7 @@ void TBuilderFromLogFile::Finish() {
     TBuilderForSessions sessions(progress_);
     sessions.BuildSessions(model, oneHitSessions_, OwnHostList,
                            VarToInt(GetRegistryCenter().Values().GetValue("SessionTimeout")));
+    ReturnFreeMemory();
     model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
                            std::move(sessions.HitBlocks));
     model.DecideRobotStates();

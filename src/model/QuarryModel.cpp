@@ -375,7 +375,12 @@ void TQuarryModel::DecideRobotStates() {
             256);
     }
     auto run = std::make_unique<TRobotRun>();
-    for (const TSessionList* set : {TimedSessions.get(), ClientSessions.get()})
+    const auto sets = {TimedSessions.get(), ClientSessions.get()};
+    std::size_t sessionCount = 0;
+    for (const TSessionList* set : sets)
+        sessionCount += set ? static_cast<std::size_t>(set->Count()) : 0;
+    run->Sessions.reserve(sessionCount);
+    for (const TSessionList* set : sets)
         if (set)
             run->Sessions.insert(run->Sessions.end(), set->begin(), set->end());
     const std::vector<TSessionItem*>& sessions = run->Sessions;
