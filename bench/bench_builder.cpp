@@ -1,12 +1,13 @@
 // A realistic load through the builder: the real combined log, parsed once, replayed 200 times with shifted
 // client addresses and dates (so clients and sessions grow as in a long log) to 2,000,000 records, then the
 // model is finished. Targets: under 1 second for building hits and sessions, at most 160 bytes per hit for
-// the whole model (heap bytes in use after finishing, less those in use before the builder was created).
+// the whole model (heap bytes in use after the first model of the process is finished, less those in use
+// before it was begun).
 #include "loading/BuilderFromLogFile.h"
 #include "model/FreeAndNilThread.h"
 #include "model/Globals.h"
+#include "model/HitStore.h"
 #include "model/IDList.h"
-#include "model/LogList.h"
 #include "model/QuarryModel.h"
 #include "model/RegistryCenter.h"
 
@@ -38,9 +39,11 @@ std::vector<qfo::TLogDataRec> ParsedRecords() {
     return records;
 }
 
+// Bytes of live heap blocks, also those big enough to be mapped on their own.
 std::size_t HeapInUse() {
     qfo::WaitForBackgroundFreeing();
-    return mallinfo2().uordblks;
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
 }
 
 // The settings and reference data a running program has read at start-up (without a settings file every
@@ -85,16 +88,20 @@ void BuildModel(benchmark::State& state) {
     std::int64_t hits = 0;
     double bytesPerHit = 0;
     double finishSeconds = 0; // of all iterations: sessions, robot verdicts and the rest of finishing
+    // Measured on the first model of the process, against the heap before any model existed: later models
+    // would find the item handle tables, which only grow, already there.
+    const std::size_t before = HeapInUse();
     for (auto _ : state) {
         state.PauseTiming();
         qfo::CurrentModel.reset();
-        const std::size_t before = HeapInUse();
         state.ResumeTiming();
         finishSeconds += BuildFromCopies(originals);
         hits = qfo::CurrentModel->Hits->Count();
-        state.PauseTiming();
-        bytesPerHit = static_cast<double>(HeapInUse() - before) / static_cast<double>(hits);
-        state.ResumeTiming();
+        if (bytesPerHit == 0) {
+            state.PauseTiming();
+            bytesPerHit = static_cast<double>(HeapInUse() - before) / static_cast<double>(hits);
+            state.ResumeTiming();
+        }
     }
     state.counters["hits"] = static_cast<double>(hits);
     state.counters["bytes_per_hit"] = bytesPerHit;

@@ -9,6 +9,7 @@
 #include "model/CsUserAgent.h"
 #include "model/DomainList.h"
 #include "model/FreeAndNilThread.h"
+#include "model/HitStore.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/SessionList.h"
@@ -110,7 +111,6 @@ void AddHit(TQuarryModel& model, const TLogDataRec& record, TDomainItem* client,
     hit->ClientSession = open.client;
     open.timed->Hits.Add(hit);
     open.client->Hits.Add(hit);
-    model.Hits->Add(hit);
 }
 
 std::unique_ptr<TQuarryModel> BuildModel(const std::vector<TLogDataRec>& records) {
@@ -152,7 +152,6 @@ std::unique_ptr<TQuarryModel> BuildModel(const std::vector<TLogDataRec>& records
     const auto images = SplitStemWildcards("*.jpeg; *.jpg; *.gif; *.png");
     for (TCsUriStemItem* stem : *model.Stems)
         stem->UpdateKinds(pages, files, images);
-    model.Hits->TrimCapacity();
     for (TSessionList* set : {timedSet.get(), clientSet.get()}) {
         set->SetCapacity(set->Count());
         for (TSessionItem* session : *set)

@@ -3,6 +3,7 @@
 #include "loading/Progress.h"
 #include "loading/SessionGrouping.h"
 #include "model/DomainList.h"
+#include "model/HitStore.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
 #include "model/ParallelFor.h"
@@ -24,6 +25,8 @@ namespace qfo {
 namespace {
 
 constexpr std::size_t ProgressEvery = 2000;
+// Sessions made side by side before their paths are interned.
+constexpr std::size_t SessionsPerRound = 65'536;
 
 // Each item of a list by its position in the list's order.
 template <class List>
@@ -78,7 +81,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     rules.SecondPass = model.VisitorIDs->Count() > 1;
 
     TSessionSets sets;
-    TLogItem* const* hits = model.Hits->begin();
+    const THitStore& hits = *model.Hits;
     {
         // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
         const auto visitorRank = [&](const TVisitorIDItem* item) {
@@ -91,7 +94,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const TOneHitSession& line = oneHitSessions[i];
-                seeds[i] = {ToMillis(hits[i]->Time),         line.ClientSerial, visitorRank(line.VisitorID),
+                seeds[i] = {ToMillis(hits.At(i)->Time),      line.ClientSerial, visitorRank(line.VisitorID),
                             resolutionRank(line.Resolution), line.Tagged,       line.HasCookie};
             }
         });
@@ -101,6 +104,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         ReturnFreeMemory();
         sets = GroupSessions(seeds, rules);
     }
+    ReturnFreeMemory();
 
     // Sessions refer to items by handle. Handles are found here, once per item, so that the sessions can be
     // made on several threads, which only copy them.
@@ -114,46 +118,73 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     const std::vector<TItemRef<TResolutionItem>> resolutions(model.Resolutions->begin(),
                                                              model.Resolutions->end());
 
-    // The sessions of a set, with their identities and figures; the hits are held in one block per set and
-    // learn their session through setSession. Paths are interned afterwards, in session order.
+    // The sessions of a set, with their identities and figures; the hits of sessions of more than one hit are
+    // held in one block per set (a list holds a single hit in place), and learn their session through
+    // setSession. Sessions are made a round at a time, so that the stems of their paths, which are interned
+    // afterwards in session order, need room for one round only.
     std::size_t done = 0;
     auto make = [&](const TSessionSet& set, TSessionList& list, auto setSession) {
-        auto block = std::make_unique_for_overwrite<TLogItem*[]>(set.Members.size());
-        std::vector<std::unique_ptr<TSessionItem>> made(set.Groups.size());
-        // A session's path has at most as many stems as it has hits: its stems go where its hits are.
-        auto pathStems = std::make_unique_for_overwrite<TCsUriStemItem*[]>(set.Members.size());
-        std::vector<std::uint32_t> pathLengths(made.size());
-        ParallelFor(made.size(), [&](std::size_t begin, std::size_t end) {
-            std::vector<TCsUriStemItem*> stems;
-            for (std::size_t i = begin; i < end; ++i) {
-                const TSessionGroup& group = set.Groups[i];
-                auto session = std::make_unique<TSessionItem>();
-                session->StartTime = hits[group.First]->Time;
-                session->Client = clients.at(group.Client);
-                session->VisitorID = visitors[group.VisitorID];
-                session->Resolution = resolutions[group.Resolution];
-                session->Tagged = group.Tagged;
-                session->HasCookie = group.HasCookie;
-                TLogItem** held = block.get() + group.Begin;
-                for (const std::uint32_t member : set.MembersOf(group)) {
-                    TLogItem* hit = hits[member];
-                    setSession(*hit, session.get());
-                    *held++ = hit;
-                }
-                session->Hits.HoldIn(block.get() + group.Begin, static_cast<int>(group.End - group.Begin));
-                session->CalculateFigures();
-                stems.clear();
-                session->GetPathStems(stems, 0, 0);
-                std::copy(stems.begin(), stems.end(), pathStems.get() + group.Begin);
-                pathLengths[i] = static_cast<std::uint32_t>(stems.size());
-                made[i] = std::move(session);
+        std::size_t held = 0;
+        for (const TSessionGroup& group : set.Groups)
+            if (group.End - group.Begin > 1)
+                held += group.End - group.Begin;
+        auto block = std::make_unique_for_overwrite<TLogItem*[]>(held);
+        list.SetCapacity(static_cast<int>(set.Groups.size()));
+        std::vector<std::unique_ptr<TSessionItem>> made;
+        std::vector<std::uint32_t> heldAt;  // where a session's hits go in the block
+        std::vector<std::uint32_t> stemsAt; // where its path's stems go in pathStems
+        std::vector<std::uint32_t> pathLengths;
+        std::vector<TCsUriStemItem*> pathStems; // a path has at most as many stems as its session has hits
+        held = 0;
+        for (std::size_t first = 0; first < set.Groups.size(); first += SessionsPerRound) {
+            const std::span<const TSessionGroup> groups =
+                std::span(set.Groups).subspan(first, std::min(SessionsPerRound, set.Groups.size() - first));
+            made.resize(groups.size());
+            heldAt.resize(groups.size());
+            stemsAt.resize(groups.size());
+            pathLengths.resize(groups.size());
+            std::size_t members = 0;
+            for (std::size_t i = 0; i < groups.size(); ++i) {
+                const std::uint32_t size = groups[i].End - groups[i].Begin;
+                heldAt[i] = static_cast<std::uint32_t>(held);
+                stemsAt[i] = static_cast<std::uint32_t>(members);
+                held += size > 1 ? size : 0;
+                members += size;
             }
-        });
-        list.SetCapacity(static_cast<int>(made.size()));
-        for (std::size_t i = 0; i < made.size(); ++i) {
-            made[i]->GetPath(std::span(pathStems.get() + set.Groups[i].Begin, pathLengths[i]));
-            list.Add(std::move(made[i]));
-            StepProgress(++done);
+            pathStems.resize(members);
+            ParallelFor(groups.size(), [&](std::size_t begin, std::size_t end) {
+                std::vector<TCsUriStemItem*> stems;
+                for (std::size_t i = begin; i < end; ++i) {
+                    const TSessionGroup& group = groups[i];
+                    auto session = std::make_unique<TSessionItem>();
+                    session->StartTime = hits.At(group.First)->Time;
+                    session->Client = clients.at(group.Client);
+                    session->VisitorID = visitors[group.VisitorID];
+                    session->Resolution = resolutions[group.Resolution];
+                    session->Tagged = group.Tagged;
+                    session->HasCookie = group.HasCookie;
+                    TLogItem* single = nullptr;
+                    TLogItem** const room = group.End - group.Begin > 1 ? block.get() + heldAt[i] : &single;
+                    TLogItem** next = room;
+                    for (const std::uint32_t member : set.MembersOf(group)) {
+                        TLogItem* hit = hits.At(member);
+                        setSession(*hit, session.get());
+                        *next++ = hit;
+                    }
+                    session->Hits.HoldIn(room, static_cast<int>(group.End - group.Begin));
+                    session->CalculateFigures();
+                    stems.clear();
+                    session->GetPathStems(stems, 0, 0);
+                    std::copy(stems.begin(), stems.end(), pathStems.begin() + stemsAt[i]);
+                    pathLengths[i] = static_cast<std::uint32_t>(stems.size());
+                    made[i] = std::move(session);
+                }
+            });
+            for (std::size_t i = 0; i < groups.size(); ++i) {
+                made[i]->GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
+                list.Add(std::move(made[i]));
+                StepProgress(++done);
+            }
         }
         HitBlocks.push_back(std::move(block));
     };
@@ -162,6 +193,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     make(sets.Timed, *TimedSessions,
          [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; });
     sets.Timed = {};
+    ReturnFreeMemory();
     if (rules.SecondPass)
         BeginProgress(sets.Client.Groups.size(), "Analyzing sessions (second pass)...");
     make(sets.Client, *ClientSessions,

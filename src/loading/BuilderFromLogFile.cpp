@@ -12,6 +12,7 @@
 #include "model/CsUserAgent.h"
 #include "model/DomainList.h"
 #include "model/Globals.h"
+#include "model/HitStore.h"
 #include "model/LocationList.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
@@ -29,6 +30,7 @@
 #include "model/User.h"
 #include "model/VisitorID.h"
 #include "platform/DataFolders.h"
+#include "platform/FreeMemory.h"
 #include "platform/OnExit.h"
 
 #include <chrono>
@@ -292,7 +294,6 @@ void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
     if (hit->Bytes)
         model.HasBytes = true;
     hit->TimeTaken = record.TimeTaken;
-    model.Hits->Add(hit);
     plan.Hit = hit;
     plan.Session.VisitorID = model.NoVisitorID;
     plan.Session.Resolution = model.UnknownResolution;
@@ -431,10 +432,13 @@ void TBuilderFromLogFile::Finish() {
     TBuilderForSessions sessions(progress_);
     sessions.BuildSessions(model, oneHitSessions_, OwnHostList,
                            VarToInt(GetRegistryCenter().Values().GetValue("SessionTimeout")));
+    ReturnFreeMemory();
     model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
                            std::move(sessions.HitBlocks));
     model.DecideRobotStates();
     EvaluateGoals(model);
+    // What finishing needed on the way goes back to the system rather than staying with the finished model.
+    ReturnFreeMemory();
 }
 
 } // namespace qfo

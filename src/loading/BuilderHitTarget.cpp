@@ -2,7 +2,7 @@
 
 #include "loading/LoadOptions.h"
 #include "model/Globals.h"
-#include "model/LogList.h"
+#include "model/HitStore.h"
 #include "model/QFOFile.h"
 #include "model/QuarryModel.h"
 

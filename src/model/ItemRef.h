@@ -42,7 +42,8 @@ private:
         return static_cast<std::size_t>((bits >> 3) * 0x9E3779B97F4A7C15ull >> 20) & mask;
     }
     static std::uint32_t FindOrInsert(T* item) {
-        if ((items_.size() + 1) * 2 > slots_.size())
+        // At most three slots in four are taken: the table is as long as the model's longest list.
+        if ((items_.size() + 1) * 4 > slots_.size() * 3)
             Grow();
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t at = SlotOf(item, mask);; at = (at + 1) & mask) {

@@ -210,24 +210,6 @@ void TLogList::InsertAt(int position, TLogItem* hit) {
     ++count_;
 }
 
-TLogItem* TLogItemArena::Create() {
-    if (usedInBlock_ == BlockHits) {
-        blocks_.push_back(std::make_unique<TLogItem[]>(BlockHits));
-        usedInBlock_ = 0;
-    }
-    return &blocks_.back()[usedInBlock_++];
-}
-
-TLogListByRealTime::TLogListByRealTime(TOwnership ownership)
-    : TLogList(TByRealTime{})
-    , arena_(ownership == TOwnership::Owns ? std::make_unique<TLogItemArena>() : nullptr) {}
-
-TLogItem* TLogListByRealTime::CreateItem() {
-    if (!arena_)
-        throw std::logic_error("only the list that owns its hits makes them");
-    return arena_->Create();
-}
-
 TDateTime TLogListByRealTime::GetFirstTime() {
     if (FirstTime == 0)
         ComputeTimeSpan();
@@ -244,10 +226,6 @@ void TLogListByRealTime::ComputeTimeSpan() {
     if (Count() == 0)
         return;
     std::tie(FirstTime, LastTime) = TimeSpan();
-}
-
-std::size_t TLogListByRealTime::BytesReserved() const {
-    return TLogList::BytesReserved() + (arena_ ? arena_->BytesReserved() : 0);
 }
 
 } // namespace qfo

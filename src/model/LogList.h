@@ -1,21 +1,18 @@
 #pragma once
 
 #include "model/LogItem.h"
-#include "model/SortedObjectList.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <utility>
-#include <vector>
 
 namespace qfo {
 
-// A list of hits: the hits of a session, of a report, or (TLogListByRealTime) all hits of the model.
+// A list of hits: the hits of a session or of a report.
 //
 // It has the operations and the order of the model's sorted lists, but its own compact storage: every
 // session carries two of these lists (one per session set), so the list is 16 bytes and holds one hit
-// without a heap block. Lists never own hits, except the model's all-hits list, which keeps them in an
-// arena (TLogListByRealTime).
+// without a heap block. Lists never own hits: the model's hit store (HitStore.h) does.
 class TLogList {
 public:
     TLogList() = default;
@@ -103,43 +100,20 @@ private:
     std::uint32_t byRealTime_ : 1 = 0;
 };
 
-// Keeps hits in blocks: no heap block and no destructor per hit; all are freed with the arena.
-class TLogItemArena {
-public:
-    // A new hit with every field zero or empty.
-    TLogItem* Create();
-    std::size_t BytesReserved() const { return blocks_.size() * BlockHits * sizeof(TLogItem); }
-
-private:
-    static constexpr std::size_t BlockHits = 8192;
-
-    std::vector<std::unique_ptr<TLogItem[]>> blocks_;
-    std::size_t usedInBlock_ = BlockHits;
-};
-
-// Hits in the order of time, kind and reading order. The model's all-hits list owns its hits (it keeps them
-// in its arena and is never sorted: it holds them in reading order); other lists of this class refer to
-// hits.
+// Hits in the order of time, kind and reading order.
 class TLogListByRealTime : public TLogList {
 public:
-    explicit TLogListByRealTime(TOwnership ownership = TOwnership::Refers);
-
-    bool OwnsObjects() const { return arena_ != nullptr; }
-    // Owning lists: a new zeroed hit of this list's arena; it still has to be added.
-    TLogItem* CreateItem();
+    TLogListByRealTime()
+        : TLogList(TByRealTime{}) {}
 
     // Cached on the first request (FirstTime = 0 means not yet computed); hits added afterwards do not
     // refresh them.
     TDateTime GetFirstTime();
     TDateTime GetLastTime();
     void ComputeTimeSpan();
-    std::size_t BytesReserved() const;
 
     TDateTime FirstTime = 0;
     TDateTime LastTime = 0;
-
-private:
-    std::unique_ptr<TLogItemArena> arena_;
 };
 
 } // namespace qfo

@@ -4,6 +4,7 @@
 #include "model/CsUriStem.h"
 #include "model/CsUserAgent.h"
 #include "model/DomainList.h"
+#include "model/HitStore.h"
 #include "model/IDList.h"
 #include "model/LocationList.h"
 #include "model/LogList.h"
@@ -204,7 +205,7 @@ TQuarryModel::~TQuarryModel() {
 }
 
 void TQuarryModel::CreateLists() {
-    Hits = std::make_unique<TLogListByRealTime>(TOwnership::Owns);
+    Hits = std::make_unique<THitStore>();
     Domains = std::make_unique<TDomainList>();
     Stems = std::make_unique<TCsUriStemList>();
     Directories = std::make_unique<TCsUriStemList>();
@@ -374,7 +375,12 @@ void TQuarryModel::DecideRobotStates() {
             256);
     }
     auto run = std::make_unique<TRobotRun>();
-    for (const TSessionList* set : {TimedSessions.get(), ClientSessions.get()})
+    const auto sets = {TimedSessions.get(), ClientSessions.get()};
+    std::size_t sessionCount = 0;
+    for (const TSessionList* set : sets)
+        sessionCount += set ? static_cast<std::size_t>(set->Count()) : 0;
+    run->Sessions.reserve(sessionCount);
+    for (const TSessionList* set : sets)
         if (set)
             run->Sessions.insert(run->Sessions.end(), set->begin(), set->end());
     const std::vector<TSessionItem*>& sessions = run->Sessions;

@@ -19,7 +19,7 @@ class TCsUserAgentList;
 class TDomainItem;
 class TDomainList;
 class TGoalList;
-class TLogListByRealTime;
+class THitStore;
 struct TLogItem;
 class TOperatingSystemItem;
 class TOperatingSystemList;
@@ -86,7 +86,7 @@ public:
     // no set is chosen yet (during session building).
     bool IsTimedMode() const { return Sessions == TimedSessions.get(); }
 
-    std::unique_ptr<TLogListByRealTime> Hits;     // owns the hits; reading order
+    std::unique_ptr<THitStore> Hits;              // owns the hits; reading order
     TSessionList* Sessions = nullptr;             // the current set: TimedSessions or ClientSessions
     std::unique_ptr<TSessionList> TimedSessions;  // by client and time-out
     std::unique_ptr<TSessionList> ClientSessions; // by client alone

@@ -4,7 +4,7 @@ namespace qfo {
 
 void TResolvedDomainItem::SetHostName(std::string name, TDateTime resolveDate) {
     std::lock_guard lock(ResolvedDomainsLock);
-    hostName_ = std::move(name);
+    hostName_ = name.empty() ? nullptr : std::make_unique<std::string>(std::move(name));
     resolveDate_ = resolveDate;
 }
 

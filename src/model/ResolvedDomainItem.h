@@ -3,6 +3,7 @@
 #include "model/IPAddress.h"
 #include "platform/DateTime.h"
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ public:
     // The entry changes only on the main thread, so the main thread reads it freely; other threads read it
     // while holding ResolvedDomainsLock.
     // The name; UnknownHostName after a failed lookup; empty when never tried or cleared.
-    const std::string& HostName() const { return hostName_; }
+    const std::string& HostName() const { return hostName_ ? *hostName_ : NoHostName; }
     // When it was last looked up; 0 = never.
     TDateTime ResolveDate() const { return resolveDate_; }
 
@@ -40,7 +41,9 @@ public:
     const TIPAddress Address;
 
 private:
-    std::string hostName_;
+    static inline const std::string NoHostName;
+    // Null while empty: there is an entry for every client of a load, and most are never looked up.
+    std::unique_ptr<std::string> hostName_;
     TDateTime resolveDate_ = 0;
 };
 

@@ -8,15 +8,15 @@
 #include "model/CsUriStem.h"
 #include "model/DomainList.h"
 #include "model/Globals.h"
-#include "model/LogList.h"
+#include "model/HitStore.h"
 #include "model/QuarryModel.h"
 #include "model/Resolution.h"
 #include "model/Session.h"
 #include "model/SessionList.h"
 #include "model/VisitorID.h"
 #include "support/FakeClock.h"
-#include "support/RecordingPrompter.h"
 #include "support/QuietDisplay.h"
+#include "support/RecordingPrompter.h"
 #include "support/TestFolders.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "model/CsUriStem.h"
 #include "model/CsUserAgent.h"
 #include "model/DomainList.h"
-#include "model/LogList.h"
+#include "model/HitStore.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/SessionList.h"

@@ -1,17 +1,17 @@
-#include "support/QuietDisplay.h"
 #include "StartManagerFixture.h"
 #include "loading/ParseProblemRecorder.h"
 #include "loading/Progress.h"
 #include "loading/ProjectLoad.h"
 #include "loading/StartManager.h"
 #include "model/CsUriStem.h"
+#include "model/HitStore.h"
 #include "model/IPAddress.h"
-#include "model/LogList.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
 #include "platform/Errors.h"
 #include "platform/Protector.h"
 #include "support/NetworkWorld.h"
+#include "support/QuietDisplay.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "model/LogList.h"
 
 #include "model/CsUriStem.h"
+#include "model/HitStore.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 namespace qfo {
 namespace {
 
-// Stems of each kind and hits made in an owning all-hits list, as the builder makes them.
+// Stems of each kind and hits made in a hit store, as the builder makes them.
 class LogListTest : public testing::Test {
 protected:
     LogListTest() {
@@ -33,7 +34,7 @@ protected:
     TCsUriStemItem* image = stems.FindOrAddKey("/logo.gif");
     TCsUriStemItem* other = stems.FindOrAddKey("/style.css");
     TCsUriStemItem* both = stems.FindOrAddKey("/get.htm");
-    TLogListByRealTime hits{TOwnership::Owns};
+    THitStore hits;
 };
 
 TEST_F(LogListTest, EqualTimesOrderPagesBeforeFilesBeforeOthers) {
@@ -149,15 +150,23 @@ TEST_F(LogListTest, TimeSpanIsComputedOnFirstRequestAndCached) {
     EXPECT_EQ(plain.GetLastTime(), 4.0);
 }
 
-TEST_F(LogListTest, OnlyTheOwningListMakesHits) {
-    TLogListByRealTime referring;
-    EXPECT_FALSE(referring.OwnsObjects());
-    EXPECT_THROW(referring.CreateItem(), std::logic_error);
+TEST_F(LogListTest, TheStoreMakesZeroedHitsInReadingOrder) {
     TLogItem* made = hits.CreateItem();
     EXPECT_EQ(made->Time, 0);
     EXPECT_EQ(made->Stem.Get(), nullptr);
     EXPECT_EQ(made->TimedSession, nullptr);
     EXPECT_EQ(sizeof(TLogItem), 56u);
+    // Across several blocks: every hit stays where it was made and keeps its place.
+    std::vector<TLogItem*> madeInOrder{made};
+    for (int i = 1; i < 20'000; ++i) {
+        madeInOrder.push_back(Hit(i, page));
+        madeInOrder.back()->Bytes = static_cast<std::uint32_t>(i);
+    }
+    EXPECT_EQ(hits.Count(), 20'000);
+    EXPECT_EQ((std::vector<TLogItem*>(hits.begin(), hits.end())), madeInOrder);
+    EXPECT_EQ(hits.GetItem(12'345)->Bytes, 12'345u);
+    EXPECT_THROW(hits.GetItem(20'000), EListError);
+    EXPECT_THROW(hits.GetItem(-1), EListError);
 }
 
 } // namespace

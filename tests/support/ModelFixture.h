@@ -4,7 +4,7 @@
 #include "model/CsUserAgent.h"
 #include "model/DomainList.h"
 #include "model/Globals.h"
-#include "model/LogList.h"
+#include "model/HitStore.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/SessionList.h"
@@ -78,7 +78,6 @@ protected:
             hit->TimedSession = hit->ClientSession = made.get();
             hit->Sequence = ++sequence_;
             made->Hits.Add(hit);
-            model().Hits->Add(hit);
             model().HasBytes = model().HasBytes || spec.bytes != 0;
         }
         TSessionItem* session = made.get();

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "model/LogItem.h"
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace qfo {
+
+// The model's hits, which it owns, in reading order. Hits live in blocks of a fixed size, so that millions
+// of them cost no heap block, destructor or list slot each: the place of a hit is its position.
+class THitStore {
+    static constexpr int BlockBits = 13;
+    static constexpr std::size_t BlockHits = std::size_t{1} << BlockBits;
+
+public:
+    // Walks the hits in reading order, giving pointers to them.
+    class TIterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TLogItem*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = TLogItem*;
+
+        TIterator() = default;
+        TIterator(const THitStore* store, std::size_t index)
+            : store_(store)
+            , index_(index) {}
+        TLogItem* operator*() const { return store_->At(index_); }
+        TIterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        TIterator operator++(int) {
+            TIterator before = *this;
+            ++index_;
+            return before;
+        }
+        friend bool operator==(const TIterator& a, const TIterator& b) { return a.index_ == b.index_; }
+
+    private:
+        const THitStore* store_ = nullptr;
+        std::size_t index_ = 0;
+    };
+
+    // A new hit with every field zero or empty, after the others.
+    TLogItem* CreateItem();
+
+    int Count() const { return static_cast<int>(count_); }
+    // Raises a list error for an index out of range.
+    TLogItem* GetItem(int index) const;
+    // The hit at an index below Count, unchecked.
+    TLogItem* At(std::size_t index) const { return &blocks_[index >> BlockBits][index & (BlockHits - 1)]; }
+    TIterator begin() const { return {this, 0}; }
+    TIterator end() const { return {this, count_}; }
+
+    std::size_t BytesReserved() const;
+
+private:
+    std::vector<std::unique_ptr<TLogItem[]>> blocks_;
+    std::size_t count_ = 0;
+};
+
+} // namespace qfo
