@@ -64,7 +64,6 @@ void ResetSessionsOfClient(TDomainItem& client) {
 // that a newly marked client sent back to undecided.
 struct TQuarryModel::TRobotRun {
     std::vector<TSessionItem*> Sessions;
-    std::vector<TDomainItem*> Clients;
     std::vector<std::uint32_t> Starts; // the sessions of serial s: BySerial[Starts[s], Starts[s + 1])
     std::vector<std::uint32_t> BySerial;
     std::vector<std::uint32_t> Clientless; // nothing sends these back: each decides once
@@ -107,10 +106,10 @@ struct TQuarryModel::TRobotRun {
         const std::uint32_t count = Starts[serial + 1] - first;
         const auto session = [&](std::uint32_t at) { return Sessions[BySerial[first + at]]; };
         for (std::uint32_t at = 0; at < count; ++at)
-            Clients[BySerial[first + at]]->BeginSpiderDomainRun();
+            Sessions[BySerial[first + at]]->Client->BeginSpiderDomainRun();
         const TOnExit endRun([&] {
             for (std::uint32_t at = 0; at < count; ++at)
-                Clients[BySerial[first + at]]->EndSpiderDomainRun();
+                Sessions[BySerial[first + at]]->Client->EndSpiderDomainRun();
         });
         rounds.Round.resize(count);
         std::iota(rounds.Round.begin(), rounds.Round.end(), 0u);
@@ -157,7 +156,7 @@ struct TQuarryModel::TRobotRun {
         const std::uint32_t first = Starts[client.Serial];
         for (std::uint32_t at = first; at < Starts[client.Serial + 1]; ++at) {
             const std::uint32_t i = BySerial[at];
-            if (Clients[i] == &client) {
+            if (Sessions[i]->Client == &client) {
                 Sessions[i]->ResetRobotState();
                 ActiveRounds->Reset.push_back(at - first);
             }
@@ -383,16 +382,18 @@ void TQuarryModel::DecideRobotStates() {
     for (const TSessionList* set : sets)
         if (set)
             run->Sessions.insert(run->Sessions.end(), set->begin(), set->end());
-    const std::vector<TSessionItem*>& sessions = run->Sessions;
-    std::vector<std::uint32_t> serials(sessions.size());
-    run->Clients.resize(sessions.size());
-    ParallelFor(sessions.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            run->Clients[i] = sessions[i]->Client;
-            serials[i] = run->Clients[i] ? run->Clients[i]->Serial : NoRank;
-        }
-    });
-    run->Index(serials);
+    {
+        // The serials go once the index is made: the verdicts run at the peak of a load's memory.
+        const std::vector<TSessionItem*>& sessions = run->Sessions;
+        std::vector<std::uint32_t> serials(sessions.size());
+        ParallelFor(sessions.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const TDomainItem* client = sessions[i]->Client;
+                serials[i] = client ? client->Serial : NoRank;
+            }
+        });
+        run->Index(serials);
+    }
     robotRun_ = std::move(run);
     const TOnExit endRun([this] { robotRun_.reset(); });
     const TRobotRun& robots = *robotRun_;
