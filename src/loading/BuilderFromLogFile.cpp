@@ -435,6 +435,8 @@ void TBuilderFromLogFile::Finish() {
     ReturnFreeMemory();
     model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
                            std::move(sessions.HitBlocks));
+    // The sorts' room goes back before the verdicts, which run at the high point of a load's memory.
+    ReturnFreeMemory();
     model.DecideRobotStates();
     EvaluateGoals(model);
     // What finishing needed on the way goes back to the system rather than staying with the finished model.

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <span>
 #include <string_view>
 
 namespace qfo {
@@ -63,7 +64,16 @@ void ResetSessionsOfClient(TDomainItem& client) {
 // So the serials are decided on a few threads; a thread's reset list holds the positions within the serial
 // that a newly marked client sent back to undecided.
 struct TQuarryModel::TRobotRun {
-    std::vector<TSessionItem*> Sessions;
+    // The sessions of both sets in their order, read where the lists keep them.
+    struct TBothSets {
+        std::span<TSessionItem* const> Timed;
+        std::span<TSessionItem* const> Client;
+        std::size_t size() const { return Timed.size() + Client.size(); }
+        TSessionItem* operator[](std::size_t i) const {
+            return i < Timed.size() ? Timed[i] : Client[i - Timed.size()];
+        }
+    };
+    TBothSets Sessions;
     std::vector<std::uint32_t> Starts; // the sessions of serial s: BySerial[Starts[s], Starts[s + 1])
     std::vector<std::uint32_t> BySerial;
     std::vector<std::uint32_t> Clientless; // nothing sends these back: each decides once
@@ -374,17 +384,14 @@ void TQuarryModel::DecideRobotStates() {
             256);
     }
     auto run = std::make_unique<TRobotRun>();
-    const auto sets = {TimedSessions.get(), ClientSessions.get()};
-    std::size_t sessionCount = 0;
-    for (const TSessionList* set : sets)
-        sessionCount += set ? static_cast<std::size_t>(set->Count()) : 0;
-    run->Sessions.reserve(sessionCount);
-    for (const TSessionList* set : sets)
-        if (set)
-            run->Sessions.insert(run->Sessions.end(), set->begin(), set->end());
+    const auto sessionsOf = [](const TSessionList* set) {
+        return set ? std::span<TSessionItem* const>(set->begin(), set->end())
+                   : std::span<TSessionItem* const>();
+    };
+    run->Sessions = {sessionsOf(TimedSessions.get()), sessionsOf(ClientSessions.get())};
     {
         // The serials go once the index is made: the verdicts run at the peak of a load's memory.
-        const std::vector<TSessionItem*>& sessions = run->Sessions;
+        const TRobotRun::TBothSets& sessions = run->Sessions;
         std::vector<std::uint32_t> serials(sessions.size());
         ParallelFor(sessions.size(), [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
