@@ -31,6 +31,9 @@ value() { sed -n "s/^$1=//p" "$WORK/$2.out"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 : >"$WORK/ours-empty.log"
+# The first run installs the reference data into the data folder, which takes memory of its own: the
+# empty model is the second.
+run ours-empty "$BIN/qfo-load" --no-cache --data-dir "$WORK/data" "$WORK/ours-empty.log"
 run ours-empty "$BIN/qfo-load" --no-cache --data-dir "$WORK/data" "$WORK/ours-empty.log"
 EMPTY_KB=$PEAK_KB
 
