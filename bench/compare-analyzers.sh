@@ -40,6 +40,8 @@ EMPTY_KB=$PEAK_KB
 for lines in 2000000 10000000; do
     log=$WORK/bench-$lines.log
     [ -s "$log" ] || "$BIN/qfo-gen-bench-log" "$log" "$lines"
+    # Every tool reads the log from the page cache, the first as the last.
+    cat "$log" >/dev/null
     echo "== $lines lines ($(du -m "$log" | cut -f1) MB)"
     printf '%-22s %10s %10s %12s %12s\n' tool seconds peak_MB our_time_x our_memory_x
 
