@@ -55,7 +55,18 @@ bool TCacheFileWriter::Append(const TLogDataRec& record) {
     if (!FError.empty())
         return false;
     CacheFile::AppendRecord(FBuffer, record);
-    ++FRecords;
+    return Added(1);
+}
+
+bool TCacheFileWriter::AppendBytes(std::string_view records, std::size_t count) {
+    if (!FError.empty())
+        return false;
+    FBuffer += records;
+    return Added(count);
+}
+
+bool TCacheFileWriter::Added(std::size_t records) {
+    FRecords += records;
     if (FBuffer.size() >= FlushSize)
         Flush();
     return FError.empty();

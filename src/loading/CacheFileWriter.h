@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace qfo {
 
@@ -24,12 +25,16 @@ public:
 
     // False once writing has failed.
     bool Append(const TLogDataRec& record);
+    // Records already in the cache's form, count of them.
+    bool AppendBytes(std::string_view records, std::size_t count);
     std::uint64_t RecordCount() const { return FRecords; }
     // Ends the records, finishes the file and renames it to finalPath. Raises std::runtime_error with the
     // first write error; the temporary file is then removed.
     void Commit(const std::filesystem::path& finalPath);
 
 private:
+    // Counts the records just put in the buffer and writes it out when full.
+    bool Added(std::size_t records);
     void Flush();
 
     std::filesystem::path FTempPath;

@@ -72,8 +72,7 @@ void TCacheWriterThread::Execute(TCommand& command) {
             FCaching.BeginCache(command.Log, command.LogSize);
             break;
         case TCommand::Append:
-            for (std::size_t i = 0; i < command.Count; ++i)
-                FCaching.AppendRecord(command.Chunk->Records[i]);
+            FCaching.AppendRecords(command.Chunk->CacheBytes, command.Count);
             break;
         case TCommand::End:
             FCaching.EndCache();

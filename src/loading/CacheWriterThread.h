@@ -27,7 +27,7 @@ public:
     TCacheWriterThread& operator=(const TCacheWriterThread&) = delete;
 
     void BeginCache(const std::string& log, std::uint64_t logSize);
-    // The chunk's first `count` records.
+    // The chunk's records, `count` of them, as its CacheBytes hold them.
     void Append(TParsedChunk& chunk, std::size_t count);
     // The log was read to its end: keep its cache.
     void EndCache();

@@ -125,6 +125,10 @@ bool TCaching::AppendRecord(const TLogDataRec& record) {
     return FWriter != nullptr && FWriter->Append(record);
 }
 
+bool TCaching::AppendRecords(std::string_view records, std::size_t count) {
+    return FWriter != nullptr && FWriter->AppendBytes(records, count);
+}
+
 void TCaching::EndCache() {
     if (FWriter == nullptr)
         return;

@@ -52,6 +52,8 @@ public:
     void BeginCache(const std::string& log, std::uint64_t logSize);
     // False when writing failed (the cache will not be kept).
     bool AppendRecord(const TLogDataRec& record);
+    // Records already in the cache's form (see CacheFile::AppendRecord), count of them.
+    bool AppendRecords(std::string_view records, std::size_t count);
     // Completes the cache being written and registers it, when it holds a record; trims the folder (sparing
     // the new file) and saves the index. Raises std::runtime_error when the file or the index cannot be
     // written; the cache is then not registered.

@@ -1,5 +1,6 @@
 #include "loading/LineParseStage.h"
 
+#include "loading/CacheFileFormat.h"
 #include "loading/LogLineCutter.h"
 
 #include <algorithm>
@@ -86,6 +87,8 @@ void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TPar
     // record the same however the lines were split up.
     if (!kept.ClientIsIP)
         kept.ClientIP = TIPAddress{};
+    if (chunk.ForCache)
+        CacheFile::AppendRecord(chunk.CacheBytes, kept);
 }
 
 } // namespace qfo

@@ -425,6 +425,7 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
         if (chunk == nullptr)
             chunk = &FPool.Acquire(); // the cache writer hands runs back
         chunk->Reset(text.substr(at, end - at));
+        chunk->ForCache = FCacheWriter != nullptr;
         if (FWorkers) {
             chunk->Parser = FDispatch;
             ApplyDirectives(FDispatch, chunk->Text);

@@ -7,6 +7,7 @@ void TParsedChunk::Reset(std::string_view text) {
     UsedIncomingSiteName = false;
     Lines.clear();
     RecordCount = 0;
+    CacheBytes.clear();
     ProblemCount = 0;
     FirstHit = 0;
     LastHit = 0;

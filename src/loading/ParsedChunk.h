@@ -51,6 +51,10 @@ public:
     std::vector<TParsedLine> Lines;
     std::vector<TLogDataRec> Records; // the first RecordCount are this run's
     std::size_t RecordCount = 0;
+    // When the load writes a cache: the run's records in the cache's form, made where they are parsed so
+    // that the cache writer only copies them.
+    bool ForCache = false;
+    std::string CacheBytes;
     std::vector<TParsedProblem> Problems;
     std::size_t ProblemCount = 0;
     // Earliest and latest time of the lines the parser accepted, of any site.

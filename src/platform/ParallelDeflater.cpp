@@ -4,15 +4,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <stdexcept>
+#include <vector>
 #include <zlib.h>
 
 namespace qfo {
 
 namespace {
-
-constexpr int RawDeflateWindowBits = -15;
-constexpr int DefaultMemLevel = 8;
 
 [[noreturn]] void CompressionFailed() {
     throw std::runtime_error("Cannot compress data");
@@ -29,46 +29,57 @@ struct TParallelDeflater::TChunk {
     std::string Error;
 };
 
+// One chunk at a time through the fast deflater of ISA-L, a stream of its own each: the chunk ends on a byte
+// boundary, and only the last one closes the stream.
 class TParallelDeflater::TDeflateStream {
 public:
-    explicit TDeflateStream(int level) {
-        if (deflateInit2(&FStream, level, Z_DEFLATED, RawDeflateWindowBits, DefaultMemLevel,
-                         Z_DEFAULT_STRATEGY) != Z_OK)
-            CompressionFailed();
-    }
-    ~TDeflateStream() { deflateEnd(&FStream); }
-    TDeflateStream(const TDeflateStream&) = delete;
-    TDeflateStream& operator=(const TDeflateStream&) = delete;
+    explicit TDeflateStream(int level)
+        : FLevel(static_cast<std::uint32_t>(std::clamp(level, 1, ISAL_DEF_MAX_LEVEL)))
+        , FLevelBuffer(LevelBufferSize(FLevel)) {}
 
     void Compress(TChunk& chunk) {
-        chunk.Crc32 = static_cast<std::uint32_t>(
-            crc32_z(0, reinterpret_cast<const Bytef*>(chunk.Input.data()), chunk.Input.size()));
-        if (deflateReset(&FStream) != Z_OK)
-            CompressionFailed();
-        // The bound leaves out the flush marker; the loop grows the output when that does not fit.
-        chunk.Output.resize(deflateBound(&FStream, static_cast<uLong>(chunk.Input.size())) + 16);
-        FStream.next_in = reinterpret_cast<Bytef*>(chunk.Input.data());
-        FStream.avail_in = static_cast<uInt>(chunk.Input.size());
-        const int flush = chunk.Last ? Z_FINISH : Z_SYNC_FLUSH;
-        std::size_t produced = 0;
+        chunk.Crc32 = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(chunk.Input.data()),
+                                      chunk.Input.size());
+        // Room for the data stored as it is, with block headers; grown when even that does not fit.
+        chunk.Output.resize(chunk.Input.size() + chunk.Input.size() / 64 + 1024);
         for (;;) {
-            FStream.next_out = reinterpret_cast<Bytef*>(chunk.Output.data() + produced);
-            FStream.avail_out = static_cast<uInt>(chunk.Output.size() - produced);
-            const int result = deflate(&FStream, flush);
-            produced = chunk.Output.size() - FStream.avail_out;
-            if (result == Z_STREAM_ERROR)
+            isal_zstream stream;
+            isal_deflate_stateless_init(&stream);
+            stream.level = FLevel;
+            stream.level_buf = FLevelBuffer.data();
+            stream.level_buf_size = static_cast<std::uint32_t>(FLevelBuffer.size());
+            stream.gzip_flag = IGZIP_DEFLATE;
+            stream.end_of_stream = chunk.Last ? 1 : 0;
+            stream.flush = chunk.Last ? NO_FLUSH : FULL_FLUSH;
+            stream.next_in = reinterpret_cast<std::uint8_t*>(chunk.Input.data());
+            stream.avail_in = static_cast<std::uint32_t>(chunk.Input.size());
+            stream.next_out = reinterpret_cast<std::uint8_t*>(chunk.Output.data());
+            stream.avail_out = static_cast<std::uint32_t>(chunk.Output.size());
+            const int result = isal_deflate_stateless(&stream);
+            if (result == COMP_OK) {
+                chunk.Output.resize(stream.total_out);
+                return;
+            }
+            if (result != STATELESS_OVERFLOW || chunk.Output.size() > UINT_MAX / 2)
                 CompressionFailed();
-            const bool complete = chunk.Last ? result == Z_STREAM_END : FStream.avail_out > 0;
-            if (complete)
-                break;
-            if (FStream.avail_out == 0)
-                chunk.Output.resize(chunk.Output.size() * 2);
+            chunk.Output.resize(chunk.Output.size() * 2);
         }
-        chunk.Output.resize(produced);
     }
 
 private:
-    z_stream FStream{};
+    static std::size_t LevelBufferSize(std::uint32_t level) {
+        switch (level) {
+        case 1:
+            return ISAL_DEF_LVL1_DEFAULT;
+        case 2:
+            return ISAL_DEF_LVL2_DEFAULT;
+        default:
+            return ISAL_DEF_LVL3_DEFAULT;
+        }
+    }
+
+    const std::uint32_t FLevel;
+    std::vector<std::uint8_t> FLevelBuffer;
 };
 
 TParallelDeflater::TParallelDeflater(int level, unsigned threads, TOutput output, std::size_t chunkSize)

@@ -21,7 +21,8 @@ public:
     using TOutput = std::function<void(const char* data, std::size_t size)>;
     static constexpr std::size_t DefaultChunkSize = std::size_t{1} << 20;
 
-    // Level 1 (fastest) to 9 (smallest); with 0 threads everything is compressed on the calling thread.
+    // Level 1 (fastest) to 3 (smallest; higher levels are 3); with 0 threads everything is compressed on
+    // the calling thread.
     // `output` receives the compressed bytes in order, on the calling thread.
     TParallelDeflater(int level, unsigned threads, TOutput output, std::size_t chunkSize = DefaultChunkSize);
     // Stops the workers; what was not finished is dropped.
