@@ -401,6 +401,8 @@ void TBuilderFromLogFile::Finish() {
     crew_.reset();
     batches_[0] = {};
     batches_[1] = {};
+    // What reading and parsing held goes back before finishing takes its own room.
+    ReturnFreeMemory();
     TQuarryModel& model = *model_;
     filters_ = TBuilderFilters();
     rewrites_ = TUrlRewrites();
