@@ -176,15 +176,18 @@ bool SameVisitorAndClient(const TSessionSeed& a, const TSessionSeed& b) {
 std::vector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds) {
     std::vector<std::uint32_t> order = OrderByVisitorAndClient(seeds);
     const std::size_t count = order.size();
-    // Parts are cut where runs start.
-    const auto runStartFrom = [&](std::size_t i) {
+    // Parts are cut where runs start, before any part rewrites its runs.
+    constexpr std::size_t Parts = 16;
+    std::vector<std::size_t> cuts;
+    for (std::size_t part = 0; part <= Parts; ++part) {
+        std::size_t i = std::max(count * part / Parts, cuts.empty() ? 0 : cuts.back());
         while (i > 0 && i < count && SameVisitorAndClient(seeds[order[i - 1]], seeds[order[i]]))
             ++i;
-        return i;
-    };
-    ParallelFor(count, [&](std::size_t partBegin, std::size_t partEnd) {
+        cuts.push_back(i);
+    }
+    const auto sortRuns = [&](std::size_t partBegin, std::size_t partEnd) {
         std::vector<std::pair<std::int64_t, std::uint32_t>> run; // time and seed
-        for (std::size_t begin = runStartFrom(partBegin), end = runStartFrom(partEnd); begin < end;) {
+        for (std::size_t begin = partBegin; begin < partEnd;) {
             run.clear();
             bool inTime = true;
             do {
@@ -195,13 +198,20 @@ std::vector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds
                     inTime = inTime && run.back().first <= seeds[index].Millis;
                 }
                 run.emplace_back(seeds[index].Millis, index);
-            } while (begin + run.size() < count);
+            } while (begin + run.size() < partEnd);
             if (!inTime)
                 std::sort(run.begin(), run.end());
             for (const auto& [millis, index] : run)
                 order[begin++] = index;
         }
-    });
+    };
+    ParallelFor(
+        Parts,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t part = begin; part < end; ++part)
+                sortRuns(cuts[part], cuts[part + 1]);
+        },
+        1);
     return order;
 }
 
