@@ -78,13 +78,19 @@ double BuildFromCopies(const std::vector<qfo::TLogDataRec>& originals) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
 }
 
-void BuildModel(benchmark::State& state) {
+// The reference data and the records of the real log; none, with the benchmark skipped, without the log.
+std::vector<qfo::TLogDataRec> PrepareRecords(benchmark::State& state) {
     ReadReferenceData();
-    const std::vector<qfo::TLogDataRec> originals = ParsedRecords();
-    if (originals.empty()) {
+    std::vector<qfo::TLogDataRec> records = ParsedRecords();
+    if (records.empty())
         state.SkipWithError("no log lines found");
+    return records;
+}
+
+void BuildModel(benchmark::State& state) {
+    const std::vector<qfo::TLogDataRec> originals = PrepareRecords(state);
+    if (originals.empty())
         return;
-    }
     std::int64_t hits = 0;
     double bytesPerHit = 0;
     double finishSeconds = 0; // of all iterations: sessions, robot verdicts and the rest of finishing
@@ -113,12 +119,9 @@ BENCHMARK(BuildModel)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The robot verdicts of the same model decided again from scratch, as a change of the spider lists does.
 // Target: under 80 ms.
 void DecideRobotVerdicts(benchmark::State& state) {
-    ReadReferenceData();
-    const std::vector<qfo::TLogDataRec> records = ParsedRecords();
-    if (records.empty()) {
-        state.SkipWithError("no log lines found");
+    const std::vector<qfo::TLogDataRec> records = PrepareRecords(state);
+    if (records.empty())
         return;
-    }
     qfo::CurrentModel.reset();
     BuildFromCopies(records);
     for (auto _ : state) {

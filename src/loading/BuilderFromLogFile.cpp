@@ -188,28 +188,23 @@ void TBuilderFromLogFile::FlushHits() {
         return;
     WaitForLanes();
     std::swap(filling_, interning_);
-    TPlanBatch& batch = *interning_;
-    // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another.
-    std::vector<std::function<void()>> lanes = {
-        [this, &batch] { InternClients(batch.Plans); },
-        [this, &batch] { InternStems(batch.Plans); },
-        [this, &batch] { InternQueries(batch.Plans); },
-        [this, &batch] { InternAgentsAndUsers(batch.Plans); },
-        [this, &batch] { InternReferrers(batch.Plans); },
-    };
-    if (!crew_ && batch.Plans.size() >= MinParallelBatch) {
+    std::vector<TPlannedHit>& plans = interning_->Plans;
+    if (!crew_ && plans.size() >= MinParallelBatch) {
         try {
-            crew_ = std::make_unique<TLaneCrew>(lanes.size());
+            crew_ = std::make_unique<TLaneCrew>(std::size(Lanes));
         } catch (const std::system_error&) {
             // No threads to be had: the lanes run here.
         }
     }
-    if (!crew_ || batch.Plans.size() < MinParallelBatch) {
+    if (!crew_ || plans.size() < MinParallelBatch) {
         const TOnExit complete([this] { CompleteBatch(); });
-        for (const auto& lane : lanes)
-            lane();
+        for (const TLane lane : Lanes)
+            (this->*lane)(plans);
         return;
     }
+    std::vector<std::function<void()>> lanes;
+    for (const TLane lane : Lanes)
+        lanes.push_back([this, lane, &plans] { (this->*lane)(plans); });
     crew_->Start(std::move(lanes));
     lanesRunning_ = true;
 }
@@ -437,7 +432,7 @@ void TBuilderFromLogFile::Finish() {
     ReturnFreeMemory();
     model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
                            std::move(sessions.HitBlocks));
-    // The sorts' room goes back before the verdicts, which run at the high point of a load's memory.
+    // The sorts' room goes back before the verdicts take theirs.
     ReturnFreeMemory();
     model.DecideRobotStates();
     EvaluateGoals(model);

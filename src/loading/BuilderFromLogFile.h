@@ -109,6 +109,12 @@ private:
     void InternQueries(std::vector<TPlannedHit>& plans);
     void InternAgentsAndUsers(std::vector<TPlannedHit>& plans);
     void InternReferrers(std::vector<TPlannedHit>& plans);
+    // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another.
+    using TLane = void (TBuilderFromLogFile::*)(std::vector<TPlannedHit>&);
+    static constexpr TLane Lanes[] = {&TBuilderFromLogFile::InternClients, &TBuilderFromLogFile::InternStems,
+                                      &TBuilderFromLogFile::InternQueries,
+                                      &TBuilderFromLogFile::InternAgentsAndUsers,
+                                      &TBuilderFromLogFile::InternReferrers};
     // Waits for the batch being interned and completes it.
     void WaitForLanes();
     // Takes the one-hit sessions of the interned batch, in order.

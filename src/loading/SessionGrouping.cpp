@@ -125,47 +125,6 @@ bool JoinsClient(const TSessionGroup& running, const TSessionSeed& seed, const T
            (running.VisitorID == seed.VisitorID && running.VisitorID != rules.NoVisitorID);
 }
 
-// Both sets' sessions are runs of the first-pass order, which the seeds join one after another.
-class TFirstPass {
-public:
-    TFirstPass(const TSessionGrouping& rules, TSessionSets& sets)
-        : rules_(rules)
-        , sets_(sets) {}
-
-    void Join(const TSessionSeed& seed, std::uint32_t index, std::uint32_t place) {
-        if (place == 0) {
-            timed_ = client_ = StartGroup(seed, index, place);
-        } else if (JoinsTimed(timed_, lastMillis_, seed, rules_)) {
-            TakeOver(timed_, seed, rules_);
-            TakeOver(client_, seed, rules_);
-        } else {
-            timed_.End = place;
-            sets_.Timed.Groups.push_back(timed_);
-            timed_ = StartGroup(seed, index, place);
-            if (!JoinsClient(client_, seed, rules_)) {
-                client_.End = place;
-                sets_.Client.Groups.push_back(client_);
-                client_ = StartGroup(seed, index, place);
-            }
-        }
-        // The running session's last hit is the one that joined last.
-        lastMillis_ = seed.Millis;
-    }
-
-    void Finish(std::uint32_t count) {
-        timed_.End = client_.End = count;
-        sets_.Timed.Groups.push_back(timed_);
-        sets_.Client.Groups.push_back(client_);
-    }
-
-private:
-    const TSessionGrouping& rules_;
-    TSessionSets& sets_;
-    TSessionGroup timed_;
-    TSessionGroup client_;
-    std::int64_t lastMillis_ = 0;
-};
-
 bool SameVisitorAndClient(const TSessionSeed& a, const TSessionSeed& b) {
     return a.Client == b.Client && a.VisitorID == b.VisitorID;
 }
