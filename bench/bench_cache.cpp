@@ -1,5 +1,6 @@
 // Writing and replaying the cache of a log of 2,000,000 parsed records (the combined-format sample log's
-// records, repeated), plain and zipped.
+// records, repeated), plain and zipped; replayed record by record, and in batches as the loader does.
+#include "loading/CacheReplayThread.h"
 #include "loading/Caching.h"
 #include "loading/LogLineParser.h"
 
@@ -78,7 +79,9 @@ void WriteCacheFile(benchmark::State& state) {
 }
 BENCHMARK(WriteCacheFile)->ArgName("zipped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void ReplayCacheFile(benchmark::State& state) {
+// Replays the cache again and again with replayOnce, which gives the records and bytes it read.
+template <typename TReplayOnce>
+void ReplayCache(benchmark::State& state, TReplayOnce replayOnce) {
     if (SampleRecords().empty()) {
         state.SkipWithError("no log lines found");
         return;
@@ -86,16 +89,11 @@ void ReplayCacheFile(benchmark::State& state) {
     TBenchFolder folder;
     qfo::TCaching caching(folder.Path(), {state.range(0) != 0, 0}, "bench");
     const std::string cacheFile = WriteCache(caching);
-    qfo::TLogDataRec record;
     std::int64_t bytes = 0;
     for (auto _ : state) {
         caching.OpenCache(cacheFile);
-        std::size_t size = 0;
         std::int64_t replayed = 0;
-        while (caching.ReadRecord(record, size)) {
-            ++replayed;
-            bytes += static_cast<std::int64_t>(size);
-        }
+        replayOnce(caching, replayed, bytes);
         caching.CloseRead();
         if (replayed != RecordCount)
             state.SkipWithError("replay lost records");
@@ -103,6 +101,34 @@ void ReplayCacheFile(benchmark::State& state) {
     state.SetBytesProcessed(bytes);
     SetCounters(state, folder.Path() + cacheFile);
 }
+
+void ReplayCacheFile(benchmark::State& state) {
+    qfo::TLogDataRec record;
+    ReplayCache(state, [&](qfo::TCaching& caching, std::int64_t& replayed, std::int64_t& bytes) {
+        std::size_t size = 0;
+        while (caching.ReadRecord(record, size)) {
+            ++replayed;
+            bytes += static_cast<std::int64_t>(size);
+        }
+    });
+}
 BENCHMARK(ReplayCacheFile)->ArgName("zipped")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ReplayCacheFileInBatches(benchmark::State& state) {
+    ReplayCache(state, [](qfo::TCaching& caching, std::int64_t& replayed, std::int64_t& bytes) {
+        qfo::TCacheReplayThread records(caching);
+        while (const qfo::TCacheReplayThread::TBatch* batch = records.Next()) {
+            replayed += static_cast<std::int64_t>(batch->Count);
+            for (std::size_t i = 0; i < batch->Count; ++i)
+                bytes += static_cast<std::int64_t>(batch->Sizes[i]);
+        }
+    });
+}
+BENCHMARK(ReplayCacheFileInBatches)
+    ->ArgName("zipped")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -26,6 +26,19 @@ std::string Header();
 // Appends one record with its marker.
 void AppendRecord(std::string& out, const TLogDataRec& record);
 
+// Where the record at the start of some bytes ends, read from its marker and lengths only.
+enum class TRecordExtent {
+    Whole,   // `length` is the record's size, marker included
+    Short,   // the bytes end inside it: `length` more bytes are needed at least to measure it
+    End,     // the terminator
+    Damaged, // not a record: an unknown marker or a text longer than any line
+};
+TRecordExtent MeasureRecord(const char* bytes, std::size_t available, std::size_t& length);
+
+// Fills the record from a whole record's bytes (as MeasureRecord measured them); false when a value cannot
+// be one (a time outside the years 1 to 9999, a client flag or method code out of range).
+bool DecodeRecord(const char* bytes, TLogDataRec& record);
+
 } // namespace CacheFile
 
 } // namespace qfo

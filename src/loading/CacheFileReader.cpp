@@ -1,11 +1,10 @@
 #include "loading/CacheFileReader.h"
 
 #include "loading/CacheFileFormat.h"
-#include "loading/LogLineParser.h"
 #include "platform/FileByteSource.h"
 #include "platform/ZipEntryReader.h"
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -16,11 +15,7 @@ namespace qfo {
 namespace {
 
 constexpr std::size_t BlockSize = 1 << 20;
-// No text of a parsed line is longer than the line.
-constexpr std::size_t MaxTextLength = TLogLineParser::MaxLineLength;
-// Day numbers of the years 1 to 9999.
-constexpr double MinTime = -693594;
-constexpr double MaxTime = 2958466;
+constexpr std::uint64_t ReadStep = 1 << 16;
 
 bool StartsWithPK(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -75,17 +70,21 @@ bool TCacheFileReader::Ensure(std::size_t count) {
         return true;
     if (FPos > 0) {
         std::memmove(FBuffer.data(), FBuffer.data() + FPos, FEnd - FPos);
-        FBufferStart += FPos;
         FEnd -= FPos;
         FPos = 0;
     }
-    if (count > FBuffer.size())
-        FBuffer.resize(count);
+    if (count > FBuffer.size()) {
+        // Doubling keeps growing a buffer of many records linear, but never past what the source holds.
+        const std::uint64_t held = FSourceLeft == UINT64_MAX ? UINT64_MAX : FEnd + FSourceLeft;
+        FBuffer.resize(std::max<std::uint64_t>(count, std::min<std::uint64_t>(2 * FBuffer.size(), held)));
+    }
     while (FEnd < count && FSourceLeft > 0) {
+        // Reading little more than needed keeps what follows the records cut last small.
+        const std::uint64_t wanted = std::max(count - FEnd, ReadStep);
         std::size_t got = 0;
         try {
             got = FSource->Read(FBuffer.data() + FEnd, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                           FBuffer.size() - FEnd, FSourceLeft)));
+                                                           {FBuffer.size() - FEnd, FSourceLeft, wanted})));
         } catch (const std::exception&) {
             Damaged();
         }
@@ -98,79 +97,80 @@ bool TCacheFileReader::Ensure(std::size_t count) {
     return FEnd >= count;
 }
 
-void TCacheFileReader::Need(std::size_t count) {
-    if (!Ensure(count))
-        Damaged();
+bool TCacheFileReader::WholeRecord(std::size_t at, std::size_t& length) {
+    for (;;) {
+        switch (CacheFile::MeasureRecord(FBuffer.data() + FPos + at, FEnd - FPos - at, length)) {
+        case CacheFile::TRecordExtent::Whole:
+            return true;
+        case CacheFile::TRecordExtent::End:
+            return false;
+        case CacheFile::TRecordExtent::Damaged:
+            Damaged();
+        case CacheFile::TRecordExtent::Short: {
+            // Every file written ends with the terminator, so data that stops before it was cut short.
+            const std::uint64_t needed = std::uint64_t{at} + length;
+            if ((FSourceLeft != UINT64_MAX && needed > FEnd - FPos + FSourceLeft) ||
+                !Ensure(static_cast<std::size_t>(needed)))
+                Damaged();
+            break;
+        }
+        }
+    }
 }
 
 void TCacheFileReader::Damaged() const {
     throw std::runtime_error("Cache file damaged (" + FPath.string() + ")");
 }
 
-std::uint8_t TCacheFileReader::Byte() {
-    Need(1);
-    return static_cast<std::uint8_t>(FBuffer[FPos++]);
-}
-
-template <typename T>
-T TCacheFileReader::Number() {
-    static_assert(std::endian::native == std::endian::little, "cache files are read little-endian");
-    Need(sizeof(T));
-    T value;
-    std::memcpy(&value, FBuffer.data() + FPos, sizeof(T));
-    FPos += sizeof(T);
-    return value;
-}
-
-void TCacheFileReader::String(std::string& text) {
-    const auto length = Number<std::uint32_t>();
-    const std::uint64_t left = FSourceLeft == UINT64_MAX ? UINT64_MAX : FSourceLeft + (FEnd - FPos);
-    if (length > MaxTextLength || length > left)
-        Damaged();
-    Need(length);
-    text.assign(FBuffer.data() + FPos, length);
-    FPos += length;
-}
-
-bool TCacheFileReader::ReadRecord(TLogDataRec& r, std::size_t& size) {
+bool TCacheFileReader::ReadRecord(TLogDataRec& record, std::size_t& size) {
     if (FFinished)
         return false;
-    const std::uint64_t start = Position();
-    // Every file written ends with the terminator, so data that stops before it was cut short.
-    const std::uint8_t marker = Byte();
-    if (marker == static_cast<std::uint8_t>(CacheFile::Terminator)) {
+    if (!WholeRecord(0, size)) {
         FFinished = true;
         return false;
     }
-    if (marker != static_cast<std::uint8_t>(CacheFile::RecordMarker))
+    if (!CacheFile::DecodeRecord(FBuffer.data() + FPos, record))
         Damaged();
-    r.Time = Number<double>();
-    if (!(r.Time >= MinTime && r.Time < MaxTime))
-        Damaged();
-    Need(r.ClientIP.Bytes.size());
-    std::memcpy(r.ClientIP.Bytes.data(), FBuffer.data() + FPos, r.ClientIP.Bytes.size());
-    FPos += r.ClientIP.Bytes.size();
-    String(r.ClientHost);
-    const std::uint8_t isIP = Byte();
-    String(r.UserName);
-    r.Method = Byte();
-    if (isIP > 1 || r.Method > MethodOther)
-        Damaged();
-    r.ClientIsIP = isIP == 1;
-    String(r.UriStem);
-    String(r.UriQuery);
-    r.Status = Number<std::int32_t>();
-    r.Reserved1 = Number<std::int32_t>();
-    r.BytesSent = Number<std::int64_t>();
-    r.Reserved2 = Number<std::int32_t>();
-    r.TimeTaken = Number<std::int32_t>();
-    r.Reserved3 = Byte();
-    String(r.Reserved4);
-    String(r.UserAgent);
-    String(r.Cookie);
-    String(r.Referrer);
-    size = static_cast<std::size_t>(Position() - start);
+    FPos += size;
     return true;
+}
+
+TCacheFileReader::TCutEnd TCacheFileReader::CutRecords(TRecordRun& run, std::size_t maxRecords) {
+    run.Starts.clear();
+    if (FFinished)
+        return TCutEnd::End;
+    TCutEnd end = TCutEnd::More;
+    std::size_t cut = 0; // bytes of the records cut, from FPos
+    try {
+        while (run.Starts.size() < maxRecords) {
+            std::size_t length = 0;
+            if (!WholeRecord(cut, length)) {
+                FFinished = true;
+                end = TCutEnd::End;
+                break;
+            }
+            run.Starts.push_back(cut);
+            cut += length;
+        }
+    } catch (const std::runtime_error&) {
+        end = TCutEnd::Damaged;
+    }
+    run.Starts.push_back(cut);
+    // Growing the buffer may have moved the records, so their starts are taken from where they are now.
+    if (FPos > 0) {
+        for (std::size_t& start : run.Starts)
+            start += FPos;
+    }
+    // The run takes the buffer; what follows its records goes on in the run's old one.
+    std::swap(run.Bytes, FBuffer);
+    const std::size_t restAt = FPos + cut;
+    const std::size_t rest = FEnd - restAt;
+    if (FBuffer.size() < std::max(rest, BlockSize))
+        FBuffer.resize(std::max(rest, BlockSize));
+    std::memcpy(FBuffer.data(), run.Bytes.data() + restAt, rest);
+    FPos = 0;
+    FEnd = rest;
+    return end;
 }
 
 } // namespace qfo

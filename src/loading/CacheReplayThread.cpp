@@ -1,12 +1,22 @@
 #include "loading/CacheReplayThread.h"
 
+#include "loading/CacheFileFormat.h"
 #include "loading/Caching.h"
+
+#include <algorithm>
 
 namespace qfo {
 
-TCacheReplayThread::TCacheReplayThread(TCaching& caching)
+TCacheReplayThread::TCacheReplayThread(TCaching& caching, unsigned decoders, std::size_t batchRecords)
     : FCaching(caching)
-    , FThread(&TCacheReplayThread::Run, this) {}
+    , FBatchRecords(std::max<std::size_t>(batchRecords, 1)) {
+    decoders = std::max(decoders, 1u);
+    // Besides the caller's: one batch per decoder, one being cut and one decoded ahead.
+    FSlots.resize(BatchesHeld + decoders + 2);
+    FThreads.emplace_back(&TCacheReplayThread::Cut, this);
+    for (unsigned i = 0; i < decoders; ++i)
+        FThreads.emplace_back(&TCacheReplayThread::Decode, this);
+}
 
 TCacheReplayThread::~TCacheReplayThread() {
     {
@@ -14,56 +24,93 @@ TCacheReplayThread::~TCacheReplayThread() {
         FStopping = true;
     }
     FChanged.notify_all();
-    FThread.join();
+    for (std::thread& thread : FThreads)
+        thread.join();
 }
 
 const TCacheReplayThread::TBatch* TCacheReplayThread::Next() {
     std::unique_lock lock(FLock);
-    FChanged.wait(lock, [&] { return FConsumed < FFilled || FEnded; });
-    if (FConsumed == FFilled)
+    FChanged.wait(lock, [&] {
+        return FStopping || (FConsumed < FCut && SlotOf(FConsumed).Decoded) ||
+               (FCutEnded && FConsumed == FCut);
+    });
+    if (FStopping || FConsumed == FCut)
         return nullptr;
-    const TBatch* batch = &FBatches[FConsumed++ % BatchCount];
-    // Taking this batch gives the one taken two calls before back to the reader.
+    TSlot& slot = SlotOf(FConsumed++);
+    // Taking this batch gives the one taken two calls before back to the cutter.
     FChanged.notify_all();
-    return batch;
+    if (slot.Damaged) {
+        // Nothing after the damage counts: the threads stop, and the next call ends the batches.
+        FDamaged = true;
+        FStopping = true;
+    }
+    return slot.Batch.Count > 0 ? &slot.Batch : nullptr;
 }
 
-void TCacheReplayThread::Run() {
-    bool more = true;
-    while (more) {
-        TBatch* batch = nullptr;
+void TCacheReplayThread::Cut() {
+    for (;;) {
+        TSlot* slot = nullptr;
         {
             std::unique_lock lock(FLock);
             // The batches in the caller's hands stay untouched.
-            FChanged.wait(lock, [&] { return FStopping || FFilled + BatchesHeld < FConsumed + BatchCount; });
+            FChanged.wait(lock, [&] { return FStopping || FCut + BatchesHeld < FConsumed + FSlots.size(); });
             if (FStopping)
-                break;
-            batch = &FBatches[FFilled % BatchCount];
+                return;
+            slot = &SlotOf(FCut);
         }
-        batch->Count = 0;
-        while (batch->Count < BatchRecords) {
-            if (batch->Count == batch->Records.size()) {
-                batch->Records.emplace_back();
-                batch->Sizes.push_back(0);
-            }
-            try {
-                more = FCaching.ReadRecord(batch->Records[batch->Count], batch->Sizes[batch->Count]);
-            } catch (const std::exception&) {
-                more = false;
-                FDamaged = true;
-            }
-            if (!more)
-                break;
-            ++batch->Count;
+        auto end = TCacheFileReader::TCutEnd::Damaged;
+        try {
+            end = FCaching.CutRecords(slot->Run, FBatchRecords);
+        } catch (const std::exception&) {
+            slot->Run.Starts.clear();
         }
+        slot->Decoded = false;
+        slot->Damaged = end == TCacheFileReader::TCutEnd::Damaged;
         std::lock_guard lock(FLock);
-        if (batch->Count > 0)
-            ++FFilled;
+        if (slot->Run.Count() > 0 || slot->Damaged)
+            ++FCut;
+        if (end != TCacheFileReader::TCutEnd::More) {
+            FCutEnded = true;
+            FChanged.notify_all();
+            return;
+        }
         FChanged.notify_all();
     }
-    std::lock_guard lock(FLock);
-    FEnded = true;
-    FChanged.notify_all();
+}
+
+void TCacheReplayThread::Decode() {
+    std::unique_lock lock(FLock);
+    for (;;) {
+        FChanged.wait(lock, [&] { return FStopping || FDecoding < FCut; });
+        if (FStopping)
+            return;
+        TSlot& slot = SlotOf(FDecoding++);
+        lock.unlock();
+        DecodeSlot(slot);
+        lock.lock();
+        slot.Decoded = true;
+        FChanged.notify_all();
+    }
+}
+
+void TCacheReplayThread::DecodeSlot(TSlot& slot) {
+    const TRecordRun& run = slot.Run;
+    TBatch& batch = slot.Batch;
+    const std::size_t count = run.Count();
+    if (batch.Records.size() < count) {
+        batch.Records.resize(count);
+        batch.Sizes.resize(count);
+    }
+    batch.Count = 0;
+    while (batch.Count < count) {
+        const std::size_t start = run.Starts[batch.Count];
+        if (!CacheFile::DecodeRecord(run.Bytes.data() + start, batch.Records[batch.Count])) {
+            slot.Damaged = true;
+            return;
+        }
+        batch.Sizes[batch.Count] = run.Starts[batch.Count + 1] - start;
+        ++batch.Count;
+    }
 }
 
 } // namespace qfo

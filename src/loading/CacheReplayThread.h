@@ -1,8 +1,8 @@
 #pragma once
 
+#include "loading/CacheFileReader.h"
 #include "loading/LogDataRec.h"
 
-#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -13,8 +13,9 @@ namespace qfo {
 
 class TCaching;
 
-// Records of the cache opened last, read and unpacked on a thread of its own in batches while the loader
-// adds the ones read before. While it runs, only this thread uses the cache object.
+// Records of the cache opened last, in batches, while the loader adds the ones read before. One thread cuts
+// the unpacked bytes into batches at the records' markers and lengths; a few more decode whole batches at
+// once; the batches are handed out in order. While it runs, only the cutting thread uses the cache object.
 class TCacheReplayThread {
 public:
     struct TBatch {
@@ -23,35 +24,50 @@ public:
         std::size_t Count = 0;
     };
 
-    explicit TCacheReplayThread(TCaching& caching);
-    // Stops reading and waits for the thread.
+    static constexpr unsigned DefaultDecoders = 2;
+    static constexpr std::size_t DefaultBatchRecords = 4096;
+
+    explicit TCacheReplayThread(TCaching& caching, unsigned decoders = DefaultDecoders,
+                                std::size_t batchRecords = DefaultBatchRecords);
+    // Stops reading and waits for the threads.
     ~TCacheReplayThread();
     TCacheReplayThread(const TCacheReplayThread&) = delete;
     TCacheReplayThread& operator=(const TCacheReplayThread&) = delete;
 
     // The next batch, which stays the caller's until the call after next: the builder still reads a batch
-    // while the next one is added. Nullptr after the last.
+    // while the next one is added. Nullptr after the last. A damaged record ends the batches; the records
+    // before it are handed out.
     const TBatch* Next();
     // After the last batch: the records ended on damage, not at the cache's end.
     bool Damaged() const { return FDamaged; }
 
 private:
-    static constexpr std::size_t BatchCount = 4;
     static constexpr std::size_t BatchesHeld = 2; // by the caller
-    static constexpr std::size_t BatchRecords = 4096;
 
-    void Run();
+    struct TSlot {
+        TRecordRun Run;
+        TBatch Batch;
+        bool Decoded = false;
+        bool Damaged = false; // the records stop at damage after this batch's Count
+    };
+
+    void Cut();
+    void Decode();
+    static void DecodeSlot(TSlot& slot);
+    TSlot& SlotOf(std::size_t batch) { return FSlots[batch % FSlots.size()]; }
 
     TCaching& FCaching;
-    std::array<TBatch, BatchCount> FBatches;
+    const std::size_t FBatchRecords;
+    std::vector<TSlot> FSlots;
     std::mutex FLock;
     std::condition_variable FChanged;
-    std::size_t FFilled = 0;   // batches filled so far
+    std::size_t FCut = 0;      // batches cut so far
+    std::size_t FDecoding = 0; // batches taken by a decoder so far
     std::size_t FConsumed = 0; // batches handed to the caller so far
-    bool FEnded = false;
+    bool FCutEnded = false;
     bool FDamaged = false;
     bool FStopping = false;
-    std::thread FThread;
+    std::vector<std::thread> FThreads;
 };
 
 } // namespace qfo

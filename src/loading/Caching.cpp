@@ -165,6 +165,14 @@ bool TCaching::ReadRecord(TLogDataRec& record, std::size_t& size) {
     return FReader != nullptr && FReader->ReadRecord(record, size);
 }
 
+TCacheFileReader::TCutEnd TCaching::CutRecords(TRecordRun& run, std::size_t maxRecords) {
+    if (FReader == nullptr) {
+        run.Starts.clear();
+        return TCacheFileReader::TCutEnd::End;
+    }
+    return FReader->CutRecords(run, maxRecords);
+}
+
 void TCaching::CloseRead() {
     FReader.reset();
 }

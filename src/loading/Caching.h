@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loading/CacheFileReader.h"
 #include "loading/CacheIndex.h"
 #include "loading/LogDataRec.h"
 
@@ -13,7 +14,6 @@
 
 namespace qfo {
 
-class TCacheFileReader;
 class TCacheFileWriter;
 
 struct TCacheSettings {
@@ -68,6 +68,9 @@ public:
     // The next record and its size in bytes; false after the last. Raises std::runtime_error naming the file
     // when the cache is damaged; the records read before stay good.
     bool ReadRecord(TLogDataRec& record, std::size_t& size);
+    // The bytes of the next records, cut apart but not decoded (TCacheFileReader::CutRecords); End when no
+    // cache is open.
+    TCacheFileReader::TCutEnd CutRecords(TRecordRun& run, std::size_t maxRecords);
     void CloseRead();
 
     // Deletes the log's cache file (errors ignored) and drops its entry.

@@ -1,11 +1,13 @@
 #include "platform/ParallelInflater.h"
 
 #include "platform/FileByteSource.h"
-#include "platform/RawInflateStream.h"
 
 #include <algorithm>
 #include <cstring>
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <stdexcept>
+#include <zlib.h>
 
 namespace qfo {
 
@@ -15,30 +17,24 @@ namespace {
     throw std::runtime_error("a chunk does not unpack to its size");
 }
 
-// Inflates one chunk's compressed bytes into `out`, which has exactly the room the chunk should fill.
-void InflateChunk(z_stream& z, std::string& input, std::string& out, bool last) {
-    if (inflateReset(&z) != Z_OK)
-        throw std::runtime_error("Cannot unpack data");
+// Inflates one chunk's compressed bytes into `out`, which has exactly the room the chunk should fill, with
+// ISA-L's inflater: the chunk is whole in memory, so one stateless call does it.
+void InflateChunk(inflate_state& state, std::string& input, std::string& out, bool last) {
+    isal_inflate_init(&state);
+    state.crc_flag = ISAL_DEFLATE;
     char scratch = 0;
-    z.next_in = reinterpret_cast<Bytef*>(input.data());
-    z.avail_in = static_cast<uInt>(input.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.empty() ? &scratch : out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    int result = inflate(&z, Z_NO_FLUSH);
-    // With the room filled, the rest of the input may still hold the chunk's closing blocks.
-    while ((result == Z_OK || result == Z_BUF_ERROR) && z.avail_in > 0 && z.avail_out == 0) {
-        z.next_out = reinterpret_cast<Bytef*>(&scratch);
-        z.avail_out = 1;
-        result = inflate(&z, Z_NO_FLUSH);
-        if (z.avail_out == 0)
-            WrongSize();
-    }
-    if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-        throw std::runtime_error(z.msg != nullptr ? z.msg : "the data cannot be unpacked");
-    // A chunk but the last ends on a block boundary, flushed to a whole byte.
-    const bool atBlockBoundary = (z.data_type & (128 | 7)) == 128;
-    if (z.avail_in != 0 || z.total_out != out.size() || (result == Z_STREAM_END) != last ||
-        (!last && !atBlockBoundary))
+    state.next_in = reinterpret_cast<std::uint8_t*>(input.data());
+    state.avail_in = static_cast<std::uint32_t>(input.size());
+    state.next_out = reinterpret_cast<std::uint8_t*>(out.empty() ? &scratch : out.data());
+    state.avail_out = static_cast<std::uint32_t>(out.size());
+    const int result = isal_inflate_stateless(&state);
+    if (result < 0)
+        throw std::runtime_error("the data cannot be unpacked");
+    // The last chunk closes the stream; every other one ends where a block ends, flushed to a whole byte.
+    const bool ended = last ? result == ISAL_DECOMP_OK && state.block_state == ISAL_BLOCK_FINISH
+                            : result == ISAL_END_INPUT && state.block_state == ISAL_BLOCK_NEW_HDR &&
+                                  state.bfinal == 0 && state.read_in_length == 0;
+    if (!ended || state.avail_in != 0 || state.total_out != out.size())
         WrongSize();
 }
 
@@ -67,7 +63,7 @@ TParallelInflater::~TParallelInflater() {
 }
 
 void TParallelInflater::RunWorker() {
-    std::unique_ptr<TRawInflateStream> stream;
+    std::unique_ptr<inflate_state> state;
     std::string input;
     std::unique_lock lock(FLock);
     for (;;) {
@@ -86,15 +82,15 @@ void TParallelInflater::RunWorker() {
         lock.unlock();
         const TChunk& chunk = FChunks[index];
         try {
-            if (stream == nullptr)
-                stream = std::make_unique<TRawInflateStream>();
+            if (state == nullptr)
+                state = std::make_unique<inflate_state>();
             input.resize(chunk.CompressedSize);
             if (FFile.ReadAt(chunk.Offset, input.data(), input.size()) != input.size())
                 throw std::runtime_error("the data ends early");
             slot.Data.resize(chunk.Size);
-            InflateChunk(stream->Stream(), input, slot.Data, chunk.Last);
-            slot.Crc32 = static_cast<std::uint32_t>(
-                crc32_z(0, reinterpret_cast<const Bytef*>(slot.Data.data()), slot.Data.size()));
+            InflateChunk(*state, input, slot.Data, chunk.Last);
+            slot.Crc32 = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(slot.Data.data()),
+                                         slot.Data.size());
         } catch (const std::exception& error) {
             slot.Error = error.what();
         }

@@ -22,7 +22,7 @@ class TRawInflateStream;
 // its end.
 class TZipEntryReader : public TByteSource {
 public:
-    static constexpr unsigned DefaultThreads = 3;
+    static constexpr unsigned DefaultThreads = 2;
 
     // Raises std::runtime_error when the file cannot be opened or does not begin with a deflated entry.
     explicit TZipEntryReader(const std::filesystem::path& path, unsigned threads = DefaultThreads);
