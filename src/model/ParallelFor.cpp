@@ -10,8 +10,8 @@
 namespace qfo {
 namespace {
 
-// Other programs share the machine: a few threads take most of the gain.
-constexpr unsigned MaxThreads = 4;
+// Finishing runs while the loading threads are idle: one thread a core, up to eight.
+constexpr unsigned MaxThreads = 8;
 
 } // namespace
 
