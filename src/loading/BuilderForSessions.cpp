@@ -130,7 +130,6 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 held += group.End - group.Begin;
         auto block = std::make_unique_for_overwrite<TLogItem*[]>(held);
         list.SetCapacity(static_cast<int>(set.Groups.size()));
-        std::vector<std::unique_ptr<TSessionItem>> made;
         std::vector<std::uint32_t> heldAt;  // where a session's hits go in the block
         std::vector<std::uint32_t> stemsAt; // where its path's stems go in pathStems
         std::vector<std::uint32_t> pathLengths;
@@ -139,7 +138,6 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         for (std::size_t first = 0; first < set.Groups.size(); first += SessionsPerRound) {
             const std::span<const TSessionGroup> groups =
                 std::span(set.Groups).subspan(first, std::min(SessionsPerRound, set.Groups.size() - first));
-            made.resize(groups.size());
             heldAt.resize(groups.size());
             stemsAt.resize(groups.size());
             pathLengths.resize(groups.size());
@@ -152,37 +150,36 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 members += size;
             }
             pathStems.resize(members);
+            const std::span<TSessionItem> made = list.AppendNew(groups.size());
             ParallelFor(groups.size(), [&](std::size_t begin, std::size_t end) {
                 std::vector<TCsUriStemItem*> stems;
                 for (std::size_t i = begin; i < end; ++i) {
                     const TSessionGroup& group = groups[i];
-                    auto session = std::make_unique<TSessionItem>();
-                    session->StartTime = hits.At(group.First)->Time;
-                    session->Client = clients.at(group.Client);
-                    session->VisitorID = visitors[group.VisitorID];
-                    session->Resolution = resolutions[group.Resolution];
-                    session->Tagged = group.Tagged;
-                    session->HasCookie = group.HasCookie;
+                    TSessionItem& session = made[i];
+                    session.StartTime = hits.At(group.First)->Time;
+                    session.Client = clients.at(group.Client);
+                    session.VisitorID = visitors[group.VisitorID];
+                    session.Resolution = resolutions[group.Resolution];
+                    session.Tagged = group.Tagged;
+                    session.HasCookie = group.HasCookie;
                     TLogItem* single = nullptr;
                     TLogItem** const room = group.End - group.Begin > 1 ? block.get() + heldAt[i] : &single;
                     TLogItem** next = room;
                     for (const std::uint32_t member : set.MembersOf(group)) {
                         TLogItem* hit = hits.At(member);
-                        setSession(*hit, session.get());
+                        setSession(*hit, &session);
                         *next++ = hit;
                     }
-                    session->Hits.HoldIn(room, static_cast<int>(group.End - group.Begin));
-                    session->CalculateFigures();
+                    session.Hits.HoldIn(room, static_cast<int>(group.End - group.Begin));
+                    session.CalculateFigures();
                     stems.clear();
-                    session->GetPathStems(stems, 0, 0);
+                    session.GetPathStems(stems, 0, 0);
                     std::copy(stems.begin(), stems.end(), pathStems.begin() + stemsAt[i]);
                     pathLengths[i] = static_cast<std::uint32_t>(stems.size());
-                    made[i] = std::move(session);
                 }
             });
             for (std::size_t i = 0; i < groups.size(); ++i) {
-                made[i]->GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
-                list.Add(std::move(made[i]));
+                made[i].GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
                 StepProgress(++done);
             }
         }

@@ -132,9 +132,13 @@ void TSessionList::SortWithClientRanks(std::span<const std::uint32_t> clientRank
 }
 
 void TSessionList::TakeOwnershipFrom(TSessionList& source) {
-    if (!OwnsObjects())
-        throw std::logic_error("only an owning list takes over sessions");
-    std::vector<TSessionItem*> sessions = source.ReleaseAll();
+    if (!OwnsObjects() || !source.OwnsObjects())
+        throw std::logic_error("only an owning list takes over sessions, from an owning list");
+    if (&source == this)
+        return;
+    std::vector<TSessionItem*> sessions;
+    sessions.swap(source.Pointers());
+    store_.TakeFrom(source.store_);
     const bool wasSorted = Sorted();
     MarkSorted(false);
     auto& items = Pointers();
@@ -143,9 +147,14 @@ void TSessionList::TakeOwnershipFrom(TSessionList& source) {
         SetSorted(true);
 }
 
-std::vector<TSessionItem*> TSessionList::ReleaseAll() {
-    std::vector<TSessionItem*> sessions;
-    sessions.swap(Pointers());
+std::span<TSessionItem> TSessionList::AppendNew(std::size_t count) {
+    if (!OwnsObjects() || Sorted())
+        throw std::logic_error("new sessions are appended to an owning list that is not sorted");
+    auto& items = Pointers();
+    items.reserve(items.size() + count);
+    const std::span<TSessionItem> sessions = store_.Create(count);
+    for (TSessionItem& session : sessions)
+        items.push_back(&session);
     return sessions;
 }
 

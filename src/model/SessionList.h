@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Session.h"
+#include "model/SessionStore.h"
 #include "model/SortedObjectList.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ namespace qfo {
 class TSessionList : public TSortedObjectList<TSessionItem> {
 public:
     using TSortedObjectList::TSortedObjectList;
+    // The sessions go before the room that holds them.
+    ~TSessionList() override { Clear(); }
 
     int Compare(const TSessionItem& a, const TSessionItem& b) const override;
 
@@ -31,16 +34,20 @@ public:
     // clientRanks[i] belongs to the session at position i, and ranks order clients as Compare does.
     void SortWithClientRanks(std::span<const std::uint32_t> clientRanks);
 
-    // Owning lists: take over the source's sessions in the source's order (sorted afterwards when Sorted);
-    // the source is left empty and frees nothing.
+    // Owning lists: take over the source's sessions in the source's order (sorted afterwards when Sorted),
+    // and the room they live in; the source is left empty and frees nothing.
     void TakeOwnershipFrom(TSessionList& source);
-    // Hands every session to the caller, who then owns them when this list did; the list is left empty.
-    std::vector<TSessionItem*> ReleaseAll();
+    // An owning list that is not Sorted: appends count new sessions, made side by side in room the list
+    // keeps, so that they cost no heap block each. They may be filled on several threads.
+    std::span<TSessionItem> AppendNew(std::size_t count);
 
 protected:
     // Sessions equal to a probe made of a start time and a client key, found as CopyRange finds them.
     template <class ItemVersusProbe>
     void AddEqual(TSessionList& destination, ItemVersusProbe itemVersusProbe) const;
+
+private:
+    TSessionStore store_;
 };
 
 // The order of the first pass of session building: visitor ID, client, start time. It only has to bring
