@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace qfo {
 namespace {
@@ -71,6 +72,25 @@ TEST(SessionListTest, RefusesRoomForSortedOrReferringListsAndTakingOverReference
     EXPECT_EQ(referring.Count(), 1);
     EXPECT_TRUE(owner.AppendNew(0).empty());
     EXPECT_EQ(owner.Count(), 1);
+}
+
+TEST(SessionListTest, ArrangingPutsTheSessionsInTheGivenOrderOnce) {
+    TSessionList list;
+    const auto made = list.AppendNew(4);
+    for (std::size_t i = 0; i < made.size(); ++i)
+        made[i].StartTime = static_cast<double>(i);
+    const std::uint32_t order[] = {2, 0, 3, 1};
+    list.ArrangeSorted(order);
+    EXPECT_TRUE(list.Sorted());
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(list.GetItem(i), &made[order[i]]);
+
+    TSessionList other;
+    other.AppendNew(3);
+    for (const std::vector<std::uint32_t>& wrong : {std::vector<std::uint32_t>{0, 1}, {0, 1, 1}, {0, 1, 3}}) {
+        EXPECT_THROW(other.ArrangeSorted(wrong), std::logic_error);
+        EXPECT_FALSE(other.Sorted());
+    }
 }
 
 } // namespace
