@@ -118,75 +118,118 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     const std::vector<TItemRef<TResolutionItem>> resolutions(model.Resolutions->begin(),
                                                              model.Resolutions->end());
 
-    // The sessions of a set, with their identities and figures; the hits of sessions of more than one hit are
+    // Where the sessions of a set go in the order of the model's sets, found from keys that the groups give
+    // (empty when a client has no rank): the set is made in that order and needs no sorting afterwards.
+    const std::vector<std::uint32_t> rankBySerial = model.ClientRanksBySerial();
+    const auto sortedOrder = [&](const TSessionSet& set) {
+        const auto rank = [&](std::uint32_t serial) {
+            return serial < rankBySerial.size() ? rankBySerial[serial] : TQuarryModel::NoClientRank;
+        };
+        std::vector<std::uint32_t> order;
+        if (std::any_of(set.Groups.begin(), set.Groups.end(), [&](const TSessionGroup& group) {
+                return rank(group.Client) == TQuarryModel::NoClientRank;
+            }))
+            return order;
+        std::vector<TSessionSortKey> keys(set.Groups.size());
+        ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const TSessionGroup& group = set.Groups[i];
+                keys[i] = {hits.At(group.First)->Time, rank(group.Client), static_cast<std::uint32_t>(i)};
+            }
+        });
+        TSessionList::SortKeys(keys);
+        order.resize(keys.size());
+        ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                order[i] = keys[i].Index;
+        });
+        return order;
+    };
+
+    // The sessions of a set get their identities and figures; the hits of sessions of more than one hit are
     // held in one block per set (a list holds a single hit in place), and learn their session through
     // setSession. Sessions are made a round at a time, so that the stems of their paths, which are interned
-    // afterwards in session order, need room for one round only.
+    // afterwards in session order, need room for one round only, and the groups and members of a round are
+    // given back as the round's sessions take room.
     std::size_t done = 0;
-    auto make = [&](const TSessionSet& set, TSessionList& list, auto setSession) {
+    auto make = [&](TSessionSet& set, TSessionList& list, auto setSession) {
+        const std::vector<std::uint32_t> order = sortedOrder(set);
+        // The keys' room goes back before the sessions take theirs.
+        ReturnFreeMemory();
+        list.SetCapacity(static_cast<int>(set.Groups.size()));
+        // Lists of one hit hold it in place; a client session with the hits of one time-out session shares
+        // that session's sorted list, which is the list it would sort.
+        const auto ownRoom = [](const TSessionGroup& group) {
+            return group.End - group.Begin > 1 && !group.OneTimed ? group.End - group.Begin : 0;
+        };
         std::size_t held = 0;
         for (const TSessionGroup& group : set.Groups)
-            if (group.End - group.Begin > 1)
-                held += group.End - group.Begin;
+            held += ownRoom(group);
         auto block = std::make_unique_for_overwrite<TLogItem*[]>(held);
-        list.SetCapacity(static_cast<int>(set.Groups.size()));
-        std::vector<std::unique_ptr<TSessionItem>> made;
         std::vector<std::uint32_t> heldAt;  // where a session's hits go in the block
         std::vector<std::uint32_t> stemsAt; // where its path's stems go in pathStems
         std::vector<std::uint32_t> pathLengths;
         std::vector<TCsUriStemItem*> pathStems; // a path has at most as many stems as its session has hits
         held = 0;
         for (std::size_t first = 0; first < set.Groups.size(); first += SessionsPerRound) {
-            const std::span<const TSessionGroup> groups =
-                std::span(set.Groups).subspan(first, std::min(SessionsPerRound, set.Groups.size() - first));
-            made.resize(groups.size());
-            heldAt.resize(groups.size());
-            stemsAt.resize(groups.size());
-            pathLengths.resize(groups.size());
+            const std::size_t count = std::min(SessionsPerRound, set.Groups.size() - first);
+            const std::span<const TSessionGroup> groups = std::span(set.Groups).subspan(first, count);
+            const std::span<TSessionItem> made = list.AppendNew(count);
+            heldAt.resize(count);
+            stemsAt.resize(count);
+            pathLengths.resize(count);
             std::size_t members = 0;
-            for (std::size_t i = 0; i < groups.size(); ++i) {
-                const std::uint32_t size = groups[i].End - groups[i].Begin;
+            for (std::size_t i = 0; i < count; ++i) {
                 heldAt[i] = static_cast<std::uint32_t>(held);
                 stemsAt[i] = static_cast<std::uint32_t>(members);
-                held += size > 1 ? size : 0;
-                members += size;
+                held += ownRoom(groups[i]);
+                members += groups[i].End - groups[i].Begin;
             }
             pathStems.resize(members);
-            ParallelFor(groups.size(), [&](std::size_t begin, std::size_t end) {
+            ParallelFor(count, [&](std::size_t begin, std::size_t end) {
                 std::vector<TCsUriStemItem*> stems;
                 for (std::size_t i = begin; i < end; ++i) {
                     const TSessionGroup& group = groups[i];
-                    auto session = std::make_unique<TSessionItem>();
-                    session->StartTime = hits.At(group.First)->Time;
-                    session->Client = clients.at(group.Client);
-                    session->VisitorID = visitors[group.VisitorID];
-                    session->Resolution = resolutions[group.Resolution];
-                    session->Tagged = group.Tagged;
-                    session->HasCookie = group.HasCookie;
-                    TLogItem* single = nullptr;
-                    TLogItem** const room = group.End - group.Begin > 1 ? block.get() + heldAt[i] : &single;
-                    TLogItem** next = room;
-                    for (const std::uint32_t member : set.MembersOf(group)) {
-                        TLogItem* hit = hits.At(member);
-                        setSession(*hit, session.get());
-                        *next++ = hit;
+                    TSessionItem& session = made[i];
+                    session.StartTime = hits.At(group.First)->Time;
+                    session.Client = clients.at(group.Client);
+                    session.VisitorID = visitors[group.VisitorID];
+                    session.Resolution = resolutions[group.Resolution];
+                    session.Tagged = group.Tagged;
+                    session.HasCookie = group.HasCookie;
+                    if (ownRoom(group) || !group.OneTimed) {
+                        TLogItem* single = nullptr;
+                        TLogItem** const room = ownRoom(group) ? block.get() + heldAt[i] : &single;
+                        TLogItem** next = room;
+                        for (const std::uint32_t member : set.MembersOf(group)) {
+                            TLogItem* hit = hits.At(member);
+                            setSession(*hit, &session);
+                            *next++ = hit;
+                        }
+                        session.Hits.HoldIn(room, static_cast<int>(group.End - group.Begin));
+                    } else {
+                        session.Hits.ShareWith(hits.At(group.First)->TimedSession->Hits);
+                        for (TLogItem* hit : session.Hits)
+                            setSession(*hit, &session);
                     }
-                    session->Hits.HoldIn(room, static_cast<int>(group.End - group.Begin));
-                    session->CalculateFigures();
+                    session.CalculateFigures();
                     stems.clear();
-                    session->GetPathStems(stems, 0, 0);
+                    session.GetPathStems(stems, 0, 0);
                     std::copy(stems.begin(), stems.end(), pathStems.begin() + stemsAt[i]);
                     pathLengths[i] = static_cast<std::uint32_t>(stems.size());
-                    made[i] = std::move(session);
                 }
             });
-            for (std::size_t i = 0; i < groups.size(); ++i) {
-                made[i]->GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
-                list.Add(std::move(made[i]));
+            for (std::size_t i = 0; i < count; ++i) {
+                made[i].GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
                 StepProgress(++done);
             }
+            // Groups take their members in order, one after another.
+            ReturnPages(set.Members.data(), set.Members.data() + groups.back().End);
+            ReturnPages(set.Groups.data(), set.Groups.data() + first + count);
         }
         HitBlocks.push_back(std::move(block));
+        if (!order.empty())
+            list.ArrangeSorted(order);
     };
 
     BeginProgress(static_cast<std::size_t>(model.Hits->Count()), "Analyzing sessions (first pass)...");

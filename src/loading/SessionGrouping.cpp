@@ -197,6 +197,7 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
             timed = StartGroup(seed, order[i], i);
             if (!JoinsClient(client, seed, rules)) {
                 client.End = i;
+                client.OneTimed = client.Begin == sets.Timed.Groups.back().Begin;
                 sets.Client.Groups.push_back(client);
                 client = StartGroup(seed, order[i], i);
             }
@@ -205,6 +206,7 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
         lastMillis = seed.Millis;
     }
     timed.End = client.End = static_cast<std::uint32_t>(order.size());
+    client.OneTimed = client.Begin == timed.Begin;
     sets.Timed.Groups.push_back(timed);
     sets.Client.Groups.push_back(client);
     sets.Client.Members = order;
@@ -240,6 +242,8 @@ void SecondPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& 
         if (!joins) {
             regrouped.Groups.push_back(group);
             regrouped.Groups.back().Begin = static_cast<std::uint32_t>(regrouped.Members.size());
+        } else {
+            regrouped.Groups.back().OneTimed = false;
         }
         const auto members = firstPass.MembersOf(group);
         regrouped.Members.insert(regrouped.Members.end(), members.begin(), members.end());

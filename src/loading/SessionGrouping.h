@@ -27,6 +27,8 @@ struct TSessionGroup {
     std::uint32_t Resolution = 0;
     std::uint8_t Tagged = 0;
     std::uint8_t HasCookie = 0;
+    // A client-set session whose seeds are those of one time-out session, in the same order.
+    std::uint8_t OneTimed = 0;
 };
 
 // The sessions of one set and their seeds, one after another.

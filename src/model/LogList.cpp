@@ -181,6 +181,20 @@ void TLogList::HoldIn(TLogItem** storage, int count) {
         QuickSort(0, Count() - 1);
 }
 
+void TLogList::ShareWith(const TLogList& source) {
+    if (source.byRealTime_ != byRealTime_ || (source.count_ > 1 && !source.borrowed_))
+        throw std::logic_error("only a list of the same order whose room is borrowed is shared");
+    if (&source == this)
+        return;
+    if (source.count_ > 1) {
+        Borrow(source.storage_.many, source.count_);
+    } else {
+        TLogItem* only = source.count_ ? *source.begin() : nullptr;
+        Borrow(&only, source.count_);
+    }
+    sorted_ = source.sorted_;
+}
+
 void TLogList::Borrow(TLogItem** storage, std::uint32_t count) {
     Release();
     count_ = count;

@@ -67,6 +67,10 @@ public:
     // Replaces the hits with the count hits at storage, room that someone else owns and that outlives the
     // list, as MoveInto leaves it; a Sorted list sorts them there.
     void HoldIn(TLogItem** storage, int count);
+    // Holds the source's hits in the source's room, order and Sorted flag, for two lists of the same order
+    // that hold the same hits and never change them (a session of each set with the same hits). The source
+    // keeps its hits in room that someone else owns (HoldIn), or holds at most one.
+    void ShareWith(const TLogList& source);
 
     // Earliest and latest hit time; 0 for an empty list.
     TDateTime GetFirstTime() const;

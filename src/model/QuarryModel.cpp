@@ -283,29 +283,37 @@ void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::un
     PackHitLists();
 }
 
-// The sorted client list ranks the sessions' clients when each is one of its items (interned, so no two
-// compare equal); otherwise the sessions compare their clients themselves.
-void TQuarryModel::SortSessionSets() {
+std::vector<std::uint32_t> TQuarryModel::ClientRanksBySerial() const {
     std::vector<std::uint32_t> rankBySerial;
-    if (Domains && Domains->Sorted() && !Domains->InBulk()) {
-        const auto clients = Domains->begin();
-        const std::size_t count = static_cast<std::size_t>(Domains->Count());
-        std::atomic<std::uint32_t> highest = 0;
-        ParallelFor(count, [&](std::size_t begin, std::size_t end) {
-            std::uint32_t partHighest = 0;
-            for (std::size_t i = begin; i < end; ++i)
-                partHighest = std::max(partHighest, clients[i]->Serial);
-            for (std::uint32_t seen = highest;
-                 seen < partHighest && !highest.compare_exchange_weak(seen, partHighest);)
-                ;
-        });
-        if (count)
-            rankBySerial.assign(highest + std::size_t{1}, NoRank);
-        ParallelFor(count, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                rankBySerial[clients[i]->Serial] = static_cast<std::uint32_t>(i);
-        });
-    }
+    if (!Domains || !Domains->Sorted() || Domains->InBulk())
+        return rankBySerial;
+    const auto clients = Domains->begin();
+    const std::size_t count = static_cast<std::size_t>(Domains->Count());
+    std::atomic<std::uint32_t> highest = 0;
+    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+        std::uint32_t partHighest = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            partHighest = std::max(partHighest, clients[i]->Serial);
+        for (std::uint32_t seen = highest;
+             seen < partHighest && !highest.compare_exchange_weak(seen, partHighest);)
+            ;
+    });
+    if (count)
+        rankBySerial.assign(highest + std::size_t{1}, NoClientRank);
+    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            rankBySerial[clients[i]->Serial] = static_cast<std::uint32_t>(i);
+    });
+    return rankBySerial;
+}
+
+// The sorted client list ranks the sessions' clients when each is one of its items (interned, so no two
+// compare equal); otherwise the sessions compare their clients themselves. Sets that a load made in order
+// are left as they are.
+void TQuarryModel::SortSessionSets() {
+    if (TimedSessions->Sorted() && ClientSessions->Sorted())
+        return;
+    const std::vector<std::uint32_t> rankBySerial = ClientRanksBySerial();
     // Each sort runs on a few threads.
     SortSessionSet(*TimedSessions, rankBySerial);
     SortSessionSet(*ClientSessions, rankBySerial);
@@ -320,8 +328,8 @@ void TQuarryModel::SortSessionSet(TSessionList& set, const std::vector<std::uint
         for (std::size_t i = begin; i < end && ranked; ++i) {
             const TDomainItem* client = set.begin()[i]->Client;
             const std::uint32_t rank =
-                client && client->Serial < rankBySerial.size() ? rankBySerial[client->Serial] : NoRank;
-            if (rank == NoRank || Domains->begin()[rank] != client)
+                client && client->Serial < rankBySerial.size() ? rankBySerial[client->Serial] : NoClientRank;
+            if (rank == NoClientRank || Domains->begin()[rank] != client)
                 ranked = false;
             ranks[i] = rank;
         }

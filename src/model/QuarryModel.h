@@ -67,6 +67,12 @@ public:
     void AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client,
                           std::vector<std::unique_ptr<TLogItem*[]>> hitBlocks = {});
 
+    // Each client's position in the sorted client list, by creation serial (NoClientRank where no listed
+    // client has that serial); empty while the list is not in its order. Ranks order clients as sessions
+    // compare them.
+    std::vector<std::uint32_t> ClientRanksBySerial() const;
+    static constexpr std::uint32_t NoClientRank = ~0u;
+
     // Start of the first and last hit time of the current set; today's date when it is empty or not set.
     TDateTime GetFirstDate() const;
     TDateTime GetLastDate() const;

@@ -42,6 +42,21 @@ bool HasStem(const TLogItem& hit, std::string_view part) {
 
 } // namespace
 
+void* TSessionItem::operator new(std::size_t size) {
+    return ::operator new(size);
+}
+
+void TSessionItem::operator delete(void* memory) {
+    ::operator delete(memory);
+}
+
+void TSessionItem::operator delete(TSessionItem* session, std::destroying_delete_t) {
+    const bool inStore = session->inStore_;
+    session->~TSessionItem();
+    if (!inStore)
+        ::operator delete(session, sizeof(TSessionItem));
+}
+
 TSessionItem* TSessionItem::CreateFrom(const TSessionItem& source, TSessionList& list) {
     auto session = std::make_unique<TSessionItem>();
     session->Assign(source);

@@ -5,6 +5,7 @@
 #include "model/LogList.h"
 
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,12 @@ public:
     TSessionItem() = default;
     TSessionItem(const TSessionItem&) = delete;
     TSessionItem& operator=(const TSessionItem&) = delete;
+    // Deleting a session ends it; its memory goes back too unless the session lives in a session store
+    // (SessionStore.h), whose blocks go as a whole.
+    static void operator delete(TSessionItem* session, std::destroying_delete_t);
+    static void* operator new(std::size_t size);
+    // Frees what operator new gave when a construction fails.
+    static void operator delete(void* memory);
 
     // A new client-set session with the identity and hits of the source, appended to the list (which owns
     // it); every hit gets it as its ClientSession.
@@ -98,7 +105,8 @@ public:
     bool IsRobot();
     void ResetRobotState() { RobotState = RobotUndecided; }
 
-    TLogList Hits; // refers to the hits; the model's hit list owns them
+    TLogList Hits;             // refers to the hits; the model's hit list owns them
+    TArrayOfBoolean GoalFlags; // one per goal, set by goal evaluation
     TDateTime StartTime = 0;
     std::uint64_t Bytes = 0;     // 0 = not computed
     double TimedDuration = -1;   // days in the time-out set mode, -1 = not computed
@@ -117,13 +125,16 @@ public:
     std::uint8_t RobotState = RobotUndecided;
     std::uint8_t Tagged = 0;    // a page-tag hit carried parameters
     std::uint8_t HasCookie = 0; // a hit carried a cookie or a tag visitor ID
-    TArrayOfBoolean GoalFlags;  // one per goal, set by goal evaluation
 
 private:
+    friend class TSessionStore;
+
     void ComputeCounts();
     bool DecideRobot();
     // The bytes, speed, stem ratio or robots.txt test fires.
     bool HasOwnRobotSigns();
+
+    bool inStore_ = false; // made by a session store, which owns its memory (fits the fields' padding)
 };
 
 // The client-set sessions are sessions like the others.

@@ -106,35 +106,37 @@ TDateTime TSessionList::GetLastTime() const {
 void TSessionList::SortWithClientRanks(std::span<const std::uint32_t> clientRanks) {
     if (clientRanks.size() != static_cast<std::size_t>(Count()))
         throw std::logic_error("one client rank per session");
-    // Keys side by side, so that comparing never visits a session or a client.
-    struct TKey {
-        TDateTime Start;
-        std::uint32_t Client;
-        std::uint32_t Index;
-    };
     auto& items = Pointers();
-    std::vector<TKey> keys(items.size());
+    std::vector<TSessionSortKey> keys(items.size());
     ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             keys[i] = {items[i]->StartTime, clientRanks[i], static_cast<std::uint32_t>(i)};
     });
-    QuickSortValuesInParallel(keys.data(), 0, Count() - 1, [](const TKey& a, const TKey& b) {
-        if (const int byTime = CompareTimes(a.Start, b.Start))
-            return byTime;
-        return (a.Client > b.Client) - (a.Client < b.Client);
-    });
-    const std::vector<TSessionItem*> unsorted = items;
-    ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            items[i] = unsorted[keys[i].Index];
-    });
-    MarkSorted(true);
+    SortKeys(keys);
+    std::vector<std::uint32_t> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = keys[i].Index;
+    keys = {};
+    ArrangeSorted(order);
+}
+
+void TSessionList::SortKeys(std::span<TSessionSortKey> keys) {
+    QuickSortValuesInParallel(keys.data(), 0, static_cast<int>(keys.size()) - 1,
+                              [](const TSessionSortKey& a, const TSessionSortKey& b) {
+                                  if (const int byTime = CompareTimes(a.Start, b.Start))
+                                      return byTime;
+                                  return (a.Client > b.Client) - (a.Client < b.Client);
+                              });
 }
 
 void TSessionList::TakeOwnershipFrom(TSessionList& source) {
-    if (!OwnsObjects())
-        throw std::logic_error("only an owning list takes over sessions");
-    std::vector<TSessionItem*> sessions = source.ReleaseAll();
+    if (!OwnsObjects() || !source.OwnsObjects())
+        throw std::logic_error("only an owning list takes over sessions, from an owning list");
+    if (&source == this)
+        return;
+    std::vector<TSessionItem*> sessions;
+    sessions.swap(source.Pointers());
+    store_.TakeFrom(source.store_);
     const bool wasSorted = Sorted();
     MarkSorted(false);
     auto& items = Pointers();
@@ -143,9 +145,32 @@ void TSessionList::TakeOwnershipFrom(TSessionList& source) {
         SetSorted(true);
 }
 
-std::vector<TSessionItem*> TSessionList::ReleaseAll() {
-    std::vector<TSessionItem*> sessions;
-    sessions.swap(Pointers());
+void TSessionList::ArrangeSorted(std::span<const std::uint32_t> order) {
+    auto& items = Pointers();
+    if (order.size() != items.size())
+        throw std::logic_error("one position per session");
+    std::vector<bool> placed(order.size());
+    for (const std::uint32_t from : order) {
+        if (from >= placed.size() || placed[from])
+            throw std::logic_error("the order must name each session once");
+        placed[from] = true;
+    }
+    const std::vector<TSessionItem*> unsorted = items;
+    ParallelFor(order.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            items[i] = unsorted[order[i]];
+    });
+    MarkSorted(true);
+}
+
+std::span<TSessionItem> TSessionList::AppendNew(std::size_t count) {
+    if (!OwnsObjects() || Sorted())
+        throw std::logic_error("new sessions are appended to an owning list that is not sorted");
+    auto& items = Pointers();
+    items.reserve(items.size() + count);
+    const std::span<TSessionItem> sessions = store_.Create(count);
+    for (TSessionItem& session : sessions)
+        items.push_back(&session);
     return sessions;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Session.h"
+#include "model/SessionStore.h"
 #include "model/SortedObjectList.h"
 
 #include <cstdint>
@@ -10,12 +11,22 @@
 
 namespace qfo {
 
+// What the report order compares, side by side so that sorting never visits a session or a client: the start
+// time and the client's rank (ranks order clients as TSessionList::Compare does). Index names the session.
+struct TSessionSortKey {
+    TDateTime Start = 0;
+    std::uint32_t Client = 0;
+    std::uint32_t Index = 0;
+};
+
 // Sessions in report order: start time (equal within one second), then client as the client list orders
 // them (addresses by CompareIPs before host names, which compare ignoring case). The model's two sets own
 // their sessions; every other session list refers to them.
 class TSessionList : public TSortedObjectList<TSessionItem> {
 public:
     using TSortedObjectList::TSortedObjectList;
+    // The sessions go before the room that holds them.
+    ~TSessionList() override { Clear(); }
 
     int Compare(const TSessionItem& a, const TSessionItem& b) const override;
 
@@ -30,17 +41,27 @@ public:
     // Sorts as SetSorted(true) does, with the same quicksort, reading each session's client as a rank:
     // clientRanks[i] belongs to the session at position i, and ranks order clients as Compare does.
     void SortWithClientRanks(std::span<const std::uint32_t> clientRanks);
+    // Sorts keys with that quicksort: sessions listed in the keys' order end in the order SortWithClientRanks
+    // gives them.
+    static void SortKeys(std::span<TSessionSortKey> keys);
 
-    // Owning lists: take over the source's sessions in the source's order (sorted afterwards when Sorted);
-    // the source is left empty and frees nothing.
+    // Owning lists: take over the source's sessions in the source's order (sorted afterwards when Sorted),
+    // and the room they live in; the source is left empty and frees nothing.
     void TakeOwnershipFrom(TSessionList& source);
-    // Hands every session to the caller, who then owns them when this list did; the list is left empty.
-    std::vector<TSessionItem*> ReleaseAll();
+    // An owning list that is not Sorted: appends count new sessions, made side by side in room the list
+    // keeps, so that they cost no heap block each. They may be filled on several threads.
+    std::span<TSessionItem> AppendNew(std::size_t count);
+    // Puts the sessions in the given order and marks the list Sorted: order[i] is the present position of the
+    // session that goes to position i, as SortKeys left the keys of the sessions in their present order.
+    void ArrangeSorted(std::span<const std::uint32_t> order);
 
 protected:
     // Sessions equal to a probe made of a start time and a client key, found as CopyRange finds them.
     template <class ItemVersusProbe>
     void AddEqual(TSessionList& destination, ItemVersusProbe itemVersusProbe) const;
+
+private:
+    TSessionStore store_;
 };
 
 // The order of the first pass of session building: visitor ID, client, start time. It only has to bring

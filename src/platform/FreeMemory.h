@@ -6,4 +6,9 @@ namespace qfo {
 // does not stay in the process's resident size.
 void ReturnFreeMemory();
 
+// Hands back the whole pages inside [begin, end) of a buffer that stays allocated but whose contents there
+// are no longer needed (the part of a big table already worked through). The buffer stays usable: those
+// pages read as zeros when touched again.
+void ReturnPages(const void* begin, const void* end);
+
 } // namespace qfo

@@ -36,6 +36,24 @@ std::string Members(const TSessionSet& set) {
     return text;
 }
 
+// Whether each client session is marked as having the seeds of one time-out session, against whether some
+// time-out session has exactly its members in its order: "1|0".
+std::pair<std::string, std::string> OneTimedMarks(const TSessionSets& sets) {
+    std::string marked;
+    std::string found;
+    for (const TSessionGroup& group : sets.Client.Groups) {
+        const auto members = sets.Client.MembersOf(group);
+        const bool same =
+            std::any_of(sets.Timed.Groups.begin(), sets.Timed.Groups.end(), [&](const TSessionGroup& timed) {
+                const auto timedMembers = sets.Timed.MembersOf(timed);
+                return std::equal(members.begin(), members.end(), timedMembers.begin(), timedMembers.end());
+            });
+        marked += std::string(marked.empty() ? "" : "|") + (group.OneTimed ? "1" : "0");
+        found += std::string(found.empty() ? "" : "|") + (same ? "1" : "0");
+    }
+    return {marked, found};
+}
+
 TSessionSets Group(const std::vector<TSessionSeed>& seeds, bool secondPass = false) {
     TSessionGrouping rules;
     rules.NoVisitorID = None;
@@ -113,6 +131,8 @@ TEST(SessionGrouping, SetsOfHandMadeSequences) {
         const TSessionSets sets = Group(c.seeds, c.secondPass);
         EXPECT_EQ(Members(sets.Timed), c.timed) << c.name;
         EXPECT_EQ(Members(sets.Client), c.client) << c.name;
+        const auto [marked, found] = OneTimedMarks(sets);
+        EXPECT_EQ(marked, found) << c.name;
     }
 }
 
@@ -147,6 +167,8 @@ TEST(SessionGrouping, SeedsAreTakenByVisitorIDClientTimeAndArrival) {
         const TSessionSets sets = Group(seeds);
         EXPECT_EQ(sets.Timed.Members, expected) << c.name;
         EXPECT_EQ(sets.Client.Members, expected) << c.name;
+        const auto [marked, found] = OneTimedMarks(sets);
+        EXPECT_EQ(marked, found) << c.name;
     }
 }
 

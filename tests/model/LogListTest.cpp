@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <vector>
 
 namespace qfo {
@@ -129,6 +130,34 @@ TEST_F(LogListTest, StorageGrowsFromOneInlineHitAndShrinksBack) {
     EXPECT_EQ(Items(copy), (std::vector<TLogItem*>{added[2], added[5], added[9]}));
     copy.Clear();
     EXPECT_EQ(copy.Count(), 0);
+}
+
+TEST_F(LogListTest, ASharedListHoldsTheSourcesSortedHitsInItsRoom) {
+    std::vector<TLogItem*> room{Hit(3, page), Hit(1, file), Hit(2, page)};
+    TLogList source;
+    source.SetSorted(true);
+    source.HoldIn(room.data(), 3);
+    TLogList shared;
+    shared.ShareWith(source);
+    EXPECT_TRUE(shared.Sorted());
+    EXPECT_EQ(shared.begin(), room.data()) << "no copy of the hits";
+    EXPECT_EQ(Items(shared), Items(source));
+    EXPECT_EQ(shared.BytesReserved(), 0u);
+
+    TLogList one;
+    one.Add(room[0]);
+    TLogList sharedOne;
+    sharedOne.ShareWith(one);
+    EXPECT_EQ(Items(sharedOne), std::vector<TLogItem*>{room[0]});
+    EXPECT_FALSE(sharedOne.Sorted());
+
+    // A list whose block is its own would leave the sharer dangling once it grows or goes.
+    TLogList owning;
+    owning.Add(room[0]);
+    owning.Add(room[1]);
+    EXPECT_THROW(shared.ShareWith(owning), std::logic_error);
+    TLogListByRealTime otherOrder;
+    EXPECT_THROW(otherOrder.ShareWith(source), std::logic_error);
 }
 
 TEST_F(LogListTest, TimeSpanIsComputedOnFirstRequestAndCached) {

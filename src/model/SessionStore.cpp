@@ -1,0 +1,37 @@
+#include "model/SessionStore.h"
+
+#include "model/ParallelFor.h"
+#include "model/Session.h"
+
+#include <iterator>
+#include <memory>
+
+namespace qfo {
+
+std::span<TSessionItem> TSessionStore::Create(std::size_t count) {
+    if (count == 0)
+        return {};
+    TSessionItem* const first = std::allocator<TSessionItem>().allocate(count);
+    std::unique_ptr<TSessionItem, TFreeBlock> block(first, TFreeBlock{count});
+    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            std::construct_at(first + i)->inStore_ = true;
+    });
+    blocks_.push_back(std::move(block));
+    bytes_ += count * sizeof(TSessionItem);
+    return {first, count};
+}
+
+void TSessionStore::TFreeBlock::operator()(TSessionItem* block) const {
+    std::allocator<TSessionItem>().deallocate(block, Count);
+}
+
+void TSessionStore::TakeFrom(TSessionStore& source) {
+    blocks_.insert(blocks_.end(), std::make_move_iterator(source.blocks_.begin()),
+                   std::make_move_iterator(source.blocks_.end()));
+    bytes_ += source.bytes_;
+    source.blocks_.clear();
+    source.bytes_ = 0;
+}
+
+} // namespace qfo

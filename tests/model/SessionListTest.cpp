@@ -1,0 +1,97 @@
+#include "model/SessionList.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace qfo {
+namespace {
+
+// Sessions of the list's room and heap sessions side by side; each holds a heap block of its own (goal
+// flags), so a session that is never ended leaks and one freed twice or freed as a heap block shows under
+// the sanitizers.
+TSessionItem* Marked(TSessionItem& session, double start) {
+    session.StartTime = start;
+    session.GoalFlags.resize(3);
+    return &session;
+}
+
+TEST(SessionListTest, AppendedSessionsFollowInOrderAndGoWithTheList) {
+    TSessionList list;
+    list.Add(std::unique_ptr<TSessionItem>(Marked(*new TSessionItem, 1)));
+    const auto made = list.AppendNew(3);
+    ASSERT_EQ(made.size(), 3u);
+    for (std::size_t i = 0; i < made.size(); ++i)
+        Marked(made[i], 2.0 + static_cast<double>(i));
+    list.Add(std::unique_ptr<TSessionItem>(Marked(*new TSessionItem, 5)));
+    ASSERT_EQ(list.Count(), 5);
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(list.GetItem(i)->StartTime, 1.0 + i);
+    EXPECT_EQ(list.GetItem(1), &made[0]);
+
+    list.Delete(2); // a stored session
+    list.Delete(0); // a heap session
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.GetItem(0)->StartTime, 2.0);
+    EXPECT_EQ(list.GetItem(1)->StartTime, 4.0);
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    Marked(list.AppendNew(2)[1], 7); // ended with the list
+}
+
+TEST(SessionListTest, TakingOverSessionsTakesTheirRoom) {
+    TSessionList owner;
+    {
+        TSessionList source;
+        for (TSessionItem& session : source.AppendNew(2))
+            Marked(session, 9);
+        source.Add(std::unique_ptr<TSessionItem>(Marked(*new TSessionItem, 8)));
+        owner.SetSorted(true);
+        owner.TakeOwnershipFrom(source);
+        EXPECT_EQ(source.Count(), 0);
+    }
+    ASSERT_EQ(owner.Count(), 3);
+    EXPECT_EQ(owner.GetItem(0)->StartTime, 8.0);
+    for (const TSessionItem* session : owner)
+        EXPECT_EQ(session->GoalFlags.size(), 3u);
+}
+
+TEST(SessionListTest, RefusesRoomForSortedOrReferringListsAndTakingOverReferences) {
+    TSessionList sorted;
+    sorted.SetSorted(true);
+    EXPECT_THROW(sorted.AppendNew(1), std::logic_error);
+    TSessionList referring(TOwnership::Refers);
+    EXPECT_THROW(referring.AppendNew(1), std::logic_error);
+
+    TSessionList owner;
+    TSessionItem* session = owner.AppendNew(1).data();
+    referring.Add(session);
+    TSessionList other;
+    EXPECT_THROW(other.TakeOwnershipFrom(referring), std::logic_error);
+    EXPECT_EQ(referring.Count(), 1);
+    EXPECT_TRUE(owner.AppendNew(0).empty());
+    EXPECT_EQ(owner.Count(), 1);
+}
+
+TEST(SessionListTest, ArrangingPutsTheSessionsInTheGivenOrderOnce) {
+    TSessionList list;
+    const auto made = list.AppendNew(4);
+    for (std::size_t i = 0; i < made.size(); ++i)
+        made[i].StartTime = static_cast<double>(i);
+    const std::uint32_t order[] = {2, 0, 3, 1};
+    list.ArrangeSorted(order);
+    EXPECT_TRUE(list.Sorted());
+    for (int i = 0; i < list.Count(); ++i)
+        EXPECT_EQ(list.GetItem(i), &made[order[i]]);
+
+    TSessionList other;
+    other.AppendNew(3);
+    for (const std::vector<std::uint32_t>& wrong : {std::vector<std::uint32_t>{0, 1}, {0, 1, 1}, {0, 1, 3}}) {
+        EXPECT_THROW(other.ArrangeSorted(wrong), std::logic_error);
+        EXPECT_FALSE(other.Sorted());
+    }
+}
+
+} // namespace
+} // namespace qfo

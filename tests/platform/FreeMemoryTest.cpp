@@ -1,0 +1,37 @@
+#include "platform/FreeMemory.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qfo {
+namespace {
+
+TEST(FreeMemoryTest, ReturningPagesKeepsThePartialPagesAtBothEndsAndTheBufferUsable) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> buffer(16 * page, 0xAB);
+    // From a little past the start of a page to a little before the end of another.
+    const std::size_t firstPage = (reinterpret_cast<std::uintptr_t>(buffer.data()) / page + 2) * page -
+                                  reinterpret_cast<std::uintptr_t>(buffer.data());
+    const std::size_t begin = firstPage - 100;
+    const std::size_t end = firstPage + 5 * page + 100;
+    ReturnPages(buffer.data() + begin, buffer.data() + end);
+
+    for (std::size_t i = 0; i < firstPage; ++i)
+        ASSERT_EQ(buffer[i], 0xAB) << i;
+    for (std::size_t i = firstPage; i < firstPage + 5 * page; ++i)
+        ASSERT_EQ(buffer[i], 0) << i;
+    for (std::size_t i = firstPage + 5 * page; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], 0xAB) << i;
+
+    std::fill(buffer.begin(), buffer.end(), 0x11);
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](unsigned char c) { return c == 0x11; }));
+    ReturnPages(buffer.data() + 10, buffer.data() + 20); // no whole page: nothing happens
+    EXPECT_EQ(buffer[15], 0x11);
+}
+
+} // namespace
+} // namespace qfo
