@@ -350,8 +350,8 @@ void TBuilderFromLogFile::InternQueries(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
     for (const TPlannedHit& plan : plans) {
         // A page-tag hit's query carries the tag's values, not the page's.
-        TCsUriQueryItem* query =
-            model.Queries->FindOrAddKey(plan.Tag == TTagRequest::Image ? "" : plan.Record->UriQuery);
+        TCsUriQueryItem* query = model.Queries->FindOrAddKey(
+            plan.Tag == TTagRequest::Image ? std::string_view() : std::string_view(plan.Record->UriQuery));
         if (query->Parts.empty() && !query->Text.empty())
             query->SplitParts(*model.QueryParts);
         plan.Hit->Query = query;
