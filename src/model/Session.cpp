@@ -159,10 +159,10 @@ double TSessionItem::GetDuration() {
 }
 
 TTimeSpentItem* TSessionItem::GetTimeSpent() {
-    TItemRef<TTimeSpentItem>& timeSpent = InTimedMode() ? TimedTimeSpent : ClientTimeSpent;
-    if (!timeSpent && CurrentModel && CurrentModel->TimeSpent)
-        timeSpent = CurrentModel->TimeSpent->FindByDuration(GetDuration());
-    return timeSpent;
+    // The bucket follows from the cached duration of the current mode, so it is not kept per session: a
+    // session is one of millions.
+    return CurrentModel && CurrentModel->TimeSpent ? CurrentModel->TimeSpent->FindByDuration(GetDuration())
+                                                   : nullptr;
 }
 
 TDateTime TSessionItem::GetLastHitTime() const {
@@ -291,7 +291,6 @@ void TSessionItem::Assign(const TSessionItem& source) {
     Tagged = source.Tagged;
     HasCookie = source.HasCookie;
     Resolution = source.Resolution;
-    TimedTimeSpent = source.TimedTimeSpent;
     Hits.SetCapacity(Hits.Count() + source.Hits.Count());
     for (TLogItem* hit : source.Hits)
         Hits.Add(hit);

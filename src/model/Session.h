@@ -120,8 +120,6 @@ public:
     TItemRef<TPathItem> Path;
     TItemRef<TVisitorIDItem> VisitorID;   // the model's "-" item when none
     TItemRef<TResolutionItem> Resolution; // the model's "[ Unknown ]" item when none
-    TItemRef<TTimeSpentItem> TimedTimeSpent;
-    TItemRef<TTimeSpentItem> ClientTimeSpent;
     std::uint8_t RobotState = RobotUndecided;
     std::uint8_t Tagged = 0;    // a page-tag hit carried parameters
     std::uint8_t HasCookie = 0; // a hit carried a cookie or a tag visitor ID
