@@ -69,6 +69,7 @@ int TLogList::FindPosition(const TLogItem& hit, int low, int high) const {
 
 void TLogList::Delete(int index) {
     GetItem(index);
+    OwnRoom();
     TLogItem** data = Data();
     std::memmove(data + index, data + index + 1, (count_ - index - 1) * sizeof(TLogItem*));
     --count_;
@@ -205,6 +206,15 @@ void TLogList::Borrow(TLogItem** storage, std::uint32_t count) {
     storage_.many = storage;
     capacity_ = count;
     borrowed_ = 1;
+}
+
+void TLogList::OwnRoom() {
+    if (!borrowed_)
+        return;
+    auto** block = new TLogItem*[count_];
+    std::memcpy(block, storage_.many, count_ * sizeof(TLogItem*));
+    storage_.many = block;
+    borrowed_ = 0;
 }
 
 void TLogList::Release() {

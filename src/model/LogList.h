@@ -68,7 +68,8 @@ public:
     // list, as MoveInto leaves it; a Sorted list sorts them there.
     void HoldIn(TLogItem** storage, int count);
     // Holds the source's hits in the source's room, order and Sorted flag, for two lists of the same order
-    // that hold the same hits and never change them (a session of each set with the same hits). The source
+    // that hold the same hits (a session of each set with the same hits). A list that grows or deletes
+    // afterwards takes a block of its own first; sorting one again would sort the shared room. The source
     // keeps its hits in room that someone else owns (HoldIn), or holds at most one.
     void ShareWith(const TLogList& source);
 
@@ -91,6 +92,9 @@ private:
     void Grow();
     void Release();
     void Borrow(TLogItem** storage, std::uint32_t count);
+    // Copies borrowed hits into a block of the list's own before one is deleted: the room may be shared with
+    // another list.
+    void OwnRoom();
     void InsertAt(int position, TLogItem* hit);
 
     union {

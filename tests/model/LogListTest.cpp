@@ -143,6 +143,11 @@ TEST_F(LogListTest, ASharedListHoldsTheSourcesSortedHitsInItsRoom) {
     EXPECT_EQ(shared.begin(), room.data()) << "no copy of the hits";
     EXPECT_EQ(Items(shared), Items(source));
     EXPECT_EQ(shared.BytesReserved(), 0u);
+    // A list that deletes takes its own copy first; the other keeps its hits.
+    const std::vector<TLogItem*> before = Items(source);
+    shared.Delete(0);
+    EXPECT_EQ(Items(source), before);
+    EXPECT_EQ(Items(shared), std::vector<TLogItem*>(before.begin() + 1, before.end()));
 
     TLogList one;
     one.Add(room[0]);
