@@ -54,7 +54,7 @@ void TSessionItem::operator delete(TSessionItem* session, std::destroying_delete
     const bool inStore = session->inStore_;
     session->~TSessionItem();
     if (!inStore)
-        ::operator delete(session, sizeof(TSessionItem));
+        ::operator delete(session);
 }
 
 TSessionItem* TSessionItem::CreateFrom(const TSessionItem& source, TSessionList& list) {
