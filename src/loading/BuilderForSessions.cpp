@@ -125,11 +125,10 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         const auto rank = [&](std::uint32_t serial) {
             return serial < rankBySerial.size() ? rankBySerial[serial] : TQuarryModel::NoClientRank;
         };
-        std::vector<std::uint32_t> order;
         if (std::any_of(set.Groups.begin(), set.Groups.end(), [&](const TSessionGroup& group) {
                 return rank(group.Client) == TQuarryModel::NoClientRank;
             }))
-            return order;
+            return std::vector<std::uint32_t>();
         std::vector<TSessionSortKey> keys(set.Groups.size());
         ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
@@ -137,13 +136,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 keys[i] = {hits.At(group.First)->Time, rank(group.Client), static_cast<std::uint32_t>(i)};
             }
         });
-        TSessionList::SortKeys(keys);
-        order.resize(keys.size());
-        ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                order[i] = keys[i].Index;
-        });
-        return order;
+        return TSessionList::SortedOrder(std::move(keys));
     };
 
     // The sessions of a set get their identities and figures; the hits of sessions of more than one hit are
@@ -197,7 +190,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                     session.Resolution = resolutions[group.Resolution];
                     session.Tagged = group.Tagged;
                     session.HasCookie = group.HasCookie;
-                    if (ownRoom(group) || !group.OneTimed) {
+                    if (!group.OneTimed) {
                         TLogItem* single = nullptr;
                         TLogItem** const room = ownRoom(group) ? block.get() + heldAt[i] : &single;
                         TLogItem** next = room;

@@ -160,6 +160,7 @@ private:
     void ReportTooLongLine(const TSingleBuffer& buffer);
     void Dispatch(TParsedChunk& chunk);
     void CommitOldest();
+    // Commits every run in flight, waits until the builder is done with them and passes them all on.
     void CommitAll();
     void Commit(TParsedChunk& chunk);
     // Hands the records of the held runs to the builder's lanes; the runs its previous flush read are done
@@ -320,7 +321,6 @@ void TLoadRun::Read(const std::vector<TFileToRead>& files) {
         ProcessBuffer(*buffer);
     }
     CommitAll();
-    ReleaseAllHeld();
 }
 
 void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
@@ -329,7 +329,6 @@ void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
     // first.
     if (buffer.NewFile || buffer.NewPart || buffer.ReadFailed || buffer.LineTooLong) {
         CommitAll();
-        ReleaseAllHeld();
     }
     if (buffer.NewFile)
         BeginFile(buffer);
@@ -367,7 +366,6 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
     CommitAll();
-    ReleaseAllHeld();
     if (FCacheWriter)
         FCacheWriter->EndCache();
     if (FKnownFiles && FFileSeen.Found)
@@ -462,6 +460,7 @@ void TLoadRun::CommitOldest() {
 void TLoadRun::CommitAll() {
     while (!FInFlight.empty())
         CommitOldest();
+    ReleaseAllHeld();
 }
 
 void TLoadRun::FlushHeld() {

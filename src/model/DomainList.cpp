@@ -1,18 +1,15 @@
 #include "model/DomainList.h"
 
+#include "model/TextCompare.h"
+
 namespace qfo {
 namespace {
-
-unsigned char UpperAscii(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
 
 int CompareHostNames(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = UpperAscii(a[i]);
-        const unsigned char y = UpperAscii(b[i]);
+        const auto x = static_cast<unsigned char>(UpperAscii(a[i]));
+        const auto y = static_cast<unsigned char>(UpperAscii(b[i]));
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -23,7 +20,7 @@ int CompareHostNames(std::string_view a, std::string_view b) {
 std::size_t HashHostName(std::string_view name) {
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : name) {
-        hash ^= UpperAscii(c);
+        hash ^= static_cast<unsigned char>(UpperAscii(c));
         hash *= 1099511628211ull;
     }
     return static_cast<std::size_t>(hash);

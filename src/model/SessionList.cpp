@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace qfo {
 
@@ -112,21 +113,22 @@ void TSessionList::SortWithClientRanks(std::span<const std::uint32_t> clientRank
         for (std::size_t i = begin; i < end; ++i)
             keys[i] = {items[i]->StartTime, clientRanks[i], static_cast<std::uint32_t>(i)};
     });
-    SortKeys(keys);
-    std::vector<std::uint32_t> order(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        order[i] = keys[i].Index;
-    keys = {};
-    ArrangeSorted(order);
+    ArrangeSorted(SortedOrder(std::move(keys)));
 }
 
-void TSessionList::SortKeys(std::span<TSessionSortKey> keys) {
+std::vector<std::uint32_t> TSessionList::SortedOrder(std::vector<TSessionSortKey> keys) {
     QuickSortValuesInParallel(keys.data(), 0, static_cast<int>(keys.size()) - 1,
                               [](const TSessionSortKey& a, const TSessionSortKey& b) {
                                   if (const int byTime = CompareTimes(a.Start, b.Start))
                                       return byTime;
                                   return (a.Client > b.Client) - (a.Client < b.Client);
                               });
+    std::vector<std::uint32_t> order(keys.size());
+    ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            order[i] = keys[i].Index;
+    });
+    return order;
 }
 
 void TSessionList::TakeOwnershipFrom(TSessionList& source) {

@@ -41,9 +41,9 @@ public:
     // Sorts as SetSorted(true) does, with the same quicksort, reading each session's client as a rank:
     // clientRanks[i] belongs to the session at position i, and ranks order clients as Compare does.
     void SortWithClientRanks(std::span<const std::uint32_t> clientRanks);
-    // Sorts keys with that quicksort: sessions listed in the keys' order end in the order SortWithClientRanks
-    // gives them.
-    static void SortKeys(std::span<TSessionSortKey> keys);
+    // The keys' Index values in the order that quicksort gives the keys: the order SortWithClientRanks gives
+    // the sessions they name, as ArrangeSorted takes it. The keys go with the call.
+    static std::vector<std::uint32_t> SortedOrder(std::vector<TSessionSortKey> keys);
 
     // Owning lists: take over the source's sessions in the source's order (sorted afterwards when Sorted),
     // and the room they live in; the source is left empty and frees nothing.

@@ -92,19 +92,11 @@ bool TSpiderDomainList::FlagOf(std::string_view entry) const {
     return !entry.empty() && ParseIPMask(entry, value, mask);
 }
 
-namespace {
-
-// Masks compare ASCII letters in either case, and no other byte equals an ASCII one in either case.
-char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-} // namespace
-
 void TSpiderDomainList::Added(const TSpiderEntry& entry) {
     const TWildcardFilter& filter =
         addressFilters_.emplace_back(entry.Flag ? std::string_view(entry.Text) : std::string_view());
     const std::string_view head = filter.RequiredHead();
+    // Masks compare ASCII letters in either case, and no other byte equals an ASCII one in either case.
     addressFirsts_.push_back(head.empty() ? '\0' : UpperAscii(head.front()));
     if (entry.Flag && !entry.Text.empty())
         addressEntries_.push_back(static_cast<std::uint32_t>(Entries().size() - 1));

@@ -108,8 +108,7 @@ std::string LowerCaseAscii(std::string_view text) {
 std::string UpperCaseAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 32);
+        c = UpperAscii(c);
     return result;
 }
 

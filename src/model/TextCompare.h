@@ -20,6 +20,10 @@ char32_t FoldCase(char32_t c);
 bool SameText(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);
 
+// ASCII letters in upper case; every other byte as it is.
+inline char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string LowerCaseAscii(std::string_view text);
 std::string UpperCaseAscii(std::string_view text);
 // Without blanks and control characters at both ends.
