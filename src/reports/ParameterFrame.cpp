@@ -1,5 +1,7 @@
 #include "reports/ParameterFrame.h"
 
+#include "model/HitStore.h"
+#include "model/QuarryModel.h"
 #include "model/Session.h"
 #include "model/SessionList.h"
 
@@ -24,8 +26,10 @@ void TParameterSubFrame::SaveTo(TParamList& list) {
 }
 
 void TParameterFrame::LoadParams(const TParamList& list) {
-    for (const auto& page : pages_)
+    for (const auto& page : pages_) {
         page->LoadFrom(list);
+        page->Opened = !page->IsDefault() || page->AlwaysOpen;
+    }
 }
 
 void TParameterFrame::SaveParams(TParamList& list) {
@@ -74,6 +78,19 @@ std::vector<TSessionItem*> TParameterFrame::FilterSessions(const std::vector<TSe
 
 std::vector<TLogItem*> TParameterFrame::FilterHits(const std::vector<TLogItem*>& source) {
     return Filter<TLogItem>(source, ActivePages(),
+                            [](TParameterSubFrame& page, TLogItem& hit) { return page.TestHit(hit); });
+}
+
+std::vector<TSessionItem*> TParameterFrame::FilterModelSessions() {
+    if (!CurrentModel || !CurrentModel->Sessions)
+        return {};
+    return FilterSessions(*CurrentModel->Sessions);
+}
+
+std::vector<TLogItem*> TParameterFrame::FilterModelHits() {
+    if (!CurrentModel || !CurrentModel->Hits)
+        return {};
+    return Filter<TLogItem>(*CurrentModel->Hits, ActivePages(),
                             [](TParameterSubFrame& page, TLogItem& hit) { return page.TestHit(hit); });
 }
 
