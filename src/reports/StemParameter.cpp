@@ -60,18 +60,11 @@ std::string WithoutSets(std::string text) {
 
 } // namespace
 
-void TStemMarks::Mark(const TCsUriStemItem& stem, std::uint8_t bits) {
-    const std::size_t at = stem.GetIdentity();
+void TStemMarks::Mark(TCsUriStemItem& stem, std::uint8_t bits) {
+    const std::size_t at = TItemRef<TCsUriStemItem>(&stem).Handle();
     if (at >= bits_.size())
         bits_.resize(at + 1, 0);
     bits_[at] |= bits;
-}
-
-std::uint8_t TStemMarks::Bits(const TCsUriStemItem* stem) const {
-    if (!stem)
-        return 0;
-    const std::size_t at = stem->GetIdentity();
-    return at < bits_.size() ? bits_[at] : 0;
 }
 
 void TStemParameter::LoadFrom(const TParamList& list) {
@@ -144,7 +137,7 @@ void TStemParameter::CacheSettings() {
         }
         mustVisit_.resize(mustVisit.size());
         if (stems)
-            for (const TCsUriStemItem* stem : *stems) {
+            for (TCsUriStemItem* stem : *stems) {
                 files_.Mark(*stem, static_cast<std::uint8_t>(stem->MatchWildcardList(entries)));
                 for (std::size_t i = 0; i < mustVisit.size(); ++i)
                     mustVisit_[i].Mark(*stem, static_cast<std::uint8_t>(stem->MatchWildcards(mustVisit[i]) &
@@ -169,7 +162,7 @@ void TStemParameter::CacheSettings() {
         const std::vector<std::string_view> terms(entries.begin(), entries.end());
         showOnly_.emplace();
         int shown = 0;
-        for (const TCsUriStemItem* stem : *stems)
+        for (TCsUriStemItem* stem : *stems)
             if (stem->MatchWildcardList(terms) & PlainTermMatched) {
                 showOnly_->Mark(*stem, PlainTermMatched);
                 ++shown;
@@ -189,7 +182,7 @@ void TStemParameter::CacheSettings() {
     useHitFigures_ = queries_ || queryParts_ || status_ != 0 || bandwidth_ != 0 || method_ != -1;
 }
 
-bool TStemParameter::TestFile(const TCsUriStemItem* stem) const {
+bool TStemParameter::TestFile(TItemRef<TCsUriStemItem> stem) const {
     const std::uint8_t bits = files_.Bits(stem);
     return (!hasPlain_ || (bits & PlainTermMatched)) && (!hasPlus_ || (bits & PlusTermMatched)) &&
            (!hasMinus_ || !(bits & MinusTermMatched));

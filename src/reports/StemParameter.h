@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/ItemRef.h"
 #include "reports/ParameterSubFrame.h"
 
 #include <array>
@@ -17,16 +18,19 @@ class TCsUriQueryPartItem;
 class TCsUriStemItem;
 class TPathItem;
 
-// Class bits (PlainTermMatched, PlusTermMatched, MinusTermMatched) of the model's stems, found once by
-// stem identity so that a test reads a byte instead of matching masks.
+// Class bits (PlainTermMatched, PlusTermMatched, MinusTermMatched) of the model's stems, found once so
+// that a test reads a byte instead of matching masks. Kept by the stems' reference handles: a hit's test
+// then never touches the stem itself.
 class TStemMarks {
 public:
-    void Mark(const TCsUriStemItem& stem, std::uint8_t bits);
-    std::uint8_t Bits(const TCsUriStemItem* stem) const;
-    bool Has(const TCsUriStemItem* stem, std::uint8_t bit) const { return (Bits(stem) & bit) != 0; }
+    void Mark(TCsUriStemItem& stem, std::uint8_t bits);
+    std::uint8_t Bits(TItemRef<TCsUriStemItem> stem) const {
+        return stem.Handle() < bits_.size() ? bits_[stem.Handle()] : 0;
+    }
+    bool Has(TItemRef<TCsUriStemItem> stem, std::uint8_t bit) const { return (Bits(stem) & bit) != 0; }
 
 private:
-    std::vector<std::uint8_t> bits_; // by identity
+    std::vector<std::uint8_t> bits_; // by handle
 };
 
 // The "File" page: file wildcards (visited, must visit each, must not visit), query and query part, status,
@@ -70,7 +74,7 @@ public:
 private:
     // Hit steps 2 to 6: query, query part, status, method, bandwidth.
     bool TestHitFigures(const TLogItem& hit) const;
-    bool TestFile(const TCsUriStemItem* stem) const;
+    bool TestFile(TItemRef<TCsUriStemItem> stem) const;
     bool TestTimeSpent(TSessionItem& session) const;
 
     // Prepared by CacheSettings.

@@ -157,6 +157,7 @@ void TVisitorParameter::CacheSettings() {
         FindText<TOperatingSystemItem>(ModelList(&TQuarryModel::OperatingSystems), OperatingSystem);
     browser_ = FindText<TUserAgentItem>(ModelList(&TQuarryModel::Browsers), Browser);
     user_ = FindText<TUserItem>(ModelList(&TQuarryModel::Users), User);
+    usesClient_ = useIP_ || useHost_ || country_ || region_ || city_;
     resolution_ = FindText<TResolutionItem>(ModelList(&TQuarryModel::Resolutions), Resolution);
     bandwidth_ = KilobyteValue(Bandwidth);
     atMost_ = BandwidthSign == "<=";
@@ -176,12 +177,7 @@ bool TVisitorParameter::TestView(TSessionItem& session) const {
     return true;
 }
 
-bool TVisitorParameter::TestVisitor(TSessionItem& session) const {
-    if (!TestView(session))
-        return false;
-    if (isDefault_)
-        return true;
-    const TDomainItem* client = session.Client;
+bool TVisitorParameter::TestClient(const TDomainItem* client) const {
     if (useIP_ && !(client && ip_.Matches(client->AddressText())))
         return false;
     if (useHost_) {
@@ -198,6 +194,16 @@ bool TVisitorParameter::TestVisitor(TSessionItem& session) const {
     if (region_ && !(city && city->Region == region_))
         return false;
     if (city_ && city != city_)
+        return false;
+    return true;
+}
+
+bool TVisitorParameter::TestVisitor(TSessionItem& session) const {
+    if (!TestView(session))
+        return false;
+    if (isDefault_)
+        return true;
+    if (usesClient_ && !TestClient(session.Client))
         return false;
     if (operatingSystem_ && session.GetOperatingSystem() != operatingSystem_)
         return false;

@@ -9,6 +9,7 @@
 namespace qfo {
 
 class TCityItem;
+class TDomainItem;
 class TCountryItem;
 class TOperatingSystemItem;
 class TRegionItem;
@@ -55,6 +56,8 @@ public:
 
 private:
     bool TestView(TSessionItem& session) const;
+    // The address, host name and place steps.
+    bool TestClient(const TDomainItem* client) const;
     // Every step but the raw user agent's.
     bool TestVisitor(TSessionItem& session) const;
 
@@ -69,6 +72,7 @@ private:
     bool useHost_ = false;
     bool useRawUserAgent_ = false;
     bool useCookieID_ = false;
+    bool usesClient_ = false; // spares the other tests a visit to the client
     const TCountryItem* country_ = nullptr;
     const TRegionItem* region_ = nullptr;
     const TCityItem* city_ = nullptr;
