@@ -1,7 +1,7 @@
 // The report filters and the goals on the 2,000,000-hit model. Targets: a pass of the filter chain over the
 // current session set in at most 30 ms, with every page at its default and with one active term on each
 // page, for both session sets; the goals evaluated for every session of both sets, five goals, in at most
-// 100 ms.
+// 100 ms. The CPU column is the time of all threads together.
 #include "BenchModel.h"
 #include "model/SessionList.h"
 #include "reports/Goals.h"
@@ -50,6 +50,8 @@ void FilterSessions(benchmark::State& state) {
 BENCHMARK(FilterSessions)
     ->ArgNames({"client_set", "one_term_each"})
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
 void EvaluateFiveGoals(benchmark::State& state) {
@@ -65,6 +67,6 @@ void EvaluateFiveGoals(benchmark::State& state) {
     state.counters["sessions"] = static_cast<double>(qfo::CurrentModel->TimedSessions->Count() +
                                                      qfo::CurrentModel->ClientSessions->Count());
 }
-BENCHMARK(EvaluateFiveGoals)->Unit(benchmark::kMillisecond);
+BENCHMARK(EvaluateFiveGoals)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

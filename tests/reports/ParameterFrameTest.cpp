@@ -193,6 +193,10 @@ TEST_F(ParameterFrameTest, EveryKeyReadsBackUnchanged) {
         TParamList locked;
         c.frame->SaveLockedPages(locked);
         EXPECT_EQ(locked.Text(), c.text);
+        // Keys of no page stay as they were.
+        TParamList report = TParamList::FromText("REPORTTYPE=Files\r\nNOSUCHKEY=kept\r\n" + c.text);
+        c.frame->SaveParams(report);
+        EXPECT_EQ(report.Text(), "REPORTTYPE=Files\r\nNOSUCHKEY=kept\r\n" + c.text);
     }
 }
 
