@@ -131,6 +131,13 @@ TEST(GoalList, AFailedSaveKeepsTheOldFileAndTheProject) {
     EXPECT_EQ(project.GetGoal(0).Name, "kept");
 }
 
+std::string Flags(const TSessionItem& session) {
+    std::string flags;
+    for (std::uint32_t i = 0; i < session.GoalFlags.size(); ++i)
+        flags += session.GoalFlags[i] ? '1' : '0';
+    return flags;
+}
+
 // One client's visit as the time-out set cuts it in two (a: /a.htm at 0 s and 30 s; b: /b.htm at 100 s and
 // 120 s) and as the client set keeps it whole (120 s).
 class GoalEvaluationTest : public test::ModelFixture {
@@ -154,13 +161,6 @@ protected:
     ~GoalEvaluationTest() override {
         model().Goals = nullptr;
         SetGoalEvaluation(nullptr);
-    }
-
-    static std::string Flags(const TSessionItem& session) {
-        std::string flags;
-        for (std::uint32_t i = 0; i < session.GoalFlags.size(); ++i)
-            flags += session.GoalFlags[i] ? '1' : '0';
-        return flags;
     }
 
     TGoalList goals_;
@@ -188,6 +188,26 @@ TEST_F(GoalEvaluationTest, EachSetHasItsOwnFlags) {
     EXPECT_EQ(progress.Calls, (std::vector<std::string>{"begin Checking goals... max=0", "step", "end"}));
     for (int i = 0; i < goals_.Count(); ++i)
         EXPECT_EQ(goals_.GetItem(i)->TestPage, nullptr) << "test pages live for one evaluation";
+}
+
+class GoalProgressTest : public test::ModelFixture {};
+
+TEST_F(GoalProgressTest, StepsOncePerTwoThousandSessionsOfBothSets) {
+    for (int i = 0; i < 4500; ++i)
+        Session({{}}, nullptr, 40000 + i);
+    FinishSessions();
+    auto clientSet = std::make_unique<TSessionList>();
+    for (int i = 0; i < 3000; ++i)
+        TSessionItem::CreateFrom(*model().TimedSessions->GetItem(i), *clientSet);
+    model().ClientSessions = std::move(clientSet);
+    TGoalList goals;
+    goals.Add(Goal("any", "", false));
+    test::TRecordingSink progress;
+    goals.EvaluateGoals(model(), &progress);
+    // Steps at the running numbers 0, 2000, 4000 (first set) and 6000 (second set).
+    EXPECT_EQ(progress.Calls, (std::vector<std::string>{"begin Checking goals... max=3", "step", "step",
+                                                        "step", "step", "end"}));
+    EXPECT_EQ(Flags(*model().ClientSessions->GetItem(2999)), "1");
 }
 
 } // namespace
