@@ -28,25 +28,21 @@ void EvaluateSet(TQuarryModel& model, TSessionList& set, const std::vector<TGoal
     const TOnExit restore([&] { model.Sessions = current; });
     const auto goalCount = static_cast<std::uint32_t>(goals.size());
     const std::size_t count = static_cast<std::size_t>(set.Count());
-    // Batches between progress steps; the sessions of a batch are shared out between threads.
-    constexpr std::size_t Batch = 32 * SessionsPerStep;
-    for (std::size_t first = 0; first < count; first += Batch) {
-        const std::size_t last = std::min(count, first + Batch);
-        ParallelFor(last - first, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = first + begin; i < first + end; ++i) {
-                TSessionItem& session = *set.GetItem(static_cast<int>(i));
-                session.GoalFlags.resize(goalCount);
-                for (std::uint32_t goal = 0; goal < goalCount; ++goal)
-                    session.GoalFlags.Set(goal, goals[goal]->TestSession(session));
-            }
-        });
-        if (progress)
-            // A step at every running number that is a multiple of the step size, 0 included.
-            for (std::int64_t step = (running + SessionsPerStep - 1) / SessionsPerStep * SessionsPerStep;
-                 step < running + static_cast<std::int64_t>(last - first); step += SessionsPerStep)
-                progress->StepProgress("");
-        running += static_cast<std::int64_t>(last - first);
-    }
+    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            TSessionItem& session = **(set.begin() + static_cast<std::ptrdiff_t>(i));
+            session.GoalFlags.resize(goalCount);
+            for (std::uint32_t goal = 0; goal < goalCount; ++goal)
+                session.GoalFlags.Set(goal, goals[goal]->TestSession(session));
+        }
+    });
+    // The steps of the set's sessions: one at every running number that is a multiple of the step size, 0
+    // included. They follow the set's evaluation, which is over in a moment.
+    if (progress)
+        for (std::int64_t step = (running + SessionsPerStep - 1) / SessionsPerStep * SessionsPerStep;
+             step < running + static_cast<std::int64_t>(count); step += SessionsPerStep)
+            progress->StepProgress("");
+    running += static_cast<std::int64_t>(count);
 }
 
 } // namespace
