@@ -45,6 +45,13 @@ void EvaluateSet(TQuarryModel& model, TSessionList& set, const std::vector<TGoal
     running += static_cast<std::int64_t>(count);
 }
 
+TGoalList* installedGoals = nullptr;
+
+void EvaluateInstalledGoals(TQuarryModel& model) {
+    model.Goals = installedGoals;
+    installedGoals->EvaluateGoals(model);
+}
+
 } // namespace
 
 void TGoalItem::Assign(const TGoalItem& source) {
@@ -152,11 +159,9 @@ void TGoalList::EvaluateGoals(TQuarryModel& model, TProgressSink* progress) {
         progress->EndProgress();
 }
 
-void InstallGoalEvaluation() {
-    SetGoalEvaluation([](TQuarryModel& model) {
-        if (model.Goals)
-            model.Goals->EvaluateGoals(model);
-    });
+void InstallGoalEvaluation(TGoalList* goals) {
+    installedGoals = goals;
+    SetGoalEvaluation(goals ? EvaluateInstalledGoals : nullptr);
 }
 
 } // namespace qfo

@@ -71,8 +71,9 @@ private:
     std::vector<std::unique_ptr<TGoalItem>> items_;
 };
 
-// Lets every load end with EvaluateGoals of the model's goal list (the loading layer calls it when a model is
-// finished). Run once at start-up.
-void InstallGoalEvaluation();
+// Lets every load end with EvaluateGoals of this list, the main window's one goal list, which the finished
+// model then refers to (the loading layer calls the evaluation when a model is finished). Run at start-up;
+// nil takes the evaluation away.
+void InstallGoalEvaluation(TGoalList* goals);
 
 } // namespace qfo

@@ -156,11 +156,10 @@ protected:
         goals_.Add(Goal("long", "TIMESPENTFROM=60\r\nTIMESPENTTO=180", false));
         goals_.Add(Goal("b", "VISITEDFILE=/b.htm", true));
         goals_.Add(Goal("any", "", false));
-        model().Goals = &goals_;
     }
     ~GoalEvaluationTest() override {
         model().Goals = nullptr;
-        SetGoalEvaluation(nullptr);
+        InstallGoalEvaluation(nullptr);
     }
 
     TGoalList goals_;
@@ -170,8 +169,9 @@ protected:
 };
 
 TEST_F(GoalEvaluationTest, EachSetHasItsOwnFlags) {
-    InstallGoalEvaluation();
+    InstallGoalEvaluation(&goals_);
     EvaluateGoals(model()); // as a load ends
+    EXPECT_EQ(model().Goals, &goals_);
     EXPECT_EQ(Flags(*a_), "001");
     EXPECT_EQ(Flags(*b_), "011");
     EXPECT_EQ(Flags(*whole_), "111");
