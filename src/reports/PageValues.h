@@ -25,6 +25,14 @@ inline std::string SignValue(const TParamList& list, std::string_view key) {
     return list.Value(key) == "<=" ? "<=" : ">=";
 }
 
+// A filter for tests that may run on several threads. Matching visits every mask, so matching once here
+// tells the user of an invalid mask on this thread; the tests then find it told already.
+inline TWildcardFilter CompiledFilter(std::string_view text) {
+    TWildcardFilter filter(text);
+    filter.Matches(" ");
+    return filter;
+}
+
 // The items of a text list (nil: none) whose text passes a wildcard filter.
 template <class Item, class List>
 std::unordered_set<const Item*> MatchingItems(const List* list, std::string_view filter) {

@@ -66,9 +66,9 @@ bool PassesHit(const std::vector<TParameterSubFrame*>& pages, const TLogItem& hi
 }
 
 // A session is tested by one thread only, and a page's session test reads what CacheSettings prepared and the
-// model and writes at most the session's own cached figures, so parts of a long list run side by side; the
-// passed sessions keep the list's order. (The hits of one session may lie in different parts, so hits are
-// tested on one thread.)
+// model and writes at most the session's own cached figures (robot verdicts are all decided once a load
+// ends), so parts of a long list run side by side; the passed sessions keep the list's order. (The hits of
+// one session may lie in different parts, so hits are tested on one thread.)
 template <class At>
 std::vector<TSessionItem*> FilterSessionRange(std::size_t count, At at,
                                               const std::vector<TParameterSubFrame*>& pages) {

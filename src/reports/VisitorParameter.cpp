@@ -143,13 +143,13 @@ void TVisitorParameter::CacheSettings() {
     view_ = CurrentSessionView();
     isDefault_ = IsDefault();
     useIP_ = !IP.empty() && IsValidIPList(IP);
-    ip_ = TWildcardFilter(useIP_ ? IP : "");
+    ip_ = CompiledFilter(useIP_ ? IP : "");
     useHost_ = !Host.empty();
-    host_ = TWildcardFilter(Host);
+    host_ = CompiledFilter(Host);
     useRawUserAgent_ = !RawUserAgent.empty();
-    rawUserAgent_ = TWildcardFilter(RawUserAgent);
+    rawUserAgent_ = CompiledFilter(RawUserAgent);
     useCookieID_ = !CookieID.empty();
-    cookieID_ = TWildcardFilter(CookieID);
+    cookieID_ = CompiledFilter(CookieID);
     country_ = FindCountry(Country);
     region_ = FindRegion(country_, Region);
     city_ = FindCity(country_, City);
