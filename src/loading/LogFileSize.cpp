@@ -3,9 +3,9 @@
 #include "loading/FileExtension.h"
 #include "loading/GzipDecompress.h"
 #include "platform/ArchiveReader.h"
+#include "platform/FileByteSource.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace qfo {
 
@@ -28,9 +28,9 @@ std::uint64_t UnpackedArchiveSize(const std::filesystem::path& path, TArchiveKin
 
 // A cache file is zipped when it begins with "PK"; a plain one counts with its own size.
 bool IsZipped(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    TFileByteSource file(path);
     char magic[2] = {};
-    return file.read(magic, 2) && magic[0] == 'P' && magic[1] == 'K';
+    return file.Read(magic, 2) == 2 && magic[0] == 'P' && magic[1] == 'K';
 }
 
 } // namespace

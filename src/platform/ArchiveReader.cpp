@@ -1,8 +1,11 @@
 #include "platform/ArchiveReader.h"
 
+#include "platform/RegularFile.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace qfo {
 
@@ -32,9 +35,11 @@ std::string ArchiveBaseName(const std::string& memberName) {
     return cut == std::string::npos ? memberName : memberName.substr(cut + 1);
 }
 
-TArchiveReader::TArchiveReader(const std::filesystem::path& path, TArchiveKind kind) {
+TArchiveReader::TArchiveReader(const std::filesystem::path& path, TArchiveKind kind)
+    : FHandle(OpenRegularFileForReading(path).Handle) {
     FArchive = archive_read_new();
     if (FArchive == nullptr) {
+        ::close(FHandle);
         throw std::runtime_error("Cannot read archive");
     }
     if (kind == TArchiveKind::Zip) {
@@ -43,11 +48,12 @@ TArchiveReader::TArchiveReader(const std::filesystem::path& path, TArchiveKind k
         archive_read_support_format_tar(FArchive);
         archive_read_support_filter_gzip(FArchive);
     }
-    if (archive_read_open_filename(FArchive, path.c_str(), ReadBlockSize) != ARCHIVE_OK) {
+    if (archive_read_open_fd(FArchive, FHandle, ReadBlockSize) != ARCHIVE_OK) {
         try {
             RaiseError();
         } catch (...) {
             archive_read_free(FArchive);
+            ::close(FHandle);
             throw;
         }
     }
@@ -55,6 +61,7 @@ TArchiveReader::TArchiveReader(const std::filesystem::path& path, TArchiveKind k
 
 TArchiveReader::~TArchiveReader() {
     archive_read_free(FArchive);
+    ::close(FHandle);
 }
 
 void TArchiveReader::RaiseError() const {

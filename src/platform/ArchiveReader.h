@@ -20,7 +20,8 @@ enum class TArchiveKind {
 // to disk. Directories, links and other special members are passed over.
 class TArchiveReader : public TByteSource {
 public:
-    // Raises std::runtime_error when the file cannot be opened as such an archive.
+    // Raises std::runtime_error when the file is not a regular file or cannot be opened as such an
+    // archive.
     TArchiveReader(const std::filesystem::path& path, TArchiveKind kind);
     ~TArchiveReader() override;
     TArchiveReader(const TArchiveReader&) = delete;
@@ -38,6 +39,7 @@ public:
 private:
     [[noreturn]] void RaiseError() const;
 
+    int FHandle = -1;
     archive* FArchive = nullptr;
     std::string FEntryName;
     std::uint64_t FEntrySize = 0;

@@ -2,6 +2,7 @@
 
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
+#include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
 #include "support/Utf16Text.h"
 
@@ -302,6 +303,33 @@ TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
     }
     EXPECT_EQ(failed, expectedFailed);
     EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+TEST_F(FileReaderTest, FifosSocketsAndDevicesAreRefusedAndNeverBlockTheNextFile) {
+    test::TSpecialFiles special;
+    const std::vector<std::string> refused = {
+        special.Fifo(FFolder / "pipe.log"),
+        special.Fifo(FFolder / "pipe.gz"),
+        special.Fifo(FFolder / "pipe.zip"),
+        special.Fifo(FFolder / "pipe.tar.gz"),
+        special.Socket(FFolder / "socket.log"),
+        "/dev/null",
+        "/dev/zero",
+    };
+    std::vector<std::string> files = refused;
+    files.push_back(Write("good.log", "a line\n"));
+    std::vector<TSeen> seen;
+    ASSERT_TRUE(special.FinishesWithin(std::chrono::seconds(30), [&] { seen = ReadAll(files); }))
+        << "the reader waited on a FIFO";
+    std::vector<std::string> expectedFlags(refused.size(), "FX");
+    expectedFlags.push_back("FPE");
+    EXPECT_EQ(FlagsOf(seen), expectedFlags);
+    EXPECT_EQ(seen.back().Data, "a line\n");
+    std::string expectedErrors = "Error(s) occured while reading log files:\r";
+    for (const std::string& file : refused) {
+        expectedErrors += "\rCannot open file: Not a regular file (" + file + ")";
+    }
+    EXPECT_EQ(FErrors, expectedErrors);
 }
 
 TEST_F(FileReaderTest, TheRingEndsWhenNothingIsLeftToRead) {

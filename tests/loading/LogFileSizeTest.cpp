@@ -2,6 +2,7 @@
 
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
+#include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,24 @@ TEST(LogFileSizeTest, GivesZeroForWhatCannotBeRead) {
     for (const char* name : {"bad.zip", "bad.tar", "bad.gz", "bad.cache", "missing.log", "missing.zip"}) {
         EXPECT_EQ(GetLogFileSize(folder / name), 0u) << name;
     }
+}
+
+TEST(LogFileSizeTest, GivesZeroForFifosSocketsAndDevicesWithoutWaiting) {
+    test::TTempFolder folder;
+    test::TSpecialFiles special;
+    std::vector<std::string> names;
+    for (const char* name : {"pipe.log", "pipe.gz", "pipe.zip", "pipe.tar", "pipe.cache"}) {
+        names.push_back(special.Fifo(folder / name));
+    }
+    names.push_back(special.Socket(folder / "socket.gz"));
+    names.push_back("/dev/zero");
+    std::vector<std::uint64_t> sizes;
+    ASSERT_TRUE(special.FinishesWithin(std::chrono::seconds(30), [&] {
+        for (const std::string& name : names) {
+            sizes.push_back(GetLogFileSize(name));
+        }
+    })) << "a size estimate waited on a FIFO";
+    EXPECT_EQ(sizes, std::vector<std::uint64_t>(names.size(), 0));
 }
 
 } // namespace
