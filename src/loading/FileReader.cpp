@@ -91,11 +91,11 @@ void TFileReader::FillBuffer(TSingleBuffer& buffer, bool firstOfFile) {
 
 bool TFileReader::OpenPart(TSingleBuffer& buffer) {
     const std::string& fileName = FFiles[FFileIndex].FileName;
-    const std::string extension = LowerCaseExtension(fileName);
-    if (extension == ".zip" || extension == ".tar") {
+    const TLogContainer container = LogContainerOf(fileName);
+    if (container == TLogContainer::Zip || container == TLogContainer::Tar) {
         if (!FArchive) {
-            FArchive = std::make_unique<TArchiveReader>(fileName, extension == ".zip" ? TArchiveKind::Zip
-                                                                                      : TArchiveKind::Tar);
+            FArchive = std::make_unique<TArchiveReader>(
+                fileName, container == TLogContainer::Zip ? TArchiveKind::Zip : TArchiveKind::Tar);
             buffer.NewPart = true;
         }
         if (FRing.Terminated()) {
@@ -110,7 +110,7 @@ bool TFileReader::OpenPart(TSingleBuffer& buffer) {
         return true;
     }
     FFile = std::make_unique<TFileByteSource>(fileName);
-    if (extension == ".gz") {
+    if (container == TLogContainer::Gzip) {
         FGzip = std::make_unique<TGzipMemberReader>(*FFile);
         FPart = std::make_unique<TPartReader>(*FGzip, FRing.Terminated());
     } else {

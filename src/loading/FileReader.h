@@ -22,9 +22,9 @@ struct TFileToRead {
     std::string LocationPrefix; // the prefix of the file's log location
 };
 
-// The reader thread of a load: reads the listed log files in order (plain, ".gz", ".zip" and ".tar", 8-bit
-// or UTF-16 text) and fills the ring with whole lines for the loader. Archives and ".gz" files are
-// unpacked as streams; nothing is written to disk.
+// The reader thread of a load: reads the listed log files in order (plain, ".gz", ".zip", ".tar", ".tar.gz"
+// and ".tgz", 8-bit or UTF-16 text) and fills the ring with whole lines for the loader. Archives and ".gz"
+// files are unpacked as streams; nothing is written to disk.
 class TFileReader {
 public:
     // Starts reading at once. tempFolder only names archive entries (PartName).

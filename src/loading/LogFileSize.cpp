@@ -36,16 +36,20 @@ bool IsZipped(const std::filesystem::path& path) {
 } // namespace
 
 std::uint64_t GetLogFileSize(const std::string& fileName) {
-    const std::string extension = LowerCaseExtension(fileName);
     try {
-        if (extension == ".zip" || (extension == ".cache" && IsZipped(fileName))) {
+        if (LowerCaseExtension(fileName) == ".cache") {
+            return IsZipped(fileName) ? UnpackedArchiveSize(fileName, TArchiveKind::Zip)
+                                      : SizeOnDisk(fileName);
+        }
+        switch (LogContainerOf(fileName)) {
+        case TLogContainer::Zip:
             return UnpackedArchiveSize(fileName, TArchiveKind::Zip);
-        }
-        if (extension == ".tar") {
+        case TLogContainer::Tar:
             return UnpackedArchiveSize(fileName, TArchiveKind::Tar);
-        }
-        if (extension == ".gz") {
+        case TLogContainer::Gzip:
             return EstimateGzipUncompressedSize(fileName);
+        case TLogContainer::Plain:
+            break;
         }
         return SizeOnDisk(fileName);
     } catch (const std::exception&) {

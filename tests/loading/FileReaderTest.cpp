@@ -143,6 +143,8 @@ TEST_F(FileReaderTest, TheSameLogReadsAlikeFromEveryContainerAndEncoding) {
         {archive("one.zip", TFixtureFormat::Zip, text), "FP", "E"},
         {archive("one.TAR", TFixtureFormat::Tar, text), "FP", "E"},
         {archive("packed.tar", TFixtureFormat::TarGz, text), "FP", "E"},
+        {archive("packed.Tar.Gz", TFixtureFormat::TarGz, text), "FP", "E"},
+        {archive("packed.tgz", TFixtureFormat::TarGz, text), "FP", "E"},
         {Write("le.log", test::Utf16(text, false, false)), "FP", "E"},
         {Write("le-bom.log", test::Utf16(text, false, true)), "FP", "E"},
         {Write("be.log", test::Utf16(text, true, false)), "FP", "E"},

@@ -21,6 +21,8 @@ TEST(LogFileSizeTest, CountsUnpackedSizes) {
     test::WriteArchive(folder / "logs.zip", TFixtureFormat::Zip, entries);
     test::WriteArchive(folder / "logs.TAR", TFixtureFormat::Tar, entries);
     test::WriteArchive(folder / "packed.tar", TFixtureFormat::TarGz, entries);
+    test::WriteArchive(folder / "packed.TAR.gz", TFixtureFormat::TarGz, entries);
+    test::WriteArchive(folder / "packed.tgz", TFixtureFormat::TarGz, entries);
     test::WriteArchive(folder / "zipped.cache", TFixtureFormat::Zip, {{"zipped.cache", a}});
     test::WriteFile(folder / "plain.cache", b);
     test::WriteFile(folder / "plain.log", a);
@@ -30,7 +32,8 @@ TEST(LogFileSizeTest, CountsUnpackedSizes) {
         {"logs.zip", a.size() + b.size()},   {"logs.TAR", a.size() + b.size()},
         {"packed.tar", a.size() + b.size()}, {"zipped.cache", a.size()},
         {"plain.cache", b.size()},           {"plain.log", a.size()},
-        {"members.gz", a.size() + b.size()},
+        {"members.gz", a.size() + b.size()}, {"packed.TAR.gz", a.size() + b.size()},
+        {"packed.tgz", a.size() + b.size()},
     };
     for (const auto& [name, size] : cases) {
         EXPECT_EQ(GetLogFileSize(folder / name), size) << name;
