@@ -111,7 +111,9 @@ bool TFileReader::OpenPart(TSingleBuffer& buffer) {
     }
     FFile = std::make_unique<TFileByteSource>(fileName);
     if (container == TLogContainer::Gzip) {
-        FGzip = std::make_unique<TGzipMemberReader>(*FFile);
+        FGzip = std::make_unique<TGzipMemberReader>(*FFile, [this, &fileName](const std::string& message) {
+            AddError(message + " (" + fileName + ")");
+        });
         FPart = std::make_unique<TPartReader>(*FGzip, FRing.Terminated());
     } else {
         buffer.NewPart = true;
