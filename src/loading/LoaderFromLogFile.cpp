@@ -366,8 +366,13 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
     CommitAll();
-    if (FCacheWriter)
-        FCacheWriter->EndCache();
+    if (FCacheWriter) {
+        // A damaged log is read again next time, so that its damage is reported again.
+        if (buffer.Damaged)
+            FCacheWriter->DiscardCache();
+        else
+            FCacheWriter->EndCache();
+    }
     if (FKnownFiles && FFileSeen.Found)
         FKnownFiles->Add(TKnownFile(buffer.FileName, FFileSeen.Date,
                                     static_cast<std::int64_t>(FFileSeen.Size), FLoader.FFirstHit,
