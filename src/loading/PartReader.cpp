@@ -99,7 +99,6 @@ TBlockResult TPartReader::FillBlock(char* dest, std::size_t capacity) {
             FPending.push_back(next);
         }
     }
-    const bool firstBlock = std::exchange(FFirstBlock, false);
     const char* const cut =
         std::find_if(std::reverse_iterator(dest + length), std::reverse_iterator(dest), IsLineBreak).base();
     if (FPending.empty() && FSourceEnded) {
@@ -112,9 +111,6 @@ TBlockResult TPartReader::FillBlock(char* dest, std::size_t capacity) {
         FPending.insert(0, cut, dest + length - cut);
         result.Length = static_cast<std::uint32_t>(cut - dest);
         return result;
-    }
-    if (firstBlock) {
-        throw std::runtime_error(NotALogMessage);
     }
     result.Length = static_cast<std::uint32_t>(length);
     result.LineTooLong = true;

@@ -31,8 +31,8 @@ public:
     TPartReader(const TPartReader&) = delete;
     TPartReader& operator=(const TPartReader&) = delete;
 
-    // Fills dest with the next lines; the last line of the part may lack its line break. Raises
-    // "Unknown problem in log file!" when the first block holds no line break at all. A source that fails
+    // Fills dest with the next lines; the last line of the part may lack its line break. A line longer
+    // than the block, the first one too, gives a block of its head with LineTooLong. A source that fails
     // while the part is read ends the part with TBlockResult::Damage.
     TBlockResult FillBlock(char* dest, std::size_t capacity);
 
@@ -49,7 +49,6 @@ private:
     std::string FPending; // bytes read ahead of the next block
     std::string FDamage;  // why the source ended early
     bool FSourceEnded = false;
-    bool FFirstBlock = true;
 };
 
 } // namespace qfo

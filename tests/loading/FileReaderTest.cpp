@@ -212,11 +212,14 @@ TEST_F(FileReaderTest, AnArchiveWithoutLogsGivesOneEmptyBlock) {
 
 TEST_F(FileReaderTest, ALineLongerThanABlockIsHandedOverFlaggedAndReadingGoesOn) {
     const std::string longLine(BlockSize + 700000, 'x');
-    const std::vector<TSeen> seen = ReadAll({Write("long.log", "a line\n" + longLine + "\r\nnext line\n")});
-    EXPECT_THAT(FlagsOf(seen), ElementsAre("FP", "L", "E"));
+    const std::vector<TSeen> seen = ReadAll({Write("long.log", "a line\n" + longLine + "\r\nnext line\n"),
+                                             Write("first.log", longLine + "\nnext line\n")});
+    EXPECT_THAT(FlagsOf(seen), ElementsAre("FP", "L", "E", "FPL", "E"));
     EXPECT_EQ(seen[0].Data, "a line\n");
     EXPECT_EQ(seen[1].Data, longLine.substr(0, BlockSize));
     EXPECT_EQ(seen[2].Data, "next line\n");
+    EXPECT_EQ(seen[3].Data, longLine.substr(0, BlockSize));
+    EXPECT_EQ(seen[4].Data, "next line\n");
     EXPECT_EQ(FErrors, "");
 }
 
@@ -237,7 +240,6 @@ TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
         {Write("noise.zip", "this is no zip archive\n"), ""},
         {Write("image.log", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + noise),
          "Unknown problem in log file!"},
-        {Write("oneline.log", std::string(BlockSize + 10, 'z') + "\nmore\n"), "Unknown problem in log file!"},
     };
     std::vector<std::string> files = {good1};
     for (const auto& [file, message] : bad) {

@@ -233,8 +233,8 @@ TEST(Loader, BadInputsAreReportedAndTheOtherFilesLoad) {
     std::string corruptGzip = gzip;
     for (std::size_t i = 2000; i < 2100; ++i)
         corruptGzip[i] = static_cast<char>(corruptGzip[i] ^ 0x5a);
-    std::string binary(3000000, '\x01');
-    binary[10] = '\xff';
+    const std::string binary =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(3000000, '\x01');
     TLoadHarness fixtures;
     test::WriteArchive(fixtures.Folder / "a.zip", test::TFixtureFormat::Zip,
                        {{"a.log", ElasticLog()}, {"b.log", ElasticLog()}, {"c.log", ElasticLog()}});
@@ -330,6 +330,12 @@ TEST(Loader, FormatTooLongLinesAndPartialFiles) {
          20,
          {"Line is longer than 2000000 bytes ::: xxxx"},
          true},
+        {"so is a first line longer than the buffer, and the lines after it tell the format",
+         longLine + "\r\n" + apache,
+         10,
+         {"Line is longer than 2000000 bytes ::: xxxx"},
+         true},
+        {"a file of one over-long line", longLine, 0, {"Line is longer than 2000000 bytes ::: xxxx"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -82,6 +82,8 @@ TEST(PartReaderTest, CutsThePartIntoBlocksOfWholeLines) {
          "a\n" + x40 + "\rb\n",
          {{"a\n"}, {x40.substr(0, 16), true}, {"b\n"}}},
         {"long line ending the part", "a\n" + x40, {{"a\n"}, {x40.substr(0, 16), true}}},
+        {"long first line", x40 + "\nb\n", {{x40.substr(0, 16), true}, {"b\n"}}},
+        {"one long line", x40, {{x40.substr(0, 16), true}}},
         {"long line ending with the part's last break",
          "a\n" + x40 + "\r\n",
          {{"a\n"}, {x40.substr(0, 16), true}}},
@@ -130,7 +132,6 @@ TEST(PartReaderTest, DataThatBreaksEndsThePartAfterItsLastWholeLine) {
 
 TEST(PartReaderTest, PartsThatAreNotLogsFail) {
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"first block without line break", std::string(40, 'x') + "\nb\n"},
         {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(40, 'y')},
     };
     for (const auto& [name, part] : cases) {
