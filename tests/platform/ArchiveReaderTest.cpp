@@ -80,11 +80,11 @@ TEST_P(ArchiveReaderTest, DamagedArchivesRaise) {
     EXPECT_THROW(TArchiveReader(FFolder / "missing.arc", Kind()), std::runtime_error);
 }
 
-// Reads every member it can, noting which ones raised.
+// Reads every member it can, noting which ones raised; gives up after a few more than there are.
 std::vector<std::string> ReadThroughDamage(const std::filesystem::path& path, TArchiveKind kind) {
     TArchiveReader archive(path, kind);
     std::vector<std::string> outcome;
-    for (;;) {
+    while (outcome.size() < 10) {
         try {
             if (!archive.NextEntry()) {
                 return outcome;
@@ -99,6 +99,7 @@ std::vector<std::string> ReadThroughDamage(const std::filesystem::path& path, TA
             outcome.push_back(archive.EntryName() + " raised");
         }
     }
+    return outcome;
 }
 
 TEST(ArchiveReaderDamageTest, MembersAfterDamagedDataAreReadAndADamagedHeaderEndsTheArchive) {
