@@ -131,7 +131,8 @@ bool TBuilderFromLogFile::ProcessLine(std::string_view line) {
         return false;
     if (line.starts_with('#')) {
         if ((line.starts_with("#Fields:") || line.starts_with("#Date:")) &&
-            parser_->ParseDirective(line) == TParseResult::Failed && problems_)
+            parser_->ParseDirective(line) == TParseResult::Failed &&
+            parser_->Format == TLogLineParser::FormatW3C && problems_)
             problems_->AddParseProblem(line, parser_->FailReason());
         return false;
     }
