@@ -37,7 +37,7 @@ TPartReader::TPartReader(TByteSource& source, const std::atomic<bool>& terminate
     const TLogTextSniff sniff = SniffLogText(head);
     switch (sniff.Encoding) {
     case TLogTextEncoding::Bytes:
-        FPending = std::move(head);
+        FPending = head.substr(sniff.BomLength);
         break;
     case TLogTextEncoding::Utf16LE:
     case TLogTextEncoding::Utf16BE:

@@ -69,6 +69,13 @@ TEST(PartReaderTest, CutsThePartIntoBlocksOfWholeLines) {
         {"long line ending with the part's last break",
          "a\n" + x40 + "\r\n",
          {{"a\n"}, {x40.substr(0, 16), true}}},
+        {"UTF-8 mark dropped",
+         "\xef\xbb\xbf"
+         "1.2.3.4 a\nb\n",
+         {{"1.2.3.4 a\nb\n"}}},
+        {"a zero byte leaves 8-bit text as it is",
+         std::string("aaaa\nb\0bb\ncccc\n", 15),
+         {{std::string("aaaa\nb\0bb\ncccc\n", 15)}}},
         {"UTF-16 part",
          test::Utf16("aaaa\nbbbb\n\xc3\xa9\xc3\xa9\n", false, true),
          {{"aaaa\nbbbb\n\xc3\xa9\xc3\xa9\n"}}},
