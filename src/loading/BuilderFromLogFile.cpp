@@ -122,7 +122,7 @@ TBuilderFromLogFile::~TBuilderFromLogFile() {
 }
 
 void TBuilderFromLogFile::DetectFormat(std::string_view line, std::string_view siteName) {
-    parser_->Format = DetectLogFormat(line);
+    parser_->Format = DetectLogFormat(line).Format;
     parser_->SiteName.assign(siteName);
 }
 
