@@ -30,10 +30,10 @@ public:
     std::vector<TSessionItem*> FilterSessions(const TSessionList& source);
     std::vector<TSessionItem*> FilterSessions(const std::vector<TSessionItem*>& source);
     std::vector<TLogItem*> FilterHits(const std::vector<TLogItem*>& source);
-
-private:
+    // The pages that filter: those that cannot be skipped, in their order.
     std::vector<TParameterSubFrame*> ActivePages() const;
 
+private:
     std::vector<std::unique_ptr<TParameterSubFrame>> pages_;
 };
 
