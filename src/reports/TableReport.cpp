@@ -22,11 +22,6 @@ constexpr std::array FamilyC{Count,   CountPercent,  Bandwidth, BandwidthPercent
                              Bounces, BouncesPercent};
 constexpr std::array FamilyD{Count, CountPercent};
 
-template <class T>
-int Compare(T a, T b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
-
 std::string CellCaption(TTableCell cell) {
     switch (cell) {
     case Count:
@@ -184,28 +179,28 @@ int TTableReport::CompareRows(int a, int b, int column) const {
     case TColumnRef::Extra:
         return CompareExtra(x.Key, y.Key, ref.Index);
     case TColumnRef::GoalCount:
-        return Compare(GoalCountOf(a, ref.Index), GoalCountOf(b, ref.Index));
+        return CompareNumbers(GoalCountOf(a, ref.Index), GoalCountOf(b, ref.Index));
     case TColumnRef::GoalPercent:
-        return Compare(static_cast<double>(GoalCountOf(a, ref.Index)) / x.Count,
-                       static_cast<double>(GoalCountOf(b, ref.Index)) / y.Count);
+        return CompareNumbers(static_cast<double>(GoalCountOf(a, ref.Index)) / x.Count,
+                              static_cast<double>(GoalCountOf(b, ref.Index)) / y.Count);
     case TColumnRef::FamilyCell:
         break;
     }
     switch (ref.Cell) {
     case Count:
     case CountPercent:
-        return Compare(x.Count, y.Count);
+        return CompareNumbers(x.Count, y.Count);
     case Bandwidth:
     case BandwidthPercent:
-        return Compare(x.Bandwidth, y.Bandwidth);
+        return CompareNumbers(x.Bandwidth, y.Bandwidth);
     case BandwidthPerSession:
-        return Compare(x.Bandwidth / x.Count, y.Bandwidth / y.Count);
+        return CompareNumbers(x.Bandwidth / x.Count, y.Bandwidth / y.Count);
     case Bounces:
-        return Compare(x.Bounces, y.Bounces);
+        return CompareNumbers(x.Bounces, y.Bounces);
     case BouncesPercent:
         break;
     }
-    return Compare(static_cast<double>(x.Bounces) / x.Count, static_cast<double>(y.Bounces) / y.Count);
+    return CompareNumbers(static_cast<double>(x.Bounces) / x.Count, static_cast<double>(y.Bounces) / y.Count);
 }
 
 void TTableReport::SortRows() {

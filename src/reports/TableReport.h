@@ -130,6 +130,12 @@ private:
     std::vector<TParameterSubFrame*> hitPages_;
 };
 
+// -1, 0 or 1 for a before, equal to or after b: numbers compare as numbers, doubles without tolerance.
+template <class T>
+int CompareNumbers(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 // A table report whose keys are text items of one class: a row's name is its item's text, and its selection
 // filter is a term for that text under the report's filter key.
 template <class Item>
