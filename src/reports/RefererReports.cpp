@@ -101,9 +101,8 @@ std::string TSearchEnginePhraseReport::ExtraCell(const void* key, int) const {
 }
 
 int TSearchEnginePhraseReport::CompareExtra(const void* a, const void* b, int) const {
-    const std::int32_t x = static_cast<const TSearchEnginePhraseItem*>(a)->MinPage;
-    const std::int32_t y = static_cast<const TSearchEnginePhraseItem*>(b)->MinPage;
-    return x < y ? -1 : (y < x ? 1 : 0);
+    return CompareNumbers(static_cast<const TSearchEnginePhraseItem*>(a)->MinPage,
+                          static_cast<const TSearchEnginePhraseItem*>(b)->MinPage);
 }
 
 std::vector<TDrillDownItem> TSearchEnginePhraseReport::DrillDownItems(int selected) const {
