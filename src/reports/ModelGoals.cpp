@@ -1,9 +1,10 @@
+#include "reports/ModelGoalList.h"
 #include "reports/TableReport.h"
 
 namespace qfo {
 
 std::vector<std::string> ModelGoalNames() {
-    return {};
+    return CurrentGoalNames();
 }
 
 } // namespace qfo
