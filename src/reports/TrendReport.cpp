@@ -57,6 +57,30 @@ TMeasure MeasureOf(std::string_view value) {
     return TMeasure::None;
 }
 
+int ComparePeriods(const TTrendRec& x, const TTrendRec& y, int column) {
+    switch (column) {
+    case 0:
+        return Compare(x.PeriodNumber, y.PeriodNumber);
+    case 1:
+        return Compare(x.Value, y.Value);
+    case 2:
+        return Compare(x.Average, y.Average);
+    case 3:
+        return Compare(x.MovingAverage, y.MovingAverage);
+    default:
+        break;
+    }
+    const auto goal = static_cast<std::size_t>((column - 4) / 2);
+    if (column < 4 || goal >= x.GoalValues.size() || goal >= y.GoalValues.size())
+        return 0;
+    if (column % 2 == 0)
+        return Compare(x.GoalValues[goal], y.GoalValues[goal]);
+    // A period without value comes before the others.
+    if (x.Value == 0 || y.Value == 0)
+        return Compare(x.Value == 0 ? 0 : 1, y.Value == 0 ? 0 : 1);
+    return Compare(x.GoalValues[goal] / x.Value, y.GoalValues[goal] / y.Value);
+}
+
 } // namespace
 
 TTrendValueMode TrendValueMode(std::string_view valueType) {
@@ -339,7 +363,11 @@ void TTrendReport::UpdateResult() {
     movingAverageCount_ = made.MovingAverageCount;
     shown_ = made.Shown;
     ApplySort();
-    SortResult(periods_);
+    // Also the periods of a trend that shows none keep their order.
+    std::stable_sort(periods_.begin(), periods_.end(), [this](const TTrendRec& a, const TTrendRec& b) {
+        const int compared = ComparePeriods(a, b, SortColumn);
+        return SortDirection < 0 ? compared > 0 : compared < 0;
+    });
     if (TReportView* frame = GetReportFrame())
         frame->ResultChanged();
 }
@@ -390,29 +418,8 @@ std::string TTrendReport::CellText(int row, int column) const {
 }
 
 int TTrendReport::CompareRows(int a, int b, int column) const {
-    const TTrendRec& x = periods_[static_cast<std::size_t>(a)];
-    const TTrendRec& y = periods_[static_cast<std::size_t>(b)];
-    switch (column) {
-    case 0:
-        return Compare(x.PeriodNumber, y.PeriodNumber);
-    case 1:
-        return Compare(x.Value, y.Value);
-    case 2:
-        return Compare(x.Average, y.Average);
-    case 3:
-        return Compare(x.MovingAverage, y.MovingAverage);
-    default:
-        break;
-    }
-    const auto goal = static_cast<std::size_t>((column - 4) / 2);
-    if (column < 4 || goal >= x.GoalValues.size() || goal >= y.GoalValues.size())
-        return 0;
-    if (column % 2 == 0)
-        return Compare(x.GoalValues[goal], y.GoalValues[goal]);
-    // A period without value comes before the others.
-    if (x.Value == 0 || y.Value == 0)
-        return Compare(x.Value == 0 ? 0 : 1, y.Value == 0 ? 0 : 1);
-    return Compare(x.GoalValues[goal] / x.Value, y.GoalValues[goal] / y.Value);
+    return ComparePeriods(periods_[static_cast<std::size_t>(a)], periods_[static_cast<std::size_t>(b)],
+                          column);
 }
 
 bool TTrendReport::ItemMatches(int row, std::string_view text) const {

@@ -1,6 +1,7 @@
+#include "reports/OverviewReport.h"
+
 #include "TableReportFixture.h"
 #include "reports/Goals.h"
-#include "reports/OverviewReport.h"
 #include "support/LocaleScope.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +33,10 @@ TEST_F(OverviewReportTest, CountsSessionsHitsPagesBouncesAndGoals) {
     for (int i = 0; i < 12; ++i) {
         const double start = 40000 + i * 30 / 86400.0;
         TSessionItem* session =
-            i < 4    ? Session({{0, "/a.htm", 1000}}, nullptr, start)                                  // bounces
+            i < 4    ? Session({{0, "/a.htm", 1000}}, nullptr, start) // bounces
             : i < 8  ? Session({{0, "/a.htm", 1000}, {5, "/b.htm", 1000}, {6, "/c.gif", 48}}, other, start)
-            : i < 10 ? Session({{0, "/a.htm", 1000}, {2, "/get.zip", 2048}}, nullptr, start)         // file
-                     : Session({{0, "/c.gif", 100}}, nullptr, start);                                 // no page
+            : i < 10 ? Session({{0, "/a.htm", 1000}, {2, "/get.zip", 2048}}, nullptr, start) // file
+                     : Session({{0, "/c.gif", 100}}, nullptr, start);                        // no page
         if (i >= 9)
             Reach(session, 0);
     }
