@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 
 namespace qfo {
 
@@ -60,9 +59,16 @@ bool PassesSession(const std::vector<TParameterSubFrame*>& pages, TSessionItem& 
                        [&](TParameterSubFrame* page) { return page->TestSession(session); });
 }
 
-bool PassesHit(const std::vector<TParameterSubFrame*>& pages, const TLogItem& hit) {
-    return std::all_of(pages.begin(), pages.end(),
-                       [&](TParameterSubFrame* page) { return page->TestHit(hit); });
+template <class Hits>
+std::vector<TLogItem*> FilterHitRange(const Hits& hits, std::size_t count,
+                                      const std::vector<TParameterSubFrame*>& pages) {
+    std::vector<TLogItem*> passed;
+    passed.reserve(count);
+    for (TLogItem* hit : hits)
+        if (std::all_of(pages.begin(), pages.end(),
+                        [&](TParameterSubFrame* page) { return page->TestHit(*hit); }))
+            passed.push_back(hit);
+    return passed;
 }
 
 // A session is tested by one thread only, and a page's session test reads what CacheSettings prepared and the
@@ -109,11 +115,7 @@ std::vector<TSessionItem*> TParameterFrame::FilterSessions(const std::vector<TSe
 }
 
 std::vector<TLogItem*> TParameterFrame::FilterHits(const std::vector<TLogItem*>& source) {
-    const std::vector<TParameterSubFrame*> pages = ActivePages();
-    std::vector<TLogItem*> passed;
-    std::copy_if(source.begin(), source.end(), std::back_inserter(passed),
-                 [&](const TLogItem* hit) { return PassesHit(pages, *hit); });
-    return passed;
+    return FilterHitRange(source, source.size(), ActivePages());
 }
 
 std::vector<TSessionItem*> TParameterFrame::FilterModelSessions() {
@@ -125,13 +127,8 @@ std::vector<TSessionItem*> TParameterFrame::FilterModelSessions() {
 std::vector<TLogItem*> TParameterFrame::FilterModelHits() {
     if (!CurrentModel || !CurrentModel->Hits)
         return {};
-    const std::vector<TParameterSubFrame*> pages = ActivePages();
-    std::vector<TLogItem*> passed;
-    passed.reserve(static_cast<std::size_t>(CurrentModel->Hits->Count()));
-    for (TLogItem* hit : *CurrentModel->Hits)
-        if (PassesHit(pages, *hit))
-            passed.push_back(hit);
-    return passed;
+    return FilterHitRange(*CurrentModel->Hits, static_cast<std::size_t>(CurrentModel->Hits->Count()),
+                          ActivePages());
 }
 
 } // namespace qfo
