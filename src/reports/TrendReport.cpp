@@ -8,6 +8,7 @@
 #include "model/TextCompare.h"
 #include "model/TimeFormat.h"
 #include "platform/Locale.h"
+#include "reports/CountInParts.h"
 #include "reports/ModelGoalList.h"
 #include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
@@ -158,6 +159,33 @@ void TimeRange(const std::vector<Item*>& items, TimeOf timeOf, TDateTime& first,
     }
 }
 
+// Counts the items into the buckets in parts side by side, each part with buckets of the same shape; add
+// counts one item into a part's buckets.
+template <class Item, class Add>
+void FillBuckets(const std::vector<Item*>& items, TBuckets& buckets, Add add) {
+    const auto makePart = [&buckets] {
+        TBuckets part;
+        part.Values.assign(buckets.Values.size(), 0);
+        part.Weights.assign(buckets.Weights.size(), 0);
+        part.Goals = buckets.Goals;
+        return part;
+    };
+    const std::vector<TBuckets> parts = CountInParts<TBuckets>(
+        items.size(), makePart, [&](TBuckets& part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                add(part, *items[i]);
+        });
+    for (const TBuckets& part : parts) {
+        for (std::size_t p = 0; p < part.Values.size(); ++p) {
+            buckets.Values[p] += part.Values[p];
+            buckets.Weights[p] += part.Weights[p];
+            for (std::size_t k = 0; k < part.Goals[p].size(); ++k)
+                buckets.Goals[p][k] += part.Goals[p][k];
+        }
+        buckets.Total += part.Total;
+    }
+}
+
 } // namespace
 
 void TTrendReport::Compute(TComputed& made) {
@@ -215,17 +243,17 @@ void TTrendReport::Compute(TComputed& made) {
             sessions, [](TSessionItem& s) { return std::pair(s.StartTime, s.GetLastHitTime()); }, first,
             last);
         makePeriods(first, last);
-        for (std::size_t i = 0; i < sessions.size(); ++i) {
-            const TSessionItem& session = *sessions[i];
+        FillBuckets(sessions, buckets, [&](TBuckets& part, const TSessionItem& session) {
             const auto p = static_cast<std::size_t>(periods->PeriodOf(session.StartTime));
-            buckets.Values[p] += 1;
-            buckets.Total += 1;
-            std::vector<double>& goals = buckets.Goals[p];
+            part.Values[p] += 1;
+            part.Total += 1;
+            std::vector<double>& goals = part.Goals[p];
             for (std::size_t k = 0; k < goals.size() && k < session.GoalFlags.size(); ++k)
                 goals[k] += session.GoalFlags[static_cast<std::uint32_t>(k)] ? 1 : 0;
-            if (i % 100 == 0)
-                StepProgress();
-        }
+        });
+        // The parts ran side by side; the steps follow them.
+        for (std::size_t i = 0; i < sessions.size(); i += 100)
+            StepProgress();
         EndProgress();
     } else {
         const std::vector<TLogItem*> hits = GetParameterFrame().FilterModelHits();
@@ -235,22 +263,21 @@ void TTrendReport::Compute(TComputed& made) {
         TimeRange(
             hits, [](const TLogItem& hit) { return std::pair(hit.Time, hit.Time); }, first, last);
         makePeriods(first, last);
-        for (std::size_t i = 0; i < hits.size(); ++i) {
-            const TLogItem& hit = *hits[i];
+        FillBuckets(hits, buckets, [&](TBuckets& part, const TLogItem& hit) {
             const auto p = static_cast<std::size_t>(periods->PeriodOf(hit.Time));
             const auto bytes = static_cast<double>(hit.GetBytes());
             if (measure == TMeasure::Hits) {
-                buckets.Values[p] += 1;
-                buckets.Total += 1;
+                part.Values[p] += 1;
+                part.Total += 1;
             } else if (measure == TMeasure::Bandwidth) {
-                buckets.Values[p] += bytes;
+                part.Values[p] += bytes;
             } else if (hit.TimeTaken > 0) {
-                buckets.Values[p] += bytes * (bytes / hit.TimeTaken);
-                buckets.Weights[p] += bytes;
+                part.Values[p] += bytes * (bytes / hit.TimeTaken);
+                part.Weights[p] += bytes;
             }
-            if (i % 100 == 0)
-                StepProgress();
-        }
+        });
+        for (std::size_t i = 0; i < hits.size(); i += 100)
+            StepProgress();
         if (measure == TMeasure::Bandwidth)
             for (double& value : buckets.Values) {
                 value /= 1048576.0;

@@ -3,6 +3,7 @@
 #include "reports/Goals.h"
 #include "reports/HitsOfSession.h"
 #include "reports/LogItemsReport.h"
+#include "reports/SessionDetails.h"
 #include "reports/SessionReport.h"
 #include "support/LocaleScope.h"
 
@@ -126,6 +127,28 @@ TEST_F(SessionAndHitReportsTest, AllHitsInTimeOrderKindsAndMissingSessions) {
     const auto noImages = Compute<TLogItemsReport>("SORT=0");
     EXPECT_EQ(noImages->RowCount(), 4);
     EXPECT_EQ(HitKindOf(noImages->Hit(0)), THitKind::Pages);
+}
+
+TEST_F(SessionAndHitReportsTest, DetailsOfOneSessionAndTheirLinks) {
+    const TSessionDetails details = DescribeSession(*early);
+    EXPECT_EQ(details.IP, "192.0.2.7");
+    EXPECT_EQ(details.Hits, "2");
+    EXPECT_EQ(details.Pages, "1");
+    EXPECT_EQ(details.Referer, "http://search.example/q?x=1");
+    EXPECT_EQ(details.Phrase, "N/A");
+    EXPECT_EQ(details.RawUserAgent, "Mozilla/5.0");
+    EXPECT_EQ(details.Time, "1 minutes and 30 seconds");
+
+    const TParamList current = TParamList::FromText("REPORTTYPE=LogItemsReport\r\nDATEFILTERTYPE=all");
+    EXPECT_TRUE(DetailLinkParams(current, *early, details, TDetailLink::Phrase).Lines().empty())
+        << "a missing phrase opens nothing";
+    const TParamList agent = DetailLinkParams(current, *early, details, TDetailLink::RawUserAgent);
+    EXPECT_EQ(agent.Value("REPORTTYPE"), "SessionReport");
+    EXPECT_EQ(agent.Value("DATEFILTERTYPE"), "all");
+    EXPECT_EQ(agent.Value("VISITORRAWUSERAGENT"), "\"Mozilla/5.0\"");
+    const TParamList referer = DetailLinkParams(current, *early, details, TDetailLink::Referer);
+    const auto drilled = Compute<TSessionReport>(referer.Text());
+    EXPECT_EQ(drilled->SingleSession(), early);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "TableReportFixture.h"
 #include "model/RegistryCenter.h"
 #include "reports/Goals.h"
+#include "reports/ReportTree.h"
+#include "reports/SessionReport.h"
 #include "support/LocaleScope.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,24 @@ TEST_F(TrendReportTest, DailyAveragesGoalLinesBandwidthAndSpeed) {
     const auto speed = Trend("Bps", "VALUETYPE=Percentages\r\nGROUPBY=Day of week");
     EXPECT_EQ(speed->CellText(5, 1), "2,048");
     EXPECT_EQ(speed->CellText(1, 1), "0");
+}
+
+TEST_F(TrendReportTest, DrillingIntoAPeriodShowsTheSessionsItCounted) {
+    // Sessions every 5 hours over nine days.
+    for (int h = 0; h < 9 * 24; h += 5)
+        Session({{0}}, Client("10.0.2." + std::to_string(h % 7 + 1)), Day(2009, 5, 1, h + 0.5));
+    FinishSessions();
+    for (const char* grouping : {"Day", "Week", "Month", "Day of week", "Hour", "Month of year"}) {
+        SCOPED_TRACE(grouping);
+        const auto trend = Trend("Visitors", "VALUETYPE=Totals\r\nGROUPBY=" + std::string(grouping));
+        for (int row = 0; row < trend->RowCount(); ++row) {
+            TParamList drilled = trend->Params;
+            trend->AddSelectionFilter(row, drilled);
+            const auto sessions = Compute<TSessionReport>(NodeParamsKeeping(drilled, 40).Text());
+            EXPECT_EQ(std::to_string(sessions->RowCount()), trend->CellText(row, 1))
+                << trend->CellText(row, 0);
+        }
+    }
 }
 
 TEST_F(TrendReportTest, EmptyDataAndUnknownMeasuresShowNothing) {
