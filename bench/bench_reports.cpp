@@ -8,6 +8,7 @@
 #include "BenchWindow.h"
 #include "reports/AllReports.h"
 #include "reports/LogItemsReport.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportRegistry.h"
 #include "reports/ReportTree.h"
 #include "reports/SessionReport.h"
@@ -112,6 +113,21 @@ void AllNodes(benchmark::State& state) {
     state.counters["reports"] = reports;
 }
 
+// What every report pays before it counts: its four standard pages read and write the parameters (the date
+// page finds the model's first and last day on each).
+void PagesOnly(benchmark::State& state) {
+    if (!ModelReady()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    TParamList params = ReportNodeParams(0);
+    const auto pages = MakeStandardParameterFrame();
+    for (auto _ : state) {
+        pages->LoadParams(params);
+        pages->SaveParams(params);
+    }
+}
+
 // A benchmark name from the node: its index and caption without blanks and slashes.
 std::string NodeName(const TReportNode& node) {
     std::string name = (node.Index < 10 ? "0" : "") + std::to_string(node.Index) + "_";
@@ -133,6 +149,7 @@ const int registered = [] {
             ComputeNode(state, index, true);
         })->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("PagesOnly", PagesOnly)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("AllNodes", AllNodes)->Unit(benchmark::kMillisecond);
     return 0;
 }();

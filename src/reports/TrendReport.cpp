@@ -149,13 +149,30 @@ struct TBuckets {
     double Total = 0;
 };
 
+// The earliest and latest time of the items, in parts side by side; now for no item.
 template <class Item, class TimeOf>
 void TimeRange(const std::vector<Item*>& items, TimeOf timeOf, TDateTime& first, TDateTime& last) {
+    struct TRange {
+        TDateTime First = 0;
+        TDateTime Last = 0;
+        bool Any = false;
+    };
+    const std::vector<TRange> parts = CountInParts<TRange>(
+        items.size(), [] { return TRange(); },
+        [&](TRange& range, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const auto [start, stop] = timeOf(*items[i]);
+                range.First = range.Any ? std::min(range.First, start) : start;
+                range.Last = range.Any ? std::max(range.Last, stop) : stop;
+                range.Any = true;
+            }
+        });
     first = last = Now();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto [start, end] = timeOf(*items[i]);
-        first = i == 0 ? start : std::min(first, start);
-        last = i == 0 ? end : std::max(last, end);
+    bool any = false;
+    for (const TRange& range : parts) {
+        first = any ? std::min(first, range.First) : range.First;
+        last = any ? std::max(last, range.Last) : range.Last;
+        any = true;
     }
 }
 
