@@ -8,6 +8,7 @@
 #include "support/LocaleScope.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace qfo::test {
 namespace {
@@ -127,6 +128,25 @@ TEST_F(SessionAndHitReportsTest, AllHitsInTimeOrderKindsAndMissingSessions) {
     const auto noImages = Compute<TLogItemsReport>("SORT=0");
     EXPECT_EQ(noImages->RowCount(), 4);
     EXPECT_EQ(HitKindOf(noImages->Hit(0)), THitKind::Pages);
+}
+
+class SessionDrillDownTest : public TableReportFixture {};
+
+TEST_F(SessionDrillDownTest, ReferrersWithMaskCharactersAndQuotesDrillToTheirOwnSessions) {
+    TSessionItem* odd =
+        Session({{0, "/a.htm", 1, 0, Referer("http://x.example/?a=\"b\"*[c]|d")}}, Client("192.0.2.1"));
+    TSessionItem* near =
+        Session({{0, "/a.htm", 1, 0, Referer("http://x.example/?a=\"b\"xx[c]|d")}}, Client("192.0.2.2"));
+    FinishSessions();
+    const auto all = Compute<TSessionReport>("REPORTTYPE=SessionReport");
+    ASSERT_EQ(all->RowCount(), 2);
+    for (int row = 0; row < 2; ++row) {
+        const auto drilled =
+            Compute<TSessionReport>(all->SessionsFromParams(row, TSessionsFrom::Referer, true).Text());
+        EXPECT_EQ(drilled->SingleSession(), all->Session(row));
+    }
+    EXPECT_EQ((std::set<TSessionItem*>{all->Session(0), all->Session(1)}),
+              (std::set<TSessionItem*>{odd, near}));
 }
 
 TEST_F(SessionAndHitReportsTest, DetailsOfOneSessionAndTheirLinks) {
