@@ -7,6 +7,7 @@
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
 #include "model/ParallelFor.h"
+#include "model/Path.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/Resolution.h"
@@ -198,6 +199,10 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         std::vector<std::uint32_t> stemsAt; // where its path's stems go in pathStems
         std::vector<std::uint32_t> pathLengths;
         std::vector<TCsUriStemItem*> pathStems; // a path has at most as many stems as its session has hits
+        // Paths known before the round are found beside the sessions; only the new ones are added afterwards,
+        // in session order, as they were before.
+        std::vector<TPathItem*> knownPaths;
+        const TPathList* const paths = model.Paths.get();
         held = 0;
         for (std::size_t first = 0, count = 0; first < set.Groups.size(); first += count) {
             count = RoundLength(std::span(set.Groups).subspan(first));
@@ -206,6 +211,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
             heldAt.resize(count);
             stemsAt.resize(count);
             pathLengths.resize(count);
+            knownPaths.assign(count, nullptr);
             std::size_t members = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 heldAt[i] = static_cast<std::uint32_t>(held);
@@ -243,8 +249,11 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 session.CalculateFigures();
                 stems.clear();
                 session.GetPathStems(stems, 0, 0);
-                std::copy(stems.begin(), stems.end(), pathStems.begin() + stemsAt[i]);
-                pathLengths[i] = static_cast<std::uint32_t>(stems.size());
+                knownPaths[i] = paths ? paths->Find(stems) : nullptr;
+                if (!knownPaths[i]) {
+                    std::copy(stems.begin(), stems.end(), pathStems.begin() + stemsAt[i]);
+                    pathLengths[i] = static_cast<std::uint32_t>(stems.size());
+                }
             };
             const std::vector<std::size_t> cuts = PartCuts(groups);
             ParallelFor(
@@ -256,7 +265,9 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 },
                 1);
             for (std::size_t i = 0; i < count; ++i) {
-                if (!groups[i].OneTimed)
+                if (knownPaths[i])
+                    made[i].Path = knownPaths[i];
+                else if (!groups[i].OneTimed)
                     made[i].GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
                 StepProgress(++done);
             }
