@@ -32,6 +32,8 @@ constexpr std::size_t HitsPerRound = std::size_t{1} << 20;
 // A round is made in parts of about as many hits each, so that a session of many hits does not hold up the
 // sessions cut into its part by count.
 constexpr std::size_t PartsPerRound = 8;
+// The hits of a round's sessions are scattered over the store: each is asked for this many members ahead.
+constexpr std::size_t HitsAhead = 16;
 
 std::size_t HitCount(const TSessionGroup& group) {
     return group.End - group.Begin;
@@ -240,8 +242,10 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 TLogItem* single = nullptr;
                 TLogItem** const room = ownRoom(group) ? block.get() + heldAt[i] : &single;
                 TLogItem** next = room;
-                for (const std::uint32_t member : set.MembersOf(group)) {
-                    TLogItem* hit = hits.At(member);
+                for (std::uint32_t at = group.Begin; at < group.End; ++at) {
+                    if (at + HitsAhead < set.Members.size())
+                        __builtin_prefetch(hits.At(set.Members[at + HitsAhead]), 1);
+                    TLogItem* hit = hits.At(set.Members[at]);
                     setSession(*hit, &session);
                     *next++ = hit;
                 }
