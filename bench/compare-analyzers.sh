@@ -1,8 +1,8 @@
 #!/bin/sh
-# Loads the generated benchmark logs (the real log repeated, 2,000,000 and 10,000,000 lines, and 2,000,000 lines of
-# sparse visits) with qfo-load (cold, then replayed from the cache) and with analog,
-# webalizer and goaccess, one after the other in one run, and prints each tool's wall time and peak memory
-# (from /usr/bin/time -v) with our ratio to each, then the targets.
+# Loads the generated benchmark logs (the real log repeated to 2,000,000 and 10,000,000 lines, and 2,000,000
+# lines of sparse visits) with qfo-load (cold, then replayed from the cache) and with analog, webalizer and
+# goaccess, one after the other in one run, and prints each tool's wall time and peak memory (from
+# /usr/bin/time -v) with our ratio to each, then the targets.
 #
 #   bench/compare-analyzers.sh [BUILD_DIR] [WORK_DIR]
 #
