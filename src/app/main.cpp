@@ -6,6 +6,7 @@
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
 #include "ui/SingleInstance.h"
+#include "ui/TerminationSignal.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         return 1;
 
     TQuarryMain window(services, ProgramReports(), {});
+    OnTerminationSignal(window, [&window] { window.close(); });
     window.show();
     QApplication::processEvents();
     window.StartUp(QApplication::arguments().mid(1));

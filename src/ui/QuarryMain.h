@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,7 @@ private:
     void SampleLogs();
 
     void TreeChanged(QTreeWidgetItem* item);
+    ::Qt::KeyboardModifiers HeldModifiers() const;
     QTreeWidgetItem* NodeItem(int index) const;
     int SelectedNodeIndex() const;
     bool IsBookmarkNode(const QTreeWidgetItem* item) const;
@@ -173,6 +175,8 @@ private:
     bool keepParametersOnce_ = false;
     bool newTabOnce_ = false;
     QTreeWidgetItem* popupNode_ = nullptr;
+    // The keys held at the mouse press that is selecting a tree node, in place of the keyboard's state.
+    std::optional<::Qt::KeyboardModifiers> clickModifiers_;
 };
 
 } // namespace qfo

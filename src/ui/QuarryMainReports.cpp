@@ -48,8 +48,12 @@ bool TQuarryMain::ShowReportInfo() const {
     return VarToBool(GetRegistryCenter().Values().GetValue("ShowReportInfo"));
 }
 
+::Qt::KeyboardModifiers TQuarryMain::HeldModifiers() const {
+    return clickModifiers_ ? *clickModifiers_ : QGuiApplication::keyboardModifiers();
+}
+
 bool TQuarryMain::CtrlHeld() const {
-    return QGuiApplication::keyboardModifiers().testFlag(::Qt::ControlModifier);
+    return HeldModifiers().testFlag(::Qt::ControlModifier);
 }
 
 QTreeWidgetItem* TQuarryMain::NodeItem(int index) const {
@@ -113,7 +117,7 @@ void TQuarryMain::RebuildBookmarkNodes() {
 void TQuarryMain::TreeChanged(QTreeWidgetItem* item) {
     if (suppressTreeChange_ || !item)
         return;
-    const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+    const ::Qt::KeyboardModifiers modifiers = HeldModifiers();
     const bool keep = modifiers.testFlag(::Qt::ShiftModifier) || keepParametersOnce_;
     const bool newTab = modifiers.testFlag(::Qt::ControlModifier) || newTabOnce_;
     if (CurrentModel)
@@ -306,6 +310,8 @@ void TQuarryMain::UpdateHistoryMenus() {
 
 bool TQuarryMain::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::MouseButtonPress;
+    if (event->type() == QEvent::MouseButtonRelease && watched == tree_->viewport())
+        clickModifiers_.reset();
     if (press && watched == tree_->viewport()) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         QTreeWidgetItem* item = tree_->itemAt(mouse->position().toPoint());
@@ -315,6 +321,8 @@ bool TQuarryMain::eventFilter(QObject* watched, QEvent* event) {
                 reportMenu_->popup(mouse->globalPosition().toPoint());
             return true;
         }
+        if (mouse->button() == ::Qt::LeftButton)
+            clickModifiers_ = mouse->modifiers();
         if (mouse->button() == ::Qt::MiddleButton) {
             newTabOnce_ = true;
             if (item)
