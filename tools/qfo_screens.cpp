@@ -42,6 +42,7 @@ public:
         return TRetryAnswer::No;
     }
     int ChooseOpenMode(bool&) override { return OpenAnalyse; }
+    int AskPageTagging(bool&) override { return 101; }
     std::string OpenFileName(const std::string&, const std::string&) override { return {}; }
     std::string SaveFileName(const std::string&, const std::string&, const std::string&,
                              const std::string&) override {

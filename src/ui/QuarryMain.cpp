@@ -110,6 +110,8 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     const int view = Setting("LastSpiderFilter");
     SetSessionView(view >= 0 && view <= 3 ? view : 0);
     SetSessionBase(Setting("LastSessionType") == 0);
+    // One filter sees the tree's and the tabs' mouse, the browser keys and Enter in the parameters.
+    qApp->installEventFilter(this);
 }
 
 TQuarryMain::~TQuarryMain() {
@@ -272,7 +274,6 @@ void TQuarryMain::CreatePanels() {
     tree_->setUniformRowHeights(true);
     tree_->setContextMenuPolicy(::Qt::CustomContextMenu);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->viewport()->installEventFilter(this);
     leftTabs_->addTab(tree_, "Reports");
     auto* leftParameters = Panel("SpTBXTabSheet2", leftTabs_);
     leftTabs_->addTab(leftParameters, "Parameters");
@@ -289,7 +290,6 @@ void TQuarryMain::CreatePanels() {
     tabs_->setExpanding(false);
     tabs_->setDocumentMode(true);
     tabs_->setContextMenuPolicy(::Qt::CustomContextMenu);
-    tabs_->installEventFilter(this);
     reportArea_->layout()->addWidget(tabs_);
     reportPanel_ = Panel("ReportPanel", reportArea_);
     reportArea_->layout()->addWidget(reportPanel_);

@@ -93,6 +93,8 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The browser keys and mouse buttons, and Enter in the parameters.
+    bool HandleNavigation(QObject* watched, QEvent* event);
 
 private:
     void CreateActions();
@@ -129,6 +131,8 @@ private:
     void ActivateTab(int index);
     void DuplicateTab();
     void UpdateHistoryMenus();
+    void ShowPageTaggingHint();
+    void ShowHelp(int context);
     void SetSessionBase(bool byTimeout);
     void SetSessionView(int view);
     void RefreshShownReport();

@@ -1,4 +1,5 @@
 // The report tree, the report tabs and their history.
+#include "model/HitStore.h"
 #include "model/QFOFile.h"
 #include "model/QuarryModel.h"
 #include "model/RegistryCenter.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -252,7 +254,27 @@ void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
             tabs_->setTabText(static_cast<int>(tab), Qt(report.GetDescription()).replace("&", "&&"));
             tabs_->setTabIcon(static_cast<int>(tab), ReportTreeIcon(TreeImageIndex(reportIndex)));
         }
+    ShowPageTaggingHint();
     UpdateActions();
+}
+
+void TQuarryMain::ShowPageTaggingHint() {
+    TKeyValues& settings = GetRegistryCenter().Values();
+    const TReportManager& manager = GetActiveReportManager();
+    if (!CurrentModel || CurrentModel->TagImageStem || CurrentModel->Hits->Count() <= 100 ||
+        VarToBool(settings.GetValue("DontShowHybridWarning")) || VarToBool(settings.GetValue("TutStart")) ||
+        SelectedNodeIndex() != 0 || manager.CanGoBack() || manager.CanGoForward())
+        return;
+    bool dontWarnAgain = false;
+    if (services_.Prompter.AskPageTagging(dontWarnAgain) == 100)
+        ShowHelp(1770);
+    settings.SetValue("DontShowHybridWarning", dontWarnAgain);
+}
+
+void TQuarryMain::ShowHelp(int context) {
+    // The help pages are not installed with this version.
+    (void)context;
+    services_.Prompter.ShowError("Help is not installed");
 }
 
 void TQuarryMain::UpdateActions() {
@@ -308,7 +330,47 @@ void TQuarryMain::UpdateHistoryMenus() {
     fill(forwardMenu_, Action("AForward"), false);
 }
 
+bool TQuarryMain::HandleNavigation(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || busy_)
+        return false;
+    const auto run = [this](const char* name) {
+        if (Action(name)->isEnabled())
+            Action(name)->trigger();
+        return true;
+    };
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        if (button == ::Qt::BackButton)
+            return run("ABack");
+        if (button == ::Qt::ForwardButton)
+            return run("AForward");
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case ::Qt::Key_Back:
+        return run("ABack");
+    case ::Qt::Key_Forward:
+        return run("AForward");
+    case ::Qt::Key_Refresh:
+        return run("ARefreshReport");
+    case ::Qt::Key_Return:
+    case ::Qt::Key_Enter:
+        // Enter in a parameter page applies the parameters; the focus stays where it was.
+        if (parameterPanel_->isAncestorOf(widget)) {
+            RefreshShownReport();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool TQuarryMain::eventFilter(QObject* watched, QEvent* event) {
+    if (HandleNavigation(watched, event))
+        return true;
     const bool press = event->type() == QEvent::MouseButtonPress;
     if (event->type() == QEvent::MouseButtonRelease && watched == tree_->viewport())
         clickModifiers_.reset();

@@ -56,6 +56,11 @@ public:
         OpenModeAsked.push_back(dontAskAgain);
         return Next(OpenModes, OpenAnalyse);
     }
+    int AskPageTagging(bool& dontWarnAgain) override {
+        Questions.push_back("Page tagging not detected");
+        dontWarnAgain = Next(YesNo, false);
+        return 101;
+    }
     std::string OpenFileName(const std::string&, const std::string&) override { return Next(FileNames, {}); }
     std::string SaveFileName(const std::string&, const std::string&, const std::string&,
                              const std::string&) override {
