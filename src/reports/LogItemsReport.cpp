@@ -7,6 +7,7 @@
 #include "model/IPAddress.h"
 #include "model/LogItem.h"
 #include "model/NumberFormat.h"
+#include "model/ParallelSort.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/RegistryCenter.h"
@@ -115,14 +116,10 @@ void TLogItemsReport::UpdateResult() {
     hits_ = std::move(hits);
     session_ = session;
     ApplySort();
-    const auto inOrder = [this](const TLogItem* a, const TLogItem* b) {
-        const int compared = CompareTimes(*a, *b);
-        return SortDirection < 0 ? compared > 0 : compared < 0;
-    };
     if (SortColumn != 0)
         SortResult(hits_);
-    else if (!std::is_sorted(hits_.begin(), hits_.end(), inOrder))
-        std::stable_sort(hits_.begin(), hits_.end(), inOrder);
+    else
+        SortByTime();
     if (TReportView* frame = GetReportFrame())
         frame->ResultChanged();
 }
@@ -168,6 +165,36 @@ std::string TLogItemsReport::CellText(int row, int column) const {
     default:
         return {};
     }
+}
+
+void TLogItemsReport::SortByTime() {
+    const auto inOrder = [this](const TLogItem* a, const TLogItem* b) {
+        const int compared = CompareTimes(*a, *b);
+        return SortDirection < 0 ? compared > 0 : compared < 0;
+    };
+    if (std::is_sorted(hits_.begin(), hits_.end(), inOrder))
+        return;
+    // Sorted by exact keys side by side; the position keeps hits that tie in their order.
+    struct TKey {
+        TDateTime Time;
+        int Rank;
+        std::uint32_t Position;
+    };
+    std::vector<TKey> keys(hits_.size());
+    for (std::size_t i = 0; i < hits_.size(); ++i)
+        keys[i] = {hits_[i]->Time, session_ ? KindRank(*hits_[i]) : 0, static_cast<std::uint32_t>(i)};
+    const int direction = SortDirection < 0 ? -1 : 1;
+    SortDistinctInParallel(keys, [direction](const TKey& a, const TKey& b) {
+        if (a.Time != b.Time)
+            return direction > 0 ? a.Time < b.Time : a.Time > b.Time;
+        if (a.Rank != b.Rank)
+            return direction > 0 ? a.Rank < b.Rank : a.Rank > b.Rank;
+        return a.Position < b.Position;
+    });
+    std::vector<TLogItem*> sorted(hits_.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = hits_[keys[i].Position];
+    hits_ = std::move(sorted);
 }
 
 int TLogItemsReport::CompareTimes(const TLogItem& a, const TLogItem& b) const {

@@ -45,6 +45,8 @@ public:
 
 private:
     std::vector<TLogItem*> SelectHits(TSessionItem*& session) const;
+    // The first order: time, descending with SortDirection -1.
+    void SortByTime();
     // Time order; at equal times, within one session, pages, then files, then the rest.
     int CompareTimes(const TLogItem& a, const TLogItem& b) const;
 

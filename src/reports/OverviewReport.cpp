@@ -5,6 +5,7 @@
 #include "model/Session.h"
 #include "model/TimeFormat.h"
 #include "platform/Locale.h"
+#include "reports/CountInParts.h"
 #include "reports/ModelGoalList.h"
 #include "reports/ParameterFrames.h"
 #include "reports/ReportRegistry.h"
@@ -62,46 +63,86 @@ std::string LongDateTime(TDateTime value) {
 // The speed counts when it exceeds 0 by more than this.
 constexpr double SpeedThreshold = 0.001;
 
-// Sums the figures over the sessions; step runs once per 100 sessions.
-template <class Step>
-TOverviewFigures CalculateOverview(const std::vector<TSessionItem*>& sessions, int goalCount, Step step) {
-    TOverviewFigures figures;
-    figures.Goals.assign(static_cast<std::size_t>(std::max(goalCount, 0)), 0);
-    figures.Sessions = static_cast<std::int64_t>(sessions.size());
+// What one part of the sessions sums.
+struct TOverviewPart {
+    TOverviewFigures Figures;
+    double SpeedSum = 0;
+    std::int64_t Speeds = 0;
+};
+
+void AddSession(TSessionItem& session, TOverviewPart& part) {
+    TOverviewFigures& figures = part.Figures;
+    const TDateTime last = session.GetLastHitTime();
+    figures.First = figures.Sessions == 0 ? session.StartTime : std::min(figures.First, session.StartTime);
+    figures.Last = figures.Sessions == 0 ? last : std::max(figures.Last, last);
+    ++figures.Sessions;
+    figures.Hits += session.Hits.Count();
+    figures.Megabytes += static_cast<double>(session.GetBytes()) / 1048576.0;
+    if (const double speed = session.GetSpeed(); speed > SpeedThreshold) {
+        part.SpeedSum += speed;
+        ++part.Speeds;
+    }
+    figures.Duration += session.GetDuration();
+    const int pages = session.GetPageCount();
+    const int files = session.GetFileCount();
+    figures.Pages += pages;
+    figures.Files += files;
+    figures.WithPages += pages > 0 ? 1 : 0;
+    figures.Bounces += pages == 1 && files == 0 ? 1 : 0;
+    for (std::size_t k = 0; k < figures.Goals.size() && k < session.GoalFlags.size(); ++k)
+        figures.Goals[k] += session.GoalFlags[static_cast<std::uint32_t>(k)] ? 1 : 0;
+}
+
+// Adds a later part's sums to the figures.
+void Merge(const TOverviewPart& from, TOverviewPart& into) {
+    const TOverviewFigures& part = from.Figures;
+    TOverviewFigures& figures = into.Figures;
+    if (part.Sessions == 0)
+        return;
+    figures.First = figures.Sessions == 0 ? part.First : std::min(figures.First, part.First);
+    figures.Last = figures.Sessions == 0 ? part.Last : std::max(figures.Last, part.Last);
+    figures.Sessions += part.Sessions;
+    figures.Hits += part.Hits;
+    figures.Megabytes += part.Megabytes;
+    figures.Duration += part.Duration;
+    figures.Pages += part.Pages;
+    figures.Files += part.Files;
+    figures.WithPages += part.WithPages;
+    figures.Bounces += part.Bounces;
+    for (std::size_t k = 0; k < figures.Goals.size(); ++k)
+        figures.Goals[k] += part.Goals[k];
+    into.SpeedSum += from.SpeedSum;
+    into.Speeds += from.Speeds;
+}
+
+// Sums the figures over the sessions, in parts side by side (each session's cached figures are its own).
+TOverviewFigures CalculateOverview(const std::vector<TSessionItem*>& sessions, int goalCount) {
+    const auto makePart = [goalCount] {
+        TOverviewPart part;
+        part.Figures.Goals.assign(static_cast<std::size_t>(std::max(goalCount, 0)), 0);
+        return part;
+    };
+    const std::vector<TOverviewPart> parts = CountInParts<TOverviewPart>(
+        sessions.size(), makePart, [&](TOverviewPart& part, std::size_t begin, std::size_t end) {
+            for (std::size_t j = begin; j < end; ++j)
+                AddSession(*sessions[j], part);
+        });
+    TOverviewPart total = makePart();
+    for (const TOverviewPart& part : parts)
+        Merge(part, total);
+    TOverviewFigures figures = std::move(total.Figures);
+    if (total.Speeds > 0)
+        figures.Speed = total.SpeedSum / static_cast<double>(total.Speeds);
     std::vector<bool> clientSeen;
-    double speedSum = 0;
-    std::int64_t speeds = 0;
-    for (std::size_t j = 0; j < sessions.size(); ++j) {
-        TSessionItem& session = *sessions[j];
-        const std::uint32_t serial = session.Client->Serial;
+    for (const TSessionItem* session : sessions) {
+        const std::uint32_t serial = session->Client->Serial;
         if (serial >= clientSeen.size())
             clientSeen.resize(std::max<std::size_t>(serial + 1, clientSeen.size() * 2));
         if (!clientSeen[serial]) {
             clientSeen[serial] = true;
             ++figures.Clients;
         }
-        figures.First = j == 0 ? session.StartTime : std::min(figures.First, session.StartTime);
-        figures.Last = j == 0 ? session.GetLastHitTime() : std::max(figures.Last, session.GetLastHitTime());
-        figures.Hits += session.Hits.Count();
-        figures.Megabytes += static_cast<double>(session.GetBytes()) / 1048576.0;
-        if (const double speed = session.GetSpeed(); speed > SpeedThreshold) {
-            speedSum += speed;
-            ++speeds;
-        }
-        figures.Duration += session.GetDuration();
-        const int pages = session.GetPageCount();
-        const int files = session.GetFileCount();
-        figures.Pages += pages;
-        figures.Files += files;
-        figures.WithPages += pages > 0 ? 1 : 0;
-        figures.Bounces += pages == 1 && files == 0 ? 1 : 0;
-        for (std::size_t k = 0; k < figures.Goals.size() && k < session.GoalFlags.size(); ++k)
-            figures.Goals[k] += session.GoalFlags[k] ? 1 : 0;
-        if (j % 100 == 0)
-            step();
     }
-    if (speeds > 0)
-        figures.Speed = speedSum / static_cast<double>(speeds);
     return figures;
 }
 
@@ -117,7 +158,10 @@ void TOverviewReport::UpdateResult() {
     const std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
     const int goals = static_cast<int>(CurrentGoalNames().size());
     BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + 1, 1);
-    TOverviewFigures figures = CalculateOverview(sessions, goals, [this] { StepProgress(); });
+    TOverviewFigures figures = CalculateOverview(sessions, goals);
+    // The parts ran side by side; the steps follow them.
+    for (std::size_t j = 0; j < sessions.size(); j += 100)
+        StepProgress();
     EndProgress();
     figures_ = std::move(figures);
     rowCount_ = figures_.Sessions > 0 ? FixedRowCount + goals : 0;

@@ -26,11 +26,11 @@ constexpr TNodeSettings Places = TNodeSettings::Countries;
 constexpr TNodeSettings Agents = TNodeSettings::UserAgents;
 constexpr TNodeSettings NoSettings = TNodeSettings::None;
 
-TReportNode GroupNode(int index, std::string_view caption) {
+constexpr TReportNode GroupNode(int index, std::string_view caption) {
     return {index, caption, 0, true, {}, {}, {}, {}, {}, NoSettings, {}};
 }
 
-const std::array<TReportNode, ReportNodeCount> Nodes{{
+constexpr std::array<TReportNode, ReportNodeCount> Nodes{{
     {0, "Overview", 1, false, "OverviewReport", "", "Overview", "", "", NoSettings, {}},
     GroupNode(1, "Traffic"),
     {2, "Visitors trend", 4, false, "TrendReport", "Visitors", "Visitors trend", "0", "1", Moving, {}},

@@ -49,13 +49,14 @@ void TSessionReport::UpdateResult() {
     sessions_ = std::move(sessions);
     goalNames_ = CurrentGoalNames();
     ApplySort();
-    if (SortColumn == 0)
-        std::stable_sort(
-            sessions_.begin(), sessions_.end(), [this](const TSessionItem* a, const TSessionItem* b) {
-                return SortDirection < 0 ? a->StartTime > b->StartTime : a->StartTime < b->StartTime;
-            });
-    else
+    // By start time the session order stands (it also orders starts within a second by client); descending
+    // reverses it.
+    if (SortColumn == 0) {
+        if (SortDirection < 0)
+            std::reverse(sessions_.begin(), sessions_.end());
+    } else {
         SortResult(sessions_);
+    }
     if (TReportView* frame = GetReportFrame())
         frame->ResultChanged();
 }

@@ -8,6 +8,7 @@
 #include "model/TextCompare.h"
 #include "model/TimeFormat.h"
 #include "platform/Locale.h"
+#include "reports/CountInParts.h"
 #include "reports/ModelGoalList.h"
 #include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
@@ -55,6 +56,30 @@ TMeasure MeasureOf(std::string_view value) {
     if (lower == "bps")
         return TMeasure::Bps;
     return TMeasure::None;
+}
+
+int ComparePeriods(const TTrendRec& x, const TTrendRec& y, int column) {
+    switch (column) {
+    case 0:
+        return Compare(x.PeriodNumber, y.PeriodNumber);
+    case 1:
+        return Compare(x.Value, y.Value);
+    case 2:
+        return Compare(x.Average, y.Average);
+    case 3:
+        return Compare(x.MovingAverage, y.MovingAverage);
+    default:
+        break;
+    }
+    const auto goal = static_cast<std::size_t>((column - 4) / 2);
+    if (column < 4 || goal >= x.GoalValues.size() || goal >= y.GoalValues.size())
+        return 0;
+    if (column % 2 == 0)
+        return Compare(x.GoalValues[goal], y.GoalValues[goal]);
+    // A period without value comes before the others.
+    if (x.Value == 0 || y.Value == 0)
+        return Compare(x.Value == 0 ? 0 : 1, y.Value == 0 ? 0 : 1);
+    return Compare(x.GoalValues[goal] / x.Value, y.GoalValues[goal] / y.Value);
 }
 
 } // namespace
@@ -124,13 +149,57 @@ struct TBuckets {
     double Total = 0;
 };
 
+// The earliest and latest time of the items, in parts side by side; now for no item.
 template <class Item, class TimeOf>
 void TimeRange(const std::vector<Item*>& items, TimeOf timeOf, TDateTime& first, TDateTime& last) {
+    struct TRange {
+        TDateTime First = 0;
+        TDateTime Last = 0;
+        bool Any = false;
+    };
+    const std::vector<TRange> parts = CountInParts<TRange>(
+        items.size(), [] { return TRange(); },
+        [&](TRange& range, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const auto [start, stop] = timeOf(*items[i]);
+                range.First = range.Any ? std::min(range.First, start) : start;
+                range.Last = range.Any ? std::max(range.Last, stop) : stop;
+                range.Any = true;
+            }
+        });
     first = last = Now();
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto [start, end] = timeOf(*items[i]);
-        first = i == 0 ? start : std::min(first, start);
-        last = i == 0 ? end : std::max(last, end);
+    bool any = false;
+    for (const TRange& range : parts) {
+        first = any ? std::min(first, range.First) : range.First;
+        last = any ? std::max(last, range.Last) : range.Last;
+        any = true;
+    }
+}
+
+// Counts the items into the buckets in parts side by side, each part with buckets of the same shape; add
+// counts one item into a part's buckets.
+template <class Item, class Add>
+void FillBuckets(const std::vector<Item*>& items, TBuckets& buckets, Add add) {
+    const auto makePart = [&buckets] {
+        TBuckets part;
+        part.Values.assign(buckets.Values.size(), 0);
+        part.Weights.assign(buckets.Weights.size(), 0);
+        part.Goals = buckets.Goals;
+        return part;
+    };
+    const std::vector<TBuckets> parts = CountInParts<TBuckets>(
+        items.size(), makePart, [&](TBuckets& part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                add(part, *items[i]);
+        });
+    for (const TBuckets& part : parts) {
+        for (std::size_t p = 0; p < part.Values.size(); ++p) {
+            buckets.Values[p] += part.Values[p];
+            buckets.Weights[p] += part.Weights[p];
+            for (std::size_t k = 0; k < part.Goals[p].size(); ++k)
+                buckets.Goals[p][k] += part.Goals[p][k];
+        }
+        buckets.Total += part.Total;
     }
 }
 
@@ -191,17 +260,17 @@ void TTrendReport::Compute(TComputed& made) {
             sessions, [](TSessionItem& s) { return std::pair(s.StartTime, s.GetLastHitTime()); }, first,
             last);
         makePeriods(first, last);
-        for (std::size_t i = 0; i < sessions.size(); ++i) {
-            const TSessionItem& session = *sessions[i];
+        FillBuckets(sessions, buckets, [&](TBuckets& part, const TSessionItem& session) {
             const auto p = static_cast<std::size_t>(periods->PeriodOf(session.StartTime));
-            buckets.Values[p] += 1;
-            buckets.Total += 1;
-            std::vector<double>& goals = buckets.Goals[p];
+            part.Values[p] += 1;
+            part.Total += 1;
+            std::vector<double>& goals = part.Goals[p];
             for (std::size_t k = 0; k < goals.size() && k < session.GoalFlags.size(); ++k)
                 goals[k] += session.GoalFlags[static_cast<std::uint32_t>(k)] ? 1 : 0;
-            if (i % 100 == 0)
-                StepProgress();
-        }
+        });
+        // The parts ran side by side; the steps follow them.
+        for (std::size_t i = 0; i < sessions.size(); i += 100)
+            StepProgress();
         EndProgress();
     } else {
         const std::vector<TLogItem*> hits = GetParameterFrame().FilterModelHits();
@@ -211,22 +280,21 @@ void TTrendReport::Compute(TComputed& made) {
         TimeRange(
             hits, [](const TLogItem& hit) { return std::pair(hit.Time, hit.Time); }, first, last);
         makePeriods(first, last);
-        for (std::size_t i = 0; i < hits.size(); ++i) {
-            const TLogItem& hit = *hits[i];
+        FillBuckets(hits, buckets, [&](TBuckets& part, const TLogItem& hit) {
             const auto p = static_cast<std::size_t>(periods->PeriodOf(hit.Time));
             const auto bytes = static_cast<double>(hit.GetBytes());
             if (measure == TMeasure::Hits) {
-                buckets.Values[p] += 1;
-                buckets.Total += 1;
+                part.Values[p] += 1;
+                part.Total += 1;
             } else if (measure == TMeasure::Bandwidth) {
-                buckets.Values[p] += bytes;
+                part.Values[p] += bytes;
             } else if (hit.TimeTaken > 0) {
-                buckets.Values[p] += bytes * (bytes / hit.TimeTaken);
-                buckets.Weights[p] += bytes;
+                part.Values[p] += bytes * (bytes / hit.TimeTaken);
+                part.Weights[p] += bytes;
             }
-            if (i % 100 == 0)
-                StepProgress();
-        }
+        });
+        for (std::size_t i = 0; i < hits.size(); i += 100)
+            StepProgress();
         if (measure == TMeasure::Bandwidth)
             for (double& value : buckets.Values) {
                 value /= 1048576.0;
@@ -339,7 +407,11 @@ void TTrendReport::UpdateResult() {
     movingAverageCount_ = made.MovingAverageCount;
     shown_ = made.Shown;
     ApplySort();
-    SortResult(periods_);
+    // Also the periods of a trend that shows none keep their order.
+    std::stable_sort(periods_.begin(), periods_.end(), [this](const TTrendRec& a, const TTrendRec& b) {
+        const int compared = ComparePeriods(a, b, SortColumn);
+        return SortDirection < 0 ? compared > 0 : compared < 0;
+    });
     if (TReportView* frame = GetReportFrame())
         frame->ResultChanged();
 }
@@ -390,29 +462,8 @@ std::string TTrendReport::CellText(int row, int column) const {
 }
 
 int TTrendReport::CompareRows(int a, int b, int column) const {
-    const TTrendRec& x = periods_[static_cast<std::size_t>(a)];
-    const TTrendRec& y = periods_[static_cast<std::size_t>(b)];
-    switch (column) {
-    case 0:
-        return Compare(x.PeriodNumber, y.PeriodNumber);
-    case 1:
-        return Compare(x.Value, y.Value);
-    case 2:
-        return Compare(x.Average, y.Average);
-    case 3:
-        return Compare(x.MovingAverage, y.MovingAverage);
-    default:
-        break;
-    }
-    const auto goal = static_cast<std::size_t>((column - 4) / 2);
-    if (column < 4 || goal >= x.GoalValues.size() || goal >= y.GoalValues.size())
-        return 0;
-    if (column % 2 == 0)
-        return Compare(x.GoalValues[goal], y.GoalValues[goal]);
-    // A period without value comes before the others.
-    if (x.Value == 0 || y.Value == 0)
-        return Compare(x.Value == 0 ? 0 : 1, y.Value == 0 ? 0 : 1);
-    return Compare(x.GoalValues[goal] / x.Value, y.GoalValues[goal] / y.Value);
+    return ComparePeriods(periods_[static_cast<std::size_t>(a)], periods_[static_cast<std::size_t>(b)],
+                          column);
 }
 
 bool TTrendReport::ItemMatches(int row, std::string_view text) const {
