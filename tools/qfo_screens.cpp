@@ -48,6 +48,17 @@ public:
                              const std::string&) override {
         return {};
     }
+    std::vector<std::string> OpenFileNames(const std::string&, const std::string&,
+                                           const std::string&) override {
+        return {};
+    }
+    std::string SelectFolder(const std::string&, const std::string&) override { return {}; }
+    bool AskOkCancel(const std::string& text) override {
+        Log("question (Cancel)", text);
+        return false;
+    }
+    bool ChooseColor(std::int32_t&) override { return false; }
+    int AskGlobalFiltersWarning(bool&) override { return 101; }
 
 private:
     static void Log(const char* kind, const std::string& text) { std::cerr << kind << ": " << text << "\n"; }
@@ -57,6 +68,7 @@ class TNoShell final : public TShell {
 public:
     void OpenUrl(const std::string&) override {}
     void OpenFolder(const std::string&) override {}
+    bool OpenInTextEditor(const std::string&) override { return false; }
 };
 
 std::string PictureName(int index, std::string_view caption) {

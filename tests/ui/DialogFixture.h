@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/AppServices.h"
+#include "WindowFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <functional>
+
+namespace qfo::test {
+
+// Acts on the modal dialog that the next call opens, as soon as it shows.
+inline void WhenDialogShows(std::function<void(QDialog&)> act) {
+    QTimer::singleShot(0, [act = std::move(act)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        act(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+template <class Widget>
+Widget& Child(const QObject& parent, const char* name) {
+    auto* widget = parent.findChild<Widget*>(name);
+    if (!widget)
+        throw std::runtime_error(std::string("no widget ") + name);
+    return *widget;
+}
+
+// Scripted services on fresh data folders.
+class TDialogFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { TestApplication(); }
+
+    TTempFolder home;
+    ScopedEnvironment dataHome{"XDG_DATA_HOME", home / "data"};
+    ScopedEnvironment configHome{"XDG_CONFIG_HOME", home / "config"};
+    ScopedEnvironment dataDir{"QFO_DATA_DIR", home / "common"};
+    TScriptedPrompter prompter;
+    TRecordingShell shell;
+    TFakeClock clock;
+    TAppServices services{[this] { return std::make_unique<TSettingsBackend>(home / "settings.ini"); },
+                          prompter, shell, clock};
+};
+
+} // namespace qfo::test
