@@ -232,7 +232,7 @@ void TDataFileEditorDialog::accept() {
 
 void TDataFileEditorDialog::ReloadSpiderList() const {
     TSpiderList& list = use_.FileName == GetSpiderListFileName ? static_cast<TSpiderList&>(SpiderAgentList)
-                                                                : static_cast<TSpiderList&>(SpiderDomainList);
+                                                               : static_cast<TSpiderList&>(SpiderDomainList);
     try {
         list.LoadFromFile(fileName_);
     } catch (const std::exception& error) {

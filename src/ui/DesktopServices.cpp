@@ -161,12 +161,12 @@ bool TDesktopPrompter::ChooseColor(std::int32_t& color) {
 }
 
 int TDesktopPrompter::AskGlobalFiltersWarning(bool& dontTellAgain) {
-    return AskTask("Global filters warning", "Global file filters are empty",
-                   "Log files contain lot of unnecessary hits that often don't affect stats. To reduce memory "
-                   "usage and improve processing speed, it's advisable to exclude at least some of them.",
-                   {{100, "Edit global file filters to improve performance"},
-                    {101, "I intentionally left them empty"}},
-                   true, "Don't tell me again", dontTellAgain);
+    return AskTask(
+        "Global filters warning", "Global file filters are empty",
+        "Log files contain lot of unnecessary hits that often don't affect stats. To reduce memory "
+        "usage and improve processing speed, it's advisable to exclude at least some of them.",
+        {{100, "Edit global file filters to improve performance"}, {101, "I intentionally left them empty"}},
+        true, "Don't tell me again", dontTellAgain);
 }
 
 void TDesktopShell::OpenUrl(const std::string& url) {

@@ -7,8 +7,9 @@
 namespace qfo {
 namespace {
 
-constexpr const char* UsualTypes[] = {"-*.css (Stylesheets)", "-*.js (JavaScript files)", "-*.ico (Icons)",
-                                      "-*.jpg (Jpeg images)", "-*.png (PNG images)",    "-*.gif (GIF images)"};
+constexpr const char* UsualTypes[] = {"-*.css (Stylesheets)", "-*.js (JavaScript files)",
+                                      "-*.ico (Icons)",       "-*.jpg (Jpeg images)",
+                                      "-*.png (PNG images)",  "-*.gif (GIF images)"};
 // An empty filter starts with the stylesheet, script and icon items checked.
 constexpr int CheckedWhenEmpty = 3;
 

@@ -22,7 +22,8 @@ TFilterEditorDialog::TFilterEditorDialog(QWidget* parent, const std::string& fil
         const bool exclude = entry.starts_with('-');
         (exclude ? ui_->ExcludeList : ui_->IncludeList)->addItem(ToQt(exclude ? entry.substr(1) : entry));
     }
-    connect(ui_->IncludeAddBtn, &QPushButton::clicked, this, [this] { AddFromEdit(ui_->IncludeEdit, false); });
+    connect(ui_->IncludeAddBtn, &QPushButton::clicked, this,
+            [this] { AddFromEdit(ui_->IncludeEdit, false); });
     connect(ui_->ExcludeAddBtn, &QPushButton::clicked, this, [this] { AddFromEdit(ui_->ExcludeEdit, true); });
     connect(ui_->IncludeDeleteBtn, &QPushButton::clicked, this, [this] { DeleteSelected(ui_->IncludeList); });
     connect(ui_->ExcludeDeleteBtn, &QPushButton::clicked, this, [this] { DeleteSelected(ui_->ExcludeList); });

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "ui/AppServices.h"
 #include "WindowFixture.h"
+#include "ui/AppServices.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 namespace qfo::test {
@@ -33,6 +34,10 @@ Widget& Child(const QObject& parent, const char* name) {
 class TDialogFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { TestApplication(); }
+
+    TDialogFixture() { std::filesystem::create_directories(home / "common"); }
+    // A file of the common data folder.
+    std::string Common(std::string_view name) const { return home / "common" + "/" + std::string(name); }
 
     TTempFolder home;
     ScopedEnvironment dataHome{"XDG_DATA_HOME", home / "data"};

@@ -14,7 +14,8 @@ namespace {
 
 class FilterEditorTest : public TDialogFixture {
 protected:
-    std::string Edit(std::string filter, const std::function<void(QDialog&)>& act, bool* confirmed = nullptr) {
+    std::string Edit(std::string filter, const std::function<void(QDialog&)>& act,
+                     bool* confirmed = nullptr) {
         WhenDialogShows([act](QDialog& dialog) {
             act(dialog);
             if (dialog.isVisible())
