@@ -8,6 +8,7 @@
 #include "ui/AppServices.h"
 #include "ui/Help.h"
 #include "ui/QtText.h"
+#include "ui/RowGrid.h"
 #include "ui_DataFileEditorDialog.h"
 
 #include <QHeaderView>
@@ -46,6 +47,7 @@ TDataFileEditorDialog::TDataFileEditorDialog(QWidget* parent, const TDataFileUse
     , fileName_(std::move(fileName))
     , services_(services) {
     ui_->setupUi(this);
+    rows_ = new TRowGrid(*ui_->Grid, services.Prompter);
     setWindowTitle(ToQt(use.Caption));
     QTableWidget* grid = ui_->Grid;
     grid->setColumnCount(static_cast<int>(use.Headers.size()));
@@ -59,23 +61,20 @@ TDataFileEditorDialog::TDataFileEditorDialog(QWidget* parent, const TDataFileUse
     grid->verticalHeader()->hide();
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setTabKeyNavigation(true);
-    grid->setRowCount(1);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     grid->installEventFilter(this);
     resize(std::max(400, grid->columnCount() * (ColumnWidth + 1) + 50), 400);
 
-    connect(grid, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) { CurrentCellChanged(row, previousRow); });
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& at) {
         if (const QModelIndex index = grid->indexAt(at); index.isValid())
             grid->setCurrentCell(index.row(), index.column());
         QMenu menu(this);
-        menu.addAction("&New", this, &TDataFileEditorDialog::NewRow);
-        menu.addAction("&Delete", this, &TDataFileEditorDialog::DeleteRow);
+        menu.addAction("&New", rows_, &TRowGrid::NewRow);
+        menu.addAction("&Delete", rows_, &TRowGrid::DeleteRow);
         menu.exec(grid->viewport()->mapToGlobal(at));
     });
-    connect(ui_->NewRowBtn, &QPushButton::clicked, this, &TDataFileEditorDialog::NewRow);
-    connect(ui_->DeleteRowBtn, &QPushButton::clicked, this, &TDataFileEditorDialog::DeleteRow);
+    connect(ui_->NewRowBtn, &QPushButton::clicked, rows_, &TRowGrid::NewRow);
+    connect(ui_->DeleteRowBtn, &QPushButton::clicked, rows_, &TRowGrid::DeleteRow);
     connect(ui_->ExternalEditorBtn, &QPushButton::clicked, this, &TDataFileEditorDialog::EditExternally);
     connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -83,18 +82,6 @@ TDataFileEditorDialog::TDataFileEditorDialog(QWidget* parent, const TDataFileUse
 }
 
 TDataFileEditorDialog::~TDataFileEditorDialog() = default;
-
-QString TDataFileEditorDialog::Cell(int row, int column) const {
-    const QTableWidgetItem* item = ui_->Grid->item(row, column);
-    return item ? item->text() : QString();
-}
-
-bool TDataFileEditorDialog::RowIsEmpty(int row) const {
-    for (int column = 0; column < ui_->Grid->columnCount(); ++column)
-        if (!Cell(row, column).trimmed().isEmpty())
-            return false;
-    return true;
-}
 
 void TDataFileEditorDialog::LoadFile() {
     const std::vector<std::string> lines = ReadReferenceLines(fileName_);
@@ -122,7 +109,7 @@ void TDataFileEditorDialog::LoadFile() {
 void TDataFileEditorDialog::AddRow(const std::vector<std::string>& values) {
     QTableWidget* grid = ui_->Grid;
     const int last = grid->rowCount() - 1;
-    if (!Cell(last, 0).trimmed().isEmpty())
+    if (!rows_->Cell(last, 0).trimmed().isEmpty())
         grid->setRowCount(last + 2);
     const int row = grid->rowCount() - 1;
     for (std::size_t column = 0; column < values.size() && column < use_.Headers.size(); ++column)
@@ -142,67 +129,15 @@ void TDataFileEditorDialog::SaveFile() const {
     };
     std::string text = "# " + line([&](int column) { return std::string(use_.Headers[column]); });
     for (int row = 0; row < grid->rowCount(); ++row)
-        if (!RowIsEmpty(row))
-            text += line([&](int column) { return ToStd(Cell(row, column)); });
+        if (!rows_->RowIsEmpty(row))
+            text += line([&](int column) { return ToStd(rows_->Cell(row, column)); });
     WriteFileAtomically(fileName_, text);
-}
-
-void TDataFileEditorDialog::NewRow() {
-    QTableWidget* grid = ui_->Grid;
-    const int row = grid->currentRow();
-    const int column = std::max(grid->currentColumn(), 0);
-    if (row == grid->rowCount() - 1 && Cell(row, column).trimmed().isEmpty())
-        return;
-    grid->setRowCount(grid->rowCount() + 1);
-    grid->setCurrentCell(grid->rowCount() - 1, 0);
-}
-
-void TDataFileEditorDialog::DeleteRow() {
-    QTableWidget* grid = ui_->Grid;
-    const int row = grid->currentRow();
-    if (row < 0)
-        return;
-    if (!RowIsEmpty(row) && !services_.Prompter.AskYesNo("Are you sure you want to delete selected item?"))
-        return;
-    if (grid->rowCount() == 1) {
-        for (int column = 0; column < grid->columnCount(); ++column)
-            delete grid->takeItem(row, column);
-        return;
-    }
-    removingEmptyRow_ = true;
-    grid->removeRow(row);
-    removingEmptyRow_ = false;
-}
-
-void TDataFileEditorDialog::CurrentCellChanged(int row, int previousRow) {
-    QTableWidget* grid = ui_->Grid;
-    if (removingEmptyRow_ || row == previousRow || previousRow < 0 || row < 0 ||
-        previousRow >= grid->rowCount() || grid->rowCount() == 1 || !RowIsEmpty(previousRow))
-        return;
-    // An empty row that the cursor leaves goes; the same data row stays current.
-    removingEmptyRow_ = true;
-    const int column = grid->currentColumn();
-    grid->removeRow(previousRow);
-    grid->setCurrentCell(row > previousRow ? row - 1 : row, column);
-    removingEmptyRow_ = false;
 }
 
 bool TDataFileEditorDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched != ui_->Grid || event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    QTableWidget* grid = ui_->Grid;
-    const bool lastRow = grid->currentRow() == grid->rowCount() - 1;
-    if (key->key() == Qt::Key_Insert || (key->key() == Qt::Key_Down && lastRow) ||
-        (key->key() == Qt::Key_Tab && lastRow && grid->currentColumn() == grid->columnCount() - 1)) {
-        NewRow();
-        return true;
-    }
-    if (key->key() == Qt::Key_Delete && key->modifiers() & Qt::ControlModifier) {
-        DeleteRow();
-        return true;
-    }
-    if (key->key() == Qt::Key_Escape) {
+    if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         reject();
         return true;
     }

@@ -14,6 +14,7 @@ class DataFileEditorDialog;
 namespace qfo {
 
 struct TAppServices;
+class TRowGrid;
 
 // One editable reference file: the editor's caption, its column headers and the file of the common folder.
 struct TDataFileUse {
@@ -39,8 +40,6 @@ public:
     // Writes the grid whole; raises std::runtime_error (the old file kept) when it cannot.
     void SaveFile() const;
     void AddRow(const std::vector<std::string>& values);
-    void NewRow();
-    void DeleteRow();
 
     void accept() override;
 
@@ -49,9 +48,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    bool RowIsEmpty(int row) const;
-    QString Cell(int row, int column) const;
-    void CurrentCellChanged(int row, int previousRow);
     void EditExternally();
     // Reads the saved spider list into the program's list and has the model decide its robots again.
     void ReloadSpiderList() const;
@@ -60,7 +56,7 @@ private:
     const TDataFileUse& use_;
     std::string fileName_;
     TAppServices& services_;
-    bool removingEmptyRow_ = false;
+    TRowGrid* rows_ = nullptr; // owned by the grid
 };
 
 // The data-file editor on the use's file; true when it was closed with "Ok" (the file then saved).
