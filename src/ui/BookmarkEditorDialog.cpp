@@ -16,7 +16,7 @@ TBookmarkEditorDialog::TBookmarkEditorDialog(QWidget* parent, const TBookmarkIte
     , ui_(std::make_unique<Ui::BookmarkEditorDialog>())
     , services_(services) {
     ui_->setupUi(this);
-    ui_->edName->setText(ToQt(bookmark.Name));
+    ui_->edName->setText(ToQString(bookmark.Name));
     ui_->CheckBox1->setChecked(bookmark.IsGlobal);
     connect(ui_->OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -25,7 +25,7 @@ TBookmarkEditorDialog::TBookmarkEditorDialog(QWidget* parent, const TBookmarkIte
 TBookmarkEditorDialog::~TBookmarkEditorDialog() = default;
 
 void TBookmarkEditorDialog::Apply(TBookmarkItem& bookmark) const {
-    bookmark.Name = ToStd(ui_->edName->text().trimmed());
+    bookmark.Name = ToStdString(ui_->edName->text().trimmed());
     bookmark.IsGlobal = ui_->CheckBox1->isChecked();
 }
 

@@ -48,12 +48,12 @@ TDataFileEditorDialog::TDataFileEditorDialog(QWidget* parent, const TDataFileUse
     , services_(services) {
     ui_->setupUi(this);
     rows_ = new TRowGrid(*ui_->Grid, services.Prompter);
-    setWindowTitle(ToQt(use.Caption));
+    setWindowTitle(ToQString(use.Caption));
     QTableWidget* grid = ui_->Grid;
     grid->setColumnCount(static_cast<int>(use.Headers.size()));
     QStringList headers;
     for (const std::string_view header : use.Headers)
-        headers << ToQt(header);
+        headers << ToQString(header);
     grid->setHorizontalHeaderLabels(headers);
     grid->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
     grid->horizontalHeader()->setStretchLastSection(true);
@@ -113,7 +113,7 @@ void TDataFileEditorDialog::AddRow(const std::vector<std::string>& values) {
         grid->setRowCount(last + 2);
     const int row = grid->rowCount() - 1;
     for (std::size_t column = 0; column < values.size() && column < use_.Headers.size(); ++column)
-        grid->setItem(row, static_cast<int>(column), new QTableWidgetItem(ToQt(values[column])));
+        grid->setItem(row, static_cast<int>(column), new QTableWidgetItem(ToQString(values[column])));
     grid->setCurrentCell(row, 0);
 }
 
@@ -130,7 +130,7 @@ void TDataFileEditorDialog::SaveFile() const {
     std::string text = "# " + line([&](int column) { return std::string(use_.Headers[column]); });
     for (int row = 0; row < grid->rowCount(); ++row)
         if (!rows_->RowIsEmpty(row))
-            text += line([&](int column) { return ToStd(rows_->Cell(row, column)); });
+            text += line([&](int column) { return ToStdString(rows_->Cell(row, column)); });
     WriteFileAtomically(fileName_, text);
 }
 

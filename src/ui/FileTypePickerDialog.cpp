@@ -15,7 +15,7 @@ constexpr int CheckedWhenEmpty = 3;
 
 // An item's mask: its text up to the first blank.
 std::string MaskOf(const QListWidgetItem* item) {
-    const std::string text = ToStd(item->text());
+    const std::string text = ToStdString(item->text());
     return text.substr(0, text.find(' '));
 }
 
@@ -43,7 +43,7 @@ TFileTypePickerDialog::TFileTypePickerDialog(QWidget* parent, const std::string&
                 found = true;
             }
         if (!found)
-            AddItem(ui_->TypesList, ToQt(entry), true);
+            AddItem(ui_->TypesList, ToQString(entry), true);
     }
     connect(ui_->OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

@@ -20,7 +20,8 @@ TFilterEditorDialog::TFilterEditorDialog(QWidget* parent, const std::string& fil
         if (entry == "-")
             continue;
         const bool exclude = entry.starts_with('-');
-        (exclude ? ui_->ExcludeList : ui_->IncludeList)->addItem(ToQt(exclude ? entry.substr(1) : entry));
+        (exclude ? ui_->ExcludeList : ui_->IncludeList)
+            ->addItem(ToQString(exclude ? entry.substr(1) : entry));
     }
     connect(ui_->IncludeAddBtn, &QPushButton::clicked, this,
             [this] { AddFromEdit(ui_->IncludeEdit, false); });
@@ -69,7 +70,8 @@ bool TFilterEditorDialog::AddEntries(const std::string& text, bool typedOnExclud
             continue;
         const bool dashed = entry.starts_with('-');
         const bool toExclude = dashed != typedOnExcludeSide;
-        (toExclude ? ui_->ExcludeList : ui_->IncludeList)->addItem(ToQt(dashed ? entry.substr(1) : entry));
+        (toExclude ? ui_->ExcludeList : ui_->IncludeList)
+            ->addItem(ToQString(dashed ? entry.substr(1) : entry));
     }
     return true;
 }
@@ -77,7 +79,7 @@ bool TFilterEditorDialog::AddEntries(const std::string& text, bool typedOnExclud
 void TFilterEditorDialog::AddFromEdit(QLineEdit* edit, bool excludeSide) {
     if (edit->text().isEmpty())
         return;
-    if (AddEntries(ToStd(edit->text()), excludeSide))
+    if (AddEntries(ToStdString(edit->text()), excludeSide))
         edit->clear();
 }
 
@@ -103,7 +105,7 @@ std::string TFilterEditorDialog::FilterText() const {
         for (int row = 0; row < list->count(); ++row) {
             if (!text.empty())
                 text += "; ";
-            text += prefix + ToStd(list->item(row)->text());
+            text += prefix + ToStdString(list->item(row)->text());
         }
     };
     append(ui_->IncludeList, "");

@@ -84,13 +84,13 @@ TLogLocationDialog::TLogLocationDialog(QWidget* parent, const TLocation& locatio
     ui_->setupUi(this);
     ui_->FTPPortE->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), ui_->FTPPortE));
     for (QLabel* hint : {ui_->FTPFolderHint, ui_->HTTPFolderHint})
-        hint->setToolTip(ToQt(GetDownloadFolder()));
+        hint->setToolTip(ToQString(GetDownloadFolder()));
     for (int i = 0; i < std::min(RecentFoldersShown, recentFolders.Count()); ++i) {
         if (recentFolders[i].empty())
             continue;
-        ui_->QFOFolderE->addItem(ToQt(recentFolders[i]));
-        ui_->FTPFolderE->addItem(ToQt(FolderPart(recentFolders[i])));
-        ui_->HTTPFolderE->addItem(ToQt(FolderPart(recentFolders[i])));
+        ui_->QFOFolderE->addItem(ToQString(recentFolders[i]));
+        ui_->FTPFolderE->addItem(ToQString(FolderPart(recentFolders[i])));
+        ui_->HTTPFolderE->addItem(ToQString(FolderPart(recentFolders[i])));
     }
     connect(ui_->TypeCB, &QComboBox::currentIndexChanged, ui_->Pages, &QStackedWidget::setCurrentIndex);
     connect(ui_->FTPDeleteOldCB, &QCheckBox::toggled, ui_->FTPDeleteOldDays, &QWidget::setEnabled);
@@ -108,27 +108,27 @@ TLogLocationDialog::TLogLocationDialog(QWidget* parent, const TLocation& locatio
     if (page == FTPPage) {
         const std::string url = location.GetDownloadUrl();
         const std::string_view root = ExtractURLRoot(url);
-        ui_->FTPServerE->setText(ToQt(root));
+        ui_->FTPServerE->setText(ToQString(root));
         ui_->FTPPathE->setText(
-            ToQt(std::string_view(url).substr(root.size() - (root.ends_with('/') ? 1 : 0))));
+            ToQString(std::string_view(url).substr(root.size() - (root.ends_with('/') ? 1 : 0))));
         ui_->FTPPortE->setText(QString::number(location.GetFTPPort()));
         ui_->FTPPassiveCB->setChecked(location.GetFTPPassive());
         ui_->FTPResumeCB->setChecked(location.GetFTPResume());
         ui_->FTPDeleteOldCB->setChecked(location.GetFTPDeleteOld());
         ui_->FTPDeleteOldDays->setValue(location.GetFTPDeleteOldDays());
-        ui_->FTPUserE->setText(ToQt(location.GetUsername()));
-        ui_->FTPPasswordE->setText(ToQt(location.GetPassword()));
-        ui_->FTPFolderE->setEditText(ToQt(location.GetLogFileFolder()));
+        ui_->FTPUserE->setText(ToQString(location.GetUsername()));
+        ui_->FTPPasswordE->setText(ToQString(location.GetPassword()));
+        ui_->FTPFolderE->setEditText(ToQString(location.GetLogFileFolder()));
     } else if (page == HTTPPage) {
-        ui_->HTTPUrlE->setText(ToQt(location.GetDownloadUrl()));
-        ui_->HTTPUserE->setText(ToQt(location.GetUsername()));
-        ui_->HTTPPasswordE->setText(ToQt(location.GetPassword()));
-        ui_->HTTPFolderE->setEditText(ToQt(location.GetLogFileFolder()));
+        ui_->HTTPUrlE->setText(ToQString(location.GetDownloadUrl()));
+        ui_->HTTPUserE->setText(ToQString(location.GetUsername()));
+        ui_->HTTPPasswordE->setText(ToQString(location.GetPassword()));
+        ui_->HTTPFolderE->setEditText(ToQString(location.GetLogFileFolder()));
     } else {
-        ui_->QFOFolderE->setEditText(ToQt(location.GetLogFileFolder() + location.GetLogFileWildcard()));
+        ui_->QFOFolderE->setEditText(ToQString(location.GetLogFileFolder() + location.GetLogFileWildcard()));
         ui_->RecursiveCB->setChecked(location.GetLogFileRecursive());
     }
-    ui_->PrefixE->setText(ToQt(location.GetPrefix()));
+    ui_->PrefixE->setText(ToQString(location.GetPrefix()));
 }
 
 TLogLocationDialog::~TLogLocationDialog() = default;
@@ -139,13 +139,13 @@ std::string TLogLocationDialog::Problem() const {
         const QString port = ui_->FTPPortE->text();
         if (!port.isEmpty() && (port.toInt() < 1 || port.toInt() > 65535))
             return "The port must be a number from 1 to 65535.";
-        if (HasCredentials(ToStd(ui_->FTPServerE->text())))
+        if (HasCredentials(ToStdString(ui_->FTPServerE->text())))
             return "Please enter the user name and the password in their own fields, not in the server "
                    "address.";
         break;
     }
     case HTTPPage:
-        if (HasCredentials(ToStd(ui_->HTTPUrlE->text())))
+        if (HasCredentials(ToStdString(ui_->HTTPUrlE->text())))
             return "Please enter the user name and the password in their own fields, not in the URL.";
         break;
     default:
@@ -168,13 +168,13 @@ void TLogLocationDialog::Apply(TLocation& location) {
     location.SetLocationType(page == FTPPage ? "FTP" : page == HTTPPage ? "HTTP" : "Local");
     std::vector<TLocation*> written;
     if (page == FTPPage && !ui_->FTPServerE->text().isEmpty()) {
-        std::string server = ToStd(ui_->FTPServerE->text());
+        std::string server = ToStdString(ui_->FTPServerE->text());
         if (server.ends_with('/'))
             server.pop_back();
-        std::string path = ToStd(ui_->FTPPathE->text());
+        std::string path = ToStdString(ui_->FTPPathE->text());
         if (!path.starts_with('/'))
             path.insert(path.begin(), '/');
-        ui_->FTPPathE->setText(ToQt(path));
+        ui_->FTPPathE->setText(ToQString(path));
         std::string url = server + path;
         if (url.find("://") == std::string::npos)
             url = "ftps://" + url;
@@ -183,24 +183,24 @@ void TLogLocationDialog::Apply(TLocation& location) {
         const int port = ui_->FTPPortE->text().toInt(&isNumber);
         location.SetFTPPort(isNumber ? port : DefaultFTPPort);
         location.SetFTPPassive(ui_->FTPPassiveCB->isChecked());
-        location.SetUsername(ToStd(ui_->FTPUserE->text()));
-        location.SetPassword(ToStd(ui_->FTPPasswordE->text()));
+        location.SetUsername(ToStdString(ui_->FTPUserE->text()));
+        location.SetPassword(ToStdString(ui_->FTPPasswordE->text()));
         location.SetFTPResume(ui_->FTPResumeCB->isChecked());
-        location.SetLogFileFolder(Unquoted(ToStd(ui_->FTPFolderE->currentText())));
+        location.SetLogFileFolder(Unquoted(ToStdString(ui_->FTPFolderE->currentText())));
         location.SetFTPDeleteOld(ui_->FTPDeleteOldCB->isChecked());
         location.SetFTPDeleteOldDays(ui_->FTPDeleteOldDays->value());
         written.push_back(&location);
     } else if (page == HTTPPage && !ui_->HTTPUrlE->text().isEmpty()) {
-        std::string url = ToStd(ui_->HTTPUrlE->text());
+        std::string url = ToStdString(ui_->HTTPUrlE->text());
         if (url.find("://") == std::string::npos)
             url = "https://" + url;
         location.SetDownloadUrl(url);
-        location.SetUsername(ToStd(ui_->HTTPUserE->text()));
-        location.SetPassword(ToStd(ui_->HTTPPasswordE->text()));
-        location.SetLogFileFolder(Unquoted(ToStd(ui_->HTTPFolderE->currentText())));
+        location.SetUsername(ToStdString(ui_->HTTPUserE->text()));
+        location.SetPassword(ToStdString(ui_->HTTPPasswordE->text()));
+        location.SetLogFileFolder(Unquoted(ToStdString(ui_->HTTPFolderE->currentText())));
         written.push_back(&location);
     } else if (page == LocalPage && !ui_->QFOFolderE->currentText().isEmpty()) {
-        const std::vector<std::string> names = FileNames(ToStd(ui_->QFOFolderE->currentText()));
+        const std::vector<std::string> names = FileNames(ToStdString(ui_->QFOFolderE->currentText()));
         for (std::size_t i = 0; i < names.size(); ++i) {
             TLocation& target = i == 0 ? location : location.GetOwner().AddLocation();
             if (i > 0) {
@@ -215,12 +215,12 @@ void TLogLocationDialog::Apply(TLocation& location) {
     }
     for (TLocation* target : written) {
         target->SetLogFileFolder(WithFinalSlash(target->GetLogFileFolder()));
-        target->SetPrefix(ToStd(ui_->PrefixE->text()));
+        target->SetPrefix(ToStdString(ui_->PrefixE->text()));
     }
 }
 
 void TLogLocationDialog::BrowseFiles() {
-    const std::string text = ToStd(ui_->QFOFolderE->currentText());
+    const std::string text = ToStdString(ui_->QFOFolderE->currentText());
     const std::vector<std::string> files = services_.Prompter.OpenFileNames(
         "Open Quarry Fen Orbit file",
         "All files (*.*)|*|Log files (*.log)|*.log|Zip files (*.zip)|*.zip|GZip files (*.gz)|*.gz",
@@ -231,14 +231,14 @@ void TLogLocationDialog::BrowseFiles() {
     if (files.size() > 1)
         for (const std::string& file : files)
             chosen += (chosen.empty() ? "\"" : " \"") + file + "\"";
-    ui_->QFOFolderE->setEditText(ToQt(chosen));
+    ui_->QFOFolderE->setEditText(ToQString(chosen));
 }
 
 void TLogLocationDialog::BrowseFolder(QComboBox* combo) {
     const std::string folder = services_.Prompter.SelectFolder("Select folder to store downloaded log files",
-                                                               ToStd(combo->currentText()));
+                                                               ToStdString(combo->currentText()));
     if (!folder.empty())
-        combo->setEditText(ToQt(WithFinalSlash(folder)));
+        combo->setEditText(ToQString(WithFinalSlash(folder)));
 }
 
 void TLogLocationDialog::keyPressEvent(QKeyEvent* event) {

@@ -107,11 +107,11 @@ void TOptionsDialog::LoadControls() {
                 box->setChecked(VarToBool(value));
             else if (auto* combo = qobject_cast<QComboBox*>(control)) {
                 if (combo->isEditable())
-                    combo->setEditText(ToQt(VarToStr(value)));
+                    combo->setEditText(ToQString(VarToStr(value)));
                 else
                     combo->setCurrentIndex(VarToInt(value));
             } else if (auto* edit = qobject_cast<QLineEdit*>(control))
-                edit->setText(ToQt(VarToStr(value)));
+                edit->setText(ToQString(VarToStr(value)));
             else if (auto* spin = qobject_cast<QSpinBox*>(control))
                 spin->setValue(VarToInt(value));
             else if (IsShape(control))
@@ -151,10 +151,10 @@ bool TOptionsDialog::SaveControls() {
         if (auto* box = qobject_cast<QCheckBox*>(control))
             value = box->isChecked();
         else if (auto* combo = qobject_cast<QComboBox*>(control))
-            value = combo->isEditable() ? TSettingValue(ToStd(combo->currentText()))
+            value = combo->isEditable() ? TSettingValue(ToStdString(combo->currentText()))
                                         : TSettingValue(static_cast<std::int32_t>(combo->currentIndex()));
         else if (auto* edit = qobject_cast<QLineEdit*>(control))
-            value = ToStd(edit->text());
+            value = ToStdString(edit->text());
         else if (auto* spin = qobject_cast<QSpinBox*>(control))
             value = static_cast<std::int32_t>(spin->value());
         else if (IsShape(control))
@@ -217,7 +217,7 @@ void TOptionsDialog::PickColor(QWidget* shape) {
 
 void TOptionsDialog::ShowCacheSize() {
     ui_->CacheSizeLabel->setText(
-        ToQt("Size on disk: " + BytesToStr(static_cast<std::int64_t>(CacheOfSettings().GetSize()))));
+        ToQString("Size on disk: " + BytesToStr(static_cast<std::int64_t>(CacheOfSettings().GetSize()))));
 }
 
 void TOptionsDialog::ClearCache() {

@@ -142,7 +142,7 @@ void TProjectPropertiesDialog::ReadRecentLists() {
     for (int list = 1; list < RecentListCount; ++list)
         for (const std::string& line : recent_[list].Lines())
             if (!line.empty())
-                combos[list]->addItem(ToQt(line));
+                combos[list]->addItem(ToQString(line));
 }
 
 void TProjectPropertiesDialog::UpdateRecentLists() {
@@ -150,7 +150,7 @@ void TProjectPropertiesDialog::UpdateRecentLists() {
         std::string type = project_.GetLocation(row).GetLocationType();
         if (type != "Local" && type != "LOCAL" && type != "local")
             continue;
-        const std::string line = ToStd(ui_->FilesLB->item(row)->text());
+        const std::string line = ToStdString(ui_->FilesLB->item(row)->text());
         const auto slash = line.rfind('/');
         recent_[Folders].AddRecent((slash == std::string::npos ? std::string() : line.substr(0, slash + 1)) +
                                    "*.*");
@@ -162,7 +162,7 @@ void TProjectPropertiesDialog::UpdateRecentLists() {
         {StatusFilter, ui_->StatusFilterE}};
     for (const auto& [list, combo] : texts)
         if (!combo->currentText().isEmpty())
-            recent_[list].AddRecent(ToStd(combo->currentText()));
+            recent_[list].AddRecent(ToStdString(combo->currentText()));
 }
 
 void TProjectPropertiesDialog::WriteRecentLists() {
@@ -197,13 +197,13 @@ void TProjectPropertiesDialog::FillControls() {
         ui_->StopDTP->setDate(ToDate(today));
     }
     UpdatePeriodControls();
-    ui_->QFODomainE->setEditText(ToQt(project_.GetOwnDomain()));
-    ui_->QFOIndexFileE->setEditText(ToQt(project_.GetIndexFile()));
-    ui_->FileFilterE->setEditText(ToQt(project_.GetFileFilter()));
-    ui_->HostFilterE->setEditText(ToQt(project_.GetHostFilter()));
-    ui_->QueryFilterE->setEditText(ToQt(project_.GetQueryFilter()));
-    ui_->ReferrerFilterE->setEditText(ToQt(project_.GetReferrerFilter()));
-    ui_->StatusFilterE->setEditText(ToQt(project_.GetStatusFilter()));
+    ui_->QFODomainE->setEditText(ToQString(project_.GetOwnDomain()));
+    ui_->QFOIndexFileE->setEditText(ToQString(project_.GetIndexFile()));
+    ui_->FileFilterE->setEditText(ToQString(project_.GetFileFilter()));
+    ui_->HostFilterE->setEditText(ToQString(project_.GetHostFilter()));
+    ui_->QueryFilterE->setEditText(ToQString(project_.GetQueryFilter()));
+    ui_->ReferrerFilterE->setEditText(ToQString(project_.GetReferrerFilter()));
+    ui_->StatusFilterE->setEditText(ToQString(project_.GetStatusFilter()));
     const auto minutes = std::llround(project_.GetTimeCorrection() * 1440);
     ui_->HourSE->setValue(static_cast<int>(minutes / 60));
     ui_->MinSE->setValue(static_cast<int>(minutes % 60));
@@ -216,8 +216,8 @@ void TProjectPropertiesDialog::FillControls() {
     ui_->RewriteGrid->setRowCount(std::max(rules, 1));
     for (int i = 0; i < rules; ++i) {
         const TURIReplacement rule = project_.GetURIReplacement(i);
-        ui_->RewriteGrid->setItem(i, 0, new QTableWidgetItem(ToQt(rule.Search)));
-        ui_->RewriteGrid->setItem(i, 1, new QTableWidgetItem(ToQt(rule.Replace)));
+        ui_->RewriteGrid->setItem(i, 0, new QTableWidgetItem(ToQString(rule.Search)));
+        ui_->RewriteGrid->setItem(i, 1, new QTableWidgetItem(ToQString(rule.Replace)));
     }
     filling_ = false;
     modified_ = false;
@@ -227,7 +227,7 @@ void TProjectPropertiesDialog::FillFiles() {
     const int current = ui_->FilesLB->currentRow();
     ui_->FilesLB->clear();
     for (int i = 0; i < project_.GetLocationCount(); ++i)
-        ui_->FilesLB->addItem(ToQt(project_.GetLocation(i).GetDisplayText()));
+        ui_->FilesLB->addItem(ToQString(project_.GetLocation(i).GetDisplayText()));
     if (current >= 0 && current < ui_->FilesLB->count())
         ui_->FilesLB->setCurrentRow(current, QItemSelectionModel::NoUpdate);
     UpdateButtons();
@@ -260,7 +260,7 @@ bool TProjectPropertiesDialog::CheckFilters() {
     for (QComboBox* combo :
          {ui_->FileFilterE, ui_->HostFilterE, ui_->QueryFilterE, ui_->ReferrerFilterE, ui_->StatusFilterE}) {
         try {
-            CheckWildcardFilter(ToStd(combo->currentText()));
+            CheckWildcardFilter(ToStdString(combo->currentText()));
         } catch (const EMaskError&) {
             services_.Prompter.ShowError("Invalid mask");
             ui_->PageControl1->setCurrentWidget(ui_->FiltersTab);
@@ -284,16 +284,17 @@ void TProjectPropertiesDialog::ApplyFields() {
         project_.SetLastDays(0);
         project_.SetReadBetween(false);
     }
-    project_.SetOwnDomain(ToStd(ui_->QFODomainE->currentText()));
-    project_.SetIndexFile(ToStd(ui_->QFOIndexFileE->currentText()));
-    project_.SetFileFilter(ToStd(ui_->FileFilterE->currentText()));
-    project_.SetHostFilter(ToStd(ui_->HostFilterE->currentText()));
-    project_.SetQueryFilter(ToStd(ui_->QueryFilterE->currentText()));
-    project_.SetReferrerFilter(ToStd(ui_->ReferrerFilterE->currentText()));
-    project_.SetStatusFilter(ToStd(ui_->StatusFilterE->currentText()));
+    project_.SetOwnDomain(ToStdString(ui_->QFODomainE->currentText()));
+    project_.SetIndexFile(ToStdString(ui_->QFOIndexFileE->currentText()));
+    project_.SetFileFilter(ToStdString(ui_->FileFilterE->currentText()));
+    project_.SetHostFilter(ToStdString(ui_->HostFilterE->currentText()));
+    project_.SetQueryFilter(ToStdString(ui_->QueryFilterE->currentText()));
+    project_.SetReferrerFilter(ToStdString(ui_->ReferrerFilterE->currentText()));
+    project_.SetStatusFilter(ToStdString(ui_->StatusFilterE->currentText()));
     project_.ClearURIReplacements();
     for (int row = 0; row < ui_->RewriteGrid->rowCount(); ++row)
-        project_.AddURIReplacement(ToStd(rewrites_->Cell(row, 0)), ToStd(rewrites_->Cell(row, 1)));
+        project_.AddURIReplacement(ToStdString(rewrites_->Cell(row, 0)),
+                                   ToStdString(rewrites_->Cell(row, 1)));
 }
 
 bool TProjectPropertiesDialog::ApplyChecked() {
@@ -395,16 +396,16 @@ void TProjectPropertiesDialog::RemoveLocations() {
 }
 
 void TProjectPropertiesDialog::EditFilterOf(QComboBox* combo) {
-    std::string text = ToStd(combo->currentText());
+    std::string text = ToStdString(combo->currentText());
     const std::string old = text;
     if (EditFilter(this, text, services_.Prompter) && text != old)
-        combo->setEditText(ToQt(text));
+        combo->setEditText(ToQString(text));
 }
 
 void TProjectPropertiesDialog::PickFileTypes() {
-    std::string text = ToStd(ui_->FileFilterE->currentText());
+    std::string text = ToStdString(ui_->FileFilterE->currentText());
     if (qfo::PickFileTypes(this, text))
-        ui_->FileFilterE->setEditText(ToQt(text));
+        ui_->FileFilterE->setEditText(ToQString(text));
 }
 
 void TProjectPropertiesDialog::keyPressEvent(QKeyEvent* event) {

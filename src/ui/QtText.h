@@ -6,13 +6,14 @@
 
 namespace qfo {
 
-// Texts between the core's UTF-8 strings and the widgets.
-inline QString ToQt(std::string_view text) {
+// Log-derived bytes as shown text: bytes that are not UTF-8 show as replacement characters.
+inline QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-inline std::string ToStd(const QString& text) {
-    return text.toStdString();
+inline std::string ToStdString(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 } // namespace qfo
