@@ -1,16 +1,16 @@
 #pragma once
 
-// The 2,000,000-line model of the benchmarks: the real combined log, parsed once, replayed 200 times with
-// shifted client addresses and dates (so clients and sessions grow as in a long log), then finished.
-
+// The 2,000,000-hit model of the benchmarks: the real combined log of the shared data, parsed once and
+// replayed 200 times through the builder with shifted client addresses and dates (so clients and sessions
+// grow as in a long log), then finished.
 #include "loading/BuilderFromLogFile.h"
 #include "model/FreeAndNilThread.h"
 #include "model/Globals.h"
-#include "model/HitStore.h"
 #include "model/IDList.h"
 #include "model/QuarryModel.h"
 #include "model/RegistryCenter.h"
 
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
 #include <malloc.h>
@@ -20,8 +20,8 @@
 
 namespace qfo::bench {
 
-inline constexpr int Copies = 200;
-inline constexpr double DaysPerCopy = 4; // the log covers four days
+constexpr int Copies = 200;
+constexpr double DaysPerCopy = 4; // the log covers four days
 
 inline std::vector<qfo::TLogDataRec> ParsedRecords() {
     std::ifstream in(QFO_SHARED_DATA "/real-logs/elastic/apache_logs", std::ios::binary);
@@ -36,13 +36,6 @@ inline std::vector<qfo::TLogDataRec> ParsedRecords() {
         if (parser.ParseLine(line) == qfo::TParseResult::Parsed)
             records.push_back(parser.LogData);
     return records;
-}
-
-// Bytes of live heap blocks, also those big enough to be mapped on their own.
-inline std::size_t HeapInUse() {
-    qfo::WaitForBackgroundFreeing();
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
 }
 
 // The settings and reference data a running program has read at start-up (without a settings file every
@@ -75,6 +68,22 @@ inline double BuildFromCopies(const std::vector<qfo::TLogDataRec>& originals) {
     const auto loaded = std::chrono::steady_clock::now();
     builder.Finish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
+}
+
+// Bytes of live heap blocks, also those big enough to be mapped on their own.
+inline std::size_t HeapInUse() {
+    qfo::WaitForBackgroundFreeing();
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+// The reference data and the records of the real log; none, with the benchmark skipped, without the log.
+inline std::vector<qfo::TLogDataRec> PrepareRecords(benchmark::State& state) {
+    ReadReferenceData();
+    std::vector<qfo::TLogDataRec> records = ParsedRecords();
+    if (records.empty())
+        state.SkipWithError("no log lines found");
+    return records;
 }
 
 } // namespace qfo::bench

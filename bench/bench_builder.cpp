@@ -4,24 +4,17 @@
 // the whole model (heap bytes in use after the first model of the process is finished, less those in use
 // before it was begun).
 #include "BenchModel.h"
+#include "model/HitStore.h"
+#include "model/QuarryModel.h"
 
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
 using qfo::bench::BuildFromCopies;
 using qfo::bench::HeapInUse;
-using qfo::bench::ParsedRecords;
-using qfo::bench::ReadReferenceData;
-
-// The reference data and the records of the real log; none, with the benchmark skipped, without the log.
-std::vector<qfo::TLogDataRec> PrepareRecords(benchmark::State& state) {
-    ReadReferenceData();
-    std::vector<qfo::TLogDataRec> records = ParsedRecords();
-    if (records.empty())
-        state.SkipWithError("no log lines found");
-    return records;
-}
+using qfo::bench::PrepareRecords;
 
 void BuildModel(benchmark::State& state) {
     const std::vector<qfo::TLogDataRec> originals = PrepareRecords(state);
