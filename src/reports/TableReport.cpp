@@ -5,6 +5,7 @@
 #include "model/SessionList.h"
 #include "model/TextCompare.h"
 #include "reports/ParameterFrame.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 
 #include <algorithm>
@@ -65,7 +66,9 @@ struct TTableReport::TColumnRef {
 TTableReport::TTableReport(TReportManager& manager, TColumnFamily family)
     : TReport(manager)
     , family_(family)
-    , result_(std::make_unique<TTableResult>()) {}
+    , result_(std::make_unique<TTableResult>()) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TTableReport::UpdateResult() {
     TReport::UpdateResult();

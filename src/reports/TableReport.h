@@ -47,6 +47,8 @@ struct TDrillDownItem {
 // cells, sort, find, chart, status text and selection filters.
 //
 // Columns: the name, the report type's extra columns, the family's cells, then a count and a "%" per goal.
+// The parameter pages are the standard four ("Date", "File", "Referrer", "Visitor") unless the report type
+// signs in others.
 class TTableReport : public TReport {
 public:
     TTableReport(TReportManager& manager, TColumnFamily family);
