@@ -48,7 +48,8 @@ std::vector<TDrillDownItem> TQueryReport::DrillDownItems(int selected) const {
 }
 
 void TQueryReport::AddSelectionFilter(int row, TParamList& params) const {
-    params.SetValue(PartsMode() ? "VISITEDQUERYPART" : "VISITEDQUERY", SelectionTerm(KeyText(Row(row).Key)));
+    params.SetValue(PartsMode() ? "VISITEDQUERYPART" : "VISITEDQUERY",
+                    SelectionTermWithoutSets(KeyText(Row(row).Key)));
 }
 
 void RegisterQueryReport(TReportRegistry& registry) {

@@ -44,6 +44,12 @@ std::vector<TDrillDownItem> TRefererReport::DrillDownItems(int selected) const {
             {"Search &Keywords", SearchWordsReportIndex, searched, any}};
 }
 
+void TRefererReport::AddSelectionFilter(int row, TParamList& params) const {
+    TTextTableReport::AddSelectionFilter(row, params);
+    for (const char* key : {"REFERERGROUP", "SEARCHPHRASE", "SEARCHWORD"})
+        params.Remove(key);
+}
+
 std::string TRefererReport::RefererUrl(int row) const {
     if (row < 0 || row >= RowCount())
         return {};
@@ -73,6 +79,12 @@ std::vector<TDrillDownItem> TRefererGroupReport::DrillDownItems(int selected) co
             {"Individual &Referrers", RefererPagesReportIndex, true, any},
             {"Search &Phrases", SearchPhrasesReportIndex, any, any},
             {"Search &Keywords", SearchWordsReportIndex, any, any}};
+}
+
+void TRefererGroupReport::AddSelectionFilter(int row, TParamList& params) const {
+    TTextTableReport::AddSelectionFilter(row, params);
+    if (SearchEnginesMode() && !params.Has("SEARCHPHRASE") && params.Value("REFLOGICAL") != "OR")
+        params.SetValue("SEARCHPHRASE", "*");
 }
 
 TSearchEnginePhraseReport::TSearchEnginePhraseReport(TReportManager& manager)
