@@ -1,6 +1,7 @@
 #include "reports/TableReport.h"
 
 #include "model/NumberFormat.h"
+#include "model/ParallelFor.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
 #include "model/TextCompare.h"
@@ -86,6 +87,16 @@ void TTableReport::UpdateResult() {
     SortRows();
     if (TReportView* frame = GetReportFrame())
         frame->ResultChanged();
+}
+
+void TTableReport::CountInParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
+    ParallelFor(
+        parts,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t index = begin; index < end; ++index)
+                part(index);
+        },
+        1);
 }
 
 std::vector<TSessionItem*> TTableReport::FilteredSessions() {
