@@ -1,7 +1,7 @@
 // Every report of the tree on the 2,000,000-line model, at the parameters of its tree node, and each table
 // report again with the selection filter of its top row, as a drill-down writes it. Targets: each table
 // report within 100 ms, and its rows at most 32 bytes each beyond the model (heap bytes the computed report
-// holds, per row).
+// holds, per row). cpu_ms_all_threads: the CPU time of all threads per computation.
 #include "BenchModel.h"
 #include "BenchWindow.h"
 #include "reports/QueryReport.h"
@@ -9,6 +9,7 @@
 #include "reports/ReportRegistry.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -57,6 +58,16 @@ bool ModelReady() {
     return ready;
 }
 
+// User and system time of every thread of the process.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 std::unique_ptr<TReport> ComputeReport(TReportManager& manager, const TParamList& params) {
     std::unique_ptr<TReport> report = Registry().Create(params.Value("REPORTTYPE"), manager);
     report->SetParams(params, false);
@@ -81,10 +92,13 @@ void ComputeNode(benchmark::State& state, const TNode& node, bool drilled) {
         params = table->SelectionParams(0);
     }
     int rows = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         const auto report = ComputeReport(manager, params);
         rows = report->RowCount();
     }
+    state.counters["cpu_ms_all_threads"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(state.iterations());
     const std::size_t before = bench::HeapInUse();
     const auto kept = ComputeReport(manager, params);
     const std::size_t after = bench::HeapInUse();
