@@ -1,45 +1,32 @@
-// Every report of the tree on the 2,000,000-line model, at the parameters of its tree node, and each table
-// report again with the selection filter of its top row, as a drill-down writes it. Targets: each table
-// report within 100 ms, and its rows at most 32 bytes each beyond the model (heap bytes the computed report
-// holds, per row). cpu_ms_all_threads: the CPU time of all threads per computation.
+// Every report of the tree on the 2,000,000-line model, at the parameters of its tree node, and again with
+// one drill-down applied: the selection filter of its top row as a drill-down writes it (for the sessions and
+// hits lists, the sessions of the top row's host). Last, every node one after the other. Targets: each table
+// report and the overview within 100 ms, each trend within 50 ms, the sessions and hits lists (rows ready to
+// show) within 300 ms, all nodes within 2 s; a table report's rows at most 32 bytes each beyond the model
+// (heap bytes the computed report holds, per row). cpu_ms_all_threads: the CPU time of all threads per
+// computation.
 #include "BenchModel.h"
 #include "BenchWindow.h"
-#include "reports/QueryReport.h"
-#include "reports/RefererReports.h"
+#include "reports/AllReports.h"
+#include "reports/LogItemsReport.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportRegistry.h"
+#include "reports/ReportTree.h"
+#include "reports/SessionReport.h"
+#include "reports/TableReport.h"
 
 #include <benchmark/benchmark.h>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
 
 using namespace qfo;
 
-// A report-tree node: its index and the parameters it opens with.
-struct TNode {
-    const char* Name;
-    const char* Params;
-};
-
-const TNode Nodes[] = {
-    {"13_Queries", "REPORTTYPE=Queries\nVALUE=Queries\nREPORTINDEX=13\nSORT=1\nSORTDIR=-1"},
-    {"14_QueryParts", "REPORTTYPE=Queries\nVALUE=Query Parts\nREPORTINDEX=14\nSORT=1\nSORTDIR=-1"},
-    {"16_ReferrerPages", "REPORTTYPE=Referers\nVALUE=Referers\nREPORTINDEX=16\nSORT=1\nSORTDIR=-1"},
-    {"17_ReferrerGroups",
-     "REPORTTYPE=RefererGroups\nVALUE=Referer Groups\nREPORTINDEX=17\nSORT=1\nSORTDIR=-1"},
-    {"18_SearchEngines",
-     "REPORTTYPE=RefererGroups\nVALUE=Search Engines\nREPORTINDEX=18\nSORT=1\nSORTDIR=-1"},
-    {"19_SearchPhrases",
-     "REPORTTYPE=SearchEnginePhrasesReport\nVALUE=Search Engine Phrases\nREPORTINDEX=19\nSORT=2\nSORTDIR=-1"},
-    {"20_SearchWords",
-     "REPORTTYPE=SearchEngineWordsReport\nVALUE=Search Engine Words\nREPORTINDEX=20\nSORT=1\nSORTDIR=-1"},
-};
-
 TReportRegistry& Registry() {
     static TReportRegistry registry = [] {
         TReportRegistry made;
-        RegisterQueryReport(made);
-        RegisterRefererReports(made);
+        RegisterAllReports(made);
         return made;
     }();
     return registry;
@@ -74,22 +61,35 @@ std::unique_ptr<TReport> ComputeReport(TReportManager& manager, const TParamList
     return report;
 }
 
-void ComputeNode(benchmark::State& state, const TNode& node, bool drilled) {
+// The parameters of a drill-down from the report's top row; empty when the report offers none.
+TParamList DrilledParams(const TReport& report) {
+    if (report.RowCount() == 0)
+        return {};
+    if (const auto* table = dynamic_cast<const TTableReport*>(&report))
+        return table->SelectionParams(0);
+    if (const auto* sessions = dynamic_cast<const TSessionReport*>(&report))
+        return sessions->SessionsFromParams(0, TSessionsFrom::Host, true);
+    if (const auto* hits = dynamic_cast<const TLogItemsReport*>(&report))
+        return hits->SessionsFromHostParams(0);
+    TParamList params = report.Params;
+    report.AddSelectionFilter(0, params);
+    return params == report.Params ? TParamList() : params;
+}
+
+void ComputeNode(benchmark::State& state, int index, bool drilled) {
     if (!ModelReady()) {
         state.SkipWithError("no log lines found");
         return;
     }
     bench::TBenchWindow window(Registry());
     TReportManager manager(window, Registry());
-    TParamList params = TParamList::FromText(node.Params);
+    TParamList params = ReportNodeParams(index);
     if (drilled) {
-        const auto top = ComputeReport(manager, params);
-        const auto* table = dynamic_cast<const TTableReport*>(top.get());
-        if (!table || table->RowCount() == 0) {
+        params = DrilledParams(*ComputeReport(manager, params));
+        if (params.Lines().empty()) {
             state.SkipWithError("no row to drill into");
             return;
         }
-        params = table->SelectionParams(0);
     }
     int rows = 0;
     const double cpuBefore = ProcessCpuSeconds();
@@ -107,15 +107,65 @@ void ComputeNode(benchmark::State& state, const TNode& node, bool drilled) {
         rows > 0 ? static_cast<double>(after - before) / static_cast<double>(rows) : 0;
 }
 
-const int registered = [] {
-    for (const TNode& node : Nodes) {
-        benchmark::RegisterBenchmark(node.Name, [&node](benchmark::State& state) {
-            ComputeNode(state, node, false);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string(node.Name) + "_drilled").c_str(),
-                                     [&node](benchmark::State& state) { ComputeNode(state, node, true); })
-            ->Unit(benchmark::kMillisecond);
+// Every node whose report type is built in, one after the other, as a user clicking down the tree.
+void AllNodes(benchmark::State& state) {
+    if (!ModelReady()) {
+        state.SkipWithError("no log lines found");
+        return;
     }
+    bench::TBenchWindow window(Registry());
+    TReportManager manager(window, Registry());
+    int reports = 0;
+    for (auto _ : state) {
+        reports = 0;
+        for (const TReportNode& node : ReportNodes())
+            if (node.OpensReport() && Registry().Names(node.ReportType)) {
+                const auto report = ComputeReport(manager, ReportNodeParams(node.Index));
+                benchmark::DoNotOptimize(report->RowCount());
+                ++reports;
+            }
+    }
+    state.counters["reports"] = reports;
+}
+
+// What every report pays before it counts: its four standard pages read and write the parameters (the date
+// page finds the model's first and last day on each).
+void PagesOnly(benchmark::State& state) {
+    if (!ModelReady()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    TParamList params = ReportNodeParams(0);
+    const auto pages = MakeStandardParameterFrame();
+    for (auto _ : state) {
+        pages->LoadParams(params);
+        pages->SaveParams(params);
+    }
+}
+
+// A benchmark name from the node: its index and caption without blanks and slashes.
+std::string NodeName(const TReportNode& node) {
+    std::string name = (node.Index < 10 ? "0" : "") + std::to_string(node.Index) + "_";
+    for (char c : node.Caption)
+        if (c != ' ' && c != '/' && c != '(' && c != ')')
+            name += c;
+    return name;
+}
+
+const int registered = [] {
+    for (const TReportNode& node : ReportNodes()) {
+        if (!node.OpensReport() || !Registry().Names(node.ReportType))
+            continue;
+        const int index = node.Index;
+        benchmark::RegisterBenchmark(NodeName(node).c_str(), [index](benchmark::State& state) {
+            ComputeNode(state, index, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((NodeName(node) + "_drilled").c_str(), [index](benchmark::State& state) {
+            ComputeNode(state, index, true);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("PagesOnly", PagesOnly)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("AllNodes", AllNodes)->Unit(benchmark::kMillisecond);
     return 0;
 }();
 
