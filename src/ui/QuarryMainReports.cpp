@@ -107,6 +107,7 @@ void TQuarryMain::RebuildBookmarkNodes() {
         item->setData(0, ImageRole + 1,
                       QVariant::fromValue(static_cast<void*>(const_cast<TBookmarkItem*>(entry.Bookmark))));
         item->setIcon(0, ReportTreeIcon(entry.Image));
+        item->setSizeHint(0, NodeItem(0)->sizeHint(0));
         if (entry.Bookmark == selectedBookmark)
             tree_->setCurrentItem(item);
     }
