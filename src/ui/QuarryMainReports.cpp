@@ -70,6 +70,17 @@ int TQuarryMain::SelectedNodeIndex() const {
     return item ? item->data(0, IndexRole).toInt() : -1;
 }
 
+void TQuarryMain::ReportMenuClick(int index) {
+    if (QTreeWidgetItem* item = NodeItem(index))
+        tree_->setCurrentItem(item);
+}
+
+void TQuarryMain::PopupReportMenu(int index, const QPoint& globalPosition) {
+    popupNode_ = NodeItem(index);
+    if (popupNode_)
+        reportMenu_->popup(globalPosition);
+}
+
 bool TQuarryMain::IsBookmarkNode(const QTreeWidgetItem* item) const {
     return item && item->parent() && item->parent()->data(0, IndexRole).toInt() == BookmarksNodeIndex;
 }
@@ -290,7 +301,7 @@ void TQuarryMain::UpdateActions() {
     const bool list = shown && report->GetReportFrame() && report->GetReportFrame()->IsList();
     for (const char* name : {"AFind", "AFindNext", "AFindPrev"})
         Action(name)->setEnabled(list);
-    tree_->setEnabled(shown || !CurrentModel);
+    tree_->setEnabled(shown);
     parameterPanel_->setEnabled(shown);
     for (const char* name :
          {"AAddBookmark", "AExport", "ASendByEmail", "ACopyToClipboardMenu", "APrintReport"})
