@@ -11,6 +11,7 @@
 #include "reports/ReportTree.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
+#include "ui/ReportFrames.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -90,7 +91,9 @@ int main(int argc, char** argv) {
                           SystemClock()};
     if (!PrepareProgram(prompter))
         return 1;
-    TQuarryMain window(services, ProgramReports(), {});
+    TQuarryMain* shown = nullptr;
+    TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
+    shown = &window;
     window.resize(1280, 800);
     window.show();
     QApplication::processEvents();

@@ -89,6 +89,8 @@ public:
     bool CtrlHeld() const override;
     bool NewTabOnce() const override { return newTabOnce_; }
     void ClearNewTabOnce() override { newTabOnce_ = false; }
+    // A middle press in a report's list: the drill-down that follows opens in a new tab.
+    void SetNewTabOnce() { newTabOnce_ = true; }
     TReportManager& NewReportTab() override;
 
     // TParseProblemsView

@@ -12,6 +12,7 @@
 #include "ui/AppServices.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
+#include "ui/TestApplication.h"
 
 #include <QApplication>
 #include <QTest>
@@ -24,16 +25,6 @@
 #include <vector>
 
 namespace qfo::test {
-
-// The one application object of the test runner. It lives to the end of the process: taking it apart
-// after main() has returned, once the platform plug-in is gone, would crash.
-inline QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "qfo-tests-ui";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
 
 // Answers from a script (then the safe answer) and records what was shown and asked.
 class TScriptedPrompter final : public TUserPrompter {
