@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
 #include "platform/SettingsBackend.h"
+#include "reports/Report.h"
+#include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
@@ -108,6 +110,11 @@ int main(int argc, char** argv) {
             continue;
         window.SelectReport(node.Index, false, false);
         QApplication::processEvents();
+        const TReport* shown = window.GetActiveReportManager().GetActiveReport();
+        if (!shown || shown->GetReportIndex() != node.Index) {
+            std::cerr << "node " << node.Index << ": no report of type " << node.ReportType << "\n";
+            continue;
+        }
         const std::filesystem::path file = out / PictureName(node.Index, node.Caption);
         if (window.grab().save(QString::fromStdString(file.string())))
             ++written;
