@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -309,6 +310,7 @@ void TQuarryMain::UpdateActions() {
     const bool bookmark = IsBookmarkNode(tree_->currentItem());
     for (const char* name : {"AUpdateBookmark", "AEditBookmark", "ADeleteBookmark"})
         Action(name)->setEnabled(bookmark);
+    Action("AAnalyzeFromClipboard")->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     tabs_->setVisible(shown);
     Action("ATabClose")->setEnabled(managers_.size() > 1);
     UpdateHistoryMenus();
