@@ -14,6 +14,7 @@
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportFrames.h"
+#include "ui/ScriptedServices.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -25,42 +26,6 @@
 namespace {
 
 using namespace qfo;
-
-// Answers every question with its safe answer and tells what was asked.
-class TLoggingPrompter final : public TUserPrompter {
-public:
-    void ShowMessage(const std::string& text) override { Log("message", text); }
-    void ShowWarning(const std::string& text) override { Log("warning", text); }
-    void ShowError(const std::string& text) override { Log("error", text); }
-    bool AskYesNo(const std::string& text) override {
-        Log("question (No)", text);
-        return false;
-    }
-    TYesNoCancel AskYesNoCancel(const std::string& text) override {
-        Log("question (No)", text);
-        return TYesNoCancel::No;
-    }
-    TRetryAnswer AskRetry(const std::string& text) override {
-        Log("retry question (No)", text);
-        return TRetryAnswer::No;
-    }
-    int ChooseOpenMode(bool&) override { return OpenAnalyse; }
-    int AskPageTagging(bool&) override { return 101; }
-    std::string OpenFileName(const std::string&, const std::string&) override { return {}; }
-    std::string SaveFileName(const std::string&, const std::string&, const std::string&,
-                             const std::string&) override {
-        return {};
-    }
-
-private:
-    static void Log(const char* kind, const std::string& text) { std::cerr << kind << ": " << text << "\n"; }
-};
-
-class TNoShell final : public TShell {
-public:
-    void OpenUrl(const std::string&) override {}
-    void OpenFolder(const std::string&) override {}
-};
 
 std::string PictureName(int index, std::string_view caption) {
     std::string name = (index < 10 ? "0" : "") + std::to_string(index) + "-";
@@ -87,8 +52,8 @@ int main(int argc, char** argv) {
     unsetenv("QFO_DATA_DIR");
 
     QApplication application(argc, argv);
-    TLoggingPrompter prompter;
-    TNoShell shell;
+    test::TScriptedPrompter prompter;
+    test::TRecordingShell shell;
     TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
                           SystemClock()};
     if (!PrepareProgram(prompter))
@@ -121,6 +86,8 @@ int main(int argc, char** argv) {
         else
             std::cerr << "cannot write " << file << "\n";
     }
+    for (const std::string& message : prompter.Messages)
+        std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";
     ProjectModified = false;
     window.close();
