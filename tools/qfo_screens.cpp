@@ -9,11 +9,14 @@
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
 #include "platform/SettingsBackend.h"
+#include "reports/Report.h"
+#include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportFrames.h"
+#include "ui/ScriptedServices.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -44,41 +47,6 @@ TParseErrorList SampleParseProblems() {
     return problems;
 }
 
-// Answers every question with its safe answer and tells what was asked.
-class TLoggingPrompter final : public TUserPrompter {
-public:
-    void ShowMessage(const std::string& text) override { Log("message", text); }
-    void ShowWarning(const std::string& text) override { Log("warning", text); }
-    void ShowError(const std::string& text) override { Log("error", text); }
-    bool AskYesNo(const std::string& text) override {
-        Log("question (No)", text);
-        return false;
-    }
-    TYesNoCancel AskYesNoCancel(const std::string& text) override {
-        Log("question (No)", text);
-        return TYesNoCancel::No;
-    }
-    TRetryAnswer AskRetry(const std::string& text) override {
-        Log("retry question (No)", text);
-        return TRetryAnswer::No;
-    }
-    int ChooseOpenMode(bool&) override { return OpenAnalyse; }
-    std::string OpenFileName(const std::string&, const std::string&) override { return {}; }
-    std::string SaveFileName(const std::string&, const std::string&, const std::string&,
-                             const std::string&) override {
-        return {};
-    }
-
-private:
-    static void Log(const char* kind, const std::string& text) { std::cerr << kind << ": " << text << "\n"; }
-};
-
-class TNoShell final : public TShell {
-public:
-    void OpenUrl(const std::string&) override {}
-    void OpenFolder(const std::string&) override {}
-};
-
 std::string PictureName(int index, std::string_view caption) {
     std::string name = (index < 10 ? "0" : "") + std::to_string(index) + "-";
     for (char c : caption)
@@ -104,8 +72,8 @@ int main(int argc, char** argv) {
     unsetenv("QFO_DATA_DIR");
 
     QApplication application(argc, argv);
-    TLoggingPrompter prompter;
-    TNoShell shell;
+    test::TScriptedPrompter prompter;
+    test::TRecordingShell shell;
     TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
                           SystemClock()};
     if (!PrepareProgram(prompter))
@@ -127,6 +95,11 @@ int main(int argc, char** argv) {
             continue;
         window.SelectReport(node.Index, false, false);
         QApplication::processEvents();
+        const TReport* shown = window.GetActiveReportManager().GetActiveReport();
+        if (!shown || shown->GetReportIndex() != node.Index) {
+            std::cerr << "node " << node.Index << ": no report of type " << node.ReportType << "\n";
+            continue;
+        }
         const std::filesystem::path file = out / PictureName(node.Index, node.Caption);
         written += Save(window, file);
         // A report with a chart is shown a second time as its chart.
@@ -143,6 +116,8 @@ int main(int argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
+    for (const std::string& message : prompter.Messages)
+        std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";
     ProjectModified = false;
     window.close();

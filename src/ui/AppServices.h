@@ -21,6 +21,9 @@ public:
     // The "Open project" task dialog: 100 download if needed and analyse, 101 skip the download, 102 open
     // for editing first, below 100 cancelled. dontAskAgain is the verification box, in and out.
     virtual int ChooseOpenMode(bool& dontAskAgain) = 0;
+    // The "Page tagging not detected" task dialog: 100 see more information, 101 not now. dontWarnAgain is
+    // the verification box, in and out.
+    virtual int AskPageTagging(bool& dontWarnAgain) = 0;
     // A file to open or to save, empty when the dialog was cancelled. The filter is in the form
     // "Caption (*.ext)|*.ext|...".
     virtual std::string OpenFileName(const std::string& title, const std::string& filter) = 0;

@@ -67,28 +67,51 @@ TRetryAnswer TDesktopPrompter::AskRetry(const std::string& text) {
     }
 }
 
-int TDesktopPrompter::ChooseOpenMode(bool& dontAskAgain) {
-    QMessageBox box(QMessageBox::Question, "Open project", "Please choose an action", QMessageBox::Cancel,
-                    QApplication::activeWindow());
-    box.setInformativeText(
-        "If you turn this window off, in the future press and hold [Shift] key while opening "
-        "project to see it again.");
-    const std::pair<int, const char*> commands[] = {{100, "Download if needed and analyze (default)"},
-                                                    {101, "Skip download"},
-                                                    {102, "Open for editing first"}};
+namespace {
+
+// A task dialog: the command buttons in order with their identifiers, a verification box and a footer.
+int AskTask(const char* title, const char* instruction, const char* footer,
+            std::initializer_list<std::pair<int, const char*>> commands, bool cancel,
+            const char* verificationText, bool& verification) {
+    QMessageBox box(QMessageBox::Question, title, instruction,
+                    cancel ? QMessageBox::Cancel : QMessageBox::NoButton, QApplication::activeWindow());
+    box.setInformativeText(footer);
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     for (const auto& [id, caption] : commands)
         buttons.emplace_back(box.addButton(caption, QMessageBox::AcceptRole), id);
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
-    auto* verification = new QCheckBox("Don't ask me again", &box);
-    verification->setChecked(dontAskAgain);
-    box.setCheckBox(verification);
+    auto* check = new QCheckBox(verificationText, &box);
+    check->setChecked(verification);
+    box.setCheckBox(check);
     box.exec();
-    dontAskAgain = verification->isChecked();
+    verification = check->isChecked();
     for (const auto& [button, id] : buttons)
         if (box.clickedButton() == button)
             return id;
-    return 0;
+    return cancel ? 0 : buttons.back().second;
+}
+
+} // namespace
+
+int TDesktopPrompter::ChooseOpenMode(bool& dontAskAgain) {
+    return AskTask(
+        "Open project", "Please choose an action",
+        "If you turn this window off, in the future press and hold [Shift] key while opening project to "
+        "see it again.",
+        {{100, "Download if needed and analyze (default)"},
+         {101, "Skip download"},
+         {102, "Open for editing first"}},
+        true, "Don't ask me again", dontAskAgain);
+}
+
+int TDesktopPrompter::AskPageTagging(bool& dontWarnAgain) {
+    return AskTask(
+        "Page tagging not detected",
+        "Quarry Fen Orbit didn't detect any page tagging information for hybrid analysis. For best "
+        "results, we encourage you to see more information.",
+        "If you turn this warning off, you can find the information in help file under \"Page tagging "
+        "for hybrid analysis\" page.",
+        {{100, "See more information"}, {101, "Not now"}}, false, "Don't warn me again", dontWarnAgain);
 }
 
 std::string TDesktopPrompter::OpenFileName(const std::string& title, const std::string& filter) {

@@ -14,6 +14,7 @@ public:
     TYesNoCancel AskYesNoCancel(const std::string& text) override;
     TRetryAnswer AskRetry(const std::string& text) override;
     int ChooseOpenMode(bool& dontAskAgain) override;
+    int AskPageTagging(bool& dontWarnAgain) override;
     std::string OpenFileName(const std::string& title, const std::string& filter) override;
     std::string SaveFileName(const std::string& title, const std::string& filter,
                              const std::string& defaultExtension, const std::string& initial) override;

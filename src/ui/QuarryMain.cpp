@@ -37,6 +37,7 @@ namespace qfo {
 namespace {
 
 constexpr int MinimumSidePanelWidth = 200;
+constexpr int TreeItemHeight = 22;
 
 QString Qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -110,6 +111,8 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     const int view = Setting("LastSpiderFilter");
     SetSessionView(view >= 0 && view <= 3 ? view : 0);
     SetSessionBase(Setting("LastSessionType") == 0);
+    // One filter sees the tree's and the tabs' mouse, the browser keys and Enter in the parameters.
+    qApp->installEventFilter(this);
 }
 
 TQuarryMain::~TQuarryMain() {
@@ -272,7 +275,6 @@ void TQuarryMain::CreatePanels() {
     tree_->setUniformRowHeights(true);
     tree_->setContextMenuPolicy(::Qt::CustomContextMenu);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->viewport()->installEventFilter(this);
     leftTabs_->addTab(tree_, "Reports");
     auto* leftParameters = Panel("SpTBXTabSheet2", leftTabs_);
     leftTabs_->addTab(leftParameters, "Parameters");
@@ -289,7 +291,6 @@ void TQuarryMain::CreatePanels() {
     tabs_->setExpanding(false);
     tabs_->setDocumentMode(true);
     tabs_->setContextMenuPolicy(::Qt::CustomContextMenu);
-    tabs_->installEventFilter(this);
     reportArea_->layout()->addWidget(tabs_);
     reportPanel_ = Panel("ReportPanel", reportArea_);
     reportArea_->layout()->addWidget(reportPanel_);
@@ -326,7 +327,11 @@ void TQuarryMain::CreatePanels() {
         item->setData(0, ::Qt::UserRole, entry.Index);
         item->setData(0, ::Qt::UserRole + 1, entry.Image);
         item->setIcon(0, ReportTreeIcon(entry.Image));
+        item->setSizeHint(0, QSize(-1, TreeItemHeight));
     }
+    tree_->setFont(
+        QFont(QString::fromStdString(VarToStr(GetRegistryCenter().Values().GetValue("ReportFontName"))),
+              Setting("ReportFontSize")));
     tree_->expandAll();
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { TreeChanged(item); });

@@ -63,6 +63,12 @@ public:
     // Opens the node of the absolute tree index.
     void SelectReport(int index, bool keepParameters, bool newTab);
     TReportManager& GetActiveReportManager() const;
+    // The report chooser's choice: selects the node in the tree, which opens it as a click does.
+    void ReportMenuClick(int index);
+    // The tree's pop-up menu for the node of the index, at a screen position.
+    void PopupReportMenu(int index, const QPoint& globalPosition);
+    // The absolute index of the selected tree node, -1 when none is.
+    int SelectedNodeIndex() const;
     int ReportTabCount() const { return static_cast<int>(managers_.size()); }
     void CloseActiveTab();
     bool Busy() const { return busy_; }
@@ -95,6 +101,8 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The browser keys and mouse buttons, and Enter in the parameters.
+    bool HandleNavigation(QObject* watched, QEvent* event);
 
 private:
     void CreateActions();
@@ -123,7 +131,6 @@ private:
     void TreeChanged(QTreeWidgetItem* item);
     ::Qt::KeyboardModifiers HeldModifiers() const;
     QTreeWidgetItem* NodeItem(int index) const;
-    int SelectedNodeIndex() const;
     bool IsBookmarkNode(const QTreeWidgetItem* item) const;
     void OpenBookmark(const TBookmarkItem& bookmark, int nodeIndex, bool keepParameters);
     TParamList NewReportParams(bool keepParameters) const;
@@ -131,6 +138,8 @@ private:
     void ActivateTab(int index);
     void DuplicateTab();
     void UpdateHistoryMenus();
+    void ShowPageTaggingHint();
+    void ShowHelp(int context);
     void SetSessionBase(bool byTimeout);
     void SetSessionView(int view);
     void RefreshShownReport();

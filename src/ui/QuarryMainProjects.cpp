@@ -357,7 +357,7 @@ void TQuarryMain::ConnectActions() {
             if (values.GetItem(i).GetSubKey() == "\\Tutorials")
                 values.GetItem(i).SetValue(true);
     });
-    on("AHelp", [this] { services_.Prompter.ShowError("Help is not installed"); });
+    on("AHelp", [this] { ShowHelp(0); });
     on("AWeb", [this] { services_.Shell.OpenUrl(MakerSite); });
     on("AFeedback", [this] { services_.Shell.OpenUrl(SupportPage); });
     on("AEmail", [this] {

@@ -1,4 +1,5 @@
 // The report tree, the report tabs and their history.
+#include "model/HitStore.h"
 #include "model/QFOFile.h"
 #include "model/QuarryModel.h"
 #include "model/RegistryCenter.h"
@@ -13,6 +14,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -68,6 +71,17 @@ int TQuarryMain::SelectedNodeIndex() const {
     return item ? item->data(0, IndexRole).toInt() : -1;
 }
 
+void TQuarryMain::ReportMenuClick(int index) {
+    if (QTreeWidgetItem* item = NodeItem(index))
+        tree_->setCurrentItem(item);
+}
+
+void TQuarryMain::PopupReportMenu(int index, const QPoint& globalPosition) {
+    popupNode_ = NodeItem(index);
+    if (popupNode_)
+        reportMenu_->popup(globalPosition);
+}
+
 bool TQuarryMain::IsBookmarkNode(const QTreeWidgetItem* item) const {
     return item && item->parent() && item->parent()->data(0, IndexRole).toInt() == BookmarksNodeIndex;
 }
@@ -105,6 +119,7 @@ void TQuarryMain::RebuildBookmarkNodes() {
         item->setData(0, ImageRole + 1,
                       QVariant::fromValue(static_cast<void*>(const_cast<TBookmarkItem*>(entry.Bookmark))));
         item->setIcon(0, ReportTreeIcon(entry.Image));
+        item->setSizeHint(0, NodeItem(0)->sizeHint(0));
         if (entry.Bookmark == selectedBookmark)
             tree_->setCurrentItem(item);
     }
@@ -252,7 +267,27 @@ void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
             tabs_->setTabText(static_cast<int>(tab), Qt(report.GetDescription()).replace("&", "&&"));
             tabs_->setTabIcon(static_cast<int>(tab), ReportTreeIcon(TreeImageIndex(reportIndex)));
         }
+    ShowPageTaggingHint();
     UpdateActions();
+}
+
+void TQuarryMain::ShowPageTaggingHint() {
+    TKeyValues& settings = GetRegistryCenter().Values();
+    const TReportManager& manager = GetActiveReportManager();
+    if (!CurrentModel || CurrentModel->TagImageStem || CurrentModel->Hits->Count() <= 100 ||
+        VarToBool(settings.GetValue("DontShowHybridWarning")) || VarToBool(settings.GetValue("TutStart")) ||
+        SelectedNodeIndex() != 0 || manager.CanGoBack() || manager.CanGoForward())
+        return;
+    bool dontWarnAgain = false;
+    if (services_.Prompter.AskPageTagging(dontWarnAgain) == 100)
+        ShowHelp(1770);
+    settings.SetValue("DontShowHybridWarning", dontWarnAgain);
+}
+
+void TQuarryMain::ShowHelp(int context) {
+    // The help pages are not installed with this version.
+    (void)context;
+    services_.Prompter.ShowError("Help is not installed");
 }
 
 void TQuarryMain::UpdateActions() {
@@ -267,7 +302,7 @@ void TQuarryMain::UpdateActions() {
     const bool list = shown && report->GetReportFrame() && report->GetReportFrame()->IsList();
     for (const char* name : {"AFind", "AFindNext", "AFindPrev"})
         Action(name)->setEnabled(list);
-    tree_->setEnabled(shown || !CurrentModel);
+    tree_->setEnabled(shown);
     parameterPanel_->setEnabled(shown);
     for (const char* name :
          {"AAddBookmark", "AExport", "ASendByEmail", "ACopyToClipboardMenu", "APrintReport"})
@@ -275,6 +310,7 @@ void TQuarryMain::UpdateActions() {
     const bool bookmark = IsBookmarkNode(tree_->currentItem());
     for (const char* name : {"AUpdateBookmark", "AEditBookmark", "ADeleteBookmark"})
         Action(name)->setEnabled(bookmark);
+    Action("AAnalyzeFromClipboard")->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     tabs_->setVisible(shown);
     Action("ATabClose")->setEnabled(managers_.size() > 1);
     UpdateHistoryMenus();
@@ -308,7 +344,47 @@ void TQuarryMain::UpdateHistoryMenus() {
     fill(forwardMenu_, Action("AForward"), false);
 }
 
+bool TQuarryMain::HandleNavigation(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this || busy_)
+        return false;
+    const auto run = [this](const char* name) {
+        if (Action(name)->isEnabled())
+            Action(name)->trigger();
+        return true;
+    };
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto button = static_cast<QMouseEvent*>(event)->button();
+        if (button == ::Qt::BackButton)
+            return run("ABack");
+        if (button == ::Qt::ForwardButton)
+            return run("AForward");
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case ::Qt::Key_Back:
+        return run("ABack");
+    case ::Qt::Key_Forward:
+        return run("AForward");
+    case ::Qt::Key_Refresh:
+        return run("ARefreshReport");
+    case ::Qt::Key_Return:
+    case ::Qt::Key_Enter:
+        // Enter in a parameter page applies the parameters; the focus stays where it was.
+        if (parameterPanel_->isAncestorOf(widget)) {
+            RefreshShownReport();
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
 bool TQuarryMain::eventFilter(QObject* watched, QEvent* event) {
+    if (HandleNavigation(watched, event))
+        return true;
     const bool press = event->type() == QEvent::MouseButtonPress;
     if (event->type() == QEvent::MouseButtonRelease && watched == tree_->viewport())
         clickModifiers_.reset();

@@ -7,6 +7,7 @@
 #include "reports/ReportTree.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
@@ -114,6 +115,28 @@ TEST_F(MainWindowTest, TreeSelectionBackAndForwardMoveThroughTheHistory) {
     EXPECT_EQ(ShownType(), "OverviewReport");
     EXPECT_EQ(SelectedNode(), 0);
     EXPECT_FALSE(window->Action("ABack")->isEnabled());
+
+    // The mouse's and the keyboard's browser buttons move too.
+    QTest::mouseClick(&Tree(), Qt::ForwardButton);
+    EXPECT_EQ(ShownType(), "SessionReport");
+    QTest::keyClick(&Tree(), Qt::Key_Back);
+    EXPECT_EQ(ShownType(), "OverviewReport");
+}
+
+TEST_F(MainWindowTest, EnterInTheParametersAppliesThem) {
+    OpenSmallProject();
+    ClickNode(SessionsReportIndex);
+    auto* field = new QLineEdit(window->findChild<QWidget*>("ParameterPanel"));
+    field->show();
+    field->setFocus();
+    // The visitor page takes an address as the user types it; the report follows on Enter.
+    TParamList typed = ShownReport()->Params;
+    typed.SetValue("VISITORIP", "10.0.0.1");
+    ShownReport()->GetParameterFrame().LoadParams(typed);
+    ASSERT_EQ(ShownReport()->RowCount(), 40);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(ShownReport()->RowCount(), 1);
+    EXPECT_TRUE(field->hasFocus());
 }
 
 TEST_F(MainWindowTest, GroupsOpenNothingAndShiftKeepsTheParameters) {
@@ -128,6 +151,56 @@ TEST_F(MainWindowTest, GroupsOpenNothingAndShiftKeepsTheParameters) {
     EXPECT_EQ(ShownReport()->Params.Value("VISITEDFILE"), "/page1.html");
     ClickNode(SessionsReportIndex);
     EXPECT_EQ(ShownReport()->Params.Value("VISITEDFILE"), "");
+}
+
+TEST_F(MainWindowTest, BookmarksHangBelowTheirRootAndOpenTheirReport) {
+    CreateWindow();
+    const std::string project = WriteProject(SmallLog());
+    {
+        TQFOFile file;
+        file.Load(project);
+        file.AddBookmark("Zebra sessions",
+                         "REPORTTYPE=SessionReport\r\nREPORTINDEX=40\r\nREPORTDESC=Zebra sessions");
+        file.AddBookmark("All hits", "REPORTTYPE=LogItemsReport\r\nREPORTINDEX=41\r\nREPORTDESC=All hits");
+        file.Save();
+    }
+    window->OpenProjectFile(project);
+    QTreeWidgetItem* root = Tree().topLevelItem(Tree().topLevelItemCount() - 1);
+    ASSERT_EQ(root->text(0).toStdString(), "Bookmarks");
+    ASSERT_EQ(root->childCount(), 2);
+    // In name order, numbered on from the fixed nodes.
+    EXPECT_EQ(root->child(0)->text(0).toStdString(), "All hits");
+    EXPECT_EQ(root->child(0)->data(0, Qt::UserRole).toInt(), BookmarksNodeIndex + 1);
+    EXPECT_EQ(root->child(1)->text(0).toStdString(), "Zebra sessions");
+
+    ClickNode(BookmarksNodeIndex + 2);
+    EXPECT_EQ(ShownType(), "SessionReport");
+    EXPECT_EQ(ShownReport()->GetReportIndex(), BookmarksNodeIndex + 2);
+    EXPECT_EQ(SelectedNode(), BookmarksNodeIndex + 2);
+    EXPECT_EQ(Tabs().tabText(0).toStdString(), "Zebra sessions");
+    EXPECT_TRUE(window->Action("ADeleteBookmark")->isEnabled());
+    ClickNode(BookmarksNodeIndex); // the root opens nothing
+    EXPECT_EQ(ShownType(), "SessionReport");
+}
+
+TEST_F(MainWindowTest, TheTreePopupOpensANodeInANewTab) {
+    OpenSmallProject();
+    QTreeWidgetItem* hits = nullptr;
+    for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == HitsReportIndex)
+            hits = *it;
+    Tree().scrollToItem(hits);
+    QTest::mouseClick(Tree().viewport(), Qt::RightButton, Qt::NoModifier,
+                      Tree().visualItemRect(hits).center());
+    auto* popup = window->findChild<QMenu*>("ReportMenu");
+    ASSERT_TRUE(popup->isVisible());
+    popup->hide();
+    window->Action("AOpenNewTab")->trigger();
+    EXPECT_EQ(window->ReportTabCount(), 2);
+    EXPECT_EQ(ShownType(), "LogItemsReport");
+    // The first tab still shows its Overview.
+    Tabs().setCurrentIndex(0);
+    EXPECT_EQ(ShownType(), "OverviewReport");
 }
 
 TEST_F(MainWindowTest, TabsOpenDuplicateAndClose) {
@@ -276,6 +349,23 @@ TEST_F(MainWindowTest, AModifiedProjectIsOfferedForSavingBeforeClosing) {
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(std::filesystem::exists(home / "saved.qfo"));
     EXPECT_FALSE(ProjectModified);
+}
+
+TEST_F(MainWindowTest, ThePageTaggingHintShowsOnceTheTutorialIsOffUntilTurnedOff) {
+    CreateWindow();
+    const std::string project = WriteProject(SmallLog());
+    TKeyValues& settings = GetRegistryCenter().Values();
+    window->OpenProjectFile(project); // the tutorial runs
+    EXPECT_TRUE(prompter.Questions.empty());
+
+    settings.SetValue("TutStart", false);
+    prompter.YesNo = {true}; // "Don't warn me again"
+    window->OpenProjectFile(project);
+    EXPECT_EQ(prompter.Questions, std::vector<std::string>{"Page tagging not detected"});
+    EXPECT_TRUE(VarToBool(settings.GetValue("DontShowHybridWarning")));
+    // Turned off, it asks no more.
+    window->OpenProjectFile(project);
+    EXPECT_EQ(prompter.Questions.size(), 1u);
 }
 
 TEST_F(MainWindowTest, ShiftOrTheSettingShowTheOpenChoices) {
