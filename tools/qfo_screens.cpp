@@ -4,16 +4,24 @@
 //
 // The window opens the project (by default the sample project) in data folders of its own under the
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
+#include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
 #include "platform/SettingsBackend.h"
+#include "reports/Report.h"
+#include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/ParseProblemsWindow.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
+#include "ui/ReportChooser.h"
+#include "ui/ReportFrames.h"
+#include "ui/ScriptedServices.h"
 
 #include <QApplication>
 #include <QPixmap>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -23,53 +31,22 @@ namespace {
 
 using namespace qfo;
 
-// Answers every question with its safe answer and tells what was asked.
-class TLoggingPrompter final : public TUserPrompter {
-public:
-    void ShowMessage(const std::string& text) override { Log("message", text); }
-    void ShowWarning(const std::string& text) override { Log("warning", text); }
-    void ShowError(const std::string& text) override { Log("error", text); }
-    bool AskYesNo(const std::string& text) override {
-        Log("question (No)", text);
-        return false;
-    }
-    TYesNoCancel AskYesNoCancel(const std::string& text) override {
-        Log("question (No)", text);
-        return TYesNoCancel::No;
-    }
-    TRetryAnswer AskRetry(const std::string& text) override {
-        Log("retry question (No)", text);
-        return TRetryAnswer::No;
-    }
-    int ChooseOpenMode(bool&) override { return OpenAnalyse; }
-    int AskPageTagging(bool&) override { return 101; }
-    std::string OpenFileName(const std::string&, const std::string&) override { return {}; }
-    std::string SaveFileName(const std::string&, const std::string&, const std::string&,
-                             const std::string&) override {
-        return {};
-    }
-    std::vector<std::string> OpenFileNames(const std::string&, const std::string&,
-                                           const std::string&) override {
-        return {};
-    }
-    std::string SelectFolder(const std::string&, const std::string&) override { return {}; }
-    bool AskOkCancel(const std::string& text) override {
-        Log("question (Cancel)", text);
-        return false;
-    }
-    bool ChooseColor(std::int32_t&) override { return false; }
-    int AskGlobalFiltersWarning(bool&) override { return 101; }
+int Save(QWidget& widget, const std::filesystem::path& file) {
+    if (widget.grab().save(QString::fromStdString(file.string())))
+        return 1;
+    std::cerr << "cannot write " << file << "\n";
+    return 0;
+}
 
-private:
-    static void Log(const char* kind, const std::string& text) { std::cerr << kind << ": " << text << "\n"; }
-};
-
-class TNoShell final : public TShell {
-public:
-    void OpenUrl(const std::string&) override {}
-    void OpenFolder(const std::string&) override {}
-    bool OpenInTextEditor(const std::string&) override { return false; }
-};
+// A few typical parse problems for the picture of their window.
+TParseErrorList SampleParseProblems() {
+    TParseErrorList problems;
+    problems.AddError("Invalid date/time field",
+                      "10.0.0.1 - - [31/Foo/2026:10:00:00 +0000] \"GET / HTTP/1.1\" 200 512");
+    problems.AddError("Too few fields", "GET /index.html");
+    problems.AddError("Not a log line", "<html><head><title>Index</title></head>");
+    return problems;
+}
 
 std::string PictureName(int index, std::string_view caption) {
     std::string name = (index < 10 ? "0" : "") + std::to_string(index) + "-";
@@ -96,13 +73,15 @@ int main(int argc, char** argv) {
     unsetenv("QFO_DATA_DIR");
 
     QApplication application(argc, argv);
-    TLoggingPrompter prompter;
-    TNoShell shell;
+    test::TScriptedPrompter prompter;
+    test::TRecordingShell shell;
     TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
                           SystemClock()};
     if (!PrepareProgram(prompter))
         return 1;
-    TQuarryMain window(services, ProgramReports(), {});
+    TQuarryMain* shown = nullptr;
+    TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
+    shown = &window;
     window.resize(1280, 800);
     window.show();
     QApplication::processEvents();
@@ -117,12 +96,36 @@ int main(int argc, char** argv) {
             continue;
         window.SelectReport(node.Index, false, false);
         QApplication::processEvents();
+        const TReport* shown = window.GetActiveReportManager().GetActiveReport();
+        if (!shown || shown->GetReportIndex() != node.Index) {
+            std::cerr << "node " << node.Index << ": no report of type " << node.ReportType << "\n";
+            continue;
+        }
         const std::filesystem::path file = out / PictureName(node.Index, node.Caption);
-        if (window.grab().save(QString::fromStdString(file.string())))
-            ++written;
-        else
-            std::cerr << "cannot write " << file << "\n";
+        written += Save(window, file);
+        // A report with a chart is shown a second time as its chart.
+        auto* chart = window.findChild<QToolButton*>("btnChart");
+        if (chart && chart->isVisible()) {
+            chart->click();
+            QApplication::processEvents();
+            written += Save(window, out / PictureName(node.Index, std::string(node.Caption) + " chart"));
+            window.findChild<QToolButton*>("btnList")->click();
+        }
     }
+    // The report chooser that the report's name button opens.
+    if (auto* name = window.findChild<QToolButton*>("NameButton")) {
+        name->click();
+        QApplication::processEvents();
+        if (auto* chooser = window.findChild<TReportChooser*>())
+            written += Save(*chooser, out / "report-chooser.png");
+    }
+    const TParseErrorList problems = SampleParseProblems();
+    TParseProblemsWindow problemsWindow(problems, [](const std::string&) {});
+    problemsWindow.show();
+    QApplication::processEvents();
+    written += Save(problemsWindow, out / "parse-problems.png");
+    for (const std::string& message : prompter.Messages)
+        std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";
     ProjectModified = false;
     window.close();

@@ -5,6 +5,7 @@
 #include "ui/DesktopServices.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
+#include "ui/ReportFrames.h"
 #include "ui/SingleInstance.h"
 #include "ui/TerminationSignal.h"
 
@@ -35,7 +36,9 @@ int main(int argc, char** argv) {
     if (!PrepareProgram(prompter))
         return 1;
 
-    TQuarryMain window(services, ProgramReports(), {});
+    TQuarryMain* shown = nullptr;
+    TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
+    shown = &window;
     OnTerminationSignal(window, [&window] { window.close(); });
     window.show();
     QApplication::processEvents();

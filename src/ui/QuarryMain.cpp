@@ -37,6 +37,7 @@ namespace qfo {
 namespace {
 
 constexpr int MinimumSidePanelWidth = 200;
+constexpr int TreeItemHeight = 22;
 
 QString Qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -326,7 +327,11 @@ void TQuarryMain::CreatePanels() {
         item->setData(0, ::Qt::UserRole, entry.Index);
         item->setData(0, ::Qt::UserRole + 1, entry.Image);
         item->setIcon(0, ReportTreeIcon(entry.Image));
+        item->setSizeHint(0, QSize(-1, TreeItemHeight));
     }
+    tree_->setFont(
+        QFont(QString::fromStdString(VarToStr(GetRegistryCenter().Values().GetValue("ReportFontName"))),
+              Setting("ReportFontSize")));
     tree_->expandAll();
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { TreeChanged(item); });

@@ -63,6 +63,12 @@ public:
     // Opens the node of the absolute tree index.
     void SelectReport(int index, bool keepParameters, bool newTab);
     TReportManager& GetActiveReportManager() const;
+    // The report chooser's choice: selects the node in the tree, which opens it as a click does.
+    void ReportMenuClick(int index);
+    // The tree's pop-up menu for the node of the index, at a screen position.
+    void PopupReportMenu(int index, const QPoint& globalPosition);
+    // The absolute index of the selected tree node, -1 when none is.
+    int SelectedNodeIndex() const;
     int ReportTabCount() const { return static_cast<int>(managers_.size()); }
     void CloseActiveTab();
     bool Busy() const { return busy_; }
@@ -83,6 +89,8 @@ public:
     bool CtrlHeld() const override;
     bool NewTabOnce() const override { return newTabOnce_; }
     void ClearNewTabOnce() override { newTabOnce_ = false; }
+    // A middle press in a report's list: the drill-down that follows opens in a new tab.
+    void SetNewTabOnce() { newTabOnce_ = true; }
     TReportManager& NewReportTab() override;
 
     // TParseProblemsView
@@ -123,7 +131,6 @@ private:
     void TreeChanged(QTreeWidgetItem* item);
     ::Qt::KeyboardModifiers HeldModifiers() const;
     QTreeWidgetItem* NodeItem(int index) const;
-    int SelectedNodeIndex() const;
     bool IsBookmarkNode(const QTreeWidgetItem* item) const;
     void OpenBookmark(const TBookmarkItem& bookmark, int nodeIndex, bool keepParameters);
     TParamList NewReportParams(bool keepParameters) const;

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -70,6 +71,17 @@ int TQuarryMain::SelectedNodeIndex() const {
     return item ? item->data(0, IndexRole).toInt() : -1;
 }
 
+void TQuarryMain::ReportMenuClick(int index) {
+    if (QTreeWidgetItem* item = NodeItem(index))
+        tree_->setCurrentItem(item);
+}
+
+void TQuarryMain::PopupReportMenu(int index, const QPoint& globalPosition) {
+    popupNode_ = NodeItem(index);
+    if (popupNode_)
+        reportMenu_->popup(globalPosition);
+}
+
 bool TQuarryMain::IsBookmarkNode(const QTreeWidgetItem* item) const {
     return item && item->parent() && item->parent()->data(0, IndexRole).toInt() == BookmarksNodeIndex;
 }
@@ -107,6 +119,7 @@ void TQuarryMain::RebuildBookmarkNodes() {
         item->setData(0, ImageRole + 1,
                       QVariant::fromValue(static_cast<void*>(const_cast<TBookmarkItem*>(entry.Bookmark))));
         item->setIcon(0, ReportTreeIcon(entry.Image));
+        item->setSizeHint(0, NodeItem(0)->sizeHint(0));
         if (entry.Bookmark == selectedBookmark)
             tree_->setCurrentItem(item);
     }
@@ -289,7 +302,7 @@ void TQuarryMain::UpdateActions() {
     const bool list = shown && report->GetReportFrame() && report->GetReportFrame()->IsList();
     for (const char* name : {"AFind", "AFindNext", "AFindPrev"})
         Action(name)->setEnabled(list);
-    tree_->setEnabled(shown || !CurrentModel);
+    tree_->setEnabled(shown);
     parameterPanel_->setEnabled(shown);
     for (const char* name :
          {"AAddBookmark", "AExport", "ASendByEmail", "ACopyToClipboardMenu", "APrintReport"})
@@ -297,6 +310,7 @@ void TQuarryMain::UpdateActions() {
     const bool bookmark = IsBookmarkNode(tree_->currentItem());
     for (const char* name : {"AUpdateBookmark", "AEditBookmark", "ADeleteBookmark"})
         Action(name)->setEnabled(bookmark);
+    Action("AAnalyzeFromClipboard")->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     tabs_->setVisible(shown);
     Action("ATabClose")->setEnabled(managers_.size() > 1);
     UpdateHistoryMenus();

@@ -7,6 +7,7 @@
 #include "reports/ReportTree.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
 #include <QTest>
@@ -120,6 +121,22 @@ TEST_F(MainWindowTest, TreeSelectionBackAndForwardMoveThroughTheHistory) {
     EXPECT_EQ(ShownType(), "SessionReport");
     QTest::keyClick(&Tree(), Qt::Key_Back);
     EXPECT_EQ(ShownType(), "OverviewReport");
+}
+
+TEST_F(MainWindowTest, EnterInTheParametersAppliesThem) {
+    OpenSmallProject();
+    ClickNode(SessionsReportIndex);
+    auto* field = new QLineEdit(window->findChild<QWidget*>("ParameterPanel"));
+    field->show();
+    field->setFocus();
+    // The visitor page takes an address as the user types it; the report follows on Enter.
+    TParamList typed = ShownReport()->Params;
+    typed.SetValue("VISITORIP", "10.0.0.1");
+    ShownReport()->GetParameterFrame().LoadParams(typed);
+    ASSERT_EQ(ShownReport()->RowCount(), 40);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(ShownReport()->RowCount(), 1);
+    EXPECT_TRUE(field->hasFocus());
 }
 
 TEST_F(MainWindowTest, GroupsOpenNothingAndShiftKeepsTheParameters) {
