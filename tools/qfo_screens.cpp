@@ -1,4 +1,4 @@
-// Writes a picture of the main window for every report node of the tree, off screen:
+// Writes a picture of the main window for every report node of the tree, and of every dialog, off screen:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
 #include "platform/SettingsBackend.h"
+#include "qfo_screens_dialogs.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
+    written += WriteDialogPictures(out, services);
     for (const std::string& message : prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";
