@@ -1,8 +1,7 @@
 #pragma once
 
-#include "loading/CaseInsensitiveLess.h"
-
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,8 +16,9 @@ struct TCacheEntry {
     std::string Fingerprint;   // of the parser settings the records were made with
 };
 
-// Log file name -> its cache, names compared ignoring case; kept in log-name order.
-using TCacheIndex = std::map<std::string, TCacheEntry, TCaseInsensitiveLess>;
+// Log file name -> its cache, kept in log-name order. Names compare exactly: on Linux "a.log" and "A.log"
+// are two files.
+using TCacheIndex = std::map<std::string, TCacheEntry, std::less<>>;
 
 // One line of "index.dat": log, cache file, log size, version text and fingerprint, separated by "|||".
 namespace CacheIndexLine {

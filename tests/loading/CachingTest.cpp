@@ -80,7 +80,8 @@ TEST_P(CachingRoundTrip, ALaterLoadFindsTheIndexedCacheAndReplaysIt) {
     later.LoadIndex();
     EXPECT_EQ(later.GetStoredSize(log), 12u);
     std::string found;
-    ASSERT_TRUE(later.FindCacheFile(Log("Access.Log"), found)) << "log names ignore case";
+    EXPECT_FALSE(later.FindCacheFile(Log("Access.Log"), found)) << "another file on Linux";
+    ASSERT_TRUE(later.FindCacheFile(log, found));
     EXPECT_EQ(found, cacheFile);
     const std::vector<TLogDataRec> replayed = Replay(later, found);
     const std::vector<TLogDataRec> expected = SampleRecords();

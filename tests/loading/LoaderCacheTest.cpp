@@ -1,0 +1,42 @@
+#include "LoadHarness.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace qfo {
+namespace {
+
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using testing::TLoadHarness;
+using testing::TLoadOutcome;
+
+// An Apache line of a client in 10.0.0.0/24 asking for a page.
+std::string ApacheLine(int client, const std::string& page, int second = 0) {
+    return "10.0.0." + std::to_string(client) + " - - [17/May/2015:10:05:" + (second < 10 ? "0" : "") +
+           std::to_string(second) + " +0000] \"GET /" + page + " HTTP/1.1\" 200 " +
+           std::to_string(100 + client) + " \"-\" \"agent\"";
+}
+
+std::vector<TFileToRead> Files(const std::vector<std::string>& names) {
+    std::vector<TFileToRead> files;
+    for (const std::string& name : names)
+        files.push_back({name, ""});
+    return files;
+}
+
+TEST(LoaderCache, LogsWhoseNamesDifferOnlyInLetterCaseKeepCachesOfTheirOwn) {
+    TLoadHarness harness;
+    const std::vector<TFileToRead> files =
+        Files({harness.Write("a.log", ApacheLine(1, "lower") + "\n"),
+               harness.Write("A.log", ApacheLine(2, "upper") + "\n" + ApacheLine(3, "upper") + "\n")});
+    const TLoadOutcome fresh = harness.Load(files);
+    ASSERT_THAT(fresh.Hits, SizeIs(3));
+    const TLoadOutcome replayed = harness.Load(files);
+    EXPECT_THAT(replayed.FilesLeft, IsEmpty());
+    EXPECT_EQ(replayed.Hits, fresh.Hits);
+}
+
+} // namespace
+} // namespace qfo
