@@ -317,12 +317,12 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
         if (plan.Tag == TTagRequest::Image) {
             const TTagQuery values = ReadTagQuery(record.UriQuery);
             session.Tagged = values.Tagged;
-            if (values.Cookie) {
-                session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(*values.Cookie);
+            for (const std::string_view cookie : values.Cookies) {
+                session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(cookie);
                 session.HasCookie = 1;
             }
-            if (values.Resolution)
-                session.Resolution = model.Resolutions->FindOrAddKey(*values.Resolution);
+            for (const std::string_view resolution : values.Resolutions)
+                session.Resolution = model.Resolutions->FindOrAddKey(resolution);
         }
         if (!record.Cookie.empty() && record.Cookie != "-") {
             session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(record.Cookie);
@@ -340,8 +340,10 @@ void TBuilderFromLogFile::InternStems(std::vector<TPlannedHit>& plans) {
         if (plan.Tag == TTagRequest::Image) {
             if (!model.TagImageStem)
                 model.TagImageStem = stem;
-            if (const auto path = ReadTagQuery(plan.Record->UriQuery).Path)
-                hit->SetTagPath(InternStem(model, *path));
+            // A tag's path is a stem of its own: it gets no directory or file type unless a request asks
+            // for it.
+            for (const std::string_view path : ReadTagQuery(plan.Record->UriQuery).Paths)
+                hit->SetTagPath(model.Stems->FindOrAddKey(path));
         }
     }
 }

@@ -194,6 +194,48 @@ TEST_F(BuilderTest, PageTagRequests) {
     EXPECT_EQ(session->HasCookie, 0);
 }
 
+// The texts of an interning list.
+template <class List>
+std::set<std::string> TextsOf(const List& list) {
+    std::set<std::string> texts;
+    for (const auto* item : list)
+        texts.emplace(item->Text);
+    return texts;
+}
+
+TEST_F(BuilderTest, EveryPieceOfATagIsInternedAndTheLastOneCounts) {
+    TLogDataRec tag = Record("10.0.0.1", 0, "/qfo_log/qfo_log.gif");
+    tag.UriQuery = "path=/shop/cart.php&uid=nci/cirw_ml=first&res=800x600&path=/news/today.htm&"
+                   "uid=nci/cirw_ml=second&res=1024x768&uid=undefined";
+    Builder().AddParsedHit(tag);
+    TQuarryModel& model = Finished();
+    const TLogItem* hit = model.Hits->GetItem(0);
+    ASSERT_NE(hit->GetTagPath(), nullptr);
+    EXPECT_EQ(hit->GetTagPath()->Text, "/news/today.htm");
+    const TSessionItem* session = model.TimedSessions->GetItem(0);
+    EXPECT_EQ(static_cast<TVisitorIDItem*>(session->VisitorID)->Text, "second");
+    EXPECT_EQ(static_cast<TResolutionItem*>(session->Resolution)->Text, "1024x768");
+    EXPECT_TRUE(TextsOf(*model.Stems).contains("/shop/cart.php"));
+    EXPECT_TRUE(TextsOf(*model.VisitorIDs).contains("first"));
+    EXPECT_FALSE(TextsOf(*model.VisitorIDs).contains("undefined"));
+    EXPECT_TRUE(TextsOf(*model.Resolutions).contains("800x600"));
+    // Tag paths are stems only: the directories and file types are those of requested stems.
+    EXPECT_EQ(TextsOf(*model.Directories), std::set<std::string>{"/qfo_log/"});
+    EXPECT_EQ(TextsOf(*model.FileTypes), std::set<std::string>{".gif"});
+}
+
+TEST_F(BuilderTest, ARequestedStemThatWasATagPathFirstGetsItsDirectory) {
+    TLogDataRec tag = Record("10.0.0.1", 0, "/qfo_log/qfo_log.gif");
+    tag.UriQuery = "path=/shop/cart.php";
+    Builder().AddParsedHit(tag);
+    Builder().AddParsedHit(Record("10.0.0.1", Second, "/shop/cart.php"));
+    TQuarryModel& model = Finished();
+    EXPECT_EQ(model.Hits->GetItem(0)->GetTagPath(),
+              static_cast<TCsUriStemItem*>(model.Hits->GetItem(1)->Stem));
+    EXPECT_TRUE(TextsOf(*model.Directories).contains("/shop/"));
+    EXPECT_TRUE(TextsOf(*model.FileTypes).contains(".php"));
+}
+
 TEST_F(BuilderTest, VisitorIDsFromTagsAndCookies) {
     struct Case {
         const char* query;
