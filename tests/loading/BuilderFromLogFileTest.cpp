@@ -351,6 +351,71 @@ TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
     EXPECT_EQ(clientSizes, (std::multiset<int>{2, 3}));
 }
 
+// Records the bars shown, each position set as a step, and the hiding.
+class TStepRecordingDisplay final : public TProgressDisplay {
+public:
+    int FrameCount(TProgressAnimation) const override { return 1; }
+    void ShowProgress(const TProgressBar& bar, bool, bool) override {
+        Calls.push_back("show " + bar.Caption + " max=" + std::to_string(bar.Max));
+    }
+    void SetPosition(std::int64_t) override { Calls.push_back("step"); }
+    void UpdateProgress(const TProgressBar&) override {}
+    void ProcessMessages() override {}
+    void HideProgress() override { Calls.push_back("hide"); }
+    void SetStatusText(std::string_view) override {}
+    std::vector<std::string> Calls;
+};
+
+TEST_F(BuilderTest, SessionProgressStepsEvery2000SessionsOfEachPass) {
+    // Each bar replaces the one before, hiding it first.
+    const std::string first = "show Analyzing sessions (first pass)... max=";
+    const std::string second = "show Analyzing sessions (second pass)... max=";
+    const auto steps = [](int count) { return std::vector<std::string>(count, "step"); };
+    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> calls;
+        for (const auto& part : parts)
+            calls.insert(calls.end(), part.begin(), part.end());
+        return calls;
+    };
+    struct Case {
+        int hits;
+        int clients;
+        bool visitorID; // a second pass regroups the client sessions
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {0, 1, false, {"hide"}},
+        {1, 1, false, {"hide", first + "0", "hide"}},
+        {6000, 2, false, join({{"hide", first + "3"}, steps(2), {"hide"}})},
+        {4000, 4000, true,
+         join({{"hide", first + "2"}, steps(1), {"hide", second + "2"}, steps(2), {"hide"}})},
+        {4001, 4001, true,
+         join({{"hide", first + "2"}, steps(2), {"hide", second + "2"}, steps(2), {"hide"}})},
+        {4001, 1000, true, join({{"hide", first + "2"}, steps(2), {"hide", second + "0"}, {"hide"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hits) + " hits of " + std::to_string(c.clients) + " clients");
+        TStepRecordingDisplay display;
+        TProgress progress(display, clock_);
+        {
+            TBuilderFromLogFile builder({}, nullptr, &progress, QFO_SOURCE_DATA "/SearchEngines.dat");
+            std::vector<TLogDataRec> records;
+            for (int i = 0; i < c.hits; ++i) {
+                const int client = i % c.clients;
+                records.push_back(Record(
+                    "10.0." + std::to_string(client / 256) + "." + std::to_string(client % 256), i * 100));
+                if (c.visitorID && i == 0)
+                    records.back().Cookie = "nci/cirw_ml=v1";
+            }
+            builder.AddParsedHits(records);
+            builder.FinishHits();
+            builder.Finish();
+        }
+        EXPECT_EQ(display.Calls, c.calls);
+        CurrentModel.reset();
+    }
+}
+
 TEST_F(BuilderTest, RobotVerdictsAreSettledAfterTheLoad) {
     SpiderAgentList.LoadFromLines({"bot"});
     TBuilderFromLogFile& builder = Builder();
