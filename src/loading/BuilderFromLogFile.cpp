@@ -94,7 +94,8 @@ TBuilderFromLogFile::TBuilderFromLogFile(const TLogParserOptions& options, TPars
     , parser_(std::make_unique<TLogLineParser>(options))
     , problems_(problems)
     , progress_(progress)
-    , ownHosts_(options.MultipleSites ? OwnHostList : std::vector<std::string>{}) {
+    , ownHosts_(options.MultipleSites ? OwnHostList : std::vector<std::string>{})
+    , lineRouting_(ownHosts_) {
     // Reference data first: a file that cannot be read leaves the previous model in place.
     auto searchEngines = std::make_unique<TSearchEngineDescriptorList>();
     searchEngines->LoadFromFile(searchEnginesFile);
@@ -127,26 +128,18 @@ void TBuilderFromLogFile::DetectFormat(std::string_view line, std::string_view s
 }
 
 bool TBuilderFromLogFile::ProcessLine(std::string_view line) {
-    if (finished_ || Trim(line).empty())
+    if (finished_)
         return false;
-    if (line.starts_with('#')) {
-        if ((line.starts_with("#Fields:") || line.starts_with("#Date:")) &&
-            parser_->ParseDirective(line) == TParseResult::Failed && problems_)
-            problems_->AddParseProblem(line, parser_->FailReason());
-        return false;
-    }
-    switch (parser_->ParseLine(line)) {
-    case TParseResult::Skipped:
-        return false;
-    case TParseResult::Failed:
+    switch (lineRouting_.Route(*parser_, line)) {
+    case TParsedLine::Problem:
         if (problems_)
             problems_->AddParseProblem(line, parser_->FailReason());
         return false;
-    case TParseResult::Parsed:
+    case TParsedLine::Accepted:
         break;
-    }
-    if (!ownHosts_.Empty() && !ownHosts_.BelongsToSite(parser_->SiteName, line))
+    default:
         return false;
+    }
     try {
         AddParsedHit();
     } catch (const std::exception&) {

@@ -45,29 +45,38 @@ void TLineParseStage::Parse(TParsedChunk& chunk) const {
     }
 }
 
-void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TParsedLine& parsed) const {
+TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_view line) const {
     if (std::all_of(line.begin(), line.end(), IsBlankOrControl))
-        return;
-    TLogLineParser& parser = chunk.Parser;
-    if (IsDirective(line)) {
-        parser.ParseDirective(line);
-        return;
-    }
+        return TParsedLine::Ignored;
+    if (IsDirective(line))
+        return parser.ParseDirective(line) == TParseResult::Failed ? TParsedLine::Problem
+                                                                   : TParsedLine::Ignored;
     if (line.starts_with('#'))
-        return;
+        return TParsedLine::Ignored;
     switch (parser.ParseLine(line)) {
     case TParseResult::Skipped:
+        return TParsedLine::Ignored;
+    case TParseResult::Failed:
+        return TParsedLine::Problem;
+    case TParseResult::Parsed:
+        break;
+    }
+    if (parser.MultipleSites && !FOwnHosts.Empty() && !FOwnHosts.BelongsToSite(parser.SiteName, line))
+        return TParsedLine::OtherSite;
+    return TParsedLine::Accepted;
+}
+
+void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TParsedLine& parsed) const {
+    TLogLineParser& parser = chunk.Parser;
+    parsed.Kind = Route(parser, line);
+    if (parsed.Kind == TParsedLine::Ignored)
         return;
-    case TParseResult::Failed: {
-        parsed.Kind = TParsedLine::Problem;
+    if (parsed.Kind == TParsedLine::Problem) {
         parsed.Index = static_cast<std::uint32_t>(chunk.ProblemCount);
         TParsedProblem& problem = NextSlot(chunk.Problems, chunk.ProblemCount);
         problem.Line = line;
         problem.Reason = parser.FailReason();
         return;
-    }
-    case TParseResult::Parsed:
-        break;
     }
     const TLogDataRec& record = parser.LogData;
     if (!chunk.HasHits || record.Time < chunk.FirstHit)
@@ -75,11 +84,8 @@ void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TPar
     if (!chunk.HasHits || record.Time > chunk.LastHit)
         chunk.LastHit = record.Time;
     chunk.HasHits = true;
-    if (parser.MultipleSites && !FOwnHosts.Empty() && !FOwnHosts.BelongsToSite(parser.SiteName, line)) {
-        parsed.Kind = TParsedLine::OtherSite;
+    if (parsed.Kind == TParsedLine::OtherSite)
         return;
-    }
-    parsed.Kind = TParsedLine::Accepted;
     parsed.Index = static_cast<std::uint32_t>(chunk.RecordCount);
     TLogDataRec& kept = NextSlot(chunk.Records, chunk.RecordCount);
     kept = record;

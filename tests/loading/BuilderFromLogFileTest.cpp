@@ -1,5 +1,6 @@
 #include "loading/BuilderFromLogFile.h"
 
+#include "LoadHarness.h"
 #include "loading/FixedDateTimeStandIn.h"
 #include "loading/LogFileLines.h"
 #include "loading/ParseProblemRecorder.h"
@@ -316,6 +317,60 @@ TEST_F(BuilderTest, ProcessLineRoutesDirectivesProblemsAndOwnSites) {
     EXPECT_EQ(HitStems(), (std::vector<std::string>{"example.com:/a", "www.example.com:/b", "other.org:/d"}));
     ASSERT_EQ(problems_.ParseProblems.Count(), 1u);
     EXPECT_EQ(problems_.ParseProblems.GetItem(0).Line, cases[8].line);
+}
+
+TEST_F(BuilderTest, ProcessLineAndTheLoaderRouteLinesAlike) {
+    struct Case {
+        const char* name;
+        bool multipleSites;
+        std::string text;
+        std::size_t accepted;
+        std::vector<std::string> problemLines;
+    };
+    const Case cases[] = {
+        {"W3C directives, blank lines and comments",
+         false,
+         "#Software: a comment\n#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes\n"
+         "2015-05-17 10:00:00 1.2.3.4 GET /a 200 5\r\n#Date: not a date\n\n \t\x01\r\n"
+         "#Fields: time c-ip cs-method cs-uri-stem sc-status sc-bytes\n#Date: 2015-05-18 00:00:00\n"
+         "10:00:01 1.2.3.4 GET /b 200 5\n10:00:xx 1.2.3.4 GET /c 200 5\n",
+         2,
+         {"#Date: not a date", "10:00:xx 1.2.3.4 GET /c 200 5"}},
+        {"Apache lines of several sites",
+         true,
+         "own.example 1.2.3.4 - - [17/May/2015:10:05:03 +0000] \"GET /a HTTP/1.1\" 200 5\n"
+         "other.org 1.2.3.4 - - [17/May/2015:10:05:04 +0000] \"GET /b HTTP/1.1\" 200 5\n"
+         "# a comment\n1.2.3.4 - - [99/May/2015:10:05:07 +0000] \"GET /f HTTP/1.1\" 200 5\n",
+         1,
+         {"1.2.3.4 - - [99/May/2015:10:05:07 +0000] \"GET /f HTTP/1.1\" 200 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TLoadHarness harness;
+        harness.Options.UseCache = false;
+        harness.Options.Parser.MultipleSites = c.multipleSites;
+        harness.Options.OwnHosts = {"own.example"};
+        const testing::TLoadOutcome loaded = harness.Load({{harness.Write("site.log", c.text), ""}});
+        EXPECT_EQ(loaded.Hits.size(), c.accepted);
+        ASSERT_EQ(loaded.Problems.size(), c.problemLines.size());
+
+        builder_.reset();
+        problems_.ClearParseProblems();
+        OwnHostList = harness.Options.OwnHosts;
+        TBuilderFromLogFile& builder = Builder(harness.Options.Parser);
+        const std::vector<std::string> lines = testing::SplitLogLines(c.text);
+        builder.DetectFormat(lines[0], "");
+        std::size_t accepted = 0;
+        for (const std::string& line : lines)
+            accepted += builder.ProcessLine(line);
+        EXPECT_EQ(accepted, c.accepted);
+        ASSERT_EQ(problems_.ParseProblems.Count(), c.problemLines.size());
+        for (std::size_t i = 0; i < c.problemLines.size(); ++i) {
+            const TParseError& problem = problems_.ParseProblems.GetItem(i);
+            EXPECT_EQ(problem.Line, c.problemLines[i]);
+            EXPECT_EQ(loaded.Problems[i], problem.Reason + " ::: " + problem.Line);
+        }
+    }
 }
 
 TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
