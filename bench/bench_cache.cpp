@@ -51,7 +51,7 @@ private:
 
 std::string WriteCache(qfo::TCaching& caching) {
     const std::vector<qfo::TLogDataRec>& records = SampleRecords();
-    caching.BeginCache(SampleLog, std::filesystem::file_size(SampleLog));
+    caching.BeginCache(SampleLog, qfo::ReadLogStamp(SampleLog).value_or(qfo::TLogStamp{}));
     for (std::int64_t i = 0; i < RecordCount; ++i)
         caching.AppendRecord(records[static_cast<std::size_t>(i) % records.size()]);
     caching.EndCache();

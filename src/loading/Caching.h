@@ -47,9 +47,9 @@ public:
     // Appends every cached log of the current fingerprint that matches the wildcard text.
     void AddCachedLogs(std::vector<std::string>& list, std::string_view wildcard) const;
 
-    // Starts the cache of a log; logSize is its size as seen when reading it began. A cache being written is
+    // Starts the cache of a log; stamp is the log as seen when reading it began. A cache being written is
     // discarded first.
-    void BeginCache(const std::string& log, std::uint64_t logSize);
+    void BeginCache(const std::string& log, const TLogStamp& stamp);
     // False when writing failed (the cache will not be kept).
     bool AppendRecord(const TLogDataRec& record);
     // Records already in the cache's form (see CacheFile::AppendRecord), count of them.
@@ -97,7 +97,7 @@ private:
         std::filesystem::file_time_type LastWrite;
     };
 
-    // The cache file exists, and the log either no longer exists or has the stored size.
+    // The cache file exists, and the log either no longer exists or has the stored size and write time.
     bool IsValid(const std::string& log, const TCacheEntry& entry) const;
     std::filesystem::path PathOf(const std::string& cacheFile) const { return FFolder / cacheFile; }
     std::string DrawCacheFileName();
@@ -114,7 +114,7 @@ private:
     std::unique_ptr<TCacheFileWriter> FWriter;
     std::string FWritingLog;
     std::string FWritingFile;
-    std::uint64_t FWritingLogSize = 0;
+    TLogStamp FWritingLogStamp;
     // The cache file registered last; trimming spares it.
     std::string FJustWritten;
 

@@ -108,15 +108,15 @@ private:
 // The state of a file as it was when reading it began.
 struct TFileSeen {
     bool Found = false;
-    TDateTime Date = 0;
-    std::uint64_t Size = 0;
+    TDateTime Date = 0; // local time, for the known-file list
+    TLogStamp Stamp;
 };
 
 TFileSeen SeeFile(const std::string& fileName) {
     TFileSeen seen;
-    std::error_code error;
-    seen.Size = std::filesystem::file_size(fileName, error);
-    seen.Found = !error && TryGetFileDate(fileName, seen.Date);
+    const std::optional<TLogStamp> stamp = ReadLogStamp(fileName);
+    seen.Stamp = stamp.value_or(TLogStamp{});
+    seen.Found = stamp && TryGetFileDate(fileName, seen.Date);
     return seen;
 }
 
@@ -361,7 +361,7 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
     FSkipAccepted = FFileIndex < FAlreadyReplayed.size() ? FAlreadyReplayed[FFileIndex] : 0;
     FLoader.ResetHitSpan();
     if (FCacheWriter)
-        FCacheWriter->BeginCache(buffer.FileName, FFileSeen.Size);
+        FCacheWriter->BeginCache(buffer.FileName, FFileSeen.Stamp);
 }
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
@@ -370,7 +370,7 @@ void TLoadRun::EndFile(const TSingleBuffer& buffer) {
         FCacheWriter->EndCache();
     if (FKnownFiles && FFileSeen.Found)
         FKnownFiles->Add(TKnownFile(buffer.FileName, FFileSeen.Date,
-                                    static_cast<std::int64_t>(FFileSeen.Size), FLoader.FFirstHit,
+                                    static_cast<std::int64_t>(FFileSeen.Stamp.Size), FLoader.FFirstHit,
                                     FLoader.FLastHit));
     ++FFileIndex;
     FInFile = false;

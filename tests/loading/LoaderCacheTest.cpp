@@ -38,5 +38,21 @@ TEST(LoaderCache, LogsWhoseNamesDifferOnlyInLetterCaseKeepCachesOfTheirOwn) {
     EXPECT_EQ(replayed.Hits, fresh.Hits);
 }
 
+TEST(LoaderCache, ALogChangedInPlaceWithTheSameSizeIsReadAgain) {
+    TLoadHarness harness;
+    const std::string log = harness.Write("a.log", ApacheLine(1, "old") + "\n");
+    const auto written = std::filesystem::last_write_time(log);
+    ASSERT_THAT(harness.Load(Files({log})).Hits, SizeIs(1));
+    harness.Write("a.log", ApacheLine(2, "new") + "\n");
+    std::filesystem::last_write_time(log, written + std::chrono::seconds(1));
+    const TLoadOutcome changed = harness.Load(Files({log}));
+    EXPECT_THAT(changed.FilesLeft, SizeIs(1)) << "read from the log";
+    ASSERT_THAT(changed.Hits, SizeIs(1));
+    EXPECT_NE(changed.Hits[0].find("/new"), std::string::npos) << changed.Hits[0];
+    const TLoadOutcome again = harness.Load(Files({log}));
+    EXPECT_THAT(again.FilesLeft, IsEmpty()) << "its new cache serves";
+    EXPECT_EQ(again.Hits, changed.Hits);
+}
+
 } // namespace
 } // namespace qfo
