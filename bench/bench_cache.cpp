@@ -118,9 +118,9 @@ void ReplayCacheFileInBatches(benchmark::State& state) {
     ReplayCache(state, [](qfo::TCaching& caching, std::int64_t& replayed, std::int64_t& bytes) {
         qfo::TCacheReplayThread records(caching);
         while (const qfo::TCacheReplayThread::TBatch* batch = records.Next()) {
-            replayed += static_cast<std::int64_t>(batch->Count);
-            for (std::size_t i = 0; i < batch->Count; ++i)
-                bytes += static_cast<std::int64_t>(batch->Sizes[i]);
+            replayed += static_cast<std::int64_t>(batch->RecordCount);
+            for (std::size_t i = 0; i < batch->LineCount; ++i)
+                bytes += static_cast<std::int64_t>(batch->Lines[i].Bytes);
         }
     });
 }

@@ -28,7 +28,7 @@ public:
     TCacheWriterThread& operator=(const TCacheWriterThread&) = delete;
 
     void BeginCache(const std::string& log, const TLogStamp& stamp);
-    // The chunk's records, `count` of them, as its CacheBytes hold them.
+    // The chunk's lines as its CacheBytes hold them, `count` of them accepted records.
     void Append(TParsedChunk& chunk, std::size_t count);
     // The log was read to its end: keep its cache.
     void EndCache();

@@ -125,8 +125,8 @@ bool TCaching::AppendRecord(const TLogDataRec& record) {
     return FWriter != nullptr && FWriter->Append(record);
 }
 
-bool TCaching::AppendRecords(std::string_view records, std::size_t count) {
-    return FWriter != nullptr && FWriter->AppendBytes(records, count);
+bool TCaching::AppendRecords(std::string_view items, std::size_t records) {
+    return FWriter != nullptr && FWriter->AppendBytes(items, records);
 }
 
 void TCaching::EndCache() {

@@ -1,6 +1,5 @@
 #include "loading/LineParseStage.h"
 
-#include "loading/CacheFileFormat.h"
 #include "loading/LogLineCutter.h"
 
 #include <algorithm>
@@ -10,13 +9,6 @@ namespace {
 
 bool IsBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= ' ';
-}
-
-template <typename T>
-T& NextSlot(std::vector<T>& items, std::size_t& count) {
-    if (count == items.size())
-        items.emplace_back();
-    return items[count++];
 }
 
 } // namespace
@@ -43,6 +35,7 @@ void TLineParseStage::Parse(TParsedChunk& chunk) const {
                 chunk.UsedIncomingSiteName = true;
         }
     }
+    chunk.EndLines();
 }
 
 TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_view line) const {
@@ -69,13 +62,12 @@ TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_vi
 void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TParsedLine& parsed) const {
     TLogLineParser& parser = chunk.Parser;
     parsed.Kind = Route(parser, line);
-    if (parsed.Kind == TParsedLine::Ignored)
+    if (parsed.Kind == TParsedLine::Ignored) {
+        chunk.AddQuietLine(parsed);
         return;
+    }
     if (parsed.Kind == TParsedLine::Problem) {
-        parsed.Index = static_cast<std::uint32_t>(chunk.ProblemCount);
-        TParsedProblem& problem = NextSlot(chunk.Problems, chunk.ProblemCount);
-        problem.Line = line;
-        problem.Reason = parser.FailReason();
+        chunk.AddProblem(parsed, line, parser.FailReason());
         return;
     }
     const TLogDataRec& record = parser.LogData;
@@ -85,16 +77,9 @@ void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TPar
         chunk.LastHit = record.Time;
     chunk.HasHits = true;
     if (parsed.Kind == TParsedLine::OtherSite)
-        return;
-    parsed.Index = static_cast<std::uint32_t>(chunk.RecordCount);
-    TLogDataRec& kept = NextSlot(chunk.Records, chunk.RecordCount);
-    kept = record;
-    // The address field of a client known by name is whatever an earlier line left there; keep the
-    // record the same however the lines were split up.
-    if (!kept.ClientIsIP)
-        kept.ClientIP = TIPAddress{};
-    if (chunk.ForCache)
-        CacheFile::AppendRecord(chunk.CacheBytes, kept);
+        chunk.AddQuietLine(parsed);
+    else
+        chunk.AddRecord(parsed, record);
 }
 
 } // namespace qfo
