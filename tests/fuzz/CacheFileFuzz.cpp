@@ -43,9 +43,11 @@ void Write(const std::filesystem::path& path, std::string_view bytes) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The zip entry must be named like the file.
+    // The zip entry must be named like the file. A file in memory keeps the disk out of every run.
     static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("qfo-fuzz-" + std::to_string(::getpid())) / "fuzz.cache";
+        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path()) /
+        ("qfo-fuzz-" + std::to_string(::getpid())) / "fuzz.cache";
     static const bool made = std::filesystem::create_directories(path.parent_path()) || true;
     (void)made;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
