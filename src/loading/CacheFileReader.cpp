@@ -134,14 +134,16 @@ bool TCacheFileReader::NextBlock() {
     const char* items = FBuffer.data() + FPos + CacheFile::BlockHeaderSize;
     if (crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(items), length) != crc)
         Damaged();
+    FItemSizes.clear();
+    FNextItem = 0;
     for (std::size_t at = 0; at < length;) {
         const std::size_t item = CacheFile::MeasureItem(items + at, length - at);
         if (item == 0)
             Damaged();
+        FItemSizes.push_back(item);
         at += item;
     }
     FPos += CacheFile::BlockHeaderSize;
-    FBlockLeft = length;
     ++FBlocks;
     return true;
 }
@@ -149,7 +151,7 @@ bool TCacheFileReader::NextBlock() {
 bool TCacheFileReader::HasItems() {
     if (FFinished)
         return false;
-    if (FBlockLeft == 0 && !NextBlock()) {
+    if (FNextItem == FItemSizes.size() && !NextBlock()) {
         FFinished = true;
         return false;
     }
@@ -163,9 +165,8 @@ void TCacheFileReader::Damaged() const {
 bool TCacheFileReader::ReadRecord(TLogDataRec& record, std::size_t& size) {
     while (HasItems()) {
         const char* item = FBuffer.data() + FPos;
-        size = CacheFile::MeasureItem(item, FBlockLeft);
+        size = FItemSizes[FNextItem++];
         FPos += size;
-        FBlockLeft -= size;
         if (item[0] == CacheFile::RecordMarker) {
             if (!CacheFile::DecodeRecord(item, record))
                 Damaged();
@@ -184,14 +185,12 @@ TCacheFileReader::TCutEnd TCacheFileReader::CutRecords(TRecordRun& run, std::siz
         FFinished = true;
         return TCutEnd::Damaged;
     }
-    // The block's items were measured when it was read.
     std::size_t cut = 0; // bytes of the items cut, from FPos
-    while (run.Starts.size() < maxItems && cut < FBlockLeft) {
+    while (run.Starts.size() < maxItems && FNextItem < FItemSizes.size()) {
         run.Starts.push_back(FPos + cut);
-        cut += CacheFile::MeasureItem(FBuffer.data() + FPos + cut, FBlockLeft - cut);
+        cut += FItemSizes[FNextItem++];
     }
     run.Starts.push_back(FPos + cut);
-    FBlockLeft -= cut;
     // The run takes the buffer; what follows its items goes on in the run's old one.
     std::swap(run.Bytes, FBuffer);
     const std::size_t restAt = FPos + cut;

@@ -71,8 +71,10 @@ private:
     std::vector<char> FBuffer;
     std::size_t FPos = 0;
     std::size_t FEnd = 0;
-    // Bytes of the current block's items from FPos on.
-    std::size_t FBlockLeft = 0;
+    // The sizes of the current block's items, measured when it was checked; the one at FNextItem starts at
+    // FPos.
+    std::vector<std::size_t> FItemSizes;
+    std::size_t FNextItem = 0;
     std::uint32_t FBlocks = 0;
     bool FFinished = false;
 };
