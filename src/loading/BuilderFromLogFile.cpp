@@ -123,7 +123,7 @@ TBuilderFromLogFile::~TBuilderFromLogFile() {
 }
 
 void TBuilderFromLogFile::DetectFormat(std::string_view line, std::string_view siteName) {
-    parser_->Format = DetectLogFormat(line);
+    parser_->Format = DetectLogFormat(line).Format;
     parser_->SiteName.assign(siteName);
 }
 
@@ -278,8 +278,9 @@ void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
     hit->Sequence = ++sequence_;
     hit->Method = record.Method;
     hit->Status = static_cast<std::uint16_t>(record.Status);
-    hit->Bytes = static_cast<std::uint32_t>(record.BytesSent);
-    if (hit->Bytes)
+    // The parser refuses negative counts; a record from elsewhere that has one sent nothing.
+    hit->SetBytes(record.BytesSent > 0 ? static_cast<std::uint64_t>(record.BytesSent) : 0);
+    if (record.BytesSent > 0)
         model.HasBytes = true;
     hit->TimeTaken = record.TimeTaken;
     plan.Hit = hit;

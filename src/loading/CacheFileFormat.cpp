@@ -126,9 +126,10 @@ void AppendRecord(std::string& out, const TLogDataRec& r) {
 }
 
 void AppendProblem(std::string& out, std::string_view line, std::string_view reason) {
+    // One byte more than the list keeps lets it cut the text where it would have cut the whole.
     out += ProblemMarker;
-    AppendString(out, line.substr(0, TParseErrorList::MaxKeptLineBytes));
-    AppendString(out, reason.substr(0, MaxTextLength));
+    AppendString(out, line.substr(0, TParseErrorList::MaxKeptLineBytes + 1));
+    AppendString(out, reason.substr(0, TParseErrorList::MaxKeptReasonBytes + 1));
 }
 
 void AppendLines(std::string& out, std::uint32_t count) {

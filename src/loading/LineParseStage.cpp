@@ -41,9 +41,13 @@ void TLineParseStage::Parse(TParsedChunk& chunk) const {
 TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_view line) const {
     if (std::all_of(line.begin(), line.end(), IsBlankOrControl))
         return TParsedLine::Ignored;
-    if (IsDirective(line))
-        return parser.ParseDirective(line) == TParseResult::Failed ? TParsedLine::Problem
-                                                                   : TParsedLine::Ignored;
+    if (IsDirective(line)) {
+        // A directive that cannot be read leaves the lines after it without their dates or columns; in other
+        // logs such a line is a comment.
+        const bool failed = parser.ParseDirective(line) == TParseResult::Failed;
+        return failed && parser.Format == TLogLineParser::FormatW3C ? TParsedLine::Problem
+                                                                    : TParsedLine::Ignored;
+    }
     if (line.starts_with('#'))
         return TParsedLine::Ignored;
     switch (parser.ParseLine(line)) {
