@@ -35,7 +35,7 @@ public:
     // while the next one is added. Nullptr after the last. Damage ends the batches; the lines before it are
     // handed out.
     const TBatch* Next();
-    // After the last batch: the records ended on damage, not at the cache's end.
+    // After the last batch: the lines ended on damage, not at the cache's end.
     bool Damaged() const { return FDamaged; }
 
 private:
