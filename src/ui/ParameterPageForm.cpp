@@ -47,7 +47,7 @@ TParameterPageForm::TParameterPageForm(std::function<void()> changed, QWidget* p
 }
 
 QString TParameterPageForm::ObjectName(const char* kind) {
-    return QString("%1%2").arg(kind).arg(++controls_);
+    return QString("%1%2").arg(kind).arg(++controls_[kind]);
 }
 
 void TParameterPageForm::Changed() {

@@ -17,6 +17,7 @@
 #include "reports/ReportView.h"
 #include "reports/SessionView.h"
 #include "ui/BusyGuard.h"
+#include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/StatusProgress.h"
 
@@ -286,8 +287,12 @@ bool TQuarryMain::AskToCancelReading(const std::string& text) {
 }
 
 void TQuarryMain::ShowParseProblems(const TParseErrorList& list) {
-    (void)list;
-    Stub("AParseErrors");
+    // Modal to the user, but the caller goes on: a load that asked stops at its next poll.
+    auto* window = new TParseProblemsWindow(
+        list, [this](const std::string&) { Stub("ASendByEmail"); }, this);
+    window->setObjectName("ParseProblemsWindow");
+    window->setAttribute(::Qt::WA_DeleteOnClose);
+    window->open();
 }
 
 void TQuarryMain::UpdateParseProblemsAction() {

@@ -4,15 +4,49 @@
 #include "ui/QuarryMain.h"
 
 #include <string>
+#include <utility>
 
 namespace qfo {
+namespace {
+
+// The frame class of each report type: column widths are stored under its name and the column number
+// ("TQueryFrame0", "TQueryFrame1"...).
+constexpr std::pair<std::string_view, std::string_view> FrameClasses[] = {
+    {"SessionReport", "TSessionFrame"},
+    {"LogItemsReport", "TLogItemsFrame"},
+    {"OverviewReport", "TOverviewFrame"},
+    {"TrendReport", "TTrendFrame"},
+    {"LocationReport", "TLocationFrame"},
+    {"UserAgentReport", "TUserAgentFrame"},
+    {"SearchEnginePhrasesReport", "TSearchEnginePhraseFrame"},
+    {"SearchEngineWordsReport", "TSearchEngineWordFrame"},
+    {"Referers", "TRefererFrame"},
+    {"RefererGroups", "TRefererGroupFrame"},
+    {"Paths", "TPathFrame"},
+    {"Files", "TFileFrame"},
+    {"Queries", "TQueryFrame"},
+    {"Statuses", "TStatusFrame"},
+    {"RawUserAgents", "TRawUserAgentFrame"},
+    {"Users", "TUserFrame"},
+    {"Domains", "TDomainFrame"},
+    {"CookieIDs", "TCookieIDFrame"},
+    {"Resolutions", "TResolutionFrame"},
+    {"TimeSpent", "TTimeSpentFrame"},
+};
+
+std::string FrameClass(std::string_view reportType) {
+    for (const auto& [type, frameClass] : FrameClasses)
+        if (type == reportType)
+            return std::string(frameClass);
+    return "T" + std::string(reportType) + "Frame";
+}
+
+} // namespace
 
 TReportViewFactory MakeReportViewFactory(TReportFrameHooks hooks) {
     return [hooks = std::move(hooks)](std::string_view reportType, TReport& report,
                                       TReportPanels panels) -> std::unique_ptr<TReportView> {
-        // Column widths are stored per report type ("TQueryFrame0"...).
-        std::string widthKey = "T" + std::string(reportType) + "Frame";
-        return std::make_unique<TReportListFrame>(report, std::move(widthKey), panels.ReportPanel,
+        return std::make_unique<TReportListFrame>(report, FrameClass(reportType), panels.ReportPanel,
                                                   panels.ParameterPanel, hooks);
     };
 }
