@@ -208,9 +208,8 @@ void TReportListFrame::BuildReportMenu() {
     line->setObjectName("CopyLinetoClipboard1");
     QAction* all = popup_->addAction("Copy &All to Clipboard", this, [this] { report_.CopyToClipboard(); });
     all->setObjectName("CopytoClipboard1");
+    // The window's Ctrl+C action runs it; the menu only names the key.
     all->setShortcut(QKeySequence::Copy);
-    all->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(all);
     connect(popup_, &QMenu::aboutToShow, this, &TReportListFrame::UpdatePopupMenu);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/ReportListFrame.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -43,6 +44,20 @@ TEST_F(WindowFindTest, FindAndItsKeysSearchTheListOnShow) {
     EXPECT_NE(SelectedRow(), first);
     QTest::keyClick(window.get(), Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(SelectedRow(), first);
+}
+
+TEST_F(WindowFindTest, CtrlCCopiesTheSelectedSearchTextOrTheReport) {
+    window->Action("AFind")->trigger();
+    auto* edit = frame->findChild<QLineEdit*>("SearchEdit");
+    edit->setText("10.0.0.5 and more");
+    edit->setSelection(0, 8);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "10.0.0.5");
+
+    frame->List()->setFocus();
+    QTest::keyClick(frame->List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), ShownReport()->ClipboardText(1000));
 }
 
 } // namespace
