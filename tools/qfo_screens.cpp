@@ -12,6 +12,7 @@
 #include "ui/OffscreenProgram.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
+#include "ui/ReportChooser.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -88,6 +89,13 @@ int main(int argc, char** argv) {
             written += Save(window, out / PictureName(node.Index, std::string(node.Caption) + " chart"));
             window.findChild<QToolButton*>("btnList")->click();
         }
+    }
+    // The report chooser that the report's name button opens.
+    if (auto* name = window.findChild<QToolButton*>("NameButton")) {
+        name->click();
+        QApplication::processEvents();
+        if (auto* chooser = window.findChild<TReportChooser*>())
+            written += Save(*chooser, out / "report-chooser.png");
     }
     const TParseErrorList problems = SampleParseProblems();
     TParseProblemsWindow problemsWindow(problems, [](const std::string&) {});

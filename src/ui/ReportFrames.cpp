@@ -2,7 +2,10 @@
 
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
+#include "ui/ReportChooser.h"
 
+#include <QTreeWidget>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -55,6 +58,16 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
     TReportFrameHooks hooks;
     hooks.OpenReport = [&window](int nodeIndex) { window->SelectReport(nodeIndex, true, false); };
     hooks.NewTabOnce = [&window] { window->SetNewTabOnce(); };
+    hooks.ChooseReport = [&window](QPoint below) {
+        auto* chooser = new TReportChooser(
+            ReportTreeEntries(nullptr, window->SelectedNodeIndex()),
+            [&window](int index) { window->ReportMenuClick(index); },
+            [&window](int index, QPoint position) { window->PopupReportMenu(index, position); }, window);
+        chooser->setGeometry(below.x(), below.y(), 300,
+                             static_cast<int>(std::lround(window->height() * 0.6)));
+        chooser->show();
+        chooser->Tree()->setFocus();
+    };
     return MakeReportViewFactory(std::move(hooks));
 }
 
