@@ -10,5 +10,8 @@ namespace qfo {
 // "[" and the double quote) written as a one-character set. A "|" splits an entry even in quotes, so "?"
 // stands for it. The empty text gets a term that matches only the empty text.
 std::string SelectionTerm(std::string_view text);
+// The text as a piece of a mask that matches it literally, the way SelectionTerm writes it between its
+// quotes.
+std::string MaskLiteral(std::string_view text);
 
 } // namespace qfo
