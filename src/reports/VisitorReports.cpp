@@ -1,0 +1,296 @@
+#include "reports/VisitorReports.h"
+
+#include "model/DomainItem.h"
+#include "model/LocationItem.h"
+#include "model/Session.h"
+#include "model/TextCompare.h"
+#include "reports/ReportIndex.h"
+#include "reports/ReportRegistry.h"
+
+namespace qfo {
+namespace {
+
+const TDomainItem& ClientOf(const void* key) {
+    return *static_cast<const TDomainItem*>(key);
+}
+
+std::string CountryName(const TDomainItem& client) {
+    const TCityItem* city = client.City;
+    return city && city->Country ? city->Country->GetName() : std::string(UnknownLocationName);
+}
+
+// Counts each session under the key that keyOf gives it; a session without one counts nowhere.
+template <class KeyOf>
+auto CountByKey(TTableResult& result, KeyOf keyOf) {
+    return [&result, keyOf](TSessionItem& session) {
+        const void* key = keyOf(session);
+        if (key)
+            result.CountSession(key, session);
+        return key != nullptr;
+    };
+}
+
+} // namespace
+
+TDomainReport::TDomainReport(TReportManager& manager)
+    : TMadeNameTableReport(manager, TColumnFamily::A) {}
+
+void TDomainReport::Compute(TTableResult& result) {
+    CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
+                      return session.Client.Get();
+                  }));
+}
+
+std::string TDomainReport::NameCell(const void* key) const {
+    const TDomainItem& client = ClientOf(key);
+    std::string name = client.GetDisplayName();
+    if (client.IsResolved())
+        name += " (" + client.AddressText() + ")";
+    return name;
+}
+
+int TDomainReport::CompareNames(const void* a, const void* b) const {
+    return CompareTextAscii(ClientOf(a).GetDisplayName(), ClientOf(b).GetDisplayName());
+}
+
+std::string TDomainReport::ExtraCell(const void* key, int) const {
+    return CountryName(ClientOf(key));
+}
+
+int TDomainReport::CompareExtra(const void* a, const void* b, int) const {
+    return CompareTextAscii(CountryName(ClientOf(a)), CountryName(ClientOf(b)));
+}
+
+bool TDomainReport::ItemMatches(int row, std::string_view text) const {
+    const TDomainItem& client = *KeyOf<TDomainItem>(row);
+    return ContainsText(client.GetDisplayName() + client.AddressText(), text);
+}
+
+std::string TDomainReport::DisplayName(int row) const {
+    return KeyOf<TDomainItem>(row)->GetDisplayName();
+}
+
+void TDomainReport::AddSelectionFilter(int row, TParamList& params) const {
+    const TDomainItem& client = *KeyOf<TDomainItem>(row);
+    // An address is digits, dots and colons: the address list reads it as it is.
+    if (client.HasAddress && !client.IsResolved())
+        params.SetValue("VISITORIP", client.AddressText());
+    else
+        params.SetValue("VISITORHOST", SelectionTerm(client.GetDisplayName()));
+}
+
+TLocationReport::TLocationReport(TReportManager& manager)
+    : TMadeNameTableReport(manager, TColumnFamily::A) {}
+
+void TLocationReport::Compute(TTableResult& result) {
+    value_ = Params.Value("VALUE");
+    result.Mode = value_ == "Countries" ? Countries
+                  : value_ == "Regions" ? Regions
+                  : value_ == "Cities"  ? Cities
+                                        : NoKind;
+    const TKind kind = static_cast<TKind>(result.Mode);
+    if (kind == NoKind)
+        return;
+    CountSessions(result, CountByKey(result, [kind](TSessionItem& session) -> const void* {
+                      const TDomainItem* client = session.Client;
+                      const TCityItem* city = client ? client->City : nullptr;
+                      if (!city)
+                          return nullptr;
+                      switch (kind) {
+                      case Countries:
+                          return city->Country;
+                      case Regions:
+                          return city->Region;
+                      default:
+                          return city;
+                      }
+                  }));
+}
+
+std::string TLocationReport::NameCell(const void* key) const {
+    return static_cast<const TLocationItem*>(key)->GetDisplayName();
+}
+
+std::string TLocationReport::NameCaption() const {
+    switch (Kind()) {
+    case Countries:
+        return "Country";
+    case Regions:
+        return "Region";
+    case Cities:
+        return "City";
+    case NoKind:
+        break;
+    }
+    return "Location";
+}
+
+std::string TLocationReport::StatusNoun() const {
+    return value_ + ": ";
+}
+
+int TLocationReport::HelpContext() const {
+    switch (Kind()) {
+    case Countries:
+        return 1500;
+    case Regions:
+        return 1510;
+    case Cities:
+        return 1520;
+    case NoKind:
+        break;
+    }
+    return 1530;
+}
+
+std::vector<TDrillDownItem> TLocationReport::DrillDownItems(int selected) const {
+    const bool any = selected >= 0;
+    return {{"&Sessions", SessionsReportIndex, true, any},
+            {"&Regions", RegionsReportIndex, Kind() == Countries, any},
+            {"&Cities", CitiesReportIndex, Kind() == Countries || Kind() == Regions, any}};
+}
+
+void TLocationReport::AddSelectionFilter(int row, TParamList& params) const {
+    switch (Kind()) {
+    case Countries:
+        params.SetValue("VISITORCOUNTRY", KeyOf<TCountryItem>(row)->GetName());
+        break;
+    case Regions: {
+        const TRegionItem& region = *KeyOf<TRegionItem>(row);
+        params.SetValue("VISITORCOUNTRY",
+                        region.Country ? region.Country->GetName() : std::string(UnknownLocationName));
+        params.SetValue("VISITORREGION", region.GetDisplayName());
+        break;
+    }
+    case Cities: {
+        const TCityItem& city = *KeyOf<TCityItem>(row);
+        params.SetValue("VISITORCOUNTRY",
+                        city.Country ? city.Country->GetName() : std::string(UnknownLocationName));
+        params.SetValue("VISITORCITY", city.GetDisplayName());
+        break;
+    }
+    case NoKind:
+        break;
+    }
+}
+
+std::string TLocationReport::WebSearchText(int row) const {
+    if (row < 0 || row >= RowCount())
+        return {};
+    const auto placeIn = [](const TCountryItem* country, const TLocationItem& place) {
+        return (country ? country->GetName() : std::string(UnknownLocationName)) + " " + place.GetName();
+    };
+    switch (Kind()) {
+    case Countries:
+        return KeyOf<TCountryItem>(row)->GetName();
+    case Regions:
+        return placeIn(KeyOf<TRegionItem>(row)->Country, *KeyOf<TRegionItem>(row));
+    case Cities:
+        return placeIn(KeyOf<TCityItem>(row)->Country, *KeyOf<TCityItem>(row));
+    case NoKind:
+        break;
+    }
+    return {};
+}
+
+TUserAgentReport::TUserAgentReport(TReportManager& manager)
+    : TListedTextReport(manager, TColumnFamily::A) {}
+
+void TUserAgentReport::Compute(TTableResult& result) {
+    value_ = Params.Value("VALUE");
+    result.Mode = value_ == "Operating Systems" ? OperatingSystems : value_ == "Browsers" ? Browsers : NoKind;
+    if (result.Mode == OperatingSystems)
+        CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
+                          return static_cast<const TUserAgentCommonItem*>(session.GetOperatingSystem());
+                      }));
+    else if (result.Mode == Browsers)
+        CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
+                          return static_cast<const TUserAgentCommonItem*>(session.GetUserAgent());
+                      }));
+}
+
+std::string TUserAgentReport::NameCaption() const {
+    switch (Kind()) {
+    case OperatingSystems:
+        return "Operating System";
+    case Browsers:
+        return "Browser";
+    case NoKind:
+        break;
+    }
+    return "Location";
+}
+
+std::string TUserAgentReport::StatusNoun() const {
+    return value_ + ": ";
+}
+
+TRawUserAgentReport::TRawUserAgentReport(TReportManager& manager)
+    : TTextTableReport(manager, TColumnFamily::D) {}
+
+void TRawUserAgentReport::Compute(TTableResult& result) {
+    CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
+                      return session.GetCsUserAgent();
+                  }));
+}
+
+TUserReport::TUserReport(TReportManager& manager)
+    : TListedTextReport(manager, TColumnFamily::D) {}
+
+void TUserReport::Compute(TTableResult& result) {
+    CountSessions(result,
+                  CountByKey(result, [](TSessionItem& session) -> const void* { return session.GetUser(); }));
+}
+
+TCookieIDReport::TCookieIDReport(TReportManager& manager)
+    : TTextTableReport(manager, TColumnFamily::A) {}
+
+void TCookieIDReport::Compute(TTableResult& result) {
+    const TVisitorIDItem* none = CurrentModel ? CurrentModel->NoVisitorID : nullptr;
+    CountSessions(result, CountByKey(result, [none](TSessionItem& session) -> const void* {
+                      const TVisitorIDItem* id = session.VisitorID;
+                      return id == none ? nullptr : id;
+                  }));
+}
+
+TResolutionReport::TResolutionReport(TReportManager& manager)
+    : TListedTextReport(manager, TColumnFamily::D) {}
+
+void TResolutionReport::Compute(TTableResult& result) {
+    CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
+                      return session.Resolution.Get();
+                  }));
+}
+
+TTimeSpentReport::TTimeSpentReport(TReportManager& manager)
+    : TTextTableReport(manager, TColumnFamily::A) {}
+
+void TTimeSpentReport::Compute(TTableResult& result) {
+    CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
+                      return session.GetTimeSpent();
+                  }));
+}
+
+int TTimeSpentReport::CompareNames(const void* a, const void* b) const {
+    return CompareNumbers(static_cast<const TTimeSpentItem*>(a)->UpperBound,
+                          static_cast<const TTimeSpentItem*>(b)->UpperBound);
+}
+
+void TTimeSpentReport::AddSelectionFilter(int row, TParamList& params) const {
+    const TTimeGroups& group = TimeGroups[static_cast<std::size_t>(KeyOf<TTimeSpentItem>(row)->RowIndex)];
+    params.SetValue("TIMESPENTFROM", std::to_string(group.Low));
+    params.SetValue("TIMESPENTTO", std::to_string(group.High));
+}
+
+void RegisterVisitorReports(TReportRegistry& registry) {
+    registry.Register<TDomainReport>();
+    registry.Register<TLocationReport>();
+    registry.Register<TUserAgentReport>();
+    registry.Register<TRawUserAgentReport>();
+    registry.Register<TUserReport>();
+    registry.Register<TCookieIDReport>();
+    registry.Register<TResolutionReport>();
+    registry.Register<TTimeSpentReport>();
+}
+
+} // namespace qfo
