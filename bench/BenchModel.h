@@ -4,6 +4,7 @@
 // replayed 200 times through the builder with shifted client addresses and dates (so clients and sessions
 // grow as in a long log), then finished.
 #include "loading/BuilderFromLogFile.h"
+#include "model/FreeAndNilThread.h"
 #include "model/Globals.h"
 #include "model/IDList.h"
 #include "model/QuarryModel.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +68,13 @@ inline double BuildFromCopies(const std::vector<qfo::TLogDataRec>& originals) {
     const auto loaded = std::chrono::steady_clock::now();
     builder.Finish();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - loaded).count();
+}
+
+// Bytes of live heap blocks, also those big enough to be mapped on their own.
+inline std::size_t HeapInUse() {
+    qfo::WaitForBackgroundFreeing();
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
 }
 
 // The reference data and the records of the real log; none, with the benchmark skipped, without the log.
