@@ -2,6 +2,7 @@
 
 #include "model/CsUriStem.h"
 #include "model/Session.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
 #include "reports/SessionKeys.h"
@@ -62,7 +63,9 @@ const TCsUriStemItem* KeyOfStem(const TCsUriStemItem& stem, TFileReport::TMode m
 } // namespace
 
 TFileReport::TFileReport(TReportManager& manager)
-    : TTableReport(manager, TColumnFamily::C) {}
+    : TTableReport(manager, TColumnFamily::C) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TFileReport::Compute(TTableResult& result) {
     const TMode mode = ModeOf(Params.Value("VALUE"));

@@ -2,6 +2,7 @@
 
 #include "model/Path.h"
 #include "model/Session.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
 
@@ -38,7 +39,9 @@ std::string ReplaceSeparators(std::string text, std::string_view by) {
 } // namespace
 
 TPathReport::TPathReport(TReportManager& manager)
-    : TMadeNameTableReport(manager, TColumnFamily::D) {}
+    : TMadeNameTableReport(manager, TColumnFamily::D) {
+    SignInParameterFrame(MakePathParameterFrame());
+}
 
 void TPathReport::Compute(TTableResult& result) {
     const int mode = PathMode(Params);

@@ -3,6 +3,7 @@
 #include "model/ArrayOfBoolean.h"
 #include "model/IntIDList.h"
 #include "model/TextCompare.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
 
@@ -18,7 +19,9 @@ const TIntIDListItem& StatusOf(const void* key) {
 } // namespace
 
 TStatusReport::TStatusReport(TReportManager& manager)
-    : TTableReport(manager, TColumnFamily::D) {}
+    : TTableReport(manager, TColumnFamily::D) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TStatusReport::Compute(TTableResult& result) {
     // The status list is looked up once per code, not once per hit.

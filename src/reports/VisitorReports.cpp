@@ -4,6 +4,7 @@
 #include "model/LocationItem.h"
 #include "model/Session.h"
 #include "model/TextCompare.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
 
@@ -33,7 +34,9 @@ auto CountByKey(TTableResult& result, KeyOf keyOf) {
 } // namespace
 
 TDomainReport::TDomainReport(TReportManager& manager)
-    : TMadeNameTableReport(manager, TColumnFamily::A) {}
+    : TMadeNameTableReport(manager, TColumnFamily::A) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TDomainReport::Compute(TTableResult& result) {
     CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
@@ -80,7 +83,9 @@ void TDomainReport::AddSelectionFilter(int row, TParamList& params) const {
 }
 
 TLocationReport::TLocationReport(TReportManager& manager)
-    : TMadeNameTableReport(manager, TColumnFamily::A) {}
+    : TMadeNameTableReport(manager, TColumnFamily::A) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TLocationReport::Compute(TTableResult& result) {
     value_ = Params.Value("VALUE");
@@ -194,7 +199,9 @@ std::string TLocationReport::WebSearchText(int row) const {
 }
 
 TUserAgentReport::TUserAgentReport(TReportManager& manager)
-    : TListedTextReport(manager, TColumnFamily::A) {}
+    : TListedTextReport(manager, TColumnFamily::A) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TUserAgentReport::Compute(TTableResult& result) {
     value_ = Params.Value("VALUE");
@@ -226,7 +233,9 @@ std::string TUserAgentReport::StatusNoun() const {
 }
 
 TRawUserAgentReport::TRawUserAgentReport(TReportManager& manager)
-    : TTextTableReport(manager, TColumnFamily::D) {}
+    : TTextTableReport(manager, TColumnFamily::D) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TRawUserAgentReport::Compute(TTableResult& result) {
     CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
@@ -235,7 +244,9 @@ void TRawUserAgentReport::Compute(TTableResult& result) {
 }
 
 TUserReport::TUserReport(TReportManager& manager)
-    : TListedTextReport(manager, TColumnFamily::D) {}
+    : TListedTextReport(manager, TColumnFamily::D) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TUserReport::Compute(TTableResult& result) {
     CountSessions(result,
@@ -243,7 +254,9 @@ void TUserReport::Compute(TTableResult& result) {
 }
 
 TCookieIDReport::TCookieIDReport(TReportManager& manager)
-    : TTextTableReport(manager, TColumnFamily::A) {}
+    : TTextTableReport(manager, TColumnFamily::A) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TCookieIDReport::Compute(TTableResult& result) {
     const TVisitorIDItem* none = CurrentModel ? CurrentModel->NoVisitorID : nullptr;
@@ -254,7 +267,9 @@ void TCookieIDReport::Compute(TTableResult& result) {
 }
 
 TResolutionReport::TResolutionReport(TReportManager& manager)
-    : TListedTextReport(manager, TColumnFamily::D) {}
+    : TListedTextReport(manager, TColumnFamily::D) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TResolutionReport::Compute(TTableResult& result) {
     CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
@@ -263,7 +278,9 @@ void TResolutionReport::Compute(TTableResult& result) {
 }
 
 TTimeSpentReport::TTimeSpentReport(TReportManager& manager)
-    : TTextTableReport(manager, TColumnFamily::A) {}
+    : TTextTableReport(manager, TColumnFamily::A) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TTimeSpentReport::Compute(TTableResult& result) {
     CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {

@@ -5,6 +5,7 @@
 #include "model/LocationNameList.h"
 #include "model/ResolvedDomainItem.h"
 #include "reports/ReportRegistry.h"
+#include "reports/VisitorParameter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@ namespace qfo {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// What the visitor page writes for a list without a choice.
+const std::string All(TVisitorParameter::AllItems);
 
 class VisitorReportsTest : public test::TableReportFixture {
 protected:
@@ -108,7 +112,7 @@ TEST_F(VisitorReportsTest, LocationsByModeWithTheirFilters) {
           "[ Unknown ]\t1\t25.00%\t10 B\t0.22%\t10 B"},
          "Country",
          1500,
-         {"Germany", "", ""},
+         {"Germany", All, All},
          true,
          true},
         {"Regions",
@@ -116,7 +120,7 @@ TEST_F(VisitorReportsTest, LocationsByModeWithTheirFilters) {
           "US | California\t2\t50.00%\t2.4 KB\t54.23%\t1.2 KB", "[ Unknown ]\t1\t25.00%\t10 B\t0.22%\t10 B"},
          "Region",
          1510,
-         {"Germany", "DE | Berlin", ""},
+         {"Germany", "DE | Berlin", All},
          false,
          true},
         // A city without a name shows its region's display name.
@@ -126,7 +130,7 @@ TEST_F(VisitorReportsTest, LocationsByModeWithTheirFilters) {
           "San Jose (US | California)\t2\t50.00%\t2.4 KB\t54.23%\t1.2 KB"},
          "City",
          1520,
-         {"Germany", "", "Berlin (DE | Berlin)"},
+         {"Germany", All, "Berlin (DE | Berlin)"},
          false,
          false},
     };
