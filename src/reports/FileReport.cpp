@@ -136,17 +136,23 @@ std::vector<TDrillDownItem> TFileReport::DrillDownItems(int selected) const {
 
 void TFileReport::AddSelectionFilter(int row, TParamList& params) const {
     const std::string_view text = RowText(row);
+    const std::string literal = "\"" + MaskLiteral(text);
     std::string filter;
     switch (FileMode()) {
-    case Directories: {
-        const std::string directory = MaskLiteral(text);
-        filter = "\"" + directory + "*\", -\"" + directory + "*/*\"";
+    case Directories:
+        // One term with its exception: the stems directly in the directory. (An exclusion term would drop
+        // every session that also visited a subdirectory.)
+        filter = literal + "*\"|" + literal + "*/*\"";
+        break;
+    case FileTypes: {
+        // Stems without an extension have the empty type, which "*." stands for. The tagging image has no
+        // row, so its type leaves it out.
+        filter = text.empty() ? "*." : "\"*" + MaskLiteral(text) + "\"";
+        const TCsUriStemItem* tagImage = CurrentModel ? CurrentModel->TagImageStem : nullptr;
+        if (tagImage && !text.empty())
+            filter += "|" + SelectionTerm(tagImage->Text);
         break;
     }
-    case FileTypes:
-        // Stems without an extension have the empty type, which "*." stands for.
-        filter = text.empty() ? "*." : "\"*" + MaskLiteral(text) + "\"";
-        break;
     default:
         filter = SelectionTerm(text);
         break;

@@ -1,5 +1,6 @@
 #include "reports/FileReport.h"
 
+#include "DrillDownRoundTrip.h"
 #include "TableReportFixture.h"
 #include "reports/ReportRegistry.h"
 
@@ -82,7 +83,7 @@ TEST_F(FileReportTest, DirectoriesAndFileTypesGroupStemsAndDrillIntoExactMasks) 
                                    }));
     EXPECT_EQ(directories->StatusText(), "Directories: 4    Sessions: 4");
     EXPECT_EQ(directories->HelpContext(), 1400);
-    EXPECT_EQ(directories->SelectionParams(3).Value("VISITEDFILE"), "\"/img/*\", -\"/img/*/*\"");
+    EXPECT_EQ(directories->SelectionParams(3).Value("VISITEDFILE"), "\"/img/*\"|\"/img/*/*\"");
     EXPECT_EQ(directories->FilterKind(), 1);
 
     const auto types = Compute<TFileReport>("VALUE=File types\r\nSORT=0");
@@ -90,10 +91,27 @@ TEST_F(FileReportTest, DirectoriesAndFileTypesGroupStemsAndDrillIntoExactMasks) 
     EXPECT_EQ(types->StatusText(), "File types: 4    Sessions: 4");
     EXPECT_EQ(types->HelpContext(), 1390);
     EXPECT_EQ(types->SelectionParams(0).Value("VISITEDFILE"), "*.") << "stems without extension";
-    EXPECT_EQ(types->SelectionParams(1).Value("VISITEDFILE"), "\"*.gif\"");
+    EXPECT_EQ(types->SelectionParams(1).Value("VISITEDFILE"), "\"*.gif\"|\"/qfo_log/qfo_log.gif\"");
+    EXPECT_EQ(types->SelectionParams(2).Value("VISITEDFILE"), "\"*.htm\"|\"/qfo_log/qfo_log.gif\"");
     EXPECT_EQ(types->FilterKind(), 2);
     // The empty type has no chart entry.
     EXPECT_EQ(types->ChartEntries().size(), 3u);
+}
+
+TEST_F(FileReportTest, DrillingIntoARowShowsExactlyItsSessions) {
+    for (const char* value : {"All files", "Pages", "Files", "Images", "Directories", "File types"}) {
+        SCOPED_TRACE(value);
+        const auto report = Compute<TFileReport>(std::string("VALUE=") + value);
+        test::ExpectDrillDownsRoundTrip<TFileReport>(manager, *report, false);
+    }
+}
+
+TEST_F(FileReportTest, HitLevelCountsOnlyTheHitsThatThePagesPass) {
+    // Without HITLEVEL a session that passes brings all its stems.
+    EXPECT_EQ(Names(*Compute<TFileReport>("VISITEDFILE=/docs/a.htm\r\nSORT=0")),
+              (Strings{"/docs/a.htm", "/get/f.zip", "/index.htm"}));
+    const auto report = Compute<TFileReport>("VISITEDFILE=/docs/a.htm\r\nHITLEVEL=1\r\nSORT=0");
+    EXPECT_EQ(Lines(*report), (Strings{"/docs/a.htm\t1\t100.00%\t300 B\t100.00%\t300 B\t0\t0.00%"}));
 }
 
 TEST_F(FileReportTest, MaskCharactersAndQuotesInDrillDownsAreLiteral) {
@@ -105,7 +123,9 @@ TEST_F(FileReportTest, MaskCharactersAndQuotesInDrillDownsAreLiteral) {
     EXPECT_EQ(stems->SelectionParams(0).Value("VISITEDFILE"), "\"/odd dir/a[\"\"]b[*][?][[]1].htm\"");
     const auto directories = Compute<TFileReport>("VALUE=Directories\r\nSORT=0");
     EXPECT_EQ(directories->CellText(0, 0), "/odd dir/");
-    EXPECT_EQ(directories->SelectionParams(0).Value("VISITEDFILE"), "\"/odd dir/*\", -\"/odd dir/*/*\"");
+    EXPECT_EQ(directories->SelectionParams(0).Value("VISITEDFILE"), "\"/odd dir/*\"|\"/odd dir/*/*\"");
+    test::ExpectDrillDownsRoundTrip<TFileReport>(manager, *stems, true);
+    test::ExpectDrillDownsRoundTrip<TFileReport>(manager, *directories, true);
 }
 
 TEST_F(FileReportTest, SortsByEveryColumn) {

@@ -1,5 +1,6 @@
 #include "reports/PathReport.h"
 
+#include "DrillDownRoundTrip.h"
 #include "TableReportFixture.h"
 #include "model/Path.h"
 #include "reports/ReportRegistry.h"
@@ -75,6 +76,16 @@ TEST_F(PathReportTest, EntryAndExitPagesDrillDownWithARunWhereTheVisitWentOn) {
         EXPECT_EQ(report->DrillDownItems(0), (std::vector<TDrillDownItem>{{"&Sessions", 40, true, true},
                                                                           {"Full &Paths", 24, true, true},
                                                                           {"&Files", 7, true, true}}));
+    }
+}
+
+TEST_F(PathReportTest, DrillingIntoARowShowsExactlyItsSessions) {
+    // No path filter names the empty path: its row drills into every session.
+    const std::set<std::string> unnamed{"[ Not visited page or file ]"};
+    for (const char* params : {"PATHINDEX=0", "PATHINDEX=1\r\nPATHCOUNT=1", "PATHINDEX=2\r\nPATHCOUNT=1",
+                               "PATHINDEX=1\r\nPATHCOUNT=2", "PATHINDEX=2\r\nPATHCOUNT=2"}) {
+        SCOPED_TRACE(params);
+        test::ExpectDrillDownsRoundTrip<TPathReport>(manager, *Compute<TPathReport>(params), false, unnamed);
     }
 }
 

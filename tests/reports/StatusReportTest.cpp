@@ -1,5 +1,6 @@
 #include "reports/StatusReport.h"
 
+#include "DrillDownRoundTrip.h"
 #include "TableReportFixture.h"
 #include "model/IntIDList.h"
 #include "reports/ReportRegistry.h"
@@ -45,6 +46,11 @@ TEST_F(StatusReportTest, CountsHitsPerStatusWithTheirDescriptions) {
     EXPECT_EQ(report->SelectionParams(0).Value("VISITEDSTATUS"), "0");
     // The code missing from the list joined it without a description.
     EXPECT_EQ(StatusNameList.FindOrAdd(499)->Name, "");
+}
+
+TEST_F(StatusReportTest, DrillingIntoARowShowsExactlyItsHits) {
+    // The file page reads status 0 as any status, so the row of hits without a status has no filter.
+    test::ExpectDrillDownsRoundTrip<TStatusReport>(manager, *Compute<TStatusReport>(), true, {"0"});
 }
 
 TEST_F(StatusReportTest, ChartFindAndSort) {

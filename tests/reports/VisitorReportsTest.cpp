@@ -1,5 +1,6 @@
 #include "reports/VisitorReports.h"
 
+#include "DrillDownRoundTrip.h"
 #include "TableReportFixture.h"
 #include "model/LocationList.h"
 #include "model/LocationNameList.h"
@@ -58,7 +59,7 @@ protected:
     }
 
     void Place(TDomainItem* client, std::string_view region, std::string_view city) {
-        client->City = cities_.AddCity(region, city);
+        client->City = model().Cities->FindOrAdd(cities_.AddCity(region, city));
         client->City->LinkCountryAndRegion(*model().Countries, *model().Regions);
     }
     static void Agent(std::string_view text, std::string_view os, std::string_view browser) {
@@ -230,6 +231,24 @@ TEST_F(VisitorReportsTest, TimeSpentKeepsTheBucketOrderAndFiltersByItsBounds) {
     const TParamList params = report->SelectionParams(1);
     EXPECT_EQ(params.Value("TIMESPENTFROM"), "10");
     EXPECT_EQ(params.Value("TIMESPENTTO"), "30");
+}
+
+TEST_F(VisitorReportsTest, DrillingIntoARowShowsExactlyItsSessions) {
+    const auto each = [&]<class Report>(std::string_view params) {
+        SCOPED_TRACE(params);
+        test::ExpectDrillDownsRoundTrip<Report>(manager, *Compute<Report>(params), true);
+    };
+    each.operator()<TDomainReport>("");
+    each.operator()<TLocationReport>("VALUE=Countries");
+    each.operator()<TLocationReport>("VALUE=Regions");
+    each.operator()<TLocationReport>("VALUE=Cities");
+    each.operator()<TUserAgentReport>("VALUE=Operating Systems");
+    each.operator()<TUserAgentReport>("VALUE=Browsers");
+    each.operator()<TRawUserAgentReport>("");
+    each.operator()<TUserReport>("");
+    each.operator()<TCookieIDReport>("");
+    each.operator()<TResolutionReport>("");
+    each.operator()<TTimeSpentReport>("");
 }
 
 TEST_F(VisitorReportsTest, EmptyModelGivesNoRows) {
