@@ -5,6 +5,7 @@
 #include "model/LocationList.h"
 #include "model/LocationNameList.h"
 #include "model/ResolvedDomainItem.h"
+#include "reports/Goals.h"
 #include "reports/ReportRegistry.h"
 #include "reports/VisitorParameter.h"
 
@@ -249,6 +250,38 @@ TEST_F(VisitorReportsTest, DrillingIntoARowShowsExactlyItsSessions) {
     each.operator()<TCookieIDReport>("");
     each.operator()<TResolutionReport>("");
     each.operator()<TTimeSpentReport>("");
+}
+
+TEST_F(VisitorReportsTest, GoalColumnsCountTheSessionsOfEachRowThatReachedTheGoal) {
+    TGoalList goals;
+    goals.Add(std::make_unique<TGoalItem>("Contact", ""));
+    goals.Add(std::make_unique<TGoalItem>("Order", ""));
+    model().Goals = &goals;
+    // The two sessions of the resolved client: the first reached both goals, the second only "Order"; the
+    // Berlin session reached "Contact".
+    const bool reached[][2] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    int session = 0;
+    for (TSessionItem* item : *model().Sessions) {
+        item->GoalFlags.resize(2);
+        item->GoalFlags.Set(0, reached[session][0]);
+        item->GoalFlags.Set(1, reached[session++][1]);
+    }
+    const auto domains = Compute<TDomainReport>("SORT=0");
+    EXPECT_EQ(Captions(*domains), (Strings{"Domain", "Country", "Count", "%", "Bandwidth", "%", "Bw/Sess",
+                                           "Contact", "%", "Order", "%"}));
+    EXPECT_EQ(Lines(*domains),
+              (Strings{
+                  "192.0.2.2\tGermany\t1\t25.00%\t2.1 KB\t45.55%\t2.1 KB\t1\t100.00%\t0\t0.00%",
+                  "crawler.example.net\t[ Unknown ]\t1\t25.00%\t10 B\t0.22%\t10 B\t0\t0.00%\t0\t0.00%",
+                  "host.example.com (192.0.2.1)\tUnited States\t2\t50.00%\t2.4 KB\t54.23%\t1.2 "
+                  "KB\t1\t50.00%\t2\t100.00%",
+              }));
+    // Goal g's columns start after the fixed ones: its count, then its "%".
+    EXPECT_EQ(Names(*Compute<TDomainReport>("SORT=9\r\nSORTDIR=-1")).front(), "host.example.com (192.0.2.1)");
+    EXPECT_EQ(Names(*Compute<TDomainReport>("SORT=8\r\nSORTDIR=-1")).front(), "192.0.2.2");
+    const auto agents = Compute<TRawUserAgentReport>("SORT=0");
+    EXPECT_EQ(Lines(*agents).back(), "Mozilla/5.0 (Windows) Firefox\t2\t50.00%\t1\t50.00%\t2\t100.00%");
+    model().Goals = nullptr;
 }
 
 TEST_F(VisitorReportsTest, EmptyModelGivesNoRows) {
