@@ -18,16 +18,20 @@ void TPathItem::ComputeHash() {
     Hash = hash;
 }
 
-std::string TPathItem::GetText() const {
-    if (Stems.empty())
+std::string PathText(std::span<const TCsUriStemItem* const> stems) {
+    if (stems.empty())
         return "[ Not visited page or file ]";
     std::string text;
-    for (const TCsUriStemItem* stem : Stems) {
+    for (const TCsUriStemItem* stem : stems) {
         if (!text.empty())
             text += "  > ";
         text += stem->Text;
     }
     return text;
+}
+
+std::string TPathItem::GetText() const {
+    return PathText(Stems);
 }
 
 bool TPathItem::MatchesSteps(const std::vector<std::string>& steps) const {

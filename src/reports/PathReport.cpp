@@ -1,7 +1,9 @@
 #include "reports/PathReport.h"
 
+#include "model/CsUriStem.h"
 #include "model/Path.h"
 #include "model/Session.h"
+#include "reports/CutPaths.h"
 #include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
@@ -46,6 +48,7 @@ TPathReport::TPathReport(TReportManager& manager)
 void TPathReport::Compute(TTableResult& result) {
     const int mode = PathMode(Params);
     const int count = Params.IntValue("PATHCOUNT", 0);
+    result.Mode = mode;
     if (mode == WholePaths) {
         CountSessions(result, [&](TSessionItem& session) {
             TPathItem* path = session.Path ? session.Path.Get() : session.GetPath();
@@ -55,7 +58,7 @@ void TPathReport::Compute(TTableResult& result) {
         });
         return;
     }
-    auto paths = std::make_shared<TPathList>();
+    auto paths = std::make_shared<TCutPaths>();
     std::vector<TCsUriStemItem*> stems;
     CountSessions(result, [&](TSessionItem& session) {
         stems.clear();
@@ -63,11 +66,18 @@ void TPathReport::Compute(TTableResult& result) {
         result.CountSession(paths->FindOrAdd(stems), session);
         return true;
     });
+    paths->EndCounting(result.Rows);
     result.OwnedKeys = std::move(paths);
 }
 
+std::span<const TCsUriStemItem* const> TPathReport::StemsOf(const void* key) const {
+    if (Mode() == WholePaths)
+        return static_cast<const TPathItem*>(key)->Stems;
+    return TCutPaths::StemsOf(static_cast<TCutPaths::TRun>(key));
+}
+
 std::string TPathReport::NameCell(const void* key) const {
-    return static_cast<const TPathItem*>(key)->GetText();
+    return PathText(StemsOf(key));
 }
 
 std::string TPathReport::InfoTip(int row) const {
@@ -82,12 +92,12 @@ std::vector<TDrillDownItem> TPathReport::DrillDownItems(int selected) const {
 }
 
 void TPathReport::AddSelectionFilter(int row, TParamList& params) const {
-    const TPathItem& path = *KeyOf<TPathItem>(row);
+    const std::span<const TCsUriStemItem* const> stems = StemsOf(Row(row).Key);
     std::string steps;
-    for (const TCsUriStemItem* stem : path.Stems)
+    for (const TCsUriStemItem* stem : stems)
         steps += (steps.empty() ? "" : ", ") + PathStep(stem->Text);
     const int mode = PathMode(params);
-    const bool cut = static_cast<int>(path.Stems.size()) >= params.IntValue("PATHCOUNT", 0);
+    const bool cut = static_cast<int>(stems.size()) >= params.IntValue("PATHCOUNT", 0);
     if (mode == FirstStems && cut)
         steps += ", *";
     else if (mode == LastStems && cut)

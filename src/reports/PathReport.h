@@ -2,14 +2,16 @@
 
 #include "reports/TableReport.h"
 
+#include <span>
+
 namespace qfo {
 
-class TPathItem;
+class TCsUriStemItem;
 class TReportRegistry;
 
 // Per visit path: the page and file stems of the session in visit order (PATHINDEX 0), or only its first
 // (1) or last (2) PATHCOUNT stems. Whole paths are the model's own; cut paths are made for the report and
-// live with its rows.
+// live with its rows (CutPaths.h).
 class TPathReport final : public TMadeNameTableReport {
 public:
     static constexpr std::string_view ReportType = "Paths";
@@ -25,6 +27,8 @@ public:
 
 protected:
     void Compute(TTableResult& result) override;
+    // The stems of a row's key: a model path or a cut path.
+    std::span<const TCsUriStemItem* const> StemsOf(const void* key) const;
     std::string NameCell(const void* key) const override;
     std::string NameCaption() const override { return "Path"; }
     std::string StatusNoun() const override { return "Paths: "; }
