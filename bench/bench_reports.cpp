@@ -4,9 +4,13 @@
 // holds, per row).
 #include "BenchModel.h"
 #include "BenchWindow.h"
+#include "reports/FileReport.h"
+#include "reports/PathReport.h"
 #include "reports/QueryReport.h"
 #include "reports/RefererReports.h"
 #include "reports/ReportRegistry.h"
+#include "reports/StatusReport.h"
+#include "reports/VisitorReports.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +36,33 @@ const TNode Nodes[] = {
      "REPORTTYPE=SearchEnginePhrasesReport\nVALUE=Search Engine Phrases\nREPORTINDEX=19\nSORT=2\nSORTDIR=-1"},
     {"20_SearchWords",
      "REPORTTYPE=SearchEngineWordsReport\nVALUE=Search Engine Words\nREPORTINDEX=20\nSORT=1\nSORTDIR=-1"},
+    {"07_AllFiles", "REPORTTYPE=Files\nVALUE=All files\nREPORTINDEX=7\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
+    {"08_Pages", "REPORTTYPE=Files\nVALUE=Pages\nREPORTINDEX=8\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
+    {"09_Files", "REPORTTYPE=Files\nVALUE=Files\nREPORTINDEX=9\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
+    {"10_Images", "REPORTTYPE=Files\nVALUE=Images\nREPORTINDEX=10\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
+    {"11_FileTypes", "REPORTTYPE=Files\nVALUE=File types\nREPORTINDEX=11\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
+    {"12_Directories", "REPORTTYPE=Files\nVALUE=Directories\nREPORTINDEX=12\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
+    {"22_EntryPages",
+     "REPORTTYPE=Paths\nVALUE=Entry pages\nREPORTINDEX=22\nSORT=1\nSORTDIR=-1\nPATHINDEX=1\nPATHCOUNT=1"},
+    {"23_ExitPages",
+     "REPORTTYPE=Paths\nVALUE=Exit pages\nREPORTINDEX=23\nSORT=1\nSORTDIR=-1\nPATHINDEX=2\nPATHCOUNT=1"},
+    {"24_Paths",
+     "REPORTTYPE=Paths\nVALUE=Paths\nREPORTINDEX=24\nSORT=1\nSORTDIR=-1\nPATHINDEX=0\nPATHCOUNT=1"},
+    {"25_TimeSpent", "REPORTTYPE=TimeSpent\nVALUE=TimeSpent\nREPORTINDEX=25\nSORT=1\nSORTDIR=-1"},
+    {"27_Countries", "REPORTTYPE=LocationReport\nVALUE=Countries\nREPORTINDEX=27\nSORT=1\nSORTDIR=-1"},
+    {"28_Regions", "REPORTTYPE=LocationReport\nVALUE=Regions\nREPORTINDEX=28\nSORT=1\nSORTDIR=-1"},
+    {"29_Cities", "REPORTTYPE=LocationReport\nVALUE=Cities\nREPORTINDEX=29\nSORT=1\nSORTDIR=-1"},
+    {"30_CookieIDs", "REPORTTYPE=CookieIDs\nVALUE=CookieIDs\nREPORTINDEX=30\nSORT=1\nSORTDIR=-1"},
+    {"31_Domains", "REPORTTYPE=Domains\nVALUE=Domains\nREPORTINDEX=31\nSORT=2\nSORTDIR=-1"},
+    {"32_OperatingSystems",
+     "REPORTTYPE=UserAgentReport\nVALUE=Operating Systems\nREPORTINDEX=32\nSORT=1\nSORTDIR=-1"},
+    {"33_Browsers", "REPORTTYPE=UserAgentReport\nVALUE=Browsers\nREPORTINDEX=33\nSORT=1\nSORTDIR=-1"},
+    {"34_Resolutions", "REPORTTYPE=Resolutions\nVALUE=Resolutions\nREPORTINDEX=34\nSORT=1\nSORTDIR=-1"},
+    {"35_Users", "REPORTTYPE=Users\nVALUE=Users\nREPORTINDEX=35\nSORT=1\nSORTDIR=-1"},
+    {"37_Statuses", "REPORTTYPE=Statuses\nVALUE=Statuses\nREPORTINDEX=37\nSORT=2\nSORTDIR=-1"},
+    {"38_PageNotFound",
+     "REPORTTYPE=Files\nVALUE=All files\nREPORTINDEX=38\nSORT=1\nSORTDIR=-1\nVISITEDSTATUS=404\nHITLEVEL=1"},
+    {"42_RawUserAgents", "REPORTTYPE=RawUserAgents\nVALUE=RawUserAgents\nREPORTINDEX=42\nSORT=1\nSORTDIR=-1"},
 };
 
 TReportRegistry& Registry() {
@@ -39,6 +70,10 @@ TReportRegistry& Registry() {
         TReportRegistry made;
         RegisterQueryReport(made);
         RegisterRefererReports(made);
+        RegisterFileReport(made);
+        RegisterStatusReport(made);
+        RegisterVisitorReports(made);
+        RegisterPathReport(made);
         return made;
     }();
     return registry;
