@@ -4,11 +4,8 @@
 // the whole model (heap bytes in use after the first model of the process is finished, less those in use
 // before it was begun).
 #include "BenchModel.h"
-#include "model/HitStore.h"
-#include "model/QuarryModel.h"
 
 #include <benchmark/benchmark.h>
-#include <vector>
 
 namespace {
 

@@ -1,79 +1,30 @@
-// Every report of the tree on the 2,000,000-line model, at the parameters of its tree node, and each table
-// report again with the selection filter of its top row, as a drill-down writes it. Targets: each table
-// report within 100 ms, and its rows at most 32 bytes each beyond the model (heap bytes the computed report
-// holds, per row).
+// Every report of the tree on the 2,000,000-line model, at the parameters of its tree node, and again with
+// one drill-down applied: the selection filter of its top row as a drill-down writes it (for the sessions and
+// hits lists, the sessions of the top row's host). Last, every node one after the other. Targets: each table
+// report and the overview within 100 ms, each trend within 50 ms, the sessions and hits lists (rows ready to
+// show) within 300 ms, all nodes within 2 s; a table report's rows at most 32 bytes each beyond the model
+// (heap bytes the computed report holds, per row).
 #include "BenchModel.h"
 #include "BenchWindow.h"
-#include "reports/FileReport.h"
-#include "reports/PathReport.h"
-#include "reports/QueryReport.h"
-#include "reports/RefererReports.h"
+#include "reports/AllReports.h"
+#include "reports/LogItemsReport.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportRegistry.h"
-#include "reports/StatusReport.h"
-#include "reports/VisitorReports.h"
+#include "reports/ReportTree.h"
+#include "reports/SessionReport.h"
+#include "reports/TableReport.h"
 
 #include <benchmark/benchmark.h>
+#include <string>
 
 namespace {
 
 using namespace qfo;
 
-// A report-tree node: its index and the parameters it opens with.
-struct TNode {
-    const char* Name;
-    const char* Params;
-};
-
-const TNode Nodes[] = {
-    {"13_Queries", "REPORTTYPE=Queries\nVALUE=Queries\nREPORTINDEX=13\nSORT=1\nSORTDIR=-1"},
-    {"14_QueryParts", "REPORTTYPE=Queries\nVALUE=Query Parts\nREPORTINDEX=14\nSORT=1\nSORTDIR=-1"},
-    {"16_ReferrerPages", "REPORTTYPE=Referers\nVALUE=Referers\nREPORTINDEX=16\nSORT=1\nSORTDIR=-1"},
-    {"17_ReferrerGroups",
-     "REPORTTYPE=RefererGroups\nVALUE=Referer Groups\nREPORTINDEX=17\nSORT=1\nSORTDIR=-1"},
-    {"18_SearchEngines",
-     "REPORTTYPE=RefererGroups\nVALUE=Search Engines\nREPORTINDEX=18\nSORT=1\nSORTDIR=-1"},
-    {"19_SearchPhrases",
-     "REPORTTYPE=SearchEnginePhrasesReport\nVALUE=Search Engine Phrases\nREPORTINDEX=19\nSORT=2\nSORTDIR=-1"},
-    {"20_SearchWords",
-     "REPORTTYPE=SearchEngineWordsReport\nVALUE=Search Engine Words\nREPORTINDEX=20\nSORT=1\nSORTDIR=-1"},
-    {"07_AllFiles", "REPORTTYPE=Files\nVALUE=All files\nREPORTINDEX=7\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
-    {"08_Pages", "REPORTTYPE=Files\nVALUE=Pages\nREPORTINDEX=8\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
-    {"09_Files", "REPORTTYPE=Files\nVALUE=Files\nREPORTINDEX=9\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
-    {"10_Images", "REPORTTYPE=Files\nVALUE=Images\nREPORTINDEX=10\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
-    {"11_FileTypes", "REPORTTYPE=Files\nVALUE=File types\nREPORTINDEX=11\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
-    {"12_Directories", "REPORTTYPE=Files\nVALUE=Directories\nREPORTINDEX=12\nSORT=1\nSORTDIR=-1\nHITLEVEL=0"},
-    {"22_EntryPages",
-     "REPORTTYPE=Paths\nVALUE=Entry pages\nREPORTINDEX=22\nSORT=1\nSORTDIR=-1\nPATHINDEX=1\nPATHCOUNT=1"},
-    {"23_ExitPages",
-     "REPORTTYPE=Paths\nVALUE=Exit pages\nREPORTINDEX=23\nSORT=1\nSORTDIR=-1\nPATHINDEX=2\nPATHCOUNT=1"},
-    {"24_Paths",
-     "REPORTTYPE=Paths\nVALUE=Paths\nREPORTINDEX=24\nSORT=1\nSORTDIR=-1\nPATHINDEX=0\nPATHCOUNT=1"},
-    {"25_TimeSpent", "REPORTTYPE=TimeSpent\nVALUE=TimeSpent\nREPORTINDEX=25\nSORT=1\nSORTDIR=-1"},
-    {"27_Countries", "REPORTTYPE=LocationReport\nVALUE=Countries\nREPORTINDEX=27\nSORT=1\nSORTDIR=-1"},
-    {"28_Regions", "REPORTTYPE=LocationReport\nVALUE=Regions\nREPORTINDEX=28\nSORT=1\nSORTDIR=-1"},
-    {"29_Cities", "REPORTTYPE=LocationReport\nVALUE=Cities\nREPORTINDEX=29\nSORT=1\nSORTDIR=-1"},
-    {"30_CookieIDs", "REPORTTYPE=CookieIDs\nVALUE=CookieIDs\nREPORTINDEX=30\nSORT=1\nSORTDIR=-1"},
-    {"31_Domains", "REPORTTYPE=Domains\nVALUE=Domains\nREPORTINDEX=31\nSORT=2\nSORTDIR=-1"},
-    {"32_OperatingSystems",
-     "REPORTTYPE=UserAgentReport\nVALUE=Operating Systems\nREPORTINDEX=32\nSORT=1\nSORTDIR=-1"},
-    {"33_Browsers", "REPORTTYPE=UserAgentReport\nVALUE=Browsers\nREPORTINDEX=33\nSORT=1\nSORTDIR=-1"},
-    {"34_Resolutions", "REPORTTYPE=Resolutions\nVALUE=Resolutions\nREPORTINDEX=34\nSORT=1\nSORTDIR=-1"},
-    {"35_Users", "REPORTTYPE=Users\nVALUE=Users\nREPORTINDEX=35\nSORT=1\nSORTDIR=-1"},
-    {"37_Statuses", "REPORTTYPE=Statuses\nVALUE=Statuses\nREPORTINDEX=37\nSORT=2\nSORTDIR=-1"},
-    {"38_PageNotFound",
-     "REPORTTYPE=Files\nVALUE=All files\nREPORTINDEX=38\nSORT=1\nSORTDIR=-1\nVISITEDSTATUS=404\nHITLEVEL=1"},
-    {"42_RawUserAgents", "REPORTTYPE=RawUserAgents\nVALUE=RawUserAgents\nREPORTINDEX=42\nSORT=1\nSORTDIR=-1"},
-};
-
 TReportRegistry& Registry() {
     static TReportRegistry registry = [] {
         TReportRegistry made;
-        RegisterQueryReport(made);
-        RegisterRefererReports(made);
-        RegisterFileReport(made);
-        RegisterStatusReport(made);
-        RegisterVisitorReports(made);
-        RegisterPathReport(made);
+        RegisterAllReports(made);
         return made;
     }();
     return registry;
@@ -98,22 +49,35 @@ std::unique_ptr<TReport> ComputeReport(TReportManager& manager, const TParamList
     return report;
 }
 
-void ComputeNode(benchmark::State& state, const TNode& node, bool drilled) {
+// The parameters of a drill-down from the report's top row; empty when the report offers none.
+TParamList DrilledParams(const TReport& report) {
+    if (report.RowCount() == 0)
+        return {};
+    if (const auto* table = dynamic_cast<const TTableReport*>(&report))
+        return table->SelectionParams(0);
+    if (const auto* sessions = dynamic_cast<const TSessionReport*>(&report))
+        return sessions->SessionsFromParams(0, TSessionsFrom::Host, true);
+    if (const auto* hits = dynamic_cast<const TLogItemsReport*>(&report))
+        return hits->SessionsFromHostParams(0);
+    TParamList params = report.Params;
+    report.AddSelectionFilter(0, params);
+    return params == report.Params ? TParamList() : params;
+}
+
+void ComputeNode(benchmark::State& state, int index, bool drilled) {
     if (!ModelReady()) {
         state.SkipWithError("no log lines found");
         return;
     }
     bench::TBenchWindow window(Registry());
     TReportManager manager(window, Registry());
-    TParamList params = TParamList::FromText(node.Params);
+    TParamList params = ReportNodeParams(index);
     if (drilled) {
-        const auto top = ComputeReport(manager, params);
-        const auto* table = dynamic_cast<const TTableReport*>(top.get());
-        if (!table || table->RowCount() == 0) {
+        params = DrilledParams(*ComputeReport(manager, params));
+        if (params.Lines().empty()) {
             state.SkipWithError("no row to drill into");
             return;
         }
-        params = table->SelectionParams(0);
     }
     int rows = 0;
     for (auto _ : state) {
@@ -128,15 +92,65 @@ void ComputeNode(benchmark::State& state, const TNode& node, bool drilled) {
         rows > 0 ? static_cast<double>(after - before) / static_cast<double>(rows) : 0;
 }
 
-const int registered = [] {
-    for (const TNode& node : Nodes) {
-        benchmark::RegisterBenchmark(node.Name, [&node](benchmark::State& state) {
-            ComputeNode(state, node, false);
-        })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string(node.Name) + "_drilled").c_str(),
-                                     [&node](benchmark::State& state) { ComputeNode(state, node, true); })
-            ->Unit(benchmark::kMillisecond);
+// Every node whose report type is built in, one after the other, as a user clicking down the tree.
+void AllNodes(benchmark::State& state) {
+    if (!ModelReady()) {
+        state.SkipWithError("no log lines found");
+        return;
     }
+    bench::TBenchWindow window(Registry());
+    TReportManager manager(window, Registry());
+    int reports = 0;
+    for (auto _ : state) {
+        reports = 0;
+        for (const TReportNode& node : ReportNodes())
+            if (node.OpensReport() && Registry().Names(node.ReportType)) {
+                const auto report = ComputeReport(manager, ReportNodeParams(node.Index));
+                benchmark::DoNotOptimize(report->RowCount());
+                ++reports;
+            }
+    }
+    state.counters["reports"] = reports;
+}
+
+// What every report pays before it counts: its four standard pages read and write the parameters (the date
+// page finds the model's first and last day on each).
+void PagesOnly(benchmark::State& state) {
+    if (!ModelReady()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    TParamList params = ReportNodeParams(0);
+    const auto pages = MakeStandardParameterFrame();
+    for (auto _ : state) {
+        pages->LoadParams(params);
+        pages->SaveParams(params);
+    }
+}
+
+// A benchmark name from the node: its index and caption without blanks and slashes.
+std::string NodeName(const TReportNode& node) {
+    std::string name = (node.Index < 10 ? "0" : "") + std::to_string(node.Index) + "_";
+    for (char c : node.Caption)
+        if (c != ' ' && c != '/' && c != '(' && c != ')')
+            name += c;
+    return name;
+}
+
+const int registered = [] {
+    for (const TReportNode& node : ReportNodes()) {
+        if (!node.OpensReport() || !Registry().Names(node.ReportType))
+            continue;
+        const int index = node.Index;
+        benchmark::RegisterBenchmark(NodeName(node).c_str(), [index](benchmark::State& state) {
+            ComputeNode(state, index, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((NodeName(node) + "_drilled").c_str(), [index](benchmark::State& state) {
+            ComputeNode(state, index, true);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("PagesOnly", PagesOnly)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("AllNodes", AllNodes)->Unit(benchmark::kMillisecond);
     return 0;
 }();
 

@@ -67,7 +67,7 @@ public:
     std::int64_t ChartTotal() const override { return result_->Total; }
 
     // noun + rows + "    Sessions: " + Total.
-    virtual std::string StatusText() const;
+    std::string StatusText() const override;
     // The drill-down items of the report's popup menu while the row is selected (-1: none), "&Sessions" (the
     // default item) first. The base gives "&Sessions" alone, enabled with a selection.
     virtual std::vector<TDrillDownItem> DrillDownItems(int selected) const;

@@ -11,7 +11,7 @@
 
 namespace qfo::test {
 
-// A hand-made model and a report manager on a fake window, for computing table reports over that model.
+// A hand-made model and a report manager on a fake window, for computing reports over that model.
 class TableReportFixture : public ModelFixture {
 protected:
     // A report of the class computed with the parameters (lines separated by CR LF).
@@ -23,7 +23,7 @@ protected:
     }
 
     // Every row's cells, TAB-separated.
-    static std::vector<std::string> Lines(const TTableReport& report) {
+    static std::vector<std::string> Lines(const TReportRows& report) {
         std::vector<std::string> lines;
         for (int row = 0; row < report.RowCount(); ++row) {
             std::string line = RowText(report, row);
@@ -31,13 +31,13 @@ protected:
         }
         return lines;
     }
-    static std::vector<std::string> Captions(const TTableReport& report) {
+    static std::vector<std::string> Captions(const TReportRows& report) {
         std::vector<std::string> captions;
         for (int column = 0; column < report.ColumnCount(); ++column)
             captions.push_back(report.ColumnCaption(column));
         return captions;
     }
-    static std::vector<std::string> Names(const TTableReport& report) {
+    static std::vector<std::string> Names(const TReportRows& report) {
         std::vector<std::string> names;
         for (int row = 0; row < report.RowCount(); ++row)
             names.push_back(report.CellText(row, 0));
