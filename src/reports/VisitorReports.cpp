@@ -69,6 +69,15 @@ bool TDomainReport::ItemMatches(int row, std::string_view text) const {
     return ContainsText(client.GetDisplayName() + client.AddressText(), text);
 }
 
+TDomainItem& TDomainReport::ClientAt(int row) const {
+    // Rows refer to the model's clients, which the report only reads.
+    return const_cast<TDomainItem&>(*KeyOf<TDomainItem>(row));
+}
+
+bool TDomainReport::IsRobotRow(int row) const {
+    return ClientAt(row).IsRobot();
+}
+
 std::string TDomainReport::DisplayName(int row) const {
     return KeyOf<TDomainItem>(row)->GetDisplayName();
 }

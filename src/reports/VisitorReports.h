@@ -9,6 +9,7 @@
 
 namespace qfo {
 
+class TDomainItem;
 class TReportRegistry;
 
 // The table reports that count sessions by a property of the visitor: the client, its place, its operating
@@ -39,6 +40,10 @@ public:
     void AddSelectionFilter(int row, TParamList& params) const override;
     // The row's display name: the text "Add Selected to Spiders" starts from.
     std::string DisplayName(int row) const;
+    // The row's client, for resolving its name.
+    TDomainItem& ClientAt(int row) const;
+    // Whether the row's client is on the spider-domain list: the list draws such rows in grey.
+    bool IsRobotRow(int row) const;
 
 protected:
     void Compute(TTableResult& result) override;

@@ -162,10 +162,13 @@ TEST_F(AddSpiderTest, ADomainAddressMaskBecomesAnAddressEntry) {
     model().DecideRobotStates();
     ASSERT_FALSE(session->IsRobot());
     const auto domains = Compute<TDomainReport>();
+    EXPECT_FALSE(domains->IsRobotRow(0));
     ASSERT_TRUE(AddSpider(SpiderDomainList, "192.0.2.*", folder / "SpiderDomains.dat"));
     EXPECT_TRUE(SpiderDomainList.Entries()[0].Flag);
     EXPECT_TRUE(session->IsRobot());
     EXPECT_EQ(SpiderTextOf(domains->DisplayName(0)), "192.0.2.9");
+    EXPECT_TRUE(domains->IsRobotRow(0)) << "drawn in grey";
+    EXPECT_EQ(&domains->ClientAt(0), session->Client.Get());
 }
 
 TEST_F(AddSpiderTest, AFailedWriteIsReportedAfterTheListChanged) {
