@@ -287,7 +287,7 @@ void TResolutionReport::Compute(TTableResult& result) {
 }
 
 TTimeSpentReport::TTimeSpentReport(TReportManager& manager)
-    : TTextTableReport(manager, TColumnFamily::A) {
+    : TTableReport(manager, TColumnFamily::A) {
     SignInParameterFrame(MakeStandardParameterFrame());
 }
 
@@ -295,6 +295,10 @@ void TTimeSpentReport::Compute(TTableResult& result) {
     CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
                       return session.GetTimeSpent();
                   }));
+}
+
+std::string_view TTimeSpentReport::KeyText(const void* key) const {
+    return static_cast<const TTimeSpentItem*>(key)->Text;
 }
 
 int TTimeSpentReport::CompareNames(const void* a, const void* b) const {

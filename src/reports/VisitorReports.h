@@ -167,7 +167,7 @@ protected:
 
 // Per time-spent bucket of the session in the current set. The name column sorts the buckets in their
 // table order.
-class TTimeSpentReport final : public TTextTableReport<TTimeSpentItem> {
+class TTimeSpentReport final : public TTableReport {
 public:
     static constexpr std::string_view ReportType = "TimeSpent";
 
@@ -178,7 +178,7 @@ public:
 
 protected:
     void Compute(TTableResult& result) override;
-    std::string_view FilterKey() const override { return "TIMESPENTFROM"; }
+    std::string_view KeyText(const void* key) const override;
     int CompareNames(const void* a, const void* b) const override;
     std::string NameCaption() const override { return "Time Spent"; }
     std::string StatusNoun() const override { return "Time groups: "; }
