@@ -6,6 +6,7 @@
 #include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
 #include "reports/SessionKeys.h"
+#include "reports/StemParameter.h"
 
 namespace qfo {
 namespace {
@@ -60,6 +61,14 @@ const TCsUriStemItem* KeyOfStem(const TCsUriStemItem& stem, TFileReport::TMode m
     return &stem;
 }
 
+// The stems that the file page's "Show only files matching" leaves in the list; nil for all of them.
+const TStemMarks* ShownStems(const TParameterFrame& frame) {
+    for (const auto& page : frame.Pages())
+        if (const auto* stems = dynamic_cast<const TStemParameter*>(page.get()))
+            return stems->ShowOnlyStems();
+    return nullptr;
+}
+
 } // namespace
 
 TFileReport::TFileReport(TReportManager& manager)
@@ -70,6 +79,8 @@ TFileReport::TFileReport(TReportManager& manager)
 void TFileReport::Compute(TTableResult& result) {
     const TMode mode = ModeOf(Params.Value("VALUE"));
     result.Mode = mode;
+    const bool stemRows = mode != Directories && mode != FileTypes;
+    const TStemMarks* shown = stemRows ? ShownStems(GetParameterFrame()) : nullptr;
     const bool hitLevel = Params.Value("HITLEVEL") == "1";
     const TCsUriStemItem* tagImage = CurrentModel ? CurrentModel->TagImageStem : nullptr;
     TSessionKeys keys;
@@ -79,7 +90,8 @@ void TFileReport::Compute(TTableResult& result) {
         keys.Clear();
         for (const TLogItem* hit : session.Hits) {
             const TCsUriStemItem* stem = hit->Stem;
-            if (!stem || stem == tagImage || (hitLevel && !PassesHitTests(*hit)))
+            if (!stem || stem == tagImage || (shown && !shown->Has(hit->Stem, PlainTermMatched)) ||
+                (hitLevel && !PassesHitTests(*hit)))
                 continue;
             if (const TCsUriStemItem* key = KeyOfStem(*stem, mode))
                 keys.Add(key, hit->Bytes);

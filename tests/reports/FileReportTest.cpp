@@ -114,6 +114,15 @@ TEST_F(FileReportTest, HitLevelCountsOnlyTheHitsThatThePagesPass) {
     EXPECT_EQ(Lines(*report), (Strings{"/docs/a.htm\t1\t100.00%\t300 B\t100.00%\t300 B\t0\t0.00%"}));
 }
 
+TEST_F(FileReportTest, ShowOnlyFilesMatchingNarrowsTheStemRowsAlone) {
+    const auto report = Compute<TFileReport>("SHOWONLYFILES=*.htm, /about\r\nSORT=0");
+    EXPECT_EQ(Names(*report), (Strings{"/about", "/docs/a.htm", "/index.htm"}));
+    EXPECT_EQ(report->StatusText(), "Files: 3    Sessions: 4");
+    EXPECT_EQ(report->CellText(2, 3), "600 B");
+    // Directories and file types list everything.
+    EXPECT_EQ(Compute<TFileReport>("VALUE=Directories\r\nSHOWONLYFILES=*.htm")->RowCount(), 4);
+}
+
 TEST_F(FileReportTest, MaskCharactersAndQuotesInDrillDownsAreLiteral) {
     // A model of this one session.
     Session({{0, "/odd dir/a\"b*?[1].htm", 1}}, Client("192.0.2.9"), 40010);
