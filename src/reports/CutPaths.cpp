@@ -22,9 +22,10 @@ std::span<const TCsUriStemItem* const> TCutPaths::StemsOf(TRun run) {
 }
 
 TCutPaths::TRun TCutPaths::FindOrAdd(std::span<TCsUriStemItem* const> stems) {
+    const std::uint64_t hash = HashOf(stems);
+    const std::lock_guard lock(mutex_);
     if ((count_ + 1) * 2 > slots_.size())
         Grow();
-    const std::uint64_t hash = HashOf(stems);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
         TSlot& slot = slots_[at];

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -18,7 +19,7 @@ class TCutPaths {
 public:
     using TRun = const TCsUriStemItem* const*;
 
-    // The run of the sequence, stored when new.
+    // The run of the sequence, stored when new. Several threads may call it at once.
     TRun FindOrAdd(std::span<TCsUriStemItem* const> stems);
     // Ends the counting: the runs that the rows count move into one block of their exact size (the rows'
     // keys follow them), and the index that finds runs goes.
@@ -42,6 +43,7 @@ private:
     };
     std::vector<TSlot> slots_; // open addressing, at most half full
     std::size_t count_ = 0;
+    std::mutex mutex_; // guards the index and the blocks while counting
 };
 
 } // namespace qfo

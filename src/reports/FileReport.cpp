@@ -2,7 +2,6 @@
 
 #include "model/CsUriStem.h"
 #include "model/Session.h"
-#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
 #include "reports/SessionKeys.h"
@@ -72,9 +71,7 @@ const TStemMarks* ShownStems(const TParameterFrame& frame) {
 } // namespace
 
 TFileReport::TFileReport(TReportManager& manager)
-    : TTableReport(manager, TColumnFamily::C) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TTableReport(manager, TColumnFamily::C) {}
 
 void TFileReport::Compute(TTableResult& result) {
     const TMode mode = ModeOf(Params.Value("VALUE"));
@@ -83,8 +80,8 @@ void TFileReport::Compute(TTableResult& result) {
     const TStemMarks* shown = stemRows ? ShownStems(GetParameterFrame()) : nullptr;
     const bool hitLevel = Params.Value("HITLEVEL") == "1";
     const TCsUriStemItem* tagImage = CurrentModel ? CurrentModel->TagImageStem : nullptr;
-    TSessionKeys keys;
-    CountSessions(result, [&](TSessionItem& session) {
+    CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
+        thread_local TSessionKeys keys;
         if (!HasKind(session, mode))
             return false;
         keys.Clear();
@@ -99,8 +96,8 @@ void TFileReport::Compute(TTableResult& result) {
         // Only a page row counts the session's bounce.
         const bool bounce = IsBounce(session);
         for (const TSessionKeys::TEntry& entry : keys.Entries())
-            result.Count(entry.Key, Megabytes(entry.Bytes),
-                         bounce && static_cast<const TCsUriStemItem*>(entry.Key)->IsPage, session.GoalFlags);
+            counted.Count(entry.Key, Megabytes(entry.Bytes),
+                          bounce && static_cast<const TCsUriStemItem*>(entry.Key)->IsPage, session.GoalFlags);
         return true;
     });
 }

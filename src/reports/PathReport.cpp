@@ -50,20 +50,21 @@ void TPathReport::Compute(TTableResult& result) {
     const int count = Params.IntValue("PATHCOUNT", 0);
     result.Mode = mode;
     if (mode == WholePaths) {
-        CountSessions(result, [&](TSessionItem& session) {
-            TPathItem* path = session.Path ? session.Path.Get() : session.GetPath();
+        // Sessions get their paths when the model is built; counting, on several threads, only reads them.
+        CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
+            const TPathItem* path = session.Path;
             if (path)
-                result.CountSession(path, session);
+                counted.CountSession(path, session);
             return path != nullptr;
         });
         return;
     }
     auto paths = std::make_shared<TCutPaths>();
-    std::vector<TCsUriStemItem*> stems;
-    CountSessions(result, [&](TSessionItem& session) {
+    CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
+        thread_local std::vector<TCsUriStemItem*> stems;
         stems.clear();
         session.GetPathStems(stems, mode, count);
-        result.CountSession(paths->FindOrAdd(stems), session);
+        counted.CountSession(paths->FindOrAdd(stems), session);
         return true;
     });
     paths->EndCounting(result.Rows);

@@ -29,4 +29,13 @@ std::string MaskLiteral(std::string_view text) {
     return term;
 }
 
+std::string SelectionTermWithoutSets(std::string_view text) {
+    if (text.empty())
+        return "-?*";
+    std::string term = "\"";
+    for (const char c : text)
+        term += c == '*' || c == '[' || c == ']' || c == '|' || c == '"' ? '?' : c;
+    return term + "\"";
+}
+
 } // namespace qfo

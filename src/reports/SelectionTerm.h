@@ -14,4 +14,9 @@ std::string SelectionTerm(std::string_view text);
 // quotes.
 std::string MaskLiteral(std::string_view text);
 
+// The same for filters that read "[" and "]" as "?" (the query filters): there a mask character cannot be
+// made literal, so each one ("*", "?", "[", "]", "|" and the double quote) is "?", which matches it and any
+// other single character.
+std::string SelectionTermWithoutSets(std::string_view text);
+
 } // namespace qfo

@@ -3,7 +3,6 @@
 #include "model/ArrayOfBoolean.h"
 #include "model/IntIDList.h"
 #include "model/TextCompare.h"
-#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
 
@@ -19,9 +18,7 @@ const TIntIDListItem& StatusOf(const void* key) {
 } // namespace
 
 TStatusReport::TStatusReport(TReportManager& manager)
-    : TTableReport(manager, TColumnFamily::D) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TTableReport(manager, TColumnFamily::D) {}
 
 void TStatusReport::Compute(TTableResult& result) {
     // The status list is looked up once per code, not once per hit.

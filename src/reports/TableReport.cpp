@@ -1,10 +1,12 @@
 #include "reports/TableReport.h"
 
 #include "model/NumberFormat.h"
+#include "model/ParallelFor.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
 #include "model/TextCompare.h"
 #include "reports/ParameterFrame.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 
 #include <algorithm>
@@ -65,7 +67,9 @@ struct TTableReport::TColumnRef {
 TTableReport::TTableReport(TReportManager& manager, TColumnFamily family)
     : TReport(manager)
     , family_(family)
-    , result_(std::make_unique<TTableResult>()) {}
+    , result_(std::make_unique<TTableResult>()) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TTableReport::UpdateResult() {
     TReport::UpdateResult();
@@ -83,6 +87,16 @@ void TTableReport::UpdateResult() {
     SortRows();
     if (TReportView* frame = GetReportFrame())
         frame->ResultChanged();
+}
+
+void TTableReport::CountInParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
+    ParallelFor(
+        parts,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t index = begin; index < end; ++index)
+                part(index);
+        },
+        1);
 }
 
 std::vector<TSessionItem*> TTableReport::FilteredSessions() {

@@ -6,6 +6,8 @@
 #include "reports/SelectionTerm.h"
 #include "reports/TableResult.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -49,6 +51,8 @@ struct TDrillDownItem {
 // cells, sort, find, chart, status text and selection filters.
 //
 // Columns: the name, the report type's extra columns, the family's cells, then a count and a "%" per goal.
+// The parameter pages are the standard four ("Date", "File", "Referrer", "Visitor") unless the report type
+// signs in others.
 class TTableReport : public TReport {
 public:
     TTableReport(TReportManager& manager, TColumnFamily family);
@@ -110,7 +114,9 @@ protected:
     virtual bool HasGoalColumns() const { return true; }
 
     // The sessions of the current set that every page passes, with the report's progress (a step per 100
-    // sessions); each is handed to count, which tells whether the session counts in Total. extraStep: the
+    // sessions); each is handed to count (session, result) with a result to count it in, and count tells
+    // whether the session counts in Total. Sessions count on several threads: count touches nothing but the
+    // session, the result it is given and what it reads, and keeps any scratch thread_local. extraStep: the
     // progress maximum is sessions / 100 + 1, else sessions / 100.
     template <class Visit>
     void CountSessions(TTableResult& result, Visit count, bool extraStep = true);
@@ -128,6 +134,11 @@ protected:
     int Mode() const { return result_->Mode; }
 
 private:
+    static constexpr std::size_t SessionsPerPart = 8192;
+    static constexpr std::size_t MaxParts = 256;
+    // Runs part(0) to part(parts - 1), several at a time.
+    static void CountInParts(std::size_t parts, const std::function<void(std::size_t)>& part);
+
     struct TColumnRef;
     TColumnRef ColumnAt(int column) const;
     std::vector<TSessionItem*> FilteredSessions();
@@ -198,13 +209,25 @@ template <class Visit>
 void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraStep) {
     const std::vector<TSessionItem*> sessions = FilteredSessions();
     BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + (extraStep ? 1 : 0), 1);
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
-        if (count(*sessions[i]))
-            ++result.Total;
-        if (i % 100 == 0)
+    // Consecutive parts of the sessions count side by side, each into a result of its own; the parts, added
+    // in their order, give what one pass would. Their number follows from the sessions alone, so every run
+    // adds the same figures in the same order.
+    const std::size_t parts = std::min<std::size_t>(sessions.size() / SessionsPerPart + 1, MaxParts);
+    const auto first = [&](std::size_t part) { return sessions.size() * part / parts; };
+    std::vector<TTableResult> counted;
+    counted.reserve(parts);
+    for (std::size_t part = 0; part < parts; ++part)
+        counted.emplace_back(result.GoalNames, result.Mode);
+    CountInParts(parts, [&](std::size_t part) {
+        for (std::size_t i = first(part); i < first(part + 1); ++i)
+            if (count(*sessions[i], counted[part]))
+                ++counted[part].Total;
+    });
+    for (std::size_t part = 0; part < parts; ++part) {
+        result.Add(counted[part]);
+        for (std::size_t i = (first(part) + 99) / 100 * 100; i < first(part + 1); i += 100)
             StepProgress();
     }
     EndProgress();
 }
-
 } // namespace qfo

@@ -2,11 +2,13 @@
 
 #include "model/DomainItem.h"
 #include "model/LocationItem.h"
+#include "model/QuarryModel.h"
 #include "model/Session.h"
 #include "model/TextCompare.h"
-#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
+
+#include <array>
 
 namespace qfo {
 namespace {
@@ -22,11 +24,11 @@ std::string CountryName(const TDomainItem& client) {
 
 // Counts each session under the key that keyOf gives it; a session without one counts nowhere.
 template <class KeyOf>
-auto CountByKey(TTableResult& result, KeyOf keyOf) {
-    return [&result, keyOf](TSessionItem& session) {
+auto CountByKey(KeyOf keyOf) {
+    return [keyOf](TSessionItem& session, TTableResult& counted) {
         const void* key = keyOf(session);
         if (key)
-            result.CountSession(key, session);
+            counted.CountSession(key, session);
         return key != nullptr;
     };
 }
@@ -34,14 +36,11 @@ auto CountByKey(TTableResult& result, KeyOf keyOf) {
 } // namespace
 
 TDomainReport::TDomainReport(TReportManager& manager)
-    : TMadeNameTableReport(manager, TColumnFamily::A) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TMadeNameTableReport(manager, TColumnFamily::A) {}
 
 void TDomainReport::Compute(TTableResult& result) {
-    CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
-                      return session.Client.Get();
-                  }));
+    CountSessions(result,
+                  CountByKey([](TSessionItem& session) -> const void* { return session.Client.Get(); }));
 }
 
 std::string TDomainReport::NameCell(const void* key) const {
@@ -92,9 +91,7 @@ void TDomainReport::AddSelectionFilter(int row, TParamList& params) const {
 }
 
 TLocationReport::TLocationReport(TReportManager& manager)
-    : TMadeNameTableReport(manager, TColumnFamily::A) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TMadeNameTableReport(manager, TColumnFamily::A) {}
 
 void TLocationReport::Compute(TTableResult& result) {
     value_ = Params.Value("VALUE");
@@ -105,7 +102,7 @@ void TLocationReport::Compute(TTableResult& result) {
     const TKind kind = static_cast<TKind>(result.Mode);
     if (kind == NoKind)
         return;
-    CountSessions(result, CountByKey(result, [kind](TSessionItem& session) -> const void* {
+    CountSessions(result, CountByKey([kind](TSessionItem& session) -> const void* {
                       const TDomainItem* client = session.Client;
                       const TCityItem* city = client ? client->City : nullptr;
                       if (!city)
@@ -208,19 +205,17 @@ std::string TLocationReport::WebSearchText(int row) const {
 }
 
 TUserAgentReport::TUserAgentReport(TReportManager& manager)
-    : TListedTextReport(manager, TColumnFamily::A) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TListedTextReport(manager, TColumnFamily::A) {}
 
 void TUserAgentReport::Compute(TTableResult& result) {
     value_ = Params.Value("VALUE");
     result.Mode = value_ == "Operating Systems" ? OperatingSystems : value_ == "Browsers" ? Browsers : NoKind;
     if (result.Mode == OperatingSystems)
-        CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
+        CountSessions(result, CountByKey([](TSessionItem& session) -> const void* {
                           return static_cast<const TUserAgentCommonItem*>(session.GetOperatingSystem());
                       }));
     else if (result.Mode == Browsers)
-        CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
+        CountSessions(result, CountByKey([](TSessionItem& session) -> const void* {
                           return static_cast<const TUserAgentCommonItem*>(session.GetUserAgent());
                       }));
 }
@@ -242,58 +237,51 @@ std::string TUserAgentReport::StatusNoun() const {
 }
 
 TRawUserAgentReport::TRawUserAgentReport(TReportManager& manager)
-    : TTextTableReport(manager, TColumnFamily::D) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TTextTableReport(manager, TColumnFamily::D) {}
 
 void TRawUserAgentReport::Compute(TTableResult& result) {
-    CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
-                      return session.GetCsUserAgent();
-                  }));
+    CountSessions(result,
+                  CountByKey([](TSessionItem& session) -> const void* { return session.GetCsUserAgent(); }));
 }
 
 TUserReport::TUserReport(TReportManager& manager)
-    : TListedTextReport(manager, TColumnFamily::D) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TListedTextReport(manager, TColumnFamily::D) {}
 
 void TUserReport::Compute(TTableResult& result) {
-    CountSessions(result,
-                  CountByKey(result, [](TSessionItem& session) -> const void* { return session.GetUser(); }));
+    CountSessions(result, CountByKey([](TSessionItem& session) -> const void* { return session.GetUser(); }));
 }
 
 TCookieIDReport::TCookieIDReport(TReportManager& manager)
-    : TTextTableReport(manager, TColumnFamily::A) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TTextTableReport(manager, TColumnFamily::A) {}
 
 void TCookieIDReport::Compute(TTableResult& result) {
     const TVisitorIDItem* none = CurrentModel ? CurrentModel->NoVisitorID : nullptr;
-    CountSessions(result, CountByKey(result, [none](TSessionItem& session) -> const void* {
+    CountSessions(result, CountByKey([none](TSessionItem& session) -> const void* {
                       const TVisitorIDItem* id = session.VisitorID;
                       return id == none ? nullptr : id;
                   }));
 }
 
 TResolutionReport::TResolutionReport(TReportManager& manager)
-    : TListedTextReport(manager, TColumnFamily::D) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TListedTextReport(manager, TColumnFamily::D) {}
 
 void TResolutionReport::Compute(TTableResult& result) {
-    CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
-                      return session.Resolution.Get();
-                  }));
+    CountSessions(result,
+                  CountByKey([](TSessionItem& session) -> const void* { return session.Resolution.Get(); }));
 }
 
 TTimeSpentReport::TTimeSpentReport(TReportManager& manager)
-    : TTableReport(manager, TColumnFamily::A) {
-    SignInParameterFrame(MakeStandardParameterFrame());
-}
+    : TTableReport(manager, TColumnFamily::A) {}
 
 void TTimeSpentReport::Compute(TTableResult& result) {
-    CountSessions(result, CountByKey(result, [](TSessionItem& session) -> const void* {
-                      return session.GetTimeSpent();
+    if (!CurrentModel || !CurrentModel->TimeSpent)
+        return;
+    // The buckets are made here, so that the sessions, counted on several threads, only read them.
+    std::array<const TTimeSpentItem*, TimeGroups.size()> buckets{};
+    for (std::size_t row = 0; row < TimeGroups.size(); ++row)
+        buckets[row] = CurrentModel->TimeSpent->FindByDuration(TimeGroups[row].High / 86400.0);
+    CountSessions(result, CountByKey([&buckets](TSessionItem& session) -> const void* {
+                      return buckets[static_cast<std::size_t>(TimeGroupIndex(session.GetDuration()))];
                   }));
 }
 
