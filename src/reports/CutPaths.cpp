@@ -4,6 +4,8 @@
 #include "reports/TableResult.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 namespace qfo {
 
@@ -21,47 +23,71 @@ std::span<const TCsUriStemItem* const> TCutPaths::StemsOf(TRun run) {
     return {run, count};
 }
 
-TCutPaths::TRun TCutPaths::FindOrAdd(std::span<TCsUriStemItem* const> stems) {
-    const std::uint64_t hash = HashOf(stems);
-    const std::lock_guard lock(mutex_);
-    if ((count_ + 1) * 2 > slots_.size())
-        Grow();
-    const std::size_t mask = slots_.size() - 1;
+TCutPaths::TCutPaths()
+    : serial_([] {
+        static std::atomic<std::uint64_t> stores{0};
+        return ++stores;
+    }()) {}
+
+TCutPaths::TRun TCutPaths::TIndex::Find(std::span<TCsUriStemItem* const> stems, std::uint64_t hash) const {
+    if (Slots.empty())
+        return nullptr;
+    const std::size_t mask = Slots.size() - 1;
     for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-        TSlot& slot = slots_[at];
-        if (!slot.Run) {
-            // A run never spans two blocks. Blocks double up to a limit, so that a few paths take little
-            // room.
-            const std::size_t size = stems.size() + 1;
-            if (used_ + size > capacity_) {
-                capacity_ = std::max(size, std::min(capacity_ * 2, MaxBlockSlots));
-                blocks_.push_back(std::make_unique<const TCsUriStemItem*[]>(capacity_));
-                used_ = 0;
-            }
-            const TCsUriStemItem** run = blocks_.back().get() + used_;
-            std::copy(stems.begin(), stems.end(), run);
-            run[stems.size()] = nullptr;
-            used_ += size;
-            slot = {run, hash};
-            ++count_;
-            return run;
-        }
+        const TSlot& slot = Slots[at];
+        if (!slot.Run)
+            return nullptr;
         if (slot.Hash == hash && std::ranges::equal(StemsOf(slot.Run), stems))
             return slot.Run;
     }
 }
 
-void TCutPaths::Grow() {
-    std::vector<TSlot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, TSlot{});
-    const std::size_t mask = slots_.size() - 1;
-    for (const TSlot& slot : old)
-        if (slot.Run)
-            for (std::size_t at = slot.Hash & mask;; at = (at + 1) & mask)
-                if (!slots_[at].Run) {
-                    slots_[at] = slot;
-                    break;
-                }
+void TCutPaths::TIndex::Add(TRun run, std::uint64_t hash) {
+    if ((Count + 1) * 2 > Slots.size()) {
+        std::vector<TSlot> old = std::move(Slots);
+        Slots.assign(old.empty() ? 64 : old.size() * 2, TSlot{});
+        Count = 0;
+        for (const TSlot& slot : old)
+            if (slot.Run)
+                Add(slot.Run, slot.Hash);
+    }
+    const std::size_t mask = Slots.size() - 1;
+    std::size_t at = hash & mask;
+    while (Slots[at].Run)
+        at = (at + 1) & mask;
+    Slots[at] = {run, hash};
+    ++Count;
+}
+
+TCutPaths::TRun TCutPaths::FindOrAdd(std::span<TCsUriStemItem* const> stems) {
+    thread_local TThreadIndex known;
+    if (known.Store != serial_)
+        known = {serial_, {}};
+    const std::uint64_t hash = HashOf(stems);
+    if (const TRun run = known.Index.Find(stems, hash))
+        return run;
+    const TRun run = FindOrAddShared(stems, hash);
+    known.Index.Add(run, hash);
+    return run;
+}
+
+TCutPaths::TRun TCutPaths::FindOrAddShared(std::span<TCsUriStemItem* const> stems, std::uint64_t hash) {
+    const std::lock_guard lock(mutex_);
+    if (const TRun run = index_.Find(stems, hash))
+        return run;
+    // A run never spans two blocks. Blocks double up to a limit, so that a few paths take little room.
+    const std::size_t size = stems.size() + 1;
+    if (used_ + size > capacity_) {
+        capacity_ = std::max(size, std::min(capacity_ * 2, MaxBlockSlots));
+        blocks_.push_back(std::make_unique<const TCsUriStemItem*[]>(capacity_));
+        used_ = 0;
+    }
+    const TCsUriStemItem** run = blocks_.back().get() + used_;
+    std::copy(stems.begin(), stems.end(), run);
+    run[stems.size()] = nullptr;
+    used_ += size;
+    index_.Add(run, hash);
+    return run;
 }
 
 void TCutPaths::EndCounting(std::vector<TTableRow>& rows) {
@@ -79,8 +105,7 @@ void TCutPaths::EndCounting(std::vector<TTableRow>& rows) {
     blocks_.clear();
     blocks_.push_back(std::move(packed));
     capacity_ = used_ = size;
-    slots_ = {};
-    count_ = 0;
+    index_ = {};
 }
 
 } // namespace qfo

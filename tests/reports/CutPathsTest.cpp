@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <thread>
 
 namespace qfo {
 namespace {
@@ -40,6 +41,31 @@ TEST(CutPaths, EachSequenceIsStoredOnceAndKeepsItsRun) {
         EXPECT_TRUE(std::ranges::equal(moved, std::span(all.data() + key.first, key.second)))
             << key.first << " " << key.second;
     }
+}
+
+TEST(CutPaths, ThreadsThatCountTogetherShareOneRunPerSequence) {
+    TCsUriStemList stems;
+    std::vector<TCsUriStemItem*> all;
+    for (int i = 0; i < 40; ++i)
+        all.push_back(stems.FindOrAddKey("/" + std::to_string(i)));
+    TCutPaths paths;
+    constexpr int Threads = 4;
+    std::vector<std::vector<TCutPaths::TRun>> found(Threads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 50; ++round)
+                for (int start = 0; start < 39; ++start)
+                    found[t].push_back(
+                        paths.FindOrAdd(std::span<TCsUriStemItem* const>(all.data() + start, 2)));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 1; t < Threads; ++t)
+        EXPECT_EQ(found[t], found[0]);
+    for (int start = 0; start < 39; ++start)
+        EXPECT_TRUE(std::ranges::equal(TCutPaths::StemsOf(found[0][static_cast<std::size_t>(start)]),
+                                       std::span(all.data() + start, 2)));
 }
 
 } // namespace
