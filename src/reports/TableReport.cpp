@@ -1,10 +1,10 @@
 #include "reports/TableReport.h"
 
 #include "model/NumberFormat.h"
-#include "model/ParallelFor.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
 #include "model/TextCompare.h"
+#include "reports/ModelGoalList.h"
 #include "reports/ParameterFrame.h"
 #include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
@@ -75,7 +75,7 @@ void TTableReport::UpdateResult() {
     TReport::UpdateResult();
     hitPages_ = GetParameterFrame().ActivePages();
     auto result =
-        std::make_unique<TTableResult>(HasGoalColumns() ? ModelGoalNames() : std::vector<std::string>{});
+        std::make_unique<TTableResult>(HasGoalColumns() ? CurrentGoalNames() : std::vector<std::string>{});
     Compute(*result);
     result->EndCounting();
     std::vector<std::uint32_t> order(result->Rows.size());
@@ -87,16 +87,6 @@ void TTableReport::UpdateResult() {
     SortRows();
     if (TReportView* frame = GetReportFrame())
         frame->ResultChanged();
-}
-
-void TTableReport::CountInParts(std::size_t parts, const std::function<void(std::size_t)>& part) {
-    ParallelFor(
-        parts,
-        [&](std::size_t begin, std::size_t end) {
-            for (std::size_t index = begin; index < end; ++index)
-                part(index);
-        },
-        1);
 }
 
 std::vector<TSessionItem*> TTableReport::FilteredSessions() {

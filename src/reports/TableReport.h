@@ -2,12 +2,12 @@
 
 #include "model/HitStore.h"
 #include "model/QuarryModel.h"
+#include "reports/CountInParts.h"
 #include "reports/Report.h"
 #include "reports/SelectionTerm.h"
 #include "reports/TableResult.h"
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -134,11 +134,6 @@ protected:
     int Mode() const { return result_->Mode; }
 
 private:
-    static constexpr std::size_t SessionsPerPart = 8192;
-    static constexpr std::size_t MaxParts = 256;
-    // Runs part(0) to part(parts - 1), several at a time.
-    static void CountInParts(std::size_t parts, const std::function<void(std::size_t)>& part);
-
     struct TColumnRef;
     TColumnRef ColumnAt(int column) const;
     std::vector<TSessionItem*> FilteredSessions();
@@ -202,32 +197,24 @@ protected:
     int CompareNames(const void* a, const void* b) const override;
 };
 
-// The names of the model's goals, in their order.
-std::vector<std::string> ModelGoalNames();
-
 template <class Visit>
 void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraStep) {
     const std::vector<TSessionItem*> sessions = FilteredSessions();
     BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + (extraStep ? 1 : 0), 1);
-    // Consecutive parts of the sessions count side by side, each into a result of its own; the parts, added
-    // in their order, give what one pass would. Their number follows from the sessions alone, so every run
-    // adds the same figures in the same order.
-    const std::size_t parts = std::min<std::size_t>(sessions.size() / SessionsPerPart + 1, MaxParts);
-    const auto first = [&](std::size_t part) { return sessions.size() * part / parts; };
-    std::vector<TTableResult> counted;
-    counted.reserve(parts);
-    for (std::size_t part = 0; part < parts; ++part)
-        counted.emplace_back(result.GoalNames, result.Mode);
-    CountInParts(parts, [&](std::size_t part) {
-        for (std::size_t i = first(part); i < first(part + 1); ++i)
-            if (count(*sessions[i], counted[part]))
-                ++counted[part].Total;
-    });
-    for (std::size_t part = 0; part < parts; ++part) {
-        result.Add(counted[part]);
-        for (std::size_t i = (first(part) + 99) / 100 * 100; i < first(part + 1); i += 100)
-            StepProgress();
-    }
+    // Each part counts into a result of its own; the parts, added in their order, give what one pass would.
+    const std::vector<TTableResult> counted = CountInParts<TTableResult>(
+        sessions.size(), [&] { return TTableResult(result.GoalNames, result.Mode); },
+        [&](TTableResult& part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                if (count(*sessions[i], part))
+                    ++part.Total;
+        });
+    for (const TTableResult& part : counted)
+        result.Add(part);
+    // A step per 100 sessions, as one pass would step.
+    for (std::size_t i = 0; i < sessions.size(); i += 100)
+        StepProgress();
     EndProgress();
 }
+
 } // namespace qfo

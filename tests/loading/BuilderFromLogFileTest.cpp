@@ -327,6 +327,46 @@ TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
     EXPECT_EQ(clientSizes, (std::multiset<int>{2, 3}));
 }
 
+TEST_F(BuilderTest, ClientSessionsHaveTheFiguresTheirHitsGive) {
+    TBuilderFromLogFile& builder = Builder();
+    // One visit of pages, files and images, two of them in the same second, with times taken; a visit of one
+    // hit; and a client of two visits, whose client session is not one visit.
+    const struct {
+        const char* client;
+        std::int64_t millis;
+        const char* stem;
+        std::int32_t timeTaken;
+    } lines[] = {{"10.0.0.1", 0, "/a.html", 300},          {"10.0.0.1", 0, "/logo.gif", 20},
+                 {"10.0.0.1", 5 * Second, "/b.html", 0},   {"10.0.0.1", 9 * Minute, "/setup.zip", 4000},
+                 {"10.0.0.1", 10 * Minute, "/a.html", 10}, {"10.0.0.2", 0, "/a.html", 0},
+                 {"10.0.0.3", 0, "/b.html", 50},           {"10.0.0.3", 2 * 60 * Minute, "/a.html", 70}};
+    for (const auto& line : lines) {
+        TLogDataRec record = Record(line.client, line.millis, line.stem);
+        record.TimeTaken = line.timeTaken;
+        record.BytesSent = 1000 + line.timeTaken;
+        builder.AddParsedHit(record);
+    }
+    TQuarryModel& model = Finished();
+    ASSERT_EQ(model.ClientSessions->Count(), 3);
+    for (TSessionItem* session : *model.ClientSessions) {
+        TSessionItem computed;
+        computed.StartTime = session->StartTime;
+        computed.Hits.ShareWith(session->Hits);
+        computed.CalculateFigures();
+        computed.GetPath();
+        const std::string client = IPToStr(session->Client->Address);
+        EXPECT_EQ(session->GetPageCount(), computed.GetPageCount()) << client;
+        EXPECT_EQ(session->GetFileCount(), computed.GetFileCount()) << client;
+        EXPECT_EQ(session->GetImageCount(), computed.GetImageCount()) << client;
+        EXPECT_EQ(session->GetStemCount(), computed.GetStemCount()) << client;
+        EXPECT_EQ(session->GetBytes(), computed.GetBytes()) << client;
+        EXPECT_EQ(session->GetSpeed(), computed.GetSpeed()) << client;
+        EXPECT_EQ(session->GetDuration(), computed.GetDuration()) << client;
+        EXPECT_EQ(session->Path.Get(), computed.Path.Get()) << client;
+        EXPECT_NE(session->Path.Get(), nullptr) << client;
+    }
+}
+
 TEST_F(BuilderTest, RobotVerdictsAreSettledAfterTheLoad) {
     SpiderAgentList.LoadFromLines({"bot"});
     TBuilderFromLogFile& builder = Builder();

@@ -1,8 +1,8 @@
 #include "TableReportFixture.h"
 #include "model/SearchEngine.h"
-#include "reports/ParameterFrames.h"
 #include "reports/QueryReport.h"
 #include "reports/RefererReports.h"
+#include "reports/SessionReport.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 namespace qfo {
 namespace {
 
-// Drilling into a row opens a report whose pages pass exactly the sessions that the row counted, also for
+// Drilling into a row opens the sessions report with exactly the sessions that the row counted, also for
 // texts full of the characters that filters and masks read.
 class DrillDownRoundTripTest : public test::TableReportFixture {
 protected:
@@ -42,14 +42,8 @@ protected:
         return phrase;
     }
 
-    // How many sessions the pages of the parameters pass.
-    static int SessionsPassing(TParamList params) {
-        // As a report computes: the pages read the list and write it back, which prepares their tests.
-        const auto frame = MakeStandardParameterFrame();
-        frame->LoadParams(params);
-        frame->SaveParams(params);
-        return static_cast<int>(frame->FilterModelSessions().size());
-    }
+    // How many sessions the sessions report shows with the parameters.
+    int SessionsShown(const TParamList& params) { return Compute<TSessionReport>(params.Text())->RowCount(); }
 
     template <class Report>
     void ExpectRoundTrips(std::string_view params) {
@@ -57,7 +51,7 @@ protected:
         ASSERT_GT(report->RowCount(), 1) << params;
         for (int row = 0; row < report->RowCount(); ++row) {
             const TParamList drilled = report->SelectionParams(row);
-            EXPECT_EQ(SessionsPassing(drilled), report->Row(row).Count)
+            EXPECT_EQ(SessionsShown(drilled), report->Row(row).Count)
                 << params << ": " << report->CellText(row, 0) << " as " << drilled.Text();
             // The same report drilled keeps the row with its count.
             const auto again = Compute<Report>(drilled.Text());
