@@ -94,28 +94,29 @@ TLocationReport::TLocationReport(TReportManager& manager)
     : TMadeNameTableReport(manager, TColumnFamily::A) {}
 
 void TLocationReport::Compute(TTableResult& result) {
-    value_ = Params.Value("VALUE");
-    result.Mode = value_ == "Countries" ? Countries
-                  : value_ == "Regions" ? Regions
-                  : value_ == "Cities"  ? Cities
-                                        : NoKind;
+    const std::string value(Params.Value("VALUE"));
+    result.Mode = value == "Countries" ? Countries
+                  : value == "Regions" ? Regions
+                  : value == "Cities"  ? Cities
+                                       : NoKind;
     const TKind kind = static_cast<TKind>(result.Mode);
-    if (kind == NoKind)
-        return;
-    CountSessions(result, CountByKey([kind](TSessionItem& session) -> const void* {
-                      const TDomainItem* client = session.Client;
-                      const TCityItem* city = client ? client->City : nullptr;
-                      if (!city)
-                          return nullptr;
-                      switch (kind) {
-                      case Countries:
-                          return city->Country;
-                      case Regions:
-                          return city->Region;
-                      default:
-                          return city;
-                      }
-                  }));
+    if (kind != NoKind)
+        CountSessions(result, CountByKey([kind](TSessionItem& session) -> const void* {
+                          const TDomainItem* client = session.Client;
+                          const TCityItem* city = client ? client->City : nullptr;
+                          if (!city)
+                              return nullptr;
+                          switch (kind) {
+                          case Countries:
+                              return city->Country;
+                          case Regions:
+                              return city->Region;
+                          default:
+                              return city;
+                          }
+                      }));
+    // Taken only now: a computation that fails leaves the shown rows with their status text.
+    value_ = value;
 }
 
 std::string TLocationReport::NameCell(const void* key) const {
@@ -208,8 +209,8 @@ TUserAgentReport::TUserAgentReport(TReportManager& manager)
     : TListedTextReport(manager, TColumnFamily::A) {}
 
 void TUserAgentReport::Compute(TTableResult& result) {
-    value_ = Params.Value("VALUE");
-    result.Mode = value_ == "Operating Systems" ? OperatingSystems : value_ == "Browsers" ? Browsers : NoKind;
+    const std::string value(Params.Value("VALUE"));
+    result.Mode = value == "Operating Systems" ? OperatingSystems : value == "Browsers" ? Browsers : NoKind;
     if (result.Mode == OperatingSystems)
         CountSessions(result, CountByKey([](TSessionItem& session) -> const void* {
                           return static_cast<const TUserAgentCommonItem*>(session.GetOperatingSystem());
@@ -218,6 +219,7 @@ void TUserAgentReport::Compute(TTableResult& result) {
         CountSessions(result, CountByKey([](TSessionItem& session) -> const void* {
                           return static_cast<const TUserAgentCommonItem*>(session.GetUserAgent());
                       }));
+    value_ = value; // as for locations
 }
 
 std::string TUserAgentReport::NameCaption() const {

@@ -10,6 +10,7 @@
 #include "reports/VisitorParameter.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace qfo {
 namespace {
@@ -282,6 +283,35 @@ TEST_F(VisitorReportsTest, GoalColumnsCountTheSessionsOfEachRowThatReachedTheGoa
     const auto agents = Compute<TRawUserAgentReport>("SORT=0");
     EXPECT_EQ(Lines(*agents).back(), "Mozilla/5.0 (Windows) Firefox\t2\t50.00%\t1\t50.00%\t2\t100.00%");
     model().Goals = nullptr;
+}
+
+// A page whose session test fails once Fail is set.
+class TFailingPage final : public TParameterSubFrame {
+public:
+    std::string ClassName() const override { return "TFailingParameter"; }
+    std::string Caption() const override { return "Failing"; }
+    bool IsDefault() const override { return false; }
+    bool TestSession(TSessionItem&) override {
+        if (Fail)
+            throw std::runtime_error("page failed");
+        return true;
+    }
+    bool Fail = false;
+};
+
+TEST_F(VisitorReportsTest, AFailedComputationKeepsTheRowsAndTheirStatusText) {
+    auto frame = std::make_unique<TParameterFrame>();
+    auto page = std::make_unique<TFailingPage>();
+    TFailingPage* failing = page.get();
+    frame->AddPage(std::move(page));
+    TLocationReport report(manager);
+    report.SignInParameterFrame(std::move(frame));
+    report.SetParams(test::List("VALUE=Countries"), false);
+    ASSERT_EQ(report.StatusText(), "Countries: 3    Sessions: 4");
+    failing->Fail = true;
+    EXPECT_THROW(report.SetParams(test::List("VALUE=Cities"), false), std::runtime_error);
+    EXPECT_EQ(report.StatusText(), "Countries: 3    Sessions: 4");
+    EXPECT_EQ(report.ColumnCaption(0), "Country");
 }
 
 TEST_F(VisitorReportsTest, EmptyModelGivesNoRows) {
