@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
@@ -137,12 +136,7 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
         if (row >= 0)
             SelectRow(row);
     });
-    auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(next, &QShortcut::activated, this, [this] { FindText(searchEdit_->text(), true, false); });
-    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
-    connect(previous, &QShortcut::activated, this, [this] { FindText(searchEdit_->text(), true, true); });
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, &TReportListFrame::ShowSearch);
+    // Ctrl+F, F3 and Shift+F3 are the main window's Find actions, which drive this frame's search.
 
     parameters_ =
         new TParameterFrameWidget(report_.GetParameterFrame(), [this] { report_.GetManager().Refresh(); });
@@ -214,9 +208,8 @@ void TReportListFrame::BuildReportMenu() {
     line->setObjectName("CopyLinetoClipboard1");
     QAction* all = popup_->addAction("Copy &All to Clipboard", this, [this] { report_.CopyToClipboard(); });
     all->setObjectName("CopytoClipboard1");
+    // The window's Ctrl+C action runs it; the menu only names the key.
     all->setShortcut(QKeySequence::Copy);
-    all->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(all);
     connect(popup_, &QMenu::aboutToShow, this, &TReportListFrame::UpdatePopupMenu);
 }
 
