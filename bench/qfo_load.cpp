@@ -24,6 +24,7 @@
 #include "platform/DataFolders.h"
 #include "platform/Errors.h"
 #include "platform/FixedFormats.h"
+#include "platform/Tasks.h"
 #include "support/QuietDisplay.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ public:
 };
 
 struct TArguments {
-    int Threads = DefaultParseThreads();
+    int Threads = 0; // the pool's default
     bool UseCache = true;
     bool ClearCache = false;
     std::string DataDir = (std::filesystem::temp_directory_path() / "qfo-load-data").string();
@@ -132,7 +133,10 @@ int main(int argc, char** argv) {
 
     TLoadOptions options = LoadOptionsFromProject(project);
     options.UseCache = arguments.UseCache;
-    options.ParseThreads = arguments.Threads;
+    // The loading thread is one of the threads; the pool's workers are the others.
+    if (arguments.Threads > 0)
+        SetTaskWorkers(static_cast<unsigned>(arguments.Threads - 1));
+    options.ParseThreads = DefaultParseThreads();
     if (arguments.ClearCache)
         TCaching(options.CacheFolder, options.Cache, "").Clear();
 

@@ -13,7 +13,6 @@ void TParsedChunk::Reset(std::string_view text) {
     LastHit = 0;
     HasHits = false;
     Error = nullptr;
-    Done.store(false, std::memory_order_relaxed);
 }
 
 } // namespace qfo

@@ -3,7 +3,6 @@
 #include "loading/LogDataRec.h"
 #include "loading/LogLineParser.h"
 
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -64,7 +63,6 @@ public:
 
     // Set by a parse that failed as a whole (out of memory); the commit raises it.
     std::exception_ptr Error;
-    std::atomic<bool> Done = false;
 };
 
 } // namespace qfo
