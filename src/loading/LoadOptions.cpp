@@ -54,7 +54,7 @@ std::vector<std::string> SplitOwnDomains(std::string_view text) {
 }
 
 int DefaultParseThreads() {
-    return static_cast<int>(std::min(TaskWorkers(), 8u));
+    return static_cast<int>(std::min(TaskWorkers(), 6u));
 }
 
 TLoadOptions LoadOptionsFromProject(const TQFOFile& project) {

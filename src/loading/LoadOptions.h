@@ -40,7 +40,7 @@ TLogParserOptions ParserOptionsFromProject(const TQFOFile& project);
 // The own-domain text cut at "," and ";", blanks before each name dropped.
 std::vector<std::string> SplitOwnDomains(std::string_view text);
 
-// Runs parsed side by side: one a worker of the shared pool, up to eight; 0 when the pool has no workers.
+// Runs parsed side by side: one a worker of the shared pool, up to six; 0 when the pool has no workers.
 int DefaultParseThreads();
 
 } // namespace qfo

@@ -74,6 +74,7 @@ public:
     }
 
     void Post(std::shared_ptr<TTask::TState> state, TTaskPriority priority) {
+        bool notifyAll = false;
         {
             const std::lock_guard lock(guard_);
             if (workers_ == 0)
@@ -86,8 +87,13 @@ public:
                     // No thread to be had: the task runs where it is waited for.
                 }
             }
+            // A thread beyond the limit would pass over the task: every thread looks then.
+            notifyAll = threads_.size() > workers_;
         }
-        queued_.notify_one();
+        if (notifyAll)
+            queued_.notify_all();
+        else
+            queued_.notify_one();
     }
 
 private:
@@ -107,7 +113,8 @@ private:
             --idle_;
             if (stopping_)
                 return;
-            auto& queue = !queues_[0].empty() ? queues_[0] : queues_[1];
+            auto& queue = *std::find_if(std::begin(queues_), std::end(queues_),
+                                        [](const auto& queue) { return !queue.empty(); });
             const std::shared_ptr<TTask::TState> state = std::move(queue.front());
             queue.pop_front();
             lock.unlock();
@@ -119,7 +126,7 @@ private:
 
     std::mutex guard_;
     std::condition_variable queued_;
-    std::deque<std::shared_ptr<TTask::TState>> queues_[2]; // by priority
+    std::deque<std::shared_ptr<TTask::TState>> queues_[3]; // by priority, highest first
     std::vector<std::thread> threads_;
     unsigned workers_;
     unsigned idle_ = 0;
@@ -177,7 +184,7 @@ void TTask::Drop() noexcept {
 }
 
 void TTaskGroup::Run(std::function<void()> work) {
-    tasks_.emplace_back().Post(std::move(work));
+    tasks_.emplace_back().Post(std::move(work), TTaskPriority::Urgent);
 }
 
 void TTaskGroup::Wait() {

@@ -18,9 +18,15 @@ namespace qfo {
 void SetTaskWorkers(unsigned workers);
 unsigned TaskWorkers();
 
-// Work that waits behind every Load task posted before it runs as Background: cache writing and compressing,
-// which never hold up reading, parsing and building.
-enum class TTaskPriority { Load, Background };
+// Workers take the tasks of a higher priority first, those of one priority in the order they were posted.
+enum class TTaskPriority {
+    // Work that its poster waits for next: the tasks of a group.
+    Urgent,
+    // Work posted ahead of its use: the runs of lines parsed before they are committed.
+    Normal,
+    // Work that must never hold up reading, parsing and building: cache writing and compressing.
+    Background,
+};
 
 // One piece of work at a time handed to the pool.
 class TTask {
@@ -32,7 +38,7 @@ public:
     ~TTask();
 
     // The task must be idle: never posted, waited for, or dropped.
-    void Post(std::function<void()> work, TTaskPriority priority = TTaskPriority::Load);
+    void Post(std::function<void()> work, TTaskPriority priority = TTaskPriority::Normal);
     // Runs the work here when no worker has started it, else waits for it; raises its failure again. Returns
     // at once when nothing is posted. The task is idle afterwards.
     void Wait();
@@ -45,7 +51,7 @@ private:
     std::shared_ptr<TState> state_;
 };
 
-// Tasks waited for together: a round of side-by-side work whose first failure counts.
+// Urgent tasks waited for together: a round of side-by-side work whose first failure counts.
 class TTaskGroup {
 public:
     TTaskGroup() = default;
