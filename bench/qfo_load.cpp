@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
     TDateTime first = 0;
     TDateTime last = 0;
     for (const TLogItem* hit : *model.Hits) {
-        bytes += hit->Bytes;
+        bytes += hit->GetBytes();
         first = first == 0 ? hit->Time : std::min(first, hit->Time);
         last = std::max(last, hit->Time);
     }

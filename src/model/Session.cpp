@@ -130,7 +130,7 @@ int TSessionItem::GetStemCount() {
 std::uint64_t TSessionItem::GetBytes() {
     if (Bytes == 0)
         for (const TLogItem* hit : Hits)
-            Bytes += hit->Bytes;
+            Bytes += hit->GetBytes();
     return Bytes;
 }
 
@@ -139,7 +139,7 @@ float TSessionItem::GetSpeed() {
         std::uint64_t bytes = 0;
         std::int64_t millis = 0;
         for (const TLogItem* hit : Hits) {
-            bytes += hit->Bytes;
+            bytes += hit->GetBytes();
             millis += hit->TimeTaken;
         }
         Speed = millis > 0 ? static_cast<float>(static_cast<double>(bytes) / (millis / 1000.0) / 1024) : 0;

@@ -26,7 +26,29 @@ public:
         return locale_.toString(QDate(parts.year, parts.month, parts.day), shortDateFormat_).toStdString();
     }
 
+    bool TryParseShortDate(std::string_view text, TDateTime& date) const override {
+        QDate parsed = locale_.toDate(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                      shortDateFormat_);
+        if (!parsed.isValid())
+            return false;
+        if (!shortDateFormat_.contains(QStringLiteral("yyyy"), Qt::CaseInsensitive))
+            parsed = parsed.addYears(TwoDigitYearShift(parsed.year()));
+        return TryEncodeDate(parsed.year(), parsed.month(), parsed.day(), date);
+    }
+
 private:
+    // Qt reads "yy" as a year of the 1900s; the year meant is the one with those last two digits that lies
+    // at most 50 years before the current one and less than 50 after it.
+    static int TwoDigitYearShift(int year) {
+        const int current = DecodeDate(Now()).year;
+        int shifted = current - current % 100 + year % 100;
+        if (shifted <= current - 50)
+            shifted += 100;
+        else if (shifted > current + 50)
+            shifted -= 100;
+        return shifted - year;
+    }
+
     QLocale locale_;
     std::string decimalSeparator_;
     QString shortDateFormat_;

@@ -17,6 +17,9 @@ public:
     virtual std::string ShortDayName(int dayOfWeek) const = 0;
     // The date in the locale's short date format, month names shown as numbers.
     virtual std::string FormatShortDate(TDateTime date) const = 0;
+    // Reads a date written by FormatShortDate (the whole day); false for any other text. A two-digit year
+    // falls within 50 years of the current one.
+    virtual bool TryParseShortDate(std::string_view text, TDateTime& date) const = 0;
 };
 
 // A locale by name ("C", "de_DE"); an empty name is the system's.

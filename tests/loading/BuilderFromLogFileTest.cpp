@@ -276,6 +276,24 @@ TEST_F(BuilderTest, ProcessLineRoutesDirectivesProblemsAndOwnSites) {
     EXPECT_EQ(problems_.ParseProblems.GetItem(0).Line, cases[8].line);
 }
 
+TEST_F(BuilderTest, ByteCountsOfEverySizeReachTheModelWhole) {
+    TBuilderFromLogFile& builder = Builder();
+    const std::int64_t sizes[] = {0, 2'147'483'648, 4'294'967'295, 5'368'709'120, 1'099'511'627'777};
+    std::int64_t millis = 0;
+    for (const std::int64_t size : sizes) {
+        TLogDataRec record = Record("10.0.0.1", millis += Second);
+        record.BytesSent = size;
+        builder.AddParsedHit(record);
+    }
+    TQuarryModel& model = Finished();
+    std::vector<std::int64_t> hitBytes;
+    for (const TLogItem* hit : *model.Hits)
+        hitBytes.push_back(static_cast<std::int64_t>(hit->GetBytes()));
+    EXPECT_EQ(hitBytes, std::vector<std::int64_t>(std::begin(sizes), std::end(sizes)));
+    ASSERT_EQ(model.TimedSessions->Count(), 1);
+    EXPECT_EQ(model.TimedSessions->GetItem(0)->GetBytes(), 1'111'322'787'840u);
+}
+
 TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
     TBuilderFromLogFile& builder = Builder();
     // Client A: a visit, then another exactly 30 minutes after its last hit.
@@ -357,7 +375,7 @@ TEST_F(BuilderTest, TheRealCombinedLogMatchesIndependentCounts) {
         TQuarryModel& model = Finished();
         std::uint64_t bytes = 0;
         for (const TLogItem* hit : *model.Hits)
-            bytes += hit->Bytes;
+            bytes += hit->GetBytes();
         // Dropping the zero-byte lines loses hits and perhaps clients, never bytes.
         EXPECT_EQ(bytes, 2'747'282'740u);
         if (!removeZero) {

@@ -52,7 +52,7 @@ protected:
     struct THitSpec {
         double seconds = 0; // after the session's start
         std::string_view stem = "/index.htm";
-        std::uint32_t bytes = 100;
+        std::uint64_t bytes = 100;
         std::int32_t timeTaken = 0;
         TRefererItem* referer = nullptr; // the "[ Unknown ]" referrer when nil
     };
@@ -70,7 +70,7 @@ protected:
             TLogItem* hit = model().Hits->CreateItem();
             hit->Time = start + spec.seconds / 86400;
             hit->Stem = Stem(spec.stem);
-            hit->Bytes = spec.bytes;
+            hit->SetBytes(spec.bytes);
             hit->TimeTaken = spec.timeTaken;
             hit->User = model().NoUser;
             hit->CsUserAgent = model().CsUserAgents->FindOrAddKey(agent);
