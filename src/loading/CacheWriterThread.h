@@ -13,10 +13,11 @@ namespace qfo {
 
 class TCaching;
 
-// Writes the caches of the logs being read as a background task of the shared pool, one step at a time in
-// the order the loader hands over records, so that compressing them never holds up the load. Nothing it
-// does can fail a load: a cache that cannot be written is simply not kept. While it runs, only that task
-// uses the cache object.
+// Writes the caches of the logs being read as one task of the shared pool at a time, step by step in the
+// order the loader hands over records, and hands each run back as soon as its records are copied, so that
+// the runs in use stay few; compressing is background work (platform/ParallelDeflater.h), which never holds
+// up the load. Nothing it does can fail a load: a cache that cannot be written is simply not kept. While it
+// runs, only that task uses the cache object.
 class TCacheWriterThread {
 public:
     // Every chunk handed over goes back through `release` once its records are written.

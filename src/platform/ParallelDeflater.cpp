@@ -25,8 +25,13 @@ namespace {
 class TParallelDeflater::TDeflateStream {
 public:
     explicit TDeflateStream(int level)
-        : FLevel(static_cast<std::uint32_t>(std::clamp(level, 1, ISAL_DEF_MAX_LEVEL)))
+        : FLevel(LevelOf(level))
         , FLevelBuffer(LevelBufferSize(FLevel)) {}
+
+    static std::uint32_t LevelOf(int level) {
+        return static_cast<std::uint32_t>(std::clamp(level, 1, ISAL_DEF_MAX_LEVEL));
+    }
+    std::uint32_t Level() const { return FLevel; }
 
     void Compress(TChunk& chunk);
 
@@ -51,8 +56,6 @@ struct TParallelDeflater::TChunk {
     std::string Output;
     std::uint32_t Crc32 = 0;
     bool Last = false;
-    // Kept with the chunk, which is used again, so that its level buffer is made once.
-    std::unique_ptr<TDeflateStream> Stream;
     TTask Deflating;
 };
 
@@ -93,6 +96,13 @@ TParallelDeflater::TParallelDeflater(int level, unsigned threads, TOutput output
 
 TParallelDeflater::~TParallelDeflater() = default;
 
+TParallelDeflater::TDeflateStream& TParallelDeflater::ThreadStream(int level) {
+    thread_local std::unique_ptr<TDeflateStream> stream;
+    if (stream == nullptr || stream->Level() != TDeflateStream::LevelOf(level))
+        stream = std::make_unique<TDeflateStream>(level);
+    return *stream;
+}
+
 std::unique_ptr<TParallelDeflater::TChunk> TParallelDeflater::TakeSpare() {
     if (FSpare.empty())
         return std::make_unique<TChunk>();
@@ -125,11 +135,9 @@ void TParallelDeflater::Finish() {
 void TParallelDeflater::Submit(bool last) {
     std::unique_ptr<TChunk> chunk = std::move(FFilling);
     chunk->Last = last;
-    if (chunk->Stream == nullptr)
-        chunk->Stream = std::make_unique<TDeflateStream>(FLevel);
     // A stream of one chunk is not worth a task.
     if (FThreadCount == 0 || (last && FInFlight.empty())) {
-        chunk->Stream->Compress(*chunk);
+        ThreadStream(FLevel).Compress(*chunk);
         FInFlight.push_back(std::move(chunk));
         HandOnOldest();
         return;
@@ -137,7 +145,8 @@ void TParallelDeflater::Submit(bool last) {
     TChunk& posted = *chunk;
     FInFlight.push_back(std::move(chunk));
     // Reading and parsing logs come first.
-    posted.Deflating.Post([&posted] { posted.Stream->Compress(posted); }, TTaskPriority::Background);
+    posted.Deflating.Post([&posted, level = FLevel] { ThreadStream(level).Compress(posted); },
+                          TTaskPriority::Background);
     // Each task has one chunk ahead of it; beyond that the caller waits.
     while (FInFlight.size() > 2 * FThreadCount)
         HandOnOldest();

@@ -45,6 +45,8 @@ private:
     struct TChunk;
     class TDeflateStream;
 
+    // The calling thread's own stream, whose level buffer stays in its core's cache from chunk to chunk.
+    static TDeflateStream& ThreadStream(int level);
     void Submit(bool last);
     // Waits for the oldest chunk in flight and hands its result on.
     void HandOnOldest();

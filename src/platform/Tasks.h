@@ -24,7 +24,7 @@ enum class TTaskPriority {
     Urgent,
     // Work posted ahead of its use: the runs of lines parsed before they are committed.
     Normal,
-    // Work that must never hold up reading, parsing and building: cache writing and compressing.
+    // Work that must never hold up reading, parsing and building: compressing the cache.
     Background,
 };
 
