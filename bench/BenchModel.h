@@ -1,10 +1,12 @@
 #pragma once
 
-// The 2,000,000-hit model of the benchmarks: the real combined log of the shared data, parsed once and
-// replayed 200 times through the builder with shifted client addresses and dates (so clients and sessions
-// grow as in a long log), then finished.
+// The 2,000,000-line model of the benchmarks: the real combined log, parsed once, replayed 200 times with
+// shifted client addresses and dates (so clients and sessions grow as in a long log), then finished.
+
 #include "loading/BuilderFromLogFile.h"
+#include "model/FreeAndNilThread.h"
 #include "model/Globals.h"
+#include "model/HitStore.h"
 #include "model/IDList.h"
 #include "model/QuarryModel.h"
 #include "model/RegistryCenter.h"
@@ -12,14 +14,15 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace qfo::bench {
 
-constexpr int Copies = 200;
-constexpr double DaysPerCopy = 4; // the log covers four days
+inline constexpr int Copies = 200;
+inline constexpr double DaysPerCopy = 4; // the log covers four days
 
 inline std::vector<qfo::TLogDataRec> ParsedRecords() {
     std::ifstream in(QFO_SHARED_DATA "/real-logs/elastic/apache_logs", std::ios::binary);
@@ -34,6 +37,13 @@ inline std::vector<qfo::TLogDataRec> ParsedRecords() {
         if (parser.ParseLine(line) == qfo::TParseResult::Parsed)
             records.push_back(parser.LogData);
     return records;
+}
+
+// Bytes of live heap blocks, also those big enough to be mapped on their own.
+inline std::size_t HeapInUse() {
+    qfo::WaitForBackgroundFreeing();
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
 }
 
 // The settings and reference data a running program has read at start-up (without a settings file every

@@ -4,25 +4,14 @@
 // the whole model (heap bytes in use after the first model of the process is finished, less those in use
 // before it was begun).
 #include "BenchModel.h"
-#include "model/FreeAndNilThread.h"
-#include "model/HitStore.h"
-#include "model/QuarryModel.h"
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <vector>
 
 namespace {
 
 using qfo::bench::BuildFromCopies;
+using qfo::bench::HeapInUse;
 using qfo::bench::PrepareRecords;
-
-// Bytes of live heap blocks, also those big enough to be mapped on their own.
-std::size_t HeapInUse() {
-    qfo::WaitForBackgroundFreeing();
-    const struct mallinfo2 heap = mallinfo2();
-    return heap.uordblks + heap.hblkhd;
-}
 
 void BuildModel(benchmark::State& state) {
     const std::vector<qfo::TLogDataRec> originals = PrepareRecords(state);

@@ -6,26 +6,12 @@
 // finish_seconds, the part of seconds spent completing the model after the last line, is printed too.
 // The data folder (cache, "KnownFiles.dat") is DIR, by default a folder of its own under the temporary
 // folder, so that a second run replays the caches of the first.
-#include "loading/BuilderHitTarget.h"
-#include "loading/Caching.h"
-#include "loading/LoaderFromLogFile.h"
-#include "loading/ParseProblemRecorder.h"
-#include "loading/Progress.h"
+#include "DriverLoad.h"
 #include "model/DomainList.h"
-#include "model/FirstStart.h"
-#include "model/Globals.h"
 #include "model/HitStore.h"
-#include "model/IDList.h"
-#include "model/Location.h"
-#include "model/QFOFile.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
-#include "model/Wildcards.h"
-#include "platform/DataFolders.h"
-#include "platform/Errors.h"
 #include "platform/FixedFormats.h"
-#include "platform/Tasks.h"
-#include "support/QuietDisplay.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,15 +24,8 @@ namespace {
 
 using namespace qfo;
 
-// Goes on whatever the problems.
-class TNoQuestions final : public TParseProblemsView {
-public:
-    bool AskToCancelReading(const std::string&) override { return false; }
-    void ShowParseProblems(const TParseErrorList&) override {}
-};
-
 struct TArguments {
-    int Threads = 0; // the pool's default
+    int Threads = 0; // one a core
     bool UseCache = true;
     bool ClearCache = false;
     std::string DataDir = (std::filesystem::temp_directory_path() / "qfo-load-data").string();
@@ -71,33 +50,6 @@ TArguments ParseArguments(int argc, char** argv) {
     return arguments;
 }
 
-// The local log files of the project's locations that match their wildcards.
-std::vector<TFileToRead> ProjectFiles(TQFOFile& project) {
-    std::vector<TFileToRead> files;
-    for (int i = 0; i < project.GetLocationCount(); ++i) {
-        TLocation& location = project.GetLocation(i);
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& item : std::filesystem::directory_iterator(location.GetLogFileFolder(), error)) {
-            const std::string name = item.path().filename().string();
-            if (item.is_regular_file(error) && MatchesWildcards(name, location.GetLogFileWildcard()))
-                names.push_back(item.path().string());
-        }
-        std::sort(names.begin(), names.end());
-        for (std::string& name : names)
-            files.push_back({std::move(name), location.GetPrefix()});
-    }
-    return files;
-}
-
-void ReadReferenceData() {
-    const std::string folder = GetShippedDataFolder();
-    OSPatternList.LoadFromFile(folder + "/OS.dat");
-    BrowserPatternList.LoadFromFile(folder + "/UserAgent.dat");
-    SpiderAgentList.LoadFromFile(folder + "/SpiderList.dat");
-    SpiderDomainList.LoadFromFile(folder + "/SpiderDomains.dat");
-}
-
 std::int64_t PeakRssBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -113,53 +65,17 @@ int main(int argc, char** argv) {
                      "(LOG... | PROJECT.qfo)\n";
         return 2;
     }
-    std::filesystem::create_directories(arguments.DataDir);
-    setenv("QFO_DATA_DIR", arguments.DataDir.c_str(), 1);
-    if (!InstallReferenceFiles(GetShippedDataFolder())) {
+    if (!bench::PrepareDriverData(arguments.DataDir)) {
         std::cerr << "cannot install the reference data into " << arguments.DataDir << "\n";
         return 1;
     }
-    ReadReferenceData();
 
     TQFOFile project;
-    std::vector<TFileToRead> files;
-    if (arguments.Inputs.size() == 1 && arguments.Inputs[0].ends_with(".qfo")) {
-        project.Load(arguments.Inputs[0]);
-        files = ProjectFiles(project);
-    } else {
-        for (const std::string& input : arguments.Inputs)
-            files.push_back({std::filesystem::absolute(input).string(), ""});
-    }
-
-    TLoadOptions options = LoadOptionsFromProject(project);
+    bench::TDriverLoadOptions options;
+    options.Threads = arguments.Threads;
     options.UseCache = arguments.UseCache;
-    // The loading thread is one of the threads; the pool's workers are the others.
-    if (arguments.Threads > 0)
-        SetTaskWorkers(static_cast<unsigned>(arguments.Threads - 1));
-    options.ParseThreads = DefaultParseThreads();
-    if (arguments.ClearCache)
-        TCaching(options.CacheFolder, options.Cache, "").Clear();
-
-    test::TQuietDisplay display;
-    TProgress progress(display);
-    TNoQuestions view;
-    TParseProblemRecorder problems(progress, view);
-    std::int64_t bytesRead = 0;
-
-    const auto start = std::chrono::steady_clock::now();
-    auto finishStart = start;
-    {
-        auto builder =
-            CreateProjectBuilder(project, options.Parser, &problems, &progress, GetSearchEnginesFileName());
-        TBuilderHitTarget target(*builder);
-        TLoaderFromLogFile loader(target, options);
-        loader.Load(files, 100, progress, problems, bytesRead);
-        finishStart = std::chrono::steady_clock::now();
-        builder->Finish();
-    }
-    const auto end = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(end - start).count();
-    const double finishSeconds = std::chrono::duration<double>(end - finishStart).count();
+    options.ClearCache = arguments.ClearCache;
+    const bench::TDriverLoadResult loaded = bench::LoadInputs(arguments.Inputs, options, project);
 
     const TQuarryModel& model = *CurrentModel;
     std::uint64_t bytes = 0;
@@ -170,8 +86,8 @@ int main(int argc, char** argv) {
         first = first == 0 ? hit->Time : std::min(first, hit->Time);
         last = std::max(last, hit->Time);
     }
-    std::cout << "lines=" << problems.LinesRead << "\n"
-              << "parse_problems=" << problems.ParseProblems.TotalCount() << "\n"
+    std::cout << "lines=" << loaded.LinesRead << "\n"
+              << "parse_problems=" << loaded.ParseProblems << "\n"
               << "hits=" << model.Hits->Count() << "\n"
               << "clients=" << model.Domains->Count() << "\n"
               << "timed_sessions=" << model.TimedSessions->Count() << "\n"
@@ -179,8 +95,8 @@ int main(int argc, char** argv) {
               << "bytes=" << bytes << "\n"
               << "first_hit=" << FixedDateTimeToStr(first) << "\n"
               << "last_hit=" << FixedDateTimeToStr(last) << "\n"
-              << "seconds=" << seconds << "\n"
-              << "finish_seconds=" << finishSeconds << "\n"
+              << "seconds=" << loaded.Seconds << "\n"
+              << "finish_seconds=" << loaded.FinishSeconds << "\n"
               << "peak_rss_bytes=" << PeakRssBytes() << "\n";
     // Everything is saved by now; taking the model apart would only lengthen the process that the
     // comparison times, so it ends here.

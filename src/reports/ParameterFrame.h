@@ -33,10 +33,10 @@ public:
     // The same over the current model's current session set, and over all its hits; empty without a model.
     std::vector<TSessionItem*> FilterModelSessions();
     std::vector<TLogItem*> FilterModelHits();
-
-private:
+    // The pages that filter: those that cannot be skipped, in their order.
     std::vector<TParameterSubFrame*> ActivePages() const;
 
+private:
     std::vector<std::unique_ptr<TParameterSubFrame>> pages_;
 };
 
