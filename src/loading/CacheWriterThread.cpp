@@ -46,7 +46,7 @@ void TCacheWriterThread::Push(TCommand command) {
     if (start) {
         // The drain before has seen the queue empty and is ending.
         FDrain.Wait();
-        FDrain.Post([this] { Drain(); });
+        FDrain.Post([this] { Drain(); }, TTaskPriority::Urgent);
     }
 }
 

@@ -14,10 +14,10 @@ namespace qfo {
 class TCaching;
 
 // Writes the caches of the logs being read as one task of the shared pool at a time, step by step in the
-// order the loader hands over records, and hands each run back as soon as its records are copied, so that
-// the runs in use stay few; compressing is background work (platform/ParallelDeflater.h), which never holds
-// up the load. Nothing it does can fail a load: a cache that cannot be written is simply not kept. While it
-// runs, only that task uses the cache object.
+// order the loader hands over records, and hands each run back as soon as its records are copied, before
+// other tasks, so that the runs in use stay few; compressing is background work
+// (platform/ParallelDeflater.h), which never holds up the load. Nothing it does can fail a load: a cache that
+// cannot be written is simply not kept. While it runs, only that task uses the cache object.
 class TCacheWriterThread {
 public:
     // Every chunk handed over goes back through `release` once its records are written.

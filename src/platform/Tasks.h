@@ -20,7 +20,8 @@ unsigned TaskWorkers();
 
 // Workers take the tasks of a higher priority first, those of one priority in the order they were posted.
 enum class TTaskPriority {
-    // Work that its poster waits for next: the tasks of a group.
+    // Work that its poster waits for next, or that gives back what it needs soon: the tasks of a group, the
+    // cache writer handing back parsed runs.
     Urgent,
     // Work posted ahead of its use: the runs of lines parsed before they are committed.
     Normal,
