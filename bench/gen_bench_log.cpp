@@ -1,10 +1,12 @@
 // Writes a combined log of the requested number of lines for the load benchmarks: the lines of a real
 // combined log, repeated with every copy's client addresses and dates shifted, so that clients, sessions
-// and the time span grow as in a long log.
+// and the time span grow as in a long log. With --sparse-visits, the lines come from visitors who come back
+// rarely instead (see sparse_visit_log.h).
 //
-//   qfo-gen-bench-log OUTPUT LINES [SOURCE]
+//   qfo-gen-bench-log [--sparse-visits] OUTPUT LINES [SOURCE]
 #include "model/IPAddress.h"
 #include "platform/DateTime.h"
+#include "sparse_visit_log.h"
 
 #include <array>
 #include <cstdio>
@@ -58,8 +60,13 @@ std::string Shifted(const std::string& line, std::uint32_t shift, int days) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bool sparse = argc > 1 && std::string_view(argv[1]) == "--sparse-visits";
+    if (sparse) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::cerr << "usage: qfo-gen-bench-log OUTPUT LINES [SOURCE]\n";
+        std::cerr << "usage: qfo-gen-bench-log [--sparse-visits] OUTPUT LINES [SOURCE]\n";
         return 2;
     }
     const long long wanted = std::atoll(argv[2]);
@@ -74,7 +81,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-    long long written = 0;
+    long long written = sparse ? wanted : 0;
+    if (sparse)
+        qfo::WriteSparseVisitLog(lines, wanted, out);
     for (std::uint32_t copy = 0; written < wanted; ++copy) {
         for (const std::string& line : lines) {
             if (written == wanted)

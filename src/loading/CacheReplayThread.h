@@ -1,7 +1,7 @@
 #pragma once
 
+#include "loading/CacheFileFormat.h"
 #include "loading/CacheFileReader.h"
-#include "loading/LogDataRec.h"
 #include "platform/Tasks.h"
 
 #include <cstdint>
@@ -12,17 +12,13 @@ namespace qfo {
 
 class TCaching;
 
-// Records of the cache opened last, in batches, while the loader adds the ones read before. Each batch is a
-// task of the shared pool that cuts the unpacked bytes at the records' markers and lengths, starts the next
-// batch's task, and decodes its own records, so that batches are cut one after another and decoded side by
+// The lines of the cache opened last, in batches, while the loader adds the ones read before. Each batch is
+// a task of the shared pool that cuts the unpacked bytes at the items' markers and lengths, starts the next
+// batch's task, and decodes its own items, so that batches are cut one after another and decoded side by
 // side; they are handed out in order. While it runs, only the task that cuts uses the cache object.
 class TCacheReplayThread {
 public:
-    struct TBatch {
-        std::vector<TLogDataRec> Records; // the first Count are this batch's
-        std::vector<std::size_t> Sizes;   // bytes of each record in the cache
-        std::size_t Count = 0;
-    };
+    using TBatch = CacheFile::TCachedLines;
 
     static constexpr unsigned DefaultDecoders = 2;
     static constexpr std::size_t DefaultBatchRecords = 4096;
@@ -35,10 +31,10 @@ public:
     TCacheReplayThread& operator=(const TCacheReplayThread&) = delete;
 
     // The next batch, which stays the caller's until the call after next: the builder still reads a batch
-    // while the next one is added. Nullptr after the last. A damaged record ends the batches; the records
-    // before it are handed out.
+    // while the next one is added. Nullptr after the last. Damage ends the batches; the lines before it are
+    // handed out.
     const TBatch* Next();
-    // After the last batch: the records ended on damage, not at the cache's end.
+    // After the last batch: the lines ended on damage, not at the cache's end.
     bool Damaged() const { return FDamaged; }
 
 private:
@@ -47,7 +43,7 @@ private:
     struct TSlot {
         TRecordRun Run;
         TBatch Batch;
-        bool Damaged = false; // the records stop at damage after this batch's Count
+        bool Damaged = false; // the lines stop at damage after this batch's
         TTask Making;         // last: ends before what it fills
     };
 

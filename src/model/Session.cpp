@@ -81,6 +81,17 @@ void TSessionItem::CalculateFigures() {
     GetBytes();
 }
 
+void TSessionItem::TakeFiguresOf(const TSessionItem& same) {
+    PageCount = same.PageCount;
+    FileCount = same.FileCount;
+    ImageCount = same.ImageCount;
+    StemCount = same.StemCount;
+    Speed = same.Speed;
+    Bytes = same.Bytes;
+    Path = same.Path;
+    GetDuration();
+}
+
 void TSessionItem::ComputeCounts() {
     // Each stem counts once, in the first class that applies: page, file, image, other.
     std::vector<const TCsUriStemItem*> stems;
