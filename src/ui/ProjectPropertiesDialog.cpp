@@ -13,6 +13,7 @@
 #include "ui/RowGrid.h"
 #include "ui_ProjectPropertiesDialog.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <cmath>
@@ -54,6 +55,8 @@ TProjectPropertiesDialog::TProjectPropertiesDialog(QWidget* parent, TQFOFile& pr
     ui_->PageControl1->setCurrentIndex(0);
     ui_->RewriteGrid->horizontalHeader()->setStretchLastSection(true);
     ui_->RewriteGrid->horizontalHeader()->setDefaultSectionSize(260);
+    ui_->RewriteGrid->verticalHeader()->hide();
+    ui_->RewriteGrid->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     rewrites_ = new TRowGrid(*ui_->RewriteGrid, services.Prompter);
     ReadRecentLists();
 
