@@ -18,6 +18,7 @@
 #include "reports/SessionView.h"
 #include "ui/BusyGuard.h"
 #include "ui/QuarryMain.h"
+#include "ui/ReportListFrame.h"
 #include "ui/StatusProgress.h"
 
 #include <QAction>
@@ -342,6 +343,15 @@ void TQuarryMain::ConnectActions() {
         else
             Action("ACopyToClipboardMenu")->trigger();
     });
+    // Find works in the list of the report on show.
+    const auto inList = [this](auto find) {
+        TReport* report = GetActiveReportManager().GetActiveReport();
+        if (auto* frame = report ? dynamic_cast<TReportListFrame*>(report->GetReportFrame()) : nullptr)
+            find(*frame);
+    };
+    on("AFind", [inList] { inList([](TReportListFrame& frame) { frame.ShowSearch(); }); });
+    on("AFindNext", [inList] { inList([](TReportListFrame& frame) { frame.FindNext(false); }); });
+    on("AFindPrev", [inList] { inList([](TReportListFrame& frame) { frame.FindNext(true); }); });
     on("AUserData", [this] { services_.Shell.OpenFolder(GetUserDataFolder()); });
     on("AAllUsersData", [this] { services_.Shell.OpenFolder(GetCommonDataFolder()); });
     on("AErrorLogFile", [this] {
@@ -381,19 +391,29 @@ void TQuarryMain::ConnectActions() {
     on("ATabDuplicate", [this] { DuplicateTab(); });
     on("ATabClose", [this] { CloseActiveTab(); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"AFileProperties", "AAnalyzeFromClipboard",
-                             "AExport",         "ASendByEmail",
-                             "APrintReport",    "AAddBookmark",
-                             "AUpdateBookmark", "AEditBookmark",
-                             "ADeleteBookmark", "AOptions",
-                             "AFind",           "AFindNext",
-                             "AFindPrev",       "AHostResolving",
-                             "AEditGoals",      "AOS",
-                             "AUserAgent",      "ASearchEngines",
-                             "AStatus",         "ASpiderList",
-                             "ASpiderDomains",  "AAbout",
-                             "AQuickStart",     "ACheckUpdates",
-                             "ARecommend",      "ADebugParamsWindow"})
+    for (const char* name : {"AFileProperties",
+                             "AAnalyzeFromClipboard",
+                             "AExport",
+                             "ASendByEmail",
+                             "APrintReport",
+                             "AAddBookmark",
+                             "AUpdateBookmark",
+                             "AEditBookmark",
+                             "ADeleteBookmark",
+                             "AOptions",
+                             "AHostResolving",
+                             "AEditGoals",
+                             "AOS",
+                             "AUserAgent",
+                             "ASearchEngines",
+                             "AStatus",
+                             "ASpiderList",
+                             "ASpiderDomains",
+                             "AAbout",
+                             "AQuickStart",
+                             "ACheckUpdates",
+                             "ARecommend",
+                             "ADebugParamsWindow"})
         on(name, [this, name] { Stub(name); });
 }
 

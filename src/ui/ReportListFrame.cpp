@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
@@ -137,12 +136,6 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
         if (row >= 0)
             SelectRow(row);
     });
-    auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(next, &QShortcut::activated, this, [this] { FindText(searchEdit_->text(), true, false); });
-    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
-    connect(previous, &QShortcut::activated, this, [this] { FindText(searchEdit_->text(), true, true); });
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, &TReportListFrame::ShowSearch);
 
     parameters_ =
         new TParameterFrameWidget(report_.GetParameterFrame(), [this] { report_.GetManager().Refresh(); });
@@ -181,14 +174,8 @@ QWidget* TReportListFrame::BuildSearchPanel() {
     connect(close, &QToolButton::clicked, this, &TReportListFrame::HideSearch);
     connect(searchEdit_, &QLineEdit::textEdited, this,
             [this](const QString& text) { FindText(text, false, false); });
-    connect(next, &QPushButton::clicked, this, [this] {
-        ShowSearch();
-        FindText(searchEdit_->text(), true, false);
-    });
-    connect(previous, &QPushButton::clicked, this, [this] {
-        ShowSearch();
-        FindText(searchEdit_->text(), true, true);
-    });
+    connect(next, &QPushButton::clicked, this, [this] { FindNext(false); });
+    connect(previous, &QPushButton::clicked, this, [this] { FindNext(true); });
     panel->hide();
     return panel;
 }
@@ -214,9 +201,9 @@ void TReportListFrame::BuildReportMenu() {
     line->setObjectName("CopyLinetoClipboard1");
     QAction* all = popup_->addAction("Copy &All to Clipboard", this, [this] { report_.CopyToClipboard(); });
     all->setObjectName("CopytoClipboard1");
+    // Shown only: the main window's copy command owns the key.
     all->setShortcut(QKeySequence::Copy);
-    all->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(all);
+    all->setShortcutContext(Qt::WidgetShortcut);
     connect(popup_, &QMenu::aboutToShow, this, &TReportListFrame::UpdatePopupMenu);
 }
 
@@ -372,6 +359,11 @@ void TReportListFrame::EndUpdate() {
 void TReportListFrame::ShowSearch() {
     searchPanel_->show();
     searchEdit_->setFocus();
+}
+
+void TReportListFrame::FindNext(bool backward) {
+    ShowSearch();
+    FindText(searchEdit_->text(), true, backward);
 }
 
 void TReportListFrame::HideSearch() {

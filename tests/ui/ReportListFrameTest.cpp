@@ -82,6 +82,13 @@ TEST_F(ReportListFrameTest, FindSelectsTheNextMatchingRowAndWraps) {
         EXPECT_TRUE(frame.FindText(test.Text, test.Advance, test.Backward)) << test.Text;
         EXPECT_EQ(frame.SelectedRow(), test.Found) << test.Text;
     }
+    // Find Next shows the panel and moves on with the edit's text.
+    frame.findChild<QLineEdit*>("SearchEdit")->setText("row");
+    frame.SelectRow(1);
+    frame.FindNext(false);
+    EXPECT_TRUE(frame.findChild<QWidget*>("SearchPanel")->isVisible());
+    EXPECT_EQ(frame.SelectedRow(), 2);
+
     frame.SelectRow(4);
     EXPECT_FALSE(frame.FindText("nowhere", true, false));
     EXPECT_EQ(frame.SelectedRow(), 4);
