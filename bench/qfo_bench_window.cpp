@@ -8,17 +8,14 @@
 // The user folders are a fresh folder under the temporary folder and the cache of parsed logs is off, so
 // every run reads the log cold, as qfo-load --no-cache does.
 #include "model/RegistryCenter.h"
-#include "platform/Clock.h"
-#include "platform/SettingsBackend.h"
 #include "reports/Report.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportRegistry.h"
 #include "reports/ReportTree.h"
+#include "ui/OffscreenProgram.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
-#include "ui/ReportFrames.h"
-#include "ui/ScriptedServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -67,31 +64,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path log = std::filesystem::absolute(argv[1]);
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "qfo-bench-window-home";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    unsetenv("QFO_DATA_DIR");
-    const std::string project = (home / "bench.qfo").string();
+    test::TOffscreenProgram program("qfo-bench-window-home", argc, argv);
+    const std::string project = (program.Home() / "bench.qfo").string();
     std::ofstream(project) << "LastDays=0\nLogFileFolder[0]=" << log.parent_path().string()
                            << "/\nLogFileWildcard[0]=" << log.filename().string() << "\nNumOfLogFileSets=1\n";
-
-    QApplication application(argc, argv);
-    test::TScriptedPrompter prompter;
-    test::TRecordingShell shell;
-    TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
-                          SystemClock()};
-    if (!PrepareProgram(prompter))
+    if (!program.Start())
         return 1;
-    TQuarryMain* shown = nullptr;
-    TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
-    shown = &window;
+    TQuarryMain& window = program.Window();
     GetRegistryCenter().Values().SetValue("UseCache", false);
-    window.resize(1280, 800);
-    window.show();
-    Paint(window);
 
     QElapsedTimer clock;
     double openMs = 0;
@@ -104,7 +84,7 @@ int main(int argc, char** argv) {
         openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         longestHoldMs = heartbeat.LongestGapMs();
     }
-    for (const std::string& message : prompter.Messages)
+    for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << "open_to_overview_ms=" << openMs
               << "\nlongest_event_loop_hold_during_load_ms=" << longestHoldMs << "\n";

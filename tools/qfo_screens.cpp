@@ -6,18 +6,13 @@
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
 #include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
-#include "platform/Clock.h"
-#include "platform/DataFolders.h"
-#include "platform/SettingsBackend.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/OffscreenProgram.h"
 #include "ui/ParseProblemsWindow.h"
-#include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
-#include "ui/ReportFrames.h"
-#include "ui/ScriptedServices.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -64,27 +59,10 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "qfo-screens-home";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    unsetenv("QFO_DATA_DIR");
-
-    QApplication application(argc, argv);
-    test::TScriptedPrompter prompter;
-    test::TRecordingShell shell;
-    TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
-                          SystemClock()};
-    if (!PrepareProgram(prompter))
+    test::TOffscreenProgram program("qfo-screens-home", argc, argv);
+    if (!program.Start())
         return 1;
-    TQuarryMain* shown = nullptr;
-    TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
-    shown = &window;
-    window.resize(1280, 800);
-    window.show();
-    QApplication::processEvents();
+    TQuarryMain& window = program.Window();
     QStringList arguments;
     if (argc == 3)
         arguments << QString::fromLocal8Bit(argv[2]);
@@ -124,7 +102,7 @@ int main(int argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
-    for (const std::string& message : prompter.Messages)
+    for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";
     ProjectModified = false;

@@ -17,10 +17,12 @@
 #include "reports/ReportView.h"
 #include "reports/SessionView.h"
 #include "ui/BusyGuard.h"
+#include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportListFrame.h"
 #include "ui/StatusProgress.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -287,8 +289,12 @@ bool TQuarryMain::AskToCancelReading(const std::string& text) {
 }
 
 void TQuarryMain::ShowParseProblems(const TParseErrorList& list) {
-    (void)list;
-    Stub("AParseErrors");
+    // Modal to the user, but the caller goes on: a load that asked stops at its next poll.
+    auto* window = new TParseProblemsWindow(
+        list, [this](const std::string&) { Stub("ASendByEmail"); }, this);
+    window->setObjectName("ParseProblemsWindow");
+    window->setAttribute(::Qt::WA_DeleteOnClose);
+    window->open();
 }
 
 void TQuarryMain::UpdateParseProblemsAction() {
@@ -343,15 +349,22 @@ void TQuarryMain::ConnectActions() {
         else
             Action("ACopyToClipboardMenu")->trigger();
     });
-    // Find works in the list of the report on show.
-    const auto inList = [this](auto find) {
+    // Find works in the list frame of the report on show.
+    const auto listFrame = [this]() -> TReportListFrame* {
         TReport* report = GetActiveReportManager().GetActiveReport();
-        if (auto* frame = report ? dynamic_cast<TReportListFrame*>(report->GetReportFrame()) : nullptr)
-            find(*frame);
+        return report ? dynamic_cast<TReportListFrame*>(report->GetReportFrame()) : nullptr;
     };
-    on("AFind", [inList] { inList([](TReportListFrame& frame) { frame.ShowSearch(); }); });
-    on("AFindNext", [inList] { inList([](TReportListFrame& frame) { frame.FindNext(false); }); });
-    on("AFindPrev", [inList] { inList([](TReportListFrame& frame) { frame.FindNext(true); }); });
+    on("AFind", [listFrame] {
+        if (TReportListFrame* frame = listFrame())
+            frame->ShowSearch();
+    });
+    for (const auto& [action, button] :
+         {std::pair{"AFindNext", "SearchNext"}, std::pair{"AFindPrev", "SearchPrev"}})
+        on(action, [listFrame, button = button] {
+            if (TReportListFrame* frame = listFrame())
+                if (auto* press = frame->findChild<QAbstractButton*>(button))
+                    press->click();
+        });
     on("AUserData", [this] { services_.Shell.OpenFolder(GetUserDataFolder()); });
     on("AAllUsersData", [this] { services_.Shell.OpenFolder(GetCommonDataFolder()); });
     on("AErrorLogFile", [this] {

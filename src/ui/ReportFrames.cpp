@@ -1,5 +1,6 @@
 #include "ui/ReportFrames.h"
 
+#include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
 
@@ -68,6 +69,19 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
         chooser->Tree()->setFocus();
     };
     return MakeReportViewFactory(std::move(hooks));
+}
+
+std::unique_ptr<TQuarryMain> CreateMainWindow(TAppServices& services) {
+    // The frames reach the window through a pointer that is set once the window exists.
+    auto window = std::make_shared<TQuarryMain*>(nullptr);
+    TReportViewFactory frames = MainWindowFrames(*window);
+    auto created = std::make_unique<TQuarryMain>(
+        services, ProgramReports(),
+        [window, frames](std::string_view type, TReport& report, TReportPanels panels) {
+            return frames(type, report, panels);
+        });
+    *window = created.get();
+    return created;
 }
 
 } // namespace qfo

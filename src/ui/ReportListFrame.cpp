@@ -136,6 +136,7 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
         if (row >= 0)
             SelectRow(row);
     });
+    // Ctrl+F, F3 and Shift+F3 are the main window's Find actions, which drive this frame's search.
 
     parameters_ =
         new TParameterFrameWidget(report_.GetParameterFrame(), [this] { report_.GetManager().Refresh(); });
@@ -201,9 +202,8 @@ void TReportListFrame::BuildReportMenu() {
     line->setObjectName("CopyLinetoClipboard1");
     QAction* all = popup_->addAction("Copy &All to Clipboard", this, [this] { report_.CopyToClipboard(); });
     all->setObjectName("CopytoClipboard1");
-    // Shown only: the main window's copy command owns the key.
+    // The window's Ctrl+C action runs it; the menu only names the key.
     all->setShortcut(QKeySequence::Copy);
-    all->setShortcutContext(Qt::WidgetShortcut);
     connect(popup_, &QMenu::aboutToShow, this, &TReportListFrame::UpdatePopupMenu);
 }
 
