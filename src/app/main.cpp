@@ -1,11 +1,47 @@
-#include <cstdio>
+#include "model/FirstStart.h"
+#include "platform/Clock.h"
+#include "platform/DataFolders.h"
+#include "platform/SettingsBackend.h"
+#include "ui/DesktopServices.h"
+#include "ui/ProgramData.h"
+#include "ui/QuarryMain.h"
+#include "ui/ReportFrames.h"
+#include "ui/SingleInstance.h"
+#include "ui/TerminationSignal.h"
 
-// The main window is not built yet: the program says so, and names what can be run today.
-int main() {
-    std::puts("Quarry Fen Orbit 0.1: the main window is not built yet.\n"
-              "Logs load into the model today through the load driver, which prints the totals:\n"
-              "    build/bin/qfo-load LOG... | PROJECT.qfo\n"
-              "for example on the sample logs: build/bin/qfo-load data/Example/vara_log.zip\n"
-              "Run the tests with: bash scripts/test.sh");
-    return 0;
+#include <QApplication>
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+int main(int argc, char** argv) {
+    using namespace qfo;
+    std::string first = argc > 1 ? argv[1] : "";
+    std::transform(first.begin(), first.end(), first.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (first == "/FIRSTSTART") {
+        DoFirstStart();
+        return 0;
+    }
+    TSingleInstance instance;
+    if (!instance.Acquired() || first == "/U")
+        return 0;
+
+    QApplication application(argc, argv);
+
+    TDesktopPrompter prompter;
+    TDesktopShell shell;
+    TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
+                          SystemClock()};
+    if (!PrepareProgram(prompter))
+        return 1;
+
+    TQuarryMain* shown = nullptr;
+    TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
+    shown = &window;
+    OnTerminationSignal(window, [&window] { window.close(); });
+    window.show();
+    QApplication::processEvents();
+    window.StartUp(QApplication::arguments().mid(1));
+    return QApplication::exec();
 }

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "loading/RetryQuestion.h"
+#include "platform/Prompter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace qfo {
+
+class TClock;
+class TSettingsBackend;
+
+enum class TYesNoCancel { Yes, No, Cancel };
+
+// Every message box, question and file dialog of the windows. Production shows them; tests answer them.
+class TUserPrompter : public TPrompter, public TRetryPrompter {
+public:
+    virtual TYesNoCancel AskYesNoCancel(const std::string& text) = 0;
+    // The "Open project" task dialog: 100 download if needed and analyse, 101 skip the download, 102 open
+    // for editing first, below 100 cancelled. dontAskAgain is the verification box, in and out.
+    virtual int ChooseOpenMode(bool& dontAskAgain) = 0;
+    // The "Page tagging not detected" task dialog: 100 see more information, 101 not now. dontWarnAgain is
+    // the verification box, in and out.
+    virtual int AskPageTagging(bool& dontWarnAgain) = 0;
+    // A file to open or to save, empty when the dialog was cancelled. The filter is in the form
+    // "Caption (*.ext)|*.ext|...".
+    virtual std::string OpenFileName(const std::string& title, const std::string& filter) = 0;
+    virtual std::string SaveFileName(const std::string& title, const std::string& filter,
+                                     const std::string& defaultExtension, const std::string& initial) = 0;
+};
+
+// Opening web pages and folders in the user's desktop.
+class TShell {
+public:
+    virtual ~TShell() = default;
+    virtual void OpenUrl(const std::string& url) = 0;
+    virtual void OpenFolder(const std::string& folder) = 0;
+};
+
+// What the main window and its dialogs need of the outside world. The data folders follow the environment
+// (QFO_DATA_DIR, XDG_DATA_HOME), so tests set those.
+struct TAppServices {
+    // The settings store's backend: the program's QSettings, or an INI file of a test.
+    std::function<std::unique_ptr<TSettingsBackend>()> MakeSettingsBackend;
+    TUserPrompter& Prompter;
+    TShell& Shell;
+    const TClock& Clock;
+};
+
+} // namespace qfo

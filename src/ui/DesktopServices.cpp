@@ -1,0 +1,162 @@
+#include "ui/DesktopServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+#include <vector>
+
+namespace qfo {
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const std::string& text,
+                                QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, QApplication::applicationDisplayName(), Text(text), buttons,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+void TDesktopPrompter::ShowMessage(const std::string& text) {
+    Ask(QMessageBox::Information, text, QMessageBox::Ok);
+}
+
+void TDesktopPrompter::ShowWarning(const std::string& text) {
+    Ask(QMessageBox::Warning, text, QMessageBox::Ok);
+}
+
+void TDesktopPrompter::ShowError(const std::string& text) {
+    Ask(QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+bool TDesktopPrompter::AskYesNo(const std::string& text) {
+    return Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+TYesNoCancel TDesktopPrompter::AskYesNoCancel(const std::string& text) {
+    switch (Ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return TYesNoCancel::Yes;
+    case QMessageBox::No:
+        return TYesNoCancel::No;
+    default:
+        return TYesNoCancel::Cancel;
+    }
+}
+
+TRetryAnswer TDesktopPrompter::AskRetry(const std::string& text) {
+    switch (Ask(QMessageBox::Critical, text,
+                QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort | QMessageBox::NoToAll)) {
+    case QMessageBox::Yes:
+        return TRetryAnswer::Yes;
+    case QMessageBox::NoToAll:
+        return TRetryAnswer::NoToAll;
+    case QMessageBox::Abort:
+        return TRetryAnswer::Abort;
+    default:
+        return TRetryAnswer::No;
+    }
+}
+
+namespace {
+
+// A task dialog: the command buttons in order with their identifiers, a verification box and a footer.
+int AskTask(const char* title, const char* instruction, const char* footer,
+            std::initializer_list<std::pair<int, const char*>> commands, bool cancel,
+            const char* verificationText, bool& verification) {
+    QMessageBox box(QMessageBox::Question, title, instruction,
+                    cancel ? QMessageBox::Cancel : QMessageBox::NoButton, QApplication::activeWindow());
+    box.setInformativeText(footer);
+    std::vector<std::pair<QAbstractButton*, int>> buttons;
+    for (const auto& [id, caption] : commands)
+        buttons.emplace_back(box.addButton(caption, QMessageBox::AcceptRole), id);
+    box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
+    auto* check = new QCheckBox(verificationText, &box);
+    check->setChecked(verification);
+    box.setCheckBox(check);
+    box.exec();
+    verification = check->isChecked();
+    for (const auto& [button, id] : buttons)
+        if (box.clickedButton() == button)
+            return id;
+    return cancel ? 0 : buttons.back().second;
+}
+
+} // namespace
+
+int TDesktopPrompter::ChooseOpenMode(bool& dontAskAgain) {
+    return AskTask(
+        "Open project", "Please choose an action",
+        "If you turn this window off, in the future press and hold [Shift] key while opening project to "
+        "see it again.",
+        {{100, "Download if needed and analyze (default)"},
+         {101, "Skip download"},
+         {102, "Open for editing first"}},
+        true, "Don't ask me again", dontAskAgain);
+}
+
+int TDesktopPrompter::AskPageTagging(bool& dontWarnAgain) {
+    return AskTask(
+        "Page tagging not detected",
+        "Quarry Fen Orbit didn't detect any page tagging information for hybrid analysis. For best "
+        "results, we encourage you to see more information.",
+        "If you turn this warning off, you can find the information in help file under \"Page tagging "
+        "for hybrid analysis\" page.",
+        {{100, "See more information"}, {101, "Not now"}}, false, "Don't warn me again", dontWarnAgain);
+}
+
+std::string TDesktopPrompter::OpenFileName(const std::string& title, const std::string& filter) {
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), Text(title), QString(),
+                                        Text(QtFileFilter(filter)))
+        .toStdString();
+}
+
+std::string TDesktopPrompter::SaveFileName(const std::string& title, const std::string& filter,
+                                           const std::string& defaultExtension, const std::string& initial) {
+    QFileDialog dialog(QApplication::activeWindow(), Text(title), Text(initial), Text(QtFileFilter(filter)));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(Text(defaultExtension));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+void TDesktopShell::OpenUrl(const std::string& url) {
+    const QUrl address(Text(url));
+    if (address.scheme() == "http" || address.scheme() == "https" || address.scheme() == "mailto")
+        QDesktopServices::openUrl(address);
+}
+
+void TDesktopShell::OpenFolder(const std::string& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Text(folder)));
+}
+
+std::string QtFileFilter(const std::string& filter) {
+    // Pairs of caption and pattern; the caption already names the pattern.
+    std::string result;
+    std::size_t start = 0;
+    bool caption = true;
+    while (start <= filter.size()) {
+        const std::size_t bar = std::min(filter.find('|', start), filter.size());
+        if (caption) {
+            if (!result.empty())
+                result += ";;";
+            result += filter.substr(start, bar - start);
+        }
+        caption = !caption;
+        start = bar + 1;
+    }
+    return result;
+}
+
+} // namespace qfo

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ui/AppServices.h"
+
+namespace qfo {
+
+// The prompter of the running program: message boxes and file dialogs over the active window.
+class TDesktopPrompter final : public TUserPrompter {
+public:
+    void ShowMessage(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    TYesNoCancel AskYesNoCancel(const std::string& text) override;
+    TRetryAnswer AskRetry(const std::string& text) override;
+    int ChooseOpenMode(bool& dontAskAgain) override;
+    int AskPageTagging(bool& dontWarnAgain) override;
+    std::string OpenFileName(const std::string& title, const std::string& filter) override;
+    std::string SaveFileName(const std::string& title, const std::string& filter,
+                             const std::string& defaultExtension, const std::string& initial) override;
+};
+
+// The desktop's own handlers for web pages and folders.
+class TDesktopShell final : public TShell {
+public:
+    void OpenUrl(const std::string& url) override;
+    void OpenFolder(const std::string& folder) override;
+};
+
+// "Caption (*.a)|*.a|Other (*.b)|*.b" as Qt's file dialogs take it: "Caption (*.a);;Other (*.b)".
+std::string QtFileFilter(const std::string& filter);
+
+} // namespace qfo

@@ -1,0 +1,149 @@
+#include "ui/ReportChart.h"
+
+#include "ui/QtText.h"
+
+#include <QBarSet>
+#include <QChart>
+#include <QFontMetrics>
+#include <QHorizontalStackedBarSeries>
+#include <QLegendMarker>
+#include <QPainter>
+#include <QPieSeries>
+#include <QPieSlice>
+
+namespace qfo {
+namespace {
+
+constexpr int LabelWidth = 120;
+
+QString Share(double value, std::int64_t total) {
+    return total > 0 ? QString::number(value / static_cast<double>(total) * 100, 'f', 2) + "%" : QString();
+}
+
+} // namespace
+
+QColor ChartColorFor(int index, bool alternate) {
+    if (alternate)
+        index = index > 5 ? (index % 6) * 2 + 1 : index * 2;
+    const QColor base(138, 85, 226);
+    // Twenty steps of a 240-step hue circle are 30 degrees.
+    return QColor::fromHsl((base.hslHue() + index * 30) % 360, base.hslSaturation(), base.lightness());
+}
+
+TReportChart::TReportChart(QWidget* parent)
+    : QChartView(parent) {
+    setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
+    chart()->legend()->setAlignment(Qt::AlignRight);
+    chart()->setAnimationOptions(QChart::NoAnimation);
+}
+
+void TReportChart::Fill(const QString& title, std::vector<TChartEntry> entries, std::int64_t total,
+                        int otherPercent) {
+    shown_ = FoldChartEntries(std::move(entries), kind_, otherPercent, total);
+    total_ = total;
+    chart()->removeAllSeries();
+    chart()->setTitle(title);
+    if (kind_ == TChartKind::Pie)
+        FillPie();
+    else
+        FillBars();
+    emit HoverText({});
+}
+
+void TReportChart::FillPie() {
+    auto* series = new QPieSeries(chart());
+    const QFontMetrics metrics(font());
+    for (std::size_t k = 0; k < shown_.Points.size(); ++k) {
+        const TChartEntry& entry = shown_.Points[k];
+        const QString label = metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth);
+        QPieSlice* slice = series->append(label + "  " + Share(entry.Value, total_), entry.Value);
+        slice->setColor(ChartColorFor(static_cast<int>(k), false));
+    }
+    if (shown_.Folded > 0)
+        series->append("Other  " + Share(shown_.Folded, total_), shown_.Folded)
+            ->setColor(ChartColorFor(static_cast<int>(shown_.Points.size()), false));
+    for (QPieSlice* slice : series->slices()) {
+        slice->setBorderColor(Qt::white);
+        slice->setBorderWidth(2);
+    }
+    connect(series, &QPieSeries::clicked, this, [this, series](QPieSlice* slice) {
+        emit RowPressed(PointRow(static_cast<int>(series->slices().indexOf(slice))));
+    });
+    connect(series, &QPieSeries::hovered, this, [this, series](QPieSlice* slice, bool entered) {
+        PointHovered(static_cast<int>(series->slices().indexOf(slice)), entered);
+    });
+    chart()->addSeries(series);
+}
+
+void TReportChart::FillBars() {
+    // One stacked set per entry, each with its value at its own place, gives every bar its colour and
+    // its line in the legend.
+    auto* series = new QHorizontalStackedBarSeries(chart());
+    series->setBarWidth(0.95);
+    const QFontMetrics metrics(font());
+    const int count = static_cast<int>(shown_.Points.size()) + (shown_.Folded > 0 ? 1 : 0);
+    for (int k = 0; k < count; ++k) {
+        const bool more = k == static_cast<int>(shown_.Points.size());
+        const TChartEntry* entry = more ? nullptr : &shown_.Points[static_cast<std::size_t>(k)];
+        const QString label = more ? QString("More...")
+                                   : metrics.elidedText(ToQString(entry->Label), Qt::ElideRight, LabelWidth) +
+                                         "  " + Share(entry->Value, total_);
+        auto* set = new QBarSet(label, series);
+        for (int place = 0; place < count; ++place)
+            // Bars run from the top: the first entry takes the highest place.
+            *set << (place == count - 1 - k && entry ? entry->Value : 0.0);
+        set->setColor(ChartColorFor(k, false));
+        set->setBorderColor(ChartColorFor(k, false).darker(120));
+        series->append(set);
+    }
+    connect(series, &QHorizontalStackedBarSeries::clicked, this, [this, series](int, QBarSet* set) {
+        emit RowPressed(PointRow(static_cast<int>(series->barSets().indexOf(set))));
+    });
+    connect(series, &QHorizontalStackedBarSeries::hovered, this,
+            [this, series](bool entered, int, QBarSet* set) {
+                PointHovered(static_cast<int>(series->barSets().indexOf(set)), entered);
+            });
+    chart()->addSeries(series);
+}
+
+int TReportChart::PointRow(int point) const {
+    if (point < 0)
+        return -1;
+    if (point < static_cast<int>(shown_.Points.size()))
+        return shown_.Points[static_cast<std::size_t>(point)].Row;
+    return shown_.FoldedRow;
+}
+
+void TReportChart::PointHovered(int point, bool entered) {
+    if (!entered || point < 0 || point >= static_cast<int>(shown_.Points.size())) {
+        emit HoverText({});
+        return;
+    }
+    const TChartEntry& entry = shown_.Points[static_cast<std::size_t>(point)];
+    const QString label =
+        QFontMetrics(font()).elidedText(ToQString(entry.Label), Qt::ElideRight, width() * 2 / 3);
+    emit HoverText(label + " ( " + QString::number(entry.Value, 'f', 0) + " | " +
+                   (total_ > 0 ? QString::number(entry.Value / static_cast<double>(total_) * 100, 'f', 2)
+                               : QString("0.00")) +
+                   "% )");
+}
+
+QStringList TReportChart::Labels() const {
+    QStringList labels;
+    for (QAbstractSeries* series : chart()->series()) {
+        if (auto* pie = qobject_cast<QPieSeries*>(series))
+            for (QPieSlice* slice : pie->slices())
+                labels << slice->label();
+        if (auto* bars = qobject_cast<QHorizontalStackedBarSeries*>(series))
+            for (QBarSet* set : bars->barSets())
+                labels << set->label();
+    }
+    return labels;
+}
+
+QImage TReportChart::Image() {
+    return grab().toImage();
+}
+
+} // namespace qfo

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "reports/ChartPoints.h"
+
+#include <QChartView>
+#include <QColor>
+#include <QImage>
+
+class QLabel;
+
+namespace qfo {
+
+// The colour of chart point index: the base violet turned by 20 steps of hue per index. With alternate,
+// the trend's second line of colours interleaves with the first.
+QColor ChartColorFor(int index, bool alternate);
+
+// A report's chart: a pie, or horizontal bars, of the report's chart entries with the small ones folded,
+// one colour per entry, a legend with the entries' shares at the right. No axes, no zoom.
+class TReportChart final : public QChartView {
+    Q_OBJECT
+public:
+    explicit TReportChart(QWidget* parent = nullptr);
+
+    void SetKind(TChartKind kind) { kind_ = kind; }
+    TChartKind Kind() const { return kind_; }
+    // Draws the entries under the title; total is the amount shares refer to.
+    void Fill(const QString& title, std::vector<TChartEntry> entries, std::int64_t total, int otherPercent);
+    const TChartPoints& Shown() const { return shown_; }
+    QImage Image();
+    // The points' labels as the legend shows them, in order.
+    QStringList Labels() const;
+
+signals:
+    // A point was pressed: the list row it stands for (the first folded entry's for the folded point).
+    void RowPressed(int row);
+    // The hover text of the point under the pointer; empty when none.
+    void HoverText(const QString& text);
+
+private:
+    void FillPie();
+    void FillBars();
+    void PointHovered(int point, bool entered);
+    int PointRow(int point) const;
+
+    TChartKind kind_ = TChartKind::Pie;
+    TChartPoints shown_;
+    std::int64_t total_ = 0;
+};
+
+} // namespace qfo

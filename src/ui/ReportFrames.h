@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/ReportListFrame.h"
+#include "ui/ReportViewFactory.h"
+
+namespace qfo {
+
+// The factory of every report's frame: a list frame (with its chart) bound to the report, its parameter
+// pages for the parameter panel.
+TReportViewFactory MakeReportViewFactory(TReportFrameHooks hooks);
+
+class TQuarryMain;
+// The factory for the main window whose address the pointer holds once the window exists: drill-downs
+// open their reports through it.
+TReportViewFactory MainWindowFrames(TQuarryMain* const& window);
+
+} // namespace qfo

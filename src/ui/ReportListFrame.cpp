@@ -1,0 +1,446 @@
+#include "ui/ReportListFrame.h"
+
+#include "model/ColumnWidths.h"
+#include "model/RegistryCenter.h"
+#include "reports/Report.h"
+#include "reports/ReportManager.h"
+#include "reports/ReportTree.h"
+#include "ui/NoDataPanel.h"
+#include "ui/ParameterFrameWidget.h"
+#include "ui/QtText.h"
+#include "ui/ReportChart.h"
+#include "ui/ReportFrameHeader.h"
+#include "ui/ReportRowsModel.h"
+#include "ui/ReportTreeIcons.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <algorithm>
+
+namespace qfo {
+namespace {
+
+enum TViewPage { WorkingPage, ListPage, ChartPage, NoDataPage };
+
+QLabel* WorkingLabel(QWidget* parent) {
+    auto* label = new QLabel("Working...", parent);
+    label->setObjectName("BkLabel");
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPixelSize(27);
+    label->setFont(font);
+    label->setStyleSheet("color: grey;");
+    return label;
+}
+
+} // namespace
+
+TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidget* reportPanel,
+                                   QWidget* parameterPanel, TReportFrameHooks hooks)
+    : report_(report)
+    , widthKey_(std::move(widthKey))
+    , reportPanel_(reportPanel)
+    , parameterPanel_(parameterPanel)
+    , hooks_(std::move(hooks)) {
+    setObjectName("ReportFrame");
+    model_ = new TReportRowsModel(report_, this);
+    header_ = new TReportFrameHeader(this);
+
+    views_ = new QStackedWidget(this);
+    working_ = WorkingLabel(views_);
+    list_ = new QTableView(views_);
+    list_->setObjectName("ListView");
+    list_->setModel(model_);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setShowGrid(false);
+    list_->setWordWrap(false);
+    list_->setTextElideMode(Qt::ElideRight);
+    list_->verticalHeader()->hide();
+    // One fixed row height: the view never measures rows, so a million of them scroll at once.
+    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
+    // Fitting a column measures a few rows, never the whole list.
+    list_->horizontalHeader()->setResizeContentsPrecision(50);
+    list_->horizontalHeader()->setSectionsClickable(true);
+    list_->horizontalHeader()->setSortIndicatorShown(false);
+    list_->horizontalHeader()->setHighlightSections(false);
+    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list_->horizontalHeader()->setStretchLastSection(false);
+    list_->setContextMenuPolicy(Qt::NoContextMenu);
+    list_->viewport()->installEventFilter(this);
+    chart_ = new TReportChart(views_);
+    chart_->setObjectName("Chart");
+    noData_ = new TNoDataPanel(views_);
+    views_->insertWidget(WorkingPage, working_);
+    views_->insertWidget(ListPage, list_);
+    views_->insertWidget(ChartPage, chart_);
+    views_->insertWidget(NoDataPage, noData_);
+    views_->setCurrentIndex(WorkingPage);
+
+    searchPanel_ = BuildSearchPanel();
+    help_ = new QTextBrowser(this);
+    help_->setObjectName("ReportHelp1");
+    help_->setOpenExternalLinks(false);
+    help_->setFrameShape(QFrame::NoFrame);
+    help_->setMaximumHeight(help_->fontMetrics().lineSpacing() * 4 + 12);
+    auto* status = new QStatusBar(this);
+    status->setObjectName("StatusBar1");
+    status->setSizeGripEnabled(false);
+    statusText_ = new QLabel(status);
+    statusText_->setObjectName("StatusSimpleText");
+    hoverText_ = new QLabel(status);
+    hoverText_->setObjectName("SpTBXLabelItem2");
+    status->addWidget(statusText_, 1);
+    status->addWidget(hoverText_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header_);
+    layout->addWidget(views_, 1);
+    layout->addWidget(searchPanel_);
+    layout->addWidget(help_);
+    layout->addWidget(status);
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName("ReportPopup");
+    BuildReportMenu();
+
+    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int column) { report_.GetManager().SortActiveReport(column); });
+    connect(header_, &TReportFrameHeader::ListOrChartChosen, this, &TReportListFrame::ShowChart);
+    connect(header_, &TReportFrameHeader::InfoToggled, this, [this](bool shown) {
+        ShowHelpPane(shown);
+        GetRegistryCenter().Values().SetValue("ShowReportInfo", shown);
+    });
+    connect(header_, &TReportFrameHeader::NameClicked, this, [this] {
+        if (hooks_.ChooseReport)
+            hooks_.ChooseReport(header_->mapToGlobal(QPoint(0, header_->height())));
+    });
+    connect(chart_, &TReportChart::HoverText, hoverText_, &QLabel::setText);
+    connect(chart_, &TReportChart::RowPressed, this, [this](int row) {
+        if (row >= 0)
+            SelectRow(row);
+    });
+    auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    connect(next, &QShortcut::activated, this, [this] { FindText(searchEdit_->text(), true, false); });
+    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
+    connect(previous, &QShortcut::activated, this, [this] { FindText(searchEdit_->text(), true, true); });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, &TReportListFrame::ShowSearch);
+
+    parameters_ =
+        new TParameterFrameWidget(report_.GetParameterFrame(), [this] { report_.GetManager().Refresh(); });
+    parameters_->hide();
+    hide();
+}
+
+TReportListFrame::~TReportListFrame() {
+    SaveColumnWidths();
+    delete parameters_.data();
+}
+
+QWidget* TReportListFrame::BuildSearchPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("SearchPanel");
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(4, 2, 4, 2);
+    auto* close = new QToolButton(panel);
+    close->setObjectName("SearchClose");
+    close->setText("X");
+    close->setAutoRaise(true);
+    auto* caption = new QLabel("Find:", panel);
+    caption->setObjectName("SearchText");
+    searchEdit_ = new QLineEdit(panel);
+    searchEdit_->setObjectName("SearchEdit");
+    searchEdit_->installEventFilter(this);
+    auto* next = new QPushButton("Next (F3)", panel);
+    next->setObjectName("SearchNext");
+    auto* previous = new QPushButton("Previous (Shift+F3)", panel);
+    previous->setObjectName("SearchPrev");
+    layout->addWidget(close);
+    layout->addWidget(caption);
+    layout->addWidget(searchEdit_, 1);
+    layout->addWidget(next);
+    layout->addWidget(previous);
+    connect(close, &QToolButton::clicked, this, &TReportListFrame::HideSearch);
+    connect(searchEdit_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { FindText(text, false, false); });
+    connect(next, &QPushButton::clicked, this, [this] {
+        ShowSearch();
+        FindText(searchEdit_->text(), true, false);
+    });
+    connect(previous, &QPushButton::clicked, this, [this] {
+        ShowSearch();
+        FindText(searchEdit_->text(), true, true);
+    });
+    panel->hide();
+    return panel;
+}
+
+void TReportListFrame::BuildReportMenu() {
+    anyReport_ = popup_->addMenu("Any Report - Filter by Selected");
+    anyReport_->setObjectName("AnyReport1");
+    QMenu* group = anyReport_;
+    for (const TReportNode& node : ReportNodes()) {
+        const QString caption = ToQString(node.Caption).replace("&", "&&");
+        if (node.Group) {
+            group = anyReport_->addMenu(ReportTreeIcon(node.Image), caption);
+        } else if (node.OpensReport()) {
+            QAction* item = group->addAction(ReportTreeIcon(node.Image), caption);
+            item->setData(node.Index);
+            connect(item, &QAction::triggered, this, [this, index = node.Index] { AnyReportClick(index); });
+        }
+    }
+    popup_->addSeparator();
+    QAction* field = popup_->addAction("Copy &Field to Clipboard", this, &TReportListFrame::CopyField);
+    field->setObjectName("CopyFieldToClipboard1");
+    QAction* line = popup_->addAction("&Copy Line to Clipboard", this, &TReportListFrame::CopyLine);
+    line->setObjectName("CopyLinetoClipboard1");
+    QAction* all = popup_->addAction("Copy &All to Clipboard", this, [this] { report_.CopyToClipboard(); });
+    all->setObjectName("CopytoClipboard1");
+    all->setShortcut(QKeySequence::Copy);
+    all->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(all);
+    connect(popup_, &QMenu::aboutToShow, this, &TReportListFrame::UpdatePopupMenu);
+}
+
+void TReportListFrame::UpdatePopupMenu() {
+    const bool selected = SelectedRow() >= 0;
+    for (QAction* action : popup_->actions()) {
+        if (action->isSeparator())
+            continue;
+        const bool all = action->objectName() == "CopytoClipboard1";
+        action->setEnabled(all || selected);
+        if (!all && action->menu() == nullptr)
+            action->setVisible(list_->isVisible());
+    }
+}
+
+void TReportListFrame::SignIn() {
+    if (reportPanel_) {
+        setParent(reportPanel_);
+        if (reportPanel_->layout())
+            reportPanel_->layout()->addWidget(this);
+    }
+    if (parameterPanel_ && parameters_) {
+        parameters_->setParent(parameterPanel_);
+        if (parameterPanel_->layout())
+            parameterPanel_->layout()->addWidget(parameters_);
+        parameters_->show();
+    }
+    LoadColumnWidths();
+    show();
+}
+
+void TReportListFrame::Hide() {
+    SaveColumnWidths();
+    hide();
+    if (parameters_) {
+        parameters_->hide();
+        parameters_->setParent(nullptr);
+    }
+    if (reportPanel_ && reportPanel_->layout())
+        reportPanel_->layout()->removeWidget(this);
+    setParent(nullptr);
+}
+
+void TReportListFrame::SetHeader(const TReportHeader& header) {
+    header_->SetHeader(header);
+    caption_ = ToQString(header.Caption);
+    help_->setPlainText(ToQString(header.HelpText));
+    ShowHelpPane(header.ShowHelp && !header.HelpText.empty());
+    // A header follows every change of the report's parameters: the pages show them.
+    if (parameters_)
+        static_cast<TParameterFrameWidget*>(parameters_.data())->LoadFromPages();
+}
+
+void TReportListFrame::ShowHelpPane(bool shown) {
+    help_->setVisible(shown && !help_->toPlainText().isEmpty());
+}
+
+void TReportListFrame::ResultChanged() {
+    // A reset forgets the columns' widths: the user's last widths come back from the store.
+    SaveColumnWidths();
+    model_->Reload();
+    LoadColumnWidths();
+    searchPanel_->hide();
+    statusText_->setText(ToQString(report_.StatusText()));
+    FillChart();
+    header_->SetViewButtonsVisible(hasChart_);
+    if (report_.RowCount() == 0)
+        views_->setCurrentIndex(NoDataPage);
+    else
+        views_->setCurrentIndex(header_->ChartChosen() ? ChartPage : ListPage);
+}
+
+void TReportListFrame::FillChart() {
+    std::vector<TChartEntry> entries = report_.ChartEntries();
+    hasChart_ = !entries.empty();
+    if (hasChart_)
+        chart_->Fill(caption_, std::move(entries), report_.ChartTotal(), 0);
+}
+
+void TReportListFrame::ShowChart(bool chart) {
+    if (report_.RowCount() > 0)
+        views_->setCurrentIndex(chart && hasChart_ ? ChartPage : ListPage);
+}
+
+void TReportListFrame::CopyToClipboard() {
+    if (views_->currentIndex() == ChartPage) {
+        QApplication::clipboard()->setImage(chart_->Image());
+        return;
+    }
+    const int maxLines = VarToInt(GetRegistryCenter().Values().GetValue("MaxLinesClipboard"));
+    QApplication::clipboard()->setText(ToQString(report_.ClipboardText(maxLines)));
+}
+
+void TReportListFrame::CopyField() {
+    const int row = SelectedRow();
+    if (row >= 0 && clickedColumn_ >= 0 && clickedColumn_ < report_.ColumnCount())
+        QApplication::clipboard()->setText(ToQString(report_.CellText(row, clickedColumn_)));
+}
+
+void TReportListFrame::CopyLine() {
+    if (const int row = SelectedRow(); row >= 0)
+        QApplication::clipboard()->setText(ToQString(RowText(report_, row)));
+}
+
+int TReportListFrame::SelectedRow() const {
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int TReportListFrame::TopRow() const {
+    const int row = list_->rowAt(0);
+    return row < 0 ? 0 : row;
+}
+
+void TReportListFrame::SelectRow(int row) {
+    if (row < 0 || row >= model_->rowCount()) {
+        list_->clearSelection();
+        return;
+    }
+    const QModelIndex index = model_->index(row, 0);
+    list_->setCurrentIndex(index);
+    list_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->scrollTo(index);
+}
+
+void TReportListFrame::ScrollToTop(int row) {
+    if (row >= 0 && row < model_->rowCount())
+        list_->scrollTo(model_->index(row, 0), QAbstractItemView::PositionAtTop);
+}
+
+void TReportListFrame::FocusList() {
+    list_->setFocus();
+}
+
+void TReportListFrame::SetSort(int column, int direction) {
+    QHeaderView* header = list_->horizontalHeader();
+    header->setSortIndicatorShown(column >= 0);
+    header->setSortIndicator(column, direction < 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void TReportListFrame::BeginUpdate() {
+    list_->setUpdatesEnabled(false);
+}
+
+void TReportListFrame::EndUpdate() {
+    list_->setUpdatesEnabled(true);
+}
+
+void TReportListFrame::ShowSearch() {
+    searchPanel_->show();
+    searchEdit_->setFocus();
+}
+
+void TReportListFrame::HideSearch() {
+    searchPanel_->hide();
+    list_->setFocus();
+}
+
+bool TReportListFrame::FindText(const QString& text, bool advance, bool backward) {
+    if (text.isEmpty())
+        return false;
+    const int row = FindRow(report_, ToStdString(text), SelectedRow(), advance, backward);
+    searchEdit_->setStyleSheet(row < 0 ? "color: red;" : "");
+    if (row < 0) {
+        QApplication::beep();
+        return false;
+    }
+    SelectRow(row);
+    return true;
+}
+
+void TReportListFrame::AnyReportClick(int nodeIndex) {
+    TReport* active = report_.GetManager().GetActiveReport();
+    if (!active)
+        active = &report_;
+    if (const int row = SelectedRow(); row >= 0)
+        report_.AddSelectionFilter(row, active->Params);
+    if (hooks_.OpenReport)
+        hooks_.OpenReport(nodeIndex);
+}
+
+void TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
+    const int row = list_->rowAt(position.y());
+    SelectRow(row);
+    clickedColumn_ = position.x() <= 0 ? -1 : list_->columnAt(position.x());
+    if (clickedColumn_ < 0 && position.x() > 0)
+        clickedColumn_ = model_->columnCount() - 1;
+    if (button == Qt::RightButton)
+        popup_->popup(list_->viewport()->mapToGlobal(position));
+    else if (button == Qt::MiddleButton && hooks_.NewTabOnce)
+        hooks_.NewTabOnce();
+}
+
+bool TReportListFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        ListPressed(press->position().toPoint(), press->button());
+        return press->button() != Qt::LeftButton;
+    }
+    if (watched == searchEdit_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        HideSearch();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TReportListFrame::LoadColumnWidths() {
+    QHeaderView* header = list_->horizontalHeader();
+    for (int column = 0; column < model_->columnCount(); ++column) {
+        // Without a stored width a column fits its caption and the rows in view, within reason.
+        list_->resizeColumnToContents(column);
+        const int fitting = std::clamp(header->sectionSize(column), 60, 400);
+        const int width = GetColumnWidth(widthKey_ + std::to_string(column), fitting);
+        header->resizeSection(column, width);
+    }
+}
+
+void TReportListFrame::SaveColumnWidths() {
+    QHeaderView* header = list_->horizontalHeader();
+    for (int column = 0; column < model_->columnCount(); ++column)
+        SetColumnWidth(widthKey_ + std::to_string(column), header->sectionSize(column));
+}
+
+} // namespace qfo
