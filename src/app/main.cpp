@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
 #include "platform/SettingsBackend.h"
+#include "themes/ThemeSwitcher.h"
 #include "ui/DesktopServices.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     TQuarryMain* shown = nullptr;
     TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
     shown = &window;
+    TThemeSwitcher themes(window);
     OnTerminationSignal(window, [&window] { window.close(); });
     window.show();
     QApplication::processEvents();

@@ -181,10 +181,8 @@ void TQuarryMain::CreateMenus() {
     for (QMenu* menu : bar->findChildren<QMenu*>()) {
         if (menu->title() == "&Recent")
             recentMenu_ = menu;
-        if (menu->title() == "&Style") {
-            for (const char* theme : {"Windows 7", "Modern Dark", "Modern Light"})
-                connect(menu->addAction(theme), &QAction::triggered, this, [this] { Stub("Style"); });
-        }
+        if (menu->title() == "&Style")
+            menu->setObjectName("StyleMenu"); // the theme switcher fills it
     }
     recentDropDown_ = new QMenu(this);
     reportMenu_ = new QMenu(this);
