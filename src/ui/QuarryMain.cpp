@@ -11,6 +11,7 @@
 #include "reports/ReportHelpTexts.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/DebugParam.h"
 #include "ui/MainActions.h"
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
@@ -88,6 +89,7 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     if (pos.Maximized)
         setWindowState(windowState() | ::Qt::WindowMaximized);
 
+    debugParams_ = std::make_unique<TDebugParam>();
     CreateActions();
     CreateMenus();
     CreatePanels();

@@ -16,7 +16,10 @@
 #include "reports/ReportManager.h"
 #include "reports/ReportView.h"
 #include "reports/SessionView.h"
+#include "ui/AboutWindow.h"
 #include "ui/BusyGuard.h"
+#include "ui/DebugParam.h"
+#include "ui/MakerPages.h"
 #include "ui/QuarryMain.h"
 #include "ui/StatusProgress.h"
 
@@ -38,9 +41,6 @@ constexpr const char* UnnamedProject = "Unnamed.qfo";
 constexpr const char* OpenFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo|Log files (*.log)|*.log|Zip files "
                                    "(*.zip)|*.zip|GZip files (*.gz)|*.gz|All files (*.*)|*.*";
 constexpr const char* SaveFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo";
-constexpr const char* MakerSite = "https://www.marrowby.example/";
-constexpr const char* SupportPage = "https://www.marrowby.example/support/";
-constexpr const char* SupportMail = "support@marrowby.example";
 
 bool FileExists(const std::string& fileName) {
     std::error_code error;
@@ -358,6 +358,8 @@ void TQuarryMain::ConnectActions() {
                 values.GetItem(i).SetValue(true);
     });
     on("AHelp", [this] { ShowHelp(0); });
+    on("AAbout", [this] { (new TAboutWindow(this, services_.Shell))->show(); });
+    on("ADebugParamsWindow", [this] { debugParams_->setVisible(!debugParams_->isVisible()); });
     on("AWeb", [this] { services_.Shell.OpenUrl(MakerSite); });
     on("AFeedback", [this] { services_.Shell.OpenUrl(SupportPage); });
     on("AEmail", [this] {
@@ -391,9 +393,8 @@ void TQuarryMain::ConnectActions() {
                              "AEditGoals",      "AOS",
                              "AUserAgent",      "ASearchEngines",
                              "AStatus",         "ASpiderList",
-                             "ASpiderDomains",  "AAbout",
-                             "AQuickStart",     "ACheckUpdates",
-                             "ARecommend",      "ADebugParamsWindow"})
+                             "ASpiderDomains",  "AQuickStart",
+                             "ACheckUpdates",   "ARecommend"})
         on(name, [this, name] { Stub(name); });
 }
 
