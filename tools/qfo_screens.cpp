@@ -1,4 +1,5 @@
-// Writes a picture of the main window for every report node of the tree, off screen:
+// Writes a picture of the main window for every report node of the tree, and of the main window, an open
+// menu and the small windows in every theme, off screen:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
@@ -11,13 +12,20 @@
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "themes/ThemeStyle.h"
+#include "themes/ThemeSwitcher.h"
+#include "ui/AboutWindow.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportFrames.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -69,6 +77,61 @@ std::string PictureName(int index, std::string_view caption) {
     return name + ".png";
 }
 
+bool Save(const QPixmap& picture, const std::filesystem::path& file) {
+    if (picture.save(QString::fromStdString(file.string())))
+        return true;
+    std::cerr << "cannot write " << file << "\n";
+    return false;
+}
+
+// The window with a menu of its menu bar open over it.
+QPixmap WithMenuOpen(QMainWindow& window, const QString& title) {
+    QMenu* menu = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->text() == title)
+            menu = action->menu();
+    if (!menu)
+        return window.grab();
+    const QPoint at = window.menuBar()->actionGeometry(menu->menuAction()).bottomLeft();
+    menu->popup(window.menuBar()->mapToGlobal(at));
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    menu->hide();
+    return picture;
+}
+
+// The main window, an open menu, the about window and the parameter window in every theme.
+int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
+                  const std::filesystem::path& out) {
+    int written = 0;
+    for (const QString& theme : ThemeNames()) {
+        themes.SetTheme(theme);
+        QApplication::processEvents();
+        std::string stem = "theme-" + theme.toStdString();
+        std::replace(stem.begin(), stem.end(), ' ', '_');
+        written += Save(window.grab(), out / (stem + "-main.png"));
+        written += Save(WithMenuOpen(window, "&View"), out / (stem + "-menu.png"));
+        TAboutWindow about(&window, shell);
+        about.setAttribute(::Qt::WA_DeleteOnClose, false);
+        about.show();
+        themes.Updater().ApplyTheme(&about);
+        QApplication::processEvents();
+        written += Save(about.grab(), out / (stem + "-about.png"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "DebugParam") {
+                top->show();
+                themes.Updater().ApplyTheme(top);
+                QApplication::processEvents();
+                written += Save(top->grab(), out / (stem + "-parameters.png"));
+                top->hide();
+            }
+    }
+    return written;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -96,6 +159,7 @@ int main(int argc, char** argv) {
     TQuarryMain* shown = nullptr;
     TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
     shown = &window;
+    TThemeSwitcher themes(window);
     window.resize(1280, 800);
     window.show();
     QApplication::processEvents();
@@ -115,12 +179,15 @@ int main(int argc, char** argv) {
             std::cerr << "node " << node.Index << ": no report of type " << node.ReportType << "\n";
             continue;
         }
-        const std::filesystem::path file = out / PictureName(node.Index, node.Caption);
-        if (window.grab().save(QString::fromStdString(file.string())))
-            ++written;
-        else
-            std::cerr << "cannot write " << file << "\n";
+        written += Save(window.grab(), out / PictureName(node.Index, node.Caption));
     }
+    // The themes are shown over the first report.
+    for (const TReportNode& node : ReportNodes())
+        if (node.OpensReport()) {
+            window.SelectReport(node.Index, false, false);
+            break;
+        }
+    written += ThemePictures(window, themes, shell, out);
     std::cout << written << " pictures in " << out.string() << "\n";
     ProjectModified = false;
     window.close();

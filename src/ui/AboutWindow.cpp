@@ -35,12 +35,6 @@ TAboutWindow::TAboutWindow(QWidget* parent, TShell& shell, std::optional<TProgra
     setObjectName("frmAbout");
     setAttribute(::Qt::WA_DeleteOnClose);
     setMinimumSize(392, 216);
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    p.setColor(QPalette::WindowText, Qt::black);
-    setPalette(p);
-
     auto* band = new QWidget(this);
     band->setObjectName("Band");
     band->setFixedWidth(45);
@@ -81,6 +75,7 @@ TAboutWindow::TAboutWindow(QWidget* parent, TShell& shell, std::optional<TProgra
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 12, 12);
+    text->setContentsMargins(0, 12, 0, 0);
     layout->addWidget(band);
     layout->addLayout(text);
     for (QLabel* label : findChildren<QLabel*>())
