@@ -219,6 +219,21 @@ void PaintSizeGrip(QPainter& p, const TThemeColors& t, const QRect& r) {
     }
 }
 
+QImage Silhouette(const QImage& image, TColor colour) {
+    constexpr int Brightness = 192; // on the scale of (red x 76 + green x 150 + blue x 30) >> 8
+    QImage result(image.size(), QImage::Format_ARGB32);
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    result.fill(::Qt::transparent);
+    const QColor ink = ToQColor(colour);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() >= 128 && (c.red() * 76 + c.green() * 150 + c.blue() * 30) >> 8 < Brightness)
+                result.setPixelColor(x, y, ink);
+        }
+    return result;
+}
+
 void PaintCaptionStrip(QPainter& p, const TThemeColors& t, const QRect& r) {
     if (t.Kind == TThemeKind::ModernDark)
         FillRect(p, r, t.B(2));

@@ -2,6 +2,7 @@
 
 #include "themes/ThemeColors.h"
 
+#include <QImage>
 #include <QRect>
 
 class QPainter;
@@ -47,6 +48,9 @@ void PaintMenuSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int 
 void PaintCheckMark(QPainter& p, const TThemeColors& t, const QRect& r, const TItemState& item);
 void PaintStatusBar(QPainter& p, const TThemeColors& t, const QRect& r);
 void PaintSizeGrip(QPainter& p, const TThemeColors& t, const QRect& r);
+// A disabled image in the Modern themes: its pixels darker than a fixed brightness in one colour, the
+// others left out.
+QImage Silhouette(const QImage& image, TColor colour);
 void PaintCaptionStrip(QPainter& p, const TThemeColors& t, const QRect& r);
 
 } // namespace qfo

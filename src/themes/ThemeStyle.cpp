@@ -230,6 +230,16 @@ void TThemeStyle::drawControl(ControlElement element, const QStyleOption* option
     QProxyStyle::drawControl(element, option, painter, widget);
 }
 
+QPixmap TThemeStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
+                                         const QStyleOption* option) const {
+    const TThemeColors& t = colors_;
+    if (mode != QIcon::Disabled || t.Kind == TThemeKind::Windows7)
+        return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    const TColor ink =
+        t.Kind == TThemeKind::ModernDark ? Mix(t.B(4), t.B(5), 200) : t.Button[BtnDisabled].Text;
+    return QPixmap::fromImage(Silhouette(pixmap.toImage(), ink));
+}
+
 QStringList ThemeNames() {
     return {"Default", "Modern Dark", "Modern Light", "Windows 7"};
 }

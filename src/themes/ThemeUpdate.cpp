@@ -3,13 +3,17 @@
 #include "themes/ThemeColors.h"
 #include "themes/ThemeStyle.h"
 
+#include <QAbstractAxis>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLegend>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +54,26 @@ TColor LabelColor(TColor c, const QString& theme) {
         return 0x585247;
     }
     return c;
+}
+
+// Charts draw their frame, axes and legend in the text colour on the panel, and the title in blue (a light
+// sky blue on the dark panel).
+void ApplyToChart(QChart& chart, const TStyleValues& values, bool dark) {
+    const QColor text = ToQColor(values.TextColor);
+    chart.setBackgroundBrush(ToQColor(values.PanelColor));
+    chart.setBackgroundPen(text);
+    QFont title = chart.titleFont();
+    title.setFamily(values.FontName);
+    chart.setTitleFont(title);
+    chart.setTitleBrush(ToQColor(dark ? 0xF0CAA6 : 0xFF0000));
+    chart.legend()->setLabelColor(text);
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setLinePenColor(text);
+        axis->setLabelsColor(text);
+        QFont labels = axis->labelsFont();
+        labels.setFamily(values.FontName);
+        axis->setLabelsFont(labels);
+    }
 }
 
 } // namespace
@@ -123,7 +147,9 @@ void TThemeUpdate::ApplyToChild(QWidget* control, QWidget* child) const {
                  child->objectName() == "LabNoData1" ? (dark ? 0xC0C0C0 : 0x808080) : values_.TextColor);
     if (child->objectName() == "NamePanel")
         SetColor(*child, QPalette::WindowText, values_.TextColor);
-    if (auto* check = qobject_cast<QCheckBox*>(child)) {
+    if (auto* chart = qobject_cast<QChartView*>(child)) {
+        ApplyToChart(*chart->chart(), values_, dark);
+    } else if (auto* check = qobject_cast<QCheckBox*>(child)) {
         check->setAutoFillBackground(false);
         check->setPalette(QPalette());
         check->setFont(control->font());

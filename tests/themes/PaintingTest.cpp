@@ -200,5 +200,18 @@ TEST(PaintingTest, ItemStateRowsFollowTheState) {
               Light().Button[BtnIdle].Text);
 }
 
+TEST(PaintingTest, DisabledImagesBecomeSilhouettesOfTheirDarkPixels) {
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixelColor(0, 0, QColor(0, 0, 0));
+    image.setPixelColor(1, 0, QColor(250, 250, 250));  // too bright: left out
+    image.setPixelColor(2, 0, QColor(40, 80, 120, 0)); // transparent: left out
+    image.setPixelColor(3, 0, QColor(180, 190, 150));  // brightness 182: taken
+    const QImage silhouette = Silhouette(image, 0x0000FF);
+    EXPECT_EQ(silhouette.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(silhouette.pixelColor(1, 0).alpha(), 0);
+    EXPECT_EQ(silhouette.pixelColor(2, 0).alpha(), 0);
+    EXPECT_EQ(silhouette.pixelColor(3, 0), QColor(255, 0, 0));
+}
+
 } // namespace
 } // namespace qfo

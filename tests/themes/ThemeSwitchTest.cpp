@@ -5,6 +5,7 @@
 #include "ui/WindowFixture.h"
 
 #include <QAction>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -29,10 +30,11 @@ struct TSampleDialog {
     QLineEdit* edit = new QLineEdit(&dialog);
     QComboBox* combo = new QComboBox(&dialog);
     QCheckBox* check = new QCheckBox("check", &dialog);
+    QChartView* chart = new QChartView(&dialog);
 
     TSampleDialog() {
         auto* layout = new QVBoxLayout(&dialog);
-        for (QWidget* w : std::initializer_list<QWidget*>{blue, plain, edit, combo, check})
+        for (QWidget* w : std::initializer_list<QWidget*>{blue, plain, edit, combo, check, chart})
             layout->addWidget(w);
         QPalette p = blue->palette();
         p.setColor(QPalette::WindowText, Q(0xFF0000));
@@ -107,6 +109,8 @@ TEST_F(ThemeSwitchTest, SwitchingRecoloursOpenWindowsAndIsKept) {
     EXPECT_EQ(sample.edit->palette().color(QPalette::Text), Q(ClWindowText));
     EXPECT_EQ(sample.combo->palette().color(QPalette::Text), Q(0x1E1D1C));
     EXPECT_FALSE(sample.check->autoFillBackground());
+    EXPECT_EQ(sample.chart->chart()->titleBrush().color(), Q(0xF0CAA6));
+    EXPECT_EQ(sample.chart->chart()->legend()->labelColor(), Q(0xEAE6E2));
 
     // Back to a light theme: panels follow, the light label colour stays on the window that stayed open.
     Choose("Windows 7");
@@ -116,6 +120,7 @@ TEST_F(ThemeSwitchTest, SwitchingRecoloursOpenWindowsAndIsKept) {
     EXPECT_EQ(sample.plain->palette().color(QPalette::WindowText), Q(ClWindowText));
     EXPECT_EQ(sample.blue->palette().color(QPalette::WindowText), Q(0xF0CAA6));
     EXPECT_EQ(sample.combo->palette().color(QPalette::Base), Q(ClWindow));
+    EXPECT_EQ(sample.chart->chart()->titleBrush().color(), Q(0xFF0000));
 
     Choose("Modern Light");
     EXPECT_EQ(sample.dialog.palette().color(QPalette::Window), Q(ClWindow));
