@@ -8,7 +8,9 @@
 #include "model/FirstStart.h"
 #include "model/Globals.h"
 #include "model/IDList.h"
+#include "model/IntIDList.h"
 #include "model/Location.h"
+#include "model/LocationNameList.h"
 #include "model/Wildcards.h"
 #include "platform/DataFolders.h"
 #include "support/QuietDisplay.h"
@@ -72,6 +74,10 @@ bool PrepareDriverData(const std::string& dataDir) {
     BrowserPatternList.LoadFromFile(folder + "/UserAgent.dat");
     SpiderAgentList.LoadFromFile(folder + "/SpiderList.dat");
     SpiderDomainList.LoadFromFile(folder + "/SpiderDomains.dat");
+    // The names that reports show for status codes and places.
+    StatusNameList.LoadFromFile(folder + "/Statuses.dat");
+    CountryNameList.LoadFromFile(folder + "/countries.dat");
+    RegionNameList.LoadFromFile(folder + "/regions.dat");
     return true;
 }
 

@@ -5,25 +5,25 @@
 //
 // The window opens the project (by default the sample project) in data folders of its own under the
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
+#include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
-#include "platform/Clock.h"
-#include "platform/DataFolders.h"
-#include "platform/SettingsBackend.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
 #include "themes/ThemeStyle.h"
 #include "themes/ThemeSwitcher.h"
 #include "ui/AboutWindow.h"
-#include "ui/ProgramData.h"
+#include "ui/OffscreenProgram.h"
+#include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
-#include "ui/ReportFrames.h"
+#include "ui/ReportChooser.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -34,54 +34,15 @@ namespace {
 
 using namespace qfo;
 
-// Answers every question with its safe answer and tells what was asked.
-class TLoggingPrompter final : public TUserPrompter {
-public:
-    void ShowMessage(const std::string& text) override { Log("message", text); }
-    void ShowWarning(const std::string& text) override { Log("warning", text); }
-    void ShowError(const std::string& text) override { Log("error", text); }
-    bool AskYesNo(const std::string& text) override {
-        Log("question (No)", text);
-        return false;
-    }
-    TYesNoCancel AskYesNoCancel(const std::string& text) override {
-        Log("question (No)", text);
-        return TYesNoCancel::No;
-    }
-    TRetryAnswer AskRetry(const std::string& text) override {
-        Log("retry question (No)", text);
-        return TRetryAnswer::No;
-    }
-    int ChooseOpenMode(bool&) override { return OpenAnalyse; }
-    int AskPageTagging(bool&) override { return 101; }
-    std::string OpenFileName(const std::string&, const std::string&) override { return {}; }
-    std::string SaveFileName(const std::string&, const std::string&, const std::string&,
-                             const std::string&) override {
-        return {};
-    }
-
-private:
-    static void Log(const char* kind, const std::string& text) { std::cerr << kind << ": " << text << "\n"; }
-};
-
-class TNoShell final : public TShell {
-public:
-    void OpenUrl(const std::string&) override {}
-    void OpenFolder(const std::string&) override {}
-};
-
-std::string PictureName(int index, std::string_view caption) {
-    std::string name = (index < 10 ? "0" : "") + std::to_string(index) + "-";
-    for (char c : caption)
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    return name + ".png";
+int Save(const QPixmap& picture, const std::filesystem::path& file) {
+    if (picture.save(QString::fromStdString(file.string())))
+        return 1;
+    std::cerr << "cannot write " << file << "\n";
+    return 0;
 }
 
-bool Save(const QPixmap& picture, const std::filesystem::path& file) {
-    if (picture.save(QString::fromStdString(file.string())))
-        return true;
-    std::cerr << "cannot write " << file << "\n";
-    return false;
+int Save(QWidget& widget, const std::filesystem::path& file) {
+    return Save(widget.grab(), file);
 }
 
 // The window with a menu of its menu bar open over it.
@@ -112,24 +73,41 @@ int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
         QApplication::processEvents();
         std::string stem = "theme-" + theme.toStdString();
         std::replace(stem.begin(), stem.end(), ' ', '_');
-        written += Save(window.grab(), out / (stem + "-main.png"));
+        written += Save(window, out / (stem + "-main.png"));
         written += Save(WithMenuOpen(window, "&View"), out / (stem + "-menu.png"));
         TAboutWindow about(&window, shell);
         about.setAttribute(::Qt::WA_DeleteOnClose, false);
         about.show();
         themes.Updater().ApplyTheme(&about);
         QApplication::processEvents();
-        written += Save(about.grab(), out / (stem + "-about.png"));
+        written += Save(about, out / (stem + "-about.png"));
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "DebugParam") {
                 top->show();
                 themes.Updater().ApplyTheme(top);
                 QApplication::processEvents();
-                written += Save(top->grab(), out / (stem + "-parameters.png"));
+                written += Save(*top, out / (stem + "-parameters.png"));
                 top->hide();
             }
     }
     return written;
+}
+
+// A few typical parse problems for the picture of their window.
+TParseErrorList SampleParseProblems() {
+    TParseErrorList problems;
+    problems.AddError("Invalid date/time field",
+                      "10.0.0.1 - - [31/Foo/2026:10:00:00 +0000] \"GET / HTTP/1.1\" 200 512");
+    problems.AddError("Too few fields", "GET /index.html");
+    problems.AddError("Not a log line", "<html><head><title>Index</title></head>");
+    return problems;
+}
+
+std::string PictureName(int index, std::string_view caption) {
+    std::string name = (index < 10 ? "0" : "") + std::to_string(index) + "-";
+    for (char c : caption)
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name + ".png";
 }
 
 } // namespace
@@ -141,28 +119,11 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
-    const std::filesystem::path home = std::filesystem::temp_directory_path() / "qfo-screens-home";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    unsetenv("QFO_DATA_DIR");
-
-    QApplication application(argc, argv);
-    TLoggingPrompter prompter;
-    TNoShell shell;
-    TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
-                          SystemClock()};
-    if (!PrepareProgram(prompter))
+    test::TOffscreenProgram program("qfo-screens-home", argc, argv);
+    if (!program.Start())
         return 1;
-    TQuarryMain* shown = nullptr;
-    TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
-    shown = &window;
+    TQuarryMain& window = program.Window();
     TThemeSwitcher themes(window);
-    window.resize(1280, 800);
-    window.show();
-    QApplication::processEvents();
     QStringList arguments;
     if (argc == 3)
         arguments << QString::fromLocal8Bit(argv[2]);
@@ -179,15 +140,38 @@ int main(int argc, char** argv) {
             std::cerr << "node " << node.Index << ": no report of type " << node.ReportType << "\n";
             continue;
         }
-        written += Save(window.grab(), out / PictureName(node.Index, node.Caption));
+        const std::filesystem::path file = out / PictureName(node.Index, node.Caption);
+        written += Save(window, file);
+        // A report with a chart is shown a second time as its chart.
+        auto* chart = window.findChild<QToolButton*>("btnChart");
+        if (chart && chart->isVisible()) {
+            chart->click();
+            QApplication::processEvents();
+            written += Save(window, out / PictureName(node.Index, std::string(node.Caption) + " chart"));
+            window.findChild<QToolButton*>("btnList")->click();
+        }
     }
+    // The report chooser that the report's name button opens.
+    if (auto* name = window.findChild<QToolButton*>("NameButton")) {
+        name->click();
+        QApplication::processEvents();
+        if (auto* chooser = window.findChild<TReportChooser*>())
+            written += Save(*chooser, out / "report-chooser.png");
+    }
+    const TParseErrorList problems = SampleParseProblems();
+    TParseProblemsWindow problemsWindow(problems, [](const std::string&) {});
+    problemsWindow.show();
+    QApplication::processEvents();
+    written += Save(problemsWindow, out / "parse-problems.png");
     // The themes are shown over the first report.
     for (const TReportNode& node : ReportNodes())
         if (node.OpensReport()) {
             window.SelectReport(node.Index, false, false);
             break;
         }
-    written += ThemePictures(window, themes, shell, out);
+    written += ThemePictures(window, themes, program.Shell, out);
+    for (const std::string& message : program.Prompter.Messages)
+        std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";
     ProjectModified = false;
     window.close();

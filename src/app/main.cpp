@@ -37,13 +37,11 @@ int main(int argc, char** argv) {
     if (!PrepareProgram(prompter))
         return 1;
 
-    TQuarryMain* shown = nullptr;
-    TQuarryMain window(services, ProgramReports(), MainWindowFrames(shown));
-    shown = &window;
-    TThemeSwitcher themes(window);
-    OnTerminationSignal(window, [&window] { window.close(); });
-    window.show();
+    const std::unique_ptr<TQuarryMain> window = CreateMainWindow(services);
+    TThemeSwitcher themes(*window);
+    OnTerminationSignal(*window, [&window] { window->close(); });
+    window->show();
     QApplication::processEvents();
-    window.StartUp(QApplication::arguments().mid(1));
+    window->StartUp(QApplication::arguments().mid(1));
     return QApplication::exec();
 }

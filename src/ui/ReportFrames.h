@@ -14,4 +14,8 @@ class TQuarryMain;
 // open their reports through it.
 TReportViewFactory MainWindowFrames(TQuarryMain* const& window);
 
+struct TAppServices;
+// The program's main window over the program's reports, showing them in their frames.
+std::unique_ptr<TQuarryMain> CreateMainWindow(TAppServices& services);
+
 } // namespace qfo

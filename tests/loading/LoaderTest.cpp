@@ -1,6 +1,7 @@
 #include "LoadHarness.h"
 #include "loading/Caching.h"
 #include "loading/KnownFiles.h"
+#include "loading/LogFileLines.h"
 #include "loading/ParserFingerprint.h"
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
@@ -20,12 +21,12 @@ using ::testing::SizeIs;
 using testing::TLoadHarness;
 using testing::TLoadOutcome;
 
-std::string SharedLog(const std::string& name) {
-    return test::ReadFile(std::string(QFO_SHARED_DATA) + "/real-logs/" + name);
+std::string RealLog(const std::string& name) {
+    return test::ReadFile(testing::RealLogPath(name));
 }
 
 std::string ElasticLog() {
-    return SharedLog("elastic/apache_logs");
+    return RealLog("elastic/apache_logs");
 }
 
 // Lines of several W3C logs one after the other, so that "#Fields:" and "#Date:" change mid-file.
@@ -33,7 +34,7 @@ std::string ConcatenatedW3CLogs() {
     std::string text;
     for (const char* name : {"lnav/logfile_w3c.0", "lnav/logfile_w3c.1", "lnav/logfile_w3c.2",
                              "lnav/logfile_w3c.3", "lnav/logfile_w3c_big.0"})
-        text += SharedLog(name);
+        text += RealLog(name);
     return text;
 }
 

@@ -1,9 +1,11 @@
 #include "ui/SingleInstance.h"
 
+#include "platform/SettingsBackend.h"
 #include "support/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace qfo::test {
@@ -51,7 +53,12 @@ protected:
 
 TEST_F(ProgramTest, ASecondStartEndsAtOnceWhileOneRuns) {
     std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
-    QProcess* first = Start({});
+    std::ofstream(home / "access.log")
+        << "10.0.0.1 - - [10/May/2015:10:00:00 +0000] \"GET / HTTP/1.1\" 200 5\n";
+    const std::string project = home / "small.qfo";
+    std::ofstream(project) << "LastDays=0\nLogFileFolder[0]=" << home.Folder()
+                           << "\nLogFileWildcard[0]=access.log\nNumOfLogFileSets=1\n";
+    QProcess* first = Start({QString::fromStdString(project)});
     ASSERT_TRUE(first->waitForStarted());
     // The first holds the lock once it runs its window.
     ASSERT_FALSE(first->waitForFinished(3000)) << first->readAllStandardError().toStdString();
@@ -63,9 +70,22 @@ TEST_F(ProgramTest, ASecondStartEndsAtOnceWhileOneRuns) {
     ASSERT_TRUE(first->waitForFinished(10000));
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
-    // The sample project was written and opened, and the settings were written back on closing.
-    EXPECT_TRUE(std::filesystem::exists(home / "data/Quarry Fen Orbit/Example/Vara.qfo"));
-    EXPECT_TRUE(std::filesystem::exists(home / "config/Marrowby Software/Quarry Fen Orbit.conf"));
+    // The project was opened (it heads the recent projects) and the settings were written back on closing.
+    const TSettingsBackend settings(home / "config/Marrowby Software/Quarry Fen Orbit.conf");
+    EXPECT_EQ(settings.ReadText(std::string(ProgramSettingsKey) + "\\MRU", "MRU1"), project);
+}
+
+TEST_F(ProgramTest, WithoutAProjectTheSampleOpens) {
+    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
+    QProcess* program = Start({});
+    ASSERT_FALSE(program->waitForFinished(3000)) << program->readAllStandardError().toStdString();
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(10000));
+    EXPECT_EQ(program->exitCode(), 0);
+    const std::string sample = home / "data/Quarry Fen Orbit/Example/Vara.qfo";
+    EXPECT_TRUE(std::filesystem::exists(sample));
+    const TSettingsBackend settings(home / "config/Marrowby Software/Quarry Fen Orbit.conf");
+    EXPECT_EQ(settings.ReadText(std::string(ProgramSettingsKey) + "\\MRU", "MRU1"), sample);
 }
 
 TEST_F(ProgramTest, FirstStartAndUninstallSwitchesShowNoWindow) {

@@ -12,6 +12,7 @@
 #include "ui/AppServices.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
+#include "ui/ScriptedServices.h"
 #include "ui/TestApplication.h"
 
 #include <QApplication>
@@ -25,69 +26,6 @@
 #include <vector>
 
 namespace qfo::test {
-
-// Answers from a script (then the safe answer) and records what was shown and asked.
-class TScriptedPrompter final : public TUserPrompter {
-public:
-    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-    void ShowWarning(const std::string& text) override { Messages.push_back(text); }
-    void ShowError(const std::string& text) override { Messages.push_back(text); }
-    bool AskYesNo(const std::string& text) override {
-        Questions.push_back(text);
-        return Next(YesNo, false);
-    }
-    TYesNoCancel AskYesNoCancel(const std::string& text) override {
-        Questions.push_back(text);
-        return Next(YesNoCancel, TYesNoCancel::Cancel);
-    }
-    TRetryAnswer AskRetry(const std::string& text) override {
-        Questions.push_back(text);
-        return TRetryAnswer::No;
-    }
-    int ChooseOpenMode(bool& dontAskAgain) override {
-        OpenModeAsked.push_back(dontAskAgain);
-        return Next(OpenModes, OpenAnalyse);
-    }
-    int AskPageTagging(bool& dontWarnAgain) override {
-        Questions.push_back("Page tagging not detected");
-        dontWarnAgain = Next(YesNo, false);
-        return 101;
-    }
-    std::string OpenFileName(const std::string&, const std::string&) override { return Next(FileNames, {}); }
-    std::string SaveFileName(const std::string&, const std::string&, const std::string&,
-                             const std::string&) override {
-        return Next(FileNames, {});
-    }
-
-    std::vector<std::string> Messages;
-    std::vector<std::string> Questions;
-    std::vector<bool> OpenModeAsked;
-    std::deque<bool> YesNo;
-    std::deque<TYesNoCancel> YesNoCancel;
-    std::deque<int> OpenModes;
-    std::deque<std::string> FileNames;
-    // Runs when a question is asked, before it is answered (a test may act in the middle of a load).
-    std::function<void()> OnQuestion;
-
-private:
-    template <class T>
-    T Next(std::deque<T>& script, T otherwise) {
-        if (OnQuestion)
-            OnQuestion();
-        if (script.empty())
-            return otherwise;
-        T answer = std::move(script.front());
-        script.pop_front();
-        return answer;
-    }
-};
-
-class TRecordingShell final : public TShell {
-public:
-    void OpenUrl(const std::string& url) override { Opened.push_back(url); }
-    void OpenFolder(const std::string& folder) override { Opened.push_back(folder); }
-    std::vector<std::string> Opened;
-};
 
 // A report frame that only records what the report shows.
 class TPlaceholderView final : public TReportView {
