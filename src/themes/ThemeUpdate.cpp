@@ -95,6 +95,14 @@ TStyleValues StyleValuesFor(const QString& themeName) {
 TThemeUpdate::TThemeUpdate(QWidget* mainWindow)
     : main_(mainWindow) {
     hook_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, &TThemeUpdate::ActiveWindowChanged);
+    qApp->installEventFilter(this);
+}
+
+bool TThemeUpdate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && !theme_.isEmpty())
+        if (auto* chart = qobject_cast<QChartView*>(watched))
+            ApplyToChart(*chart->chart(), values_, IsDark(theme_));
+    return false;
 }
 
 TThemeUpdate::~TThemeUpdate() {

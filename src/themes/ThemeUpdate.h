@@ -23,7 +23,8 @@ struct TStyleValues {
 TStyleValues StyleValuesFor(const QString& themeName);
 
 // Colours every window and control by its class when the theme changes and whenever a window other than
-// the main window becomes active.
+// the main window becomes active. A chart takes the style whenever a report frame shows it, since charts
+// keep colours of their own rather than their panel's palette.
 class TThemeUpdate final : public QObject {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ public:
     const QString& ThemeName() const { return theme_; }
     const TStyleValues& Values() const { return values_; }
     void ApplyTheme(QWidget* control) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ActiveWindowChanged(QWindow* active);

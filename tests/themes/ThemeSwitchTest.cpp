@@ -126,6 +126,18 @@ TEST_F(ThemeSwitchTest, SwitchingRecoloursOpenWindowsAndIsKept) {
     EXPECT_EQ(sample.dialog.palette().color(QPalette::Window), Q(ClWindow));
 }
 
+TEST_F(ThemeSwitchTest, AChartTakesTheStyleWhenItShows) {
+    StartWithStyle("Modern Dark");
+    QWidget panel;
+    auto* chart = new QChartView(&panel);
+    chart->hide();
+    panel.show();
+    EXPECT_NE(chart->chart()->legend()->labelColor(), Q(0xEAE6E2));
+    chart->show();
+    EXPECT_EQ(chart->chart()->legend()->labelColor(), Q(0xEAE6E2));
+    EXPECT_EQ(chart->chart()->backgroundBrush().color(), Q(ThemeColorsByName("Modern Dark")->MenuBarColor));
+}
+
 TEST_F(ThemeSwitchTest, WindowsThatBecomeActiveTakeTheStyleButTheMainWindowOnlyOnAChange) {
     StartWithStyle("Modern Dark");
     const TColor panel = ThemeColorsByName("Modern Dark")->MenuBarColor;
