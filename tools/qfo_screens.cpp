@@ -5,11 +5,14 @@
 // The window opens the project (by default the sample project) in data folders of its own under the
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
 #include "model/QFOFile.h"
+#include "model/ResolvedDomainList.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/ErrorWindow.h"
 #include "ui/OffscreenProgram.h"
 #include "ui/QuarryMain.h"
+#include "ui/ResolvingForm.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -64,6 +67,25 @@ int main(int argc, char** argv) {
         else
             std::cerr << "cannot write " << file << "\n";
     }
+    // The host resolving window over the cache the project filled, and the error window as it opens.
+    const auto picture = [&](QDialog& dialog, const char* name) {
+        dialog.show();
+        QApplication::processEvents();
+        written += dialog.grab().save(QString::fromStdString((out / name).string())) ? 1 : 0;
+        dialog.close();
+    };
+    TResolvingForm resolving(
+        ResolvedDomains, program.Prompter, [](std::vector<TResolvedDomainItem*>) {}, &window);
+    picture(resolving, "resolving-window.png");
+    const TErrorReport report{
+        "Access violation at address 0000000000000010",
+        "Error: Access violation at address 0000000000000010\nType: std::runtime_error\n",
+        {},
+        {},
+        false};
+    TfrmErrorWindow error(report, {}, false, &window);
+    picture(error, "error-window.png");
+
     for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";

@@ -20,10 +20,10 @@ namespace qfo {
 
 namespace {
 
-QLabel* Label(const char* name, const QString& text, QWidget* parent, bool bold = false) {
+QLabel* Label(const char* name, const QString& text, QWidget* parent, bool bold = false, bool wrap = true) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setWordWrap(true);
+    label->setWordWrap(wrap);
     if (bold) {
         QFont font = label->font();
         font.setBold(true);
@@ -57,7 +57,8 @@ TfrmErrorWindow::TfrmErrorWindow(const TErrorReport& report, const TErrorReportM
                             shape1),
                       1);
 
-    auto* label9 = Label("Label9", "<a href=\"copy\">Copy to clipboard for manual sending</a>", this);
+    auto* label9 =
+        Label("Label9", "<a href=\"copy\">Copy to clipboard for manual sending</a>", this, false, false);
     connect(label9, &QLabel::linkActivated, this,
             [this] { QGuiApplication::clipboard()->setText(memo2_->toPlainText()); });
     button3_ = new QPushButton("&Details >>", this);
@@ -78,6 +79,7 @@ TfrmErrorWindow::TfrmErrorWindow(const TErrorReport& report, const TErrorReportM
 
     memo1_ = new QPlainTextEdit(this);
     memo1_->setObjectName("Memo1");
+    memo1_->setMaximumHeight(memo1_->fontMetrics().lineSpacing() * 5);
     edit1_ = new QLineEdit(ToQString(memory.ReportEMail), this);
     edit1_->setObjectName("Edit1");
     checkBox1_ = new QCheckBox("I want to submit this error anonymously", this);
@@ -102,6 +104,8 @@ TfrmErrorWindow::TfrmErrorWindow(const TErrorReport& report, const TErrorReportM
     connect(edit1_, &QLineEdit::textChanged, this, &TfrmErrorWindow::UpdateSendButton);
 
     auto* layout = new QVBoxLayout(this);
+    // The texts never shrink below their height, whatever the screen.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     layout->addWidget(shape1);
     layout->addWidget(
         Label("Label2", ToQString(report.Message.empty() ? "<Unknown>" : report.Message), this));
@@ -116,7 +120,7 @@ TfrmErrorWindow::TfrmErrorWindow(const TErrorReport& report, const TErrorReportM
                             "* Treated as strictly confidential\n\n"
                             "* Used solely for purpose of finding and fixing this problem\n\n"
                             "* Limited to information mentioned in this window",
-                            this, true));
+                            this, true, false));
     auto* links = new QHBoxLayout;
     links->addWidget(label9);
     links->addStretch();

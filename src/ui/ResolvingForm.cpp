@@ -64,7 +64,7 @@ TResolvingForm::TResolvingForm(TResolvedDomainList& cache, TUserPrompter& prompt
     listView1_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     listView1_->verticalHeader()->setDefaultSectionSize(listView1_->fontMetrics().height() + 6);
     listView1_->horizontalHeader()->setStretchLastSection(true);
-    listView1_->setColumnWidth(0, 130);
+    listView1_->setColumnWidth(0, 150);
     listView1_->setColumnWidth(1, 200);
     listView1_->setWordWrap(false);
     listView1_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -138,7 +138,7 @@ TResolvingForm::TResolvingForm(TResolvedDomainList& cache, TUserPrompter& prompt
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(listView1_, 1);
     layout->addLayout(side);
-    resize(640, 420);
+    resize(760, 440);
 }
 
 TResolveChoice TResolvingForm::Choice() const {
