@@ -8,9 +8,12 @@
 #include "model/FirstStart.h"
 #include "model/Globals.h"
 #include "model/IDList.h"
+#include "model/IntIDList.h"
 #include "model/Location.h"
+#include "model/LocationNameList.h"
 #include "model/Wildcards.h"
 #include "platform/DataFolders.h"
+#include "platform/Tasks.h"
 #include "support/QuietDisplay.h"
 
 #include <algorithm>
@@ -72,6 +75,10 @@ bool PrepareDriverData(const std::string& dataDir) {
     BrowserPatternList.LoadFromFile(folder + "/UserAgent.dat");
     SpiderAgentList.LoadFromFile(folder + "/SpiderList.dat");
     SpiderDomainList.LoadFromFile(folder + "/SpiderDomains.dat");
+    // The names that reports show for status codes and places.
+    StatusNameList.LoadFromFile(folder + "/Statuses.dat");
+    CountryNameList.LoadFromFile(folder + "/countries.dat");
+    RegionNameList.LoadFromFile(folder + "/regions.dat");
     return true;
 }
 
@@ -88,7 +95,9 @@ TDriverLoadResult LoadInputs(const std::vector<std::string>& inputs, const TDriv
 
     TLoadOptions loadOptions = LoadOptionsFromProject(project);
     loadOptions.UseCache = options.UseCache;
-    loadOptions.ParseThreads = options.Threads > 0 ? options.Threads : DefaultParseThreads();
+    if (options.Threads > 0)
+        SetTaskWorkers(static_cast<unsigned>(options.Threads - 1));
+    loadOptions.ParseThreads = DefaultParseThreads();
     if (options.ClearCache)
         TCaching(loadOptions.CacheFolder, loadOptions.Cache, "").Clear();
 

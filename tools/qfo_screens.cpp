@@ -4,6 +4,7 @@
 //
 // The window opens the project (by default the sample project) in data folders of its own under the
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
+#include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
 #include "model/ResolvedDomainList.h"
 #include "reports/Report.h"
@@ -11,11 +12,14 @@
 #include "reports/ReportTree.h"
 #include "ui/ErrorWindow.h"
 #include "ui/OffscreenProgram.h"
+#include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
+#include "ui/ReportChooser.h"
 #include "ui/ResolvingForm.h"
 
 #include <QApplication>
 #include <QPixmap>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,23 @@
 namespace {
 
 using namespace qfo;
+
+int Save(QWidget& widget, const std::filesystem::path& file) {
+    if (widget.grab().save(QString::fromStdString(file.string())))
+        return 1;
+    std::cerr << "cannot write " << file << "\n";
+    return 0;
+}
+
+// A few typical parse problems for the picture of their window.
+TParseErrorList SampleParseProblems() {
+    TParseErrorList problems;
+    problems.AddError("Invalid date/time field",
+                      "10.0.0.1 - - [31/Foo/2026:10:00:00 +0000] \"GET / HTTP/1.1\" 200 512");
+    problems.AddError("Too few fields", "GET /index.html");
+    problems.AddError("Not a log line", "<html><head><title>Index</title></head>");
+    return problems;
+}
 
 std::string PictureName(int index, std::string_view caption) {
     std::string name = (index < 10 ? "0" : "") + std::to_string(index) + "-";
@@ -62,16 +83,33 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::filesystem::path file = out / PictureName(node.Index, node.Caption);
-        if (window.grab().save(QString::fromStdString(file.string())))
-            ++written;
-        else
-            std::cerr << "cannot write " << file << "\n";
+        written += Save(window, file);
+        // A report with a chart is shown a second time as its chart.
+        auto* chart = window.findChild<QToolButton*>("btnChart");
+        if (chart && chart->isVisible()) {
+            chart->click();
+            QApplication::processEvents();
+            written += Save(window, out / PictureName(node.Index, std::string(node.Caption) + " chart"));
+            window.findChild<QToolButton*>("btnList")->click();
+        }
     }
+    // The report chooser that the report's name button opens.
+    if (auto* name = window.findChild<QToolButton*>("NameButton")) {
+        name->click();
+        QApplication::processEvents();
+        if (auto* chooser = window.findChild<TReportChooser*>())
+            written += Save(*chooser, out / "report-chooser.png");
+    }
+    const TParseErrorList problems = SampleParseProblems();
+    TParseProblemsWindow problemsWindow(problems, [](const std::string&) {});
+    problemsWindow.show();
+    QApplication::processEvents();
+    written += Save(problemsWindow, out / "parse-problems.png");
     // The host resolving window over the cache the project filled, and the error window as it opens.
     const auto picture = [&](QDialog& dialog, const char* name) {
         dialog.show();
         QApplication::processEvents();
-        written += dialog.grab().save(QString::fromStdString((out / name).string())) ? 1 : 0;
+        written += Save(dialog, out / name);
         dialog.close();
     };
     TResolvingForm resolving(

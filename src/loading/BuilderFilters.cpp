@@ -13,6 +13,21 @@ std::optional<TBuilderFilters::TTerms> TBuilderFilters::TermsOf(std::string_view
     return terms;
 }
 
+void TBuilderFilters::SetFileFilter(std::string_view text) {
+    file_ = TermsOf(text);
+    fileWithoutExtension_ = file_;
+    if (fileWithoutExtension_)
+        for (std::string& term : *fileWithoutExtension_) {
+            const std::size_t sign = term.starts_with('-') || term.starts_with('+') ? 1 : 0;
+            if (std::string_view(term).substr(sign) == "*.")
+                term.pop_back();
+        }
+}
+
+bool TBuilderFilters::PassesFile(std::string_view stem) const {
+    return Passes(stem.find('.') == std::string_view::npos ? fileWithoutExtension_ : file_, stem);
+}
+
 // An empty text passes a filter that holds an exclusion: a line without a query must not fall to a filter
 // that only excludes some queries.
 bool TBuilderFilters::Passes(const std::optional<TTerms>& terms, std::string_view text) {

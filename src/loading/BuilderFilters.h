@@ -16,7 +16,8 @@ class TBuilderFilters {
 public:
     using TTerms = std::vector<std::string>;
 
-    void SetFileFilter(std::string_view text) { file_ = TermsOf(text); }
+    // A "*." term stands for the stems without extension, as in stem wildcards.
+    void SetFileFilter(std::string_view text);
     // Terms that are address masks test the client's address, the others its host name; each group keeps
     // its order.
     void SetHostFilter(std::string_view text);
@@ -24,7 +25,7 @@ public:
     void SetReferrerFilter(std::string_view text) { referrer_ = TermsOf(text); }
     void SetStatusFilter(std::string_view text) { status_ = TermsOf(text); }
 
-    bool PassesFile(std::string_view stem) const { return Passes(file_, stem); }
+    bool PassesFile(std::string_view stem) const;
     bool PassesQuery(std::string_view query) const { return Passes(query_, query); }
     bool PassesReferrer(std::string_view referrer) const { return Passes(referrer_, referrer); }
     bool PassesStatus(std::int32_t status) const;
@@ -47,6 +48,7 @@ private:
     static bool Passes(const std::optional<TTerms>& terms, std::string_view text);
 
     std::optional<TTerms> file_;
+    std::optional<TTerms> fileWithoutExtension_; // the terms for stems without a ".": "*." reads as "*"
     std::optional<TTerms> addressMasks_;
     std::optional<TTerms> hostNames_;
     std::optional<TTerms> query_;

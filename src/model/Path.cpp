@@ -18,11 +18,11 @@ void TPathItem::ComputeHash() {
     Hash = hash;
 }
 
-std::string TPathItem::GetText() const {
-    if (Stems.empty())
+std::string PathText(std::span<const TCsUriStemItem* const> stems) {
+    if (stems.empty())
         return "[ Not visited page or file ]";
     std::string text;
-    for (const TCsUriStemItem* stem : Stems) {
+    for (const TCsUriStemItem* stem : stems) {
         if (!text.empty())
             text += "  > ";
         text += stem->Text;
@@ -30,35 +30,41 @@ std::string TPathItem::GetText() const {
     return text;
 }
 
+std::string TPathItem::GetText() const {
+    return PathText(Stems);
+}
+
 bool TPathItem::MatchesSteps(const std::vector<std::string>& steps) const {
     if (steps.empty())
         return true;
-    std::size_t step = 0;
-    bool runAllowed = false;
-    while (step < steps.size() && steps[step] == "*") {
-        ++step;
-        runAllowed = true;
-    }
-    if (step == steps.size())
-        return true;
-    // Greedy: a stem that matches the current step is always taken by it.
-    std::size_t stem = 0;
-    while (stem < Stems.size() && step < steps.size()) {
-        if (MatchesStoredMask(Stems[stem]->Text, steps[step])) {
-            runAllowed = steps[step] == "*";
-            ++stem;
-            ++step;
-        } else if (runAllowed) {
-            ++stem;
-        } else {
+    // A "*" step matches a stem like any mask and lets the next step pass stems by until one matches it;
+    // leading "*" steps let the first step do so. A stem matching a step may also be passed by under such
+    // a run, so every way of assigning stems to steps is tried: failed[step][stem] remembers the places
+    // already known not to lead to a match, which keeps the search at steps x stems.
+    const std::size_t count = Stems.size();
+    std::size_t first = 0;
+    while (first < steps.size() && steps[first] == "*")
+        ++first;
+    std::size_t stars = steps.size(); // from here on every step is "*"
+    while (stars > 0 && steps[stars - 1] == "*")
+        --stars;
+    const bool endsWithStar = steps.back() == "*";
+    std::vector<bool> failed(steps.size() * (count + 1), false);
+    const auto rest = [&](const auto& self, std::size_t step, std::size_t stem) -> bool {
+        // Only "*" steps remain: passed over, taking the remaining stems when the last step is "*".
+        if (step >= stars)
+            return stem == count || endsWithStar;
+        if (stem == count || failed[step * (count + 1) + stem])
             return false;
-        }
-    }
-    while (step < steps.size() && steps[step] == "*")
-        ++step;
-    if (step < steps.size())
+        const bool runAllowed = step == first ? first > 0 : steps[step - 1] == "*";
+        if (MatchesStoredMask(Stems[stem]->Text, steps[step]) && self(self, step + 1, stem + 1))
+            return true;
+        if (runAllowed && self(self, step, stem + 1))
+            return true;
+        failed[step * (count + 1) + stem] = true;
         return false;
-    return stem == Stems.size() || steps.back() == "*";
+    };
+    return rest(rest, first, 0);
 }
 
 int TPathList::Compare(const TPathItem& a, const TPathItem& b) const {

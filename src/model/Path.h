@@ -11,6 +11,9 @@
 
 namespace qfo {
 
+// "[ Not visited page or file ]" without stems, else the stem texts joined by "  > ".
+std::string PathText(std::span<const TCsUriStemItem* const> stems);
+
 // The pages and files of a session in visit order.
 class TPathItem {
 public:

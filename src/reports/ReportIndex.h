@@ -10,6 +10,9 @@ inline constexpr int RefererPagesReportIndex = 16;
 inline constexpr int RefererGroupsReportIndex = 17;
 inline constexpr int SearchPhrasesReportIndex = 19;
 inline constexpr int SearchWordsReportIndex = 20;
+inline constexpr int PathsReportIndex = 24;
+inline constexpr int RegionsReportIndex = 28;
+inline constexpr int CitiesReportIndex = 29;
 inline constexpr int SessionsReportIndex = 40;
 inline constexpr int HitsReportIndex = 41;
 

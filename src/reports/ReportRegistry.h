@@ -18,6 +18,13 @@ public:
     using TFactory = std::function<std::unique_ptr<TReport>(TReportManager&)>;
 
     void Register(std::string reportType, TFactory factory);
+    // Registers the class under its ReportType.
+    template <class Report>
+    void Register() {
+        Register(std::string(Report::ReportType), [](TReportManager& manager) -> std::unique_ptr<TReport> {
+            return std::make_unique<Report>(manager);
+        });
+    }
     bool Names(std::string_view reportType) const { return factories_.contains(reportType); }
     // A new report of the type; null when the text names no report.
     std::unique_ptr<TReport> Create(std::string_view reportType, TReportManager& manager) const;

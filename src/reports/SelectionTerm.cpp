@@ -6,7 +6,11 @@ std::string SelectionTerm(std::string_view text) {
     // An exclusion of every non-empty text lets the empty text alone pass.
     if (text.empty())
         return "-?*";
-    std::string term = "\"";
+    return "\"" + MaskLiteral(text) + "\"";
+}
+
+std::string MaskLiteral(std::string_view text) {
+    std::string term;
     for (const char c : text) {
         if (c == '|') {
             // A bar splits a filter entry wherever it stands; any one character stands in for it.
@@ -22,7 +26,7 @@ std::string SelectionTerm(std::string_view text) {
             term += c;
         }
     }
-    return term + "\"";
+    return term;
 }
 
 std::string SelectionTermWithoutSets(std::string_view text) {

@@ -10,6 +10,9 @@ namespace qfo {
 // "[" and the double quote) written as a one-character set. A "|" splits an entry even in quotes, so "?"
 // stands for it. The empty text gets a term that matches only the empty text.
 std::string SelectionTerm(std::string_view text);
+// The text as a piece of a mask that matches it literally, the way SelectionTerm writes it between its
+// quotes.
+std::string MaskLiteral(std::string_view text);
 
 // The same for filters that read "[" and "]" as "?" (the query filters): there a mask character cannot be
 // made literal, so each one ("*", "?", "[", "]", "|" and the double quote) is "?", which matches it and any

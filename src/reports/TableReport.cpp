@@ -221,9 +221,9 @@ bool TTableReport::ItemMatches(int row, std::string_view text) const {
 std::vector<TChartEntry> TTableReport::ChartEntries() const {
     std::vector<TChartEntry> entries;
     for (int row = 0; row < RowCount(); ++row) {
-        const std::string_view name = KeyText(Row(row).Key);
-        if (!name.empty())
-            entries.push_back({std::string(name), static_cast<double>(Row(row).Count), row});
+        std::string label = ChartLabel(Row(row).Key);
+        if (!label.empty())
+            entries.push_back({std::move(label), static_cast<double>(Row(row).Count), row});
     }
     std::stable_sort(entries.begin(), entries.end(),
                      [](const TChartEntry& a, const TChartEntry& b) { return a.Value > b.Value; });
@@ -242,6 +242,14 @@ TParamList TTableReport::SelectionParams(int row) const {
     TParamList params = Params;
     AddSelectionFilter(row, params);
     return params;
+}
+
+bool TMadeNameTableReport::ItemMatches(int row, std::string_view text) const {
+    return ContainsText(NameCell(Row(row).Key), text);
+}
+
+int TMadeNameTableReport::CompareNames(const void* a, const void* b) const {
+    return CompareTextAscii(NameCell(a), NameCell(b));
 }
 
 } // namespace qfo

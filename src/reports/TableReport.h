@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/HitStore.h"
+#include "model/QuarryModel.h"
 #include "reports/CountInParts.h"
 #include "reports/Report.h"
 #include "reports/SelectionTerm.h"
@@ -93,6 +95,9 @@ protected:
     virtual std::string_view KeyText(const void* key) const = 0;
     // The name cell; the stored text unless the report shows it otherwise.
     virtual std::string NameCell(const void* key) const { return std::string(KeyText(key)); }
+    // The row's chart label; the name cell unless the report labels it otherwise. Rows without one stay out
+    // of the chart.
+    virtual std::string ChartLabel(const void* key) const { return NameCell(key); }
     // Orders two names; the stored texts ignoring the case of ASCII letters unless the report says
     // otherwise.
     virtual int CompareNames(const void* a, const void* b) const;
@@ -115,6 +120,9 @@ protected:
     // progress maximum is sessions / 100 + 1, else sessions / 100.
     template <class Visit>
     void CountSessions(TTableResult& result, Visit count, bool extraStep = true);
+    // The same over the model's hits that every page passes, each counting in Total.
+    template <class Visit>
+    void CountHits(TTableResult& result, Visit count);
     // Whether the hit passes every page that tests hits in this computation.
     bool PassesHitTests(const TLogItem& hit) const;
 
@@ -155,6 +163,38 @@ public:
 protected:
     virtual std::string_view FilterKey() const = 0;
     std::string_view KeyText(const void* key) const override { return static_cast<const Item*>(key)->Text; }
+};
+
+template <class Visit>
+void TTableReport::CountHits(TTableResult& result, Visit count) {
+    if (!CurrentModel || !CurrentModel->Hits)
+        return;
+    const THitStore& hits = *CurrentModel->Hits;
+    BeginProgress(hits.Count() / 100 + 1, 1);
+    std::int64_t i = 0;
+    for (TLogItem* hit : hits) {
+        if (PassesHitTests(*hit)) {
+            count(*hit);
+            ++result.Total;
+        }
+        if (i++ % 100 == 0)
+            StepProgress();
+    }
+    EndProgress();
+}
+
+// A table report whose row names are made from their key items rather than stored in them: sorting and
+// finding by name make the names too.
+class TMadeNameTableReport : public TTableReport {
+public:
+    using TTableReport::TTableReport;
+    bool ItemMatches(int row, std::string_view text) const override;
+
+protected:
+    std::string NameCell(const void* key) const override = 0;
+    // Nothing is stored: every use of the name goes through NameCell.
+    std::string_view KeyText(const void*) const final { return {}; }
+    int CompareNames(const void* a, const void* b) const override;
 };
 
 template <class Visit>

@@ -3,6 +3,7 @@
 #include "reports/IdentityIndex.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ public:
     std::int64_t Total = 0;    // counted sessions (hits): the denominator of the first "%"
     double TotalBandwidth = 0; // megabytes: the denominator of the bandwidth "%"
     int Mode = 0;              // what the report counts, for reports that count several things
+    // Key items that the report made for itself rather than taking them from the model; they live as long
+    // as the rows.
+    std::shared_ptr<const void> OwnedKeys;
 
 private:
     // The position of the key's row, made when the key is new.

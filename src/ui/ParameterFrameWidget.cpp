@@ -6,7 +6,6 @@
 #include "ui/QtText.h"
 
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -79,13 +78,13 @@ TParameterFrameWidget::TPage TParameterFrameWidget::BuildPage(TParameterSubFrame
     page.Lock->setAutoRaise(true);
     page.Lock->setCursor(Qt::PointingHandCursor);
     page.Lock->setToolTip("Lock this page");
-    page.Lock->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    page.Lock->setText("Lock");
     auto* help = new QToolButton(page.Body);
     help->setObjectName("HelpButton");
     help->setAutoRaise(true);
     help->setCursor(Qt::PointingHandCursor);
     help->setToolTip("Help for this parameter page");
-    help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    help->setText("?");
     buttons->addWidget(page.Lock);
     buttons->addWidget(help);
     bodyLayout->addLayout(buttons);

@@ -8,10 +8,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace qfo {
@@ -47,7 +47,7 @@ TParameterPageForm::TParameterPageForm(std::function<void()> changed, QWidget* p
 }
 
 QString TParameterPageForm::ObjectName(const char* kind) {
-    return QString("%1%2").arg(kind).arg(++controls_);
+    return QString("%1%2").arg(kind).arg(++controls_[kind]);
 }
 
 void TParameterPageForm::Changed() {
@@ -58,7 +58,8 @@ void TParameterPageForm::Changed() {
 void TParameterPageForm::AddRadios(const QStringList& captions, std::function<int()> get,
                                    std::function<void(int)> set) {
     auto* row = new QWidget(this);
-    auto* rowLayout = new QHBoxLayout(row);
+    // One above the other: the panel is narrow.
+    auto* rowLayout = new QVBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(row);
     for (int i = 0; i < captions.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ private:
     QFormLayout* layout_;
     std::vector<std::function<void()>> loads_;
     bool loading_ = false;
-    int controls_ = 0;
+    // Controls are named by kind and number on their page: "ComboBox1", "ComboBox2"...
+    std::map<std::string, int> controls_;
 };
 
 } // namespace qfo

@@ -17,9 +17,12 @@
 #include "reports/ReportView.h"
 #include "reports/SessionView.h"
 #include "ui/BusyGuard.h"
+#include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
+#include "ui/ReportListFrame.h"
 #include "ui/StatusProgress.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -286,8 +289,12 @@ bool TQuarryMain::AskToCancelReading(const std::string& text) {
 }
 
 void TQuarryMain::ShowParseProblems(const TParseErrorList& list) {
-    (void)list;
-    Stub("AParseErrors");
+    // Modal to the user, but the caller goes on: a load that asked stops at its next poll.
+    auto* window = new TParseProblemsWindow(
+        list, [this](const std::string&) { Stub("ASendByEmail"); }, this);
+    window->setObjectName("ParseProblemsWindow");
+    window->setAttribute(::Qt::WA_DeleteOnClose);
+    window->open();
 }
 
 void TQuarryMain::UpdateParseProblemsAction() {
@@ -342,6 +349,22 @@ void TQuarryMain::ConnectActions() {
         else
             Action("ACopyToClipboardMenu")->trigger();
     });
+    // Find works in the list frame of the report on show.
+    const auto listFrame = [this]() -> TReportListFrame* {
+        TReport* report = GetActiveReportManager().GetActiveReport();
+        return report ? dynamic_cast<TReportListFrame*>(report->GetReportFrame()) : nullptr;
+    };
+    on("AFind", [listFrame] {
+        if (TReportListFrame* frame = listFrame())
+            frame->ShowSearch();
+    });
+    for (const auto& [action, button] :
+         {std::pair{"AFindNext", "SearchNext"}, std::pair{"AFindPrev", "SearchPrev"}})
+        on(action, [listFrame, button = button] {
+            if (TReportListFrame* frame = listFrame())
+                if (auto* press = frame->findChild<QAbstractButton*>(button))
+                    press->click();
+        });
     on("AUserData", [this] { services_.Shell.OpenFolder(GetUserDataFolder()); });
     on("AAllUsersData", [this] { services_.Shell.OpenFolder(GetCommonDataFolder()); });
     on("AErrorLogFile", [this] {
@@ -381,19 +404,29 @@ void TQuarryMain::ConnectActions() {
     on("ATabDuplicate", [this] { DuplicateTab(); });
     on("ATabClose", [this] { CloseActiveTab(); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"AFileProperties", "AAnalyzeFromClipboard",
-                             "AExport",         "ASendByEmail",
-                             "APrintReport",    "AAddBookmark",
-                             "AUpdateBookmark", "AEditBookmark",
-                             "ADeleteBookmark", "AOptions",
-                             "AFind",           "AFindNext",
-                             "AFindPrev",       "AHostResolving",
-                             "AEditGoals",      "AOS",
-                             "AUserAgent",      "ASearchEngines",
-                             "AStatus",         "ASpiderList",
-                             "ASpiderDomains",  "AAbout",
-                             "AQuickStart",     "ACheckUpdates",
-                             "ARecommend",      "ADebugParamsWindow"})
+    for (const char* name : {"AFileProperties",
+                             "AAnalyzeFromClipboard",
+                             "AExport",
+                             "ASendByEmail",
+                             "APrintReport",
+                             "AAddBookmark",
+                             "AUpdateBookmark",
+                             "AEditBookmark",
+                             "ADeleteBookmark",
+                             "AOptions",
+                             "AHostResolving",
+                             "AEditGoals",
+                             "AOS",
+                             "AUserAgent",
+                             "ASearchEngines",
+                             "AStatus",
+                             "ASpiderList",
+                             "ASpiderDomains",
+                             "AAbout",
+                             "AQuickStart",
+                             "ACheckUpdates",
+                             "ARecommend",
+                             "ADebugParamsWindow"})
         on(name, [this, name] { Stub(name); });
 }
 

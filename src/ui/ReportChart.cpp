@@ -16,8 +16,16 @@ namespace {
 
 constexpr int LabelWidth = 120;
 
-QString Share(double value, std::int64_t total) {
-    return total > 0 ? QString::number(value / static_cast<double>(total) * 100, 'f', 2) + "%" : QString();
+QString Share(double value, double sum) {
+    return sum > 0 ? QString::number(value / sum * 100, 'f', 2) + "%" : QString();
+}
+
+// The legend gives each point's share of what the chart draws.
+double DrawnSum(const TChartPoints& points) {
+    double sum = points.Folded;
+    for (const TChartEntry& entry : points.Points)
+        sum += entry.Value;
+    return sum;
 }
 
 } // namespace
@@ -53,15 +61,16 @@ void TReportChart::Fill(const QString& title, std::vector<TChartEntry> entries, 
 
 void TReportChart::FillPie() {
     auto* series = new QPieSeries(chart());
+    const double sum = DrawnSum(shown_);
     const QFontMetrics metrics(font());
     for (std::size_t k = 0; k < shown_.Points.size(); ++k) {
         const TChartEntry& entry = shown_.Points[k];
         const QString label = metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth);
-        QPieSlice* slice = series->append(label + "  " + Share(entry.Value, total_), entry.Value);
+        QPieSlice* slice = series->append(label + "  " + Share(entry.Value, sum), entry.Value);
         slice->setColor(ChartColorFor(static_cast<int>(k), false));
     }
     if (shown_.Folded > 0)
-        series->append("Other  " + Share(shown_.Folded, total_), shown_.Folded)
+        series->append("Other  " + Share(shown_.Folded, sum), shown_.Folded)
             ->setColor(ChartColorFor(static_cast<int>(shown_.Points.size()), false));
     for (QPieSlice* slice : series->slices()) {
         slice->setBorderColor(Qt::white);
@@ -80,6 +89,7 @@ void TReportChart::FillBars() {
     // One stacked set per entry, each with its value at its own place, gives every bar its colour and
     // its line in the legend.
     auto* series = new QHorizontalStackedBarSeries(chart());
+    const double sum = DrawnSum(shown_);
     series->setBarWidth(0.95);
     const QFontMetrics metrics(font());
     const int count = static_cast<int>(shown_.Points.size()) + (shown_.Folded > 0 ? 1 : 0);
@@ -88,7 +98,7 @@ void TReportChart::FillBars() {
         const TChartEntry* entry = more ? nullptr : &shown_.Points[static_cast<std::size_t>(k)];
         const QString label = more ? QString("More...")
                                    : metrics.elidedText(ToQString(entry->Label), Qt::ElideRight, LabelWidth) +
-                                         "  " + Share(entry->Value, total_);
+                                         "  " + Share(entry->Value, sum);
         auto* set = new QBarSet(label, series);
         for (int place = 0; place < count; ++place)
             // Bars run from the top: the first entry takes the highest place.

@@ -2,17 +2,54 @@
 
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
+#include "ui/ReportChooser.h"
 
+#include <QTreeWidget>
+#include <cmath>
 #include <string>
+#include <utility>
 
 namespace qfo {
+namespace {
+
+// The frame class of each report type: column widths are stored under its name and the column number
+// ("TQueryFrame0", "TQueryFrame1"...).
+constexpr std::pair<std::string_view, std::string_view> FrameClasses[] = {
+    {"SessionReport", "TSessionFrame"},
+    {"LogItemsReport", "TLogItemsFrame"},
+    {"OverviewReport", "TOverviewFrame"},
+    {"TrendReport", "TTrendFrame"},
+    {"LocationReport", "TLocationFrame"},
+    {"UserAgentReport", "TUserAgentFrame"},
+    {"SearchEnginePhrasesReport", "TSearchEnginePhraseFrame"},
+    {"SearchEngineWordsReport", "TSearchEngineWordFrame"},
+    {"Referers", "TRefererFrame"},
+    {"RefererGroups", "TRefererGroupFrame"},
+    {"Paths", "TPathFrame"},
+    {"Files", "TFileFrame"},
+    {"Queries", "TQueryFrame"},
+    {"Statuses", "TStatusFrame"},
+    {"RawUserAgents", "TRawUserAgentFrame"},
+    {"Users", "TUserFrame"},
+    {"Domains", "TDomainFrame"},
+    {"CookieIDs", "TCookieIDFrame"},
+    {"Resolutions", "TResolutionFrame"},
+    {"TimeSpent", "TTimeSpentFrame"},
+};
+
+std::string FrameClass(std::string_view reportType) {
+    for (const auto& [type, frameClass] : FrameClasses)
+        if (type == reportType)
+            return std::string(frameClass);
+    return "T" + std::string(reportType) + "Frame";
+}
+
+} // namespace
 
 TReportViewFactory MakeReportViewFactory(TReportFrameHooks hooks) {
     return [hooks = std::move(hooks)](std::string_view reportType, TReport& report,
                                       TReportPanels panels) -> std::unique_ptr<TReportView> {
-        // Column widths are stored per report type ("TQueryFrame0"...).
-        std::string widthKey = "T" + std::string(reportType) + "Frame";
-        return std::make_unique<TReportListFrame>(report, std::move(widthKey), panels.ReportPanel,
+        return std::make_unique<TReportListFrame>(report, FrameClass(reportType), panels.ReportPanel,
                                                   panels.ParameterPanel, hooks);
     };
 }
@@ -21,6 +58,16 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
     TReportFrameHooks hooks;
     hooks.OpenReport = [&window](int nodeIndex) { window->SelectReport(nodeIndex, true, false); };
     hooks.NewTabOnce = [&window] { window->SetNewTabOnce(); };
+    hooks.ChooseReport = [&window](QPoint below) {
+        auto* chooser = new TReportChooser(
+            ReportTreeEntries(nullptr, window->SelectedNodeIndex()),
+            [&window](int index) { window->ReportMenuClick(index); },
+            [&window](int index, QPoint position) { window->PopupReportMenu(index, position); }, window);
+        chooser->setGeometry(below.x(), below.y(), 300,
+                             static_cast<int>(std::lround(window->height() * 0.6)));
+        chooser->show();
+        chooser->Tree()->setFocus();
+    };
     return MakeReportViewFactory(std::move(hooks));
 }
 

@@ -23,7 +23,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTableView>
@@ -76,8 +75,6 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
     // One fixed row height: the view never measures rows, so a million of them scroll at once.
     list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
-    // Fitting a column measures a few rows, never the whole list.
-    list_->horizontalHeader()->setResizeContentsPrecision(50);
     list_->horizontalHeader()->setSectionsClickable(true);
     list_->horizontalHeader()->setSortIndicatorShown(false);
     list_->horizontalHeader()->setHighlightSections(false);
@@ -139,12 +136,7 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
         if (row >= 0)
             SelectRow(row);
     });
-    auto* next = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(next, &QShortcut::activated, this, [this] { FindText(searchEdit_->text(), true, false); });
-    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
-    connect(previous, &QShortcut::activated, this, [this] { FindText(searchEdit_->text(), true, true); });
-    auto* find = new QShortcut(QKeySequence::Find, this);
-    connect(find, &QShortcut::activated, this, &TReportListFrame::ShowSearch);
+    // Ctrl+F, F3 and Shift+F3 are the main window's Find actions, which drive this frame's search.
 
     parameters_ =
         new TParameterFrameWidget(report_.GetParameterFrame(), [this] { report_.GetManager().Refresh(); });
@@ -216,9 +208,8 @@ void TReportListFrame::BuildReportMenu() {
     line->setObjectName("CopyLinetoClipboard1");
     QAction* all = popup_->addAction("Copy &All to Clipboard", this, [this] { report_.CopyToClipboard(); });
     all->setObjectName("CopytoClipboard1");
+    // The window's Ctrl+C action runs it; the menu only names the key.
     all->setShortcut(QKeySequence::Copy);
-    all->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(all);
     connect(popup_, &QMenu::aboutToShow, this, &TReportListFrame::UpdatePopupMenu);
 }
 
@@ -294,8 +285,12 @@ void TReportListFrame::ResultChanged() {
 void TReportListFrame::FillChart() {
     std::vector<TChartEntry> entries = report_.ChartEntries();
     hasChart_ = !entries.empty();
-    if (hasChart_)
-        chart_->Fill(caption_, std::move(entries), report_.ChartTotal(), 0);
+    if (!hasChart_)
+        return;
+    // Shares need a total; a report without one (a trend) draws its entries as bars.
+    const std::int64_t total = report_.ChartTotal();
+    chart_->SetKind(total > 0 ? TChartKind::Pie : TChartKind::Bar);
+    chart_->Fill(caption_, std::move(entries), total, 0);
 }
 
 void TReportListFrame::ShowChart(bool chart) {
@@ -426,18 +421,33 @@ bool TReportListFrame::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+int TReportListFrame::FittingWidth(int column) const {
+    const QFontMetrics metrics(list_->font());
+    const QFontMetrics captionMetrics(list_->horizontalHeader()->font());
+    // The caption with room for the sort arrow, and the first rows: never the whole list.
+    int width = captionMetrics.horizontalAdvance(ToQString(report_.ColumnCaption(column))) + 30;
+    const int rows = std::min(report_.RowCount(), 50);
+    for (int row = 0; row < rows; ++row)
+        width = std::max(width, metrics.horizontalAdvance(ToQString(report_.CellText(row, column))) + 12);
+    return std::clamp(width, 50, 400);
+}
+
 void TReportListFrame::LoadColumnWidths() {
+    // Before its first rows a list has no widths worth storing or fitting.
+    if (model_->rowCount() == 0)
+        return;
     QHeaderView* header = list_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column) {
         // Without a stored width a column fits its caption and the rows in view, within reason.
-        list_->resizeColumnToContents(column);
-        const int fitting = std::clamp(header->sectionSize(column), 60, 400);
+        const int fitting = FittingWidth(column);
         const int width = GetColumnWidth(widthKey_ + std::to_string(column), fitting);
         header->resizeSection(column, width);
     }
 }
 
 void TReportListFrame::SaveColumnWidths() {
+    if (model_->rowCount() == 0)
+        return;
     QHeaderView* header = list_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column)
         SetColumnWidth(widthKey_ + std::to_string(column), header->sectionSize(column));

@@ -78,6 +78,8 @@ private:
     void ListPressed(QPoint position, Qt::MouseButton button);
     void FillChart();
     void ShowHelpPane(bool shown);
+    // The width a column without a stored width starts with.
+    int FittingWidth(int column) const;
     void LoadColumnWidths();
     void SaveColumnWidths();
     bool eventFilter(QObject* watched, QEvent* event) override;

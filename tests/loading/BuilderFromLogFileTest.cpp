@@ -558,7 +558,7 @@ TEST_F(BuilderTest, RobotVerdictsAreSettledAfterTheLoad) {
 }
 
 TEST_F(BuilderTest, TheRealCombinedLogMatchesIndependentCounts) {
-    const auto lines = testing::ReadLogLines(QFO_SHARED_DATA "/real-logs/elastic/apache_logs");
+    const auto lines = testing::ReadLogLines(testing::RealLogPath("elastic/apache_logs"));
     ASSERT_EQ(lines.size(), 10'000u);
     for (const bool removeZero : {false, true}) {
         builder_.reset();

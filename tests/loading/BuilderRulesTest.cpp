@@ -54,6 +54,20 @@ TEST(BuilderFilters, FileQueryReferrerAndStatusTerms) {
     EXPECT_FALSE(filters.PassesStatus(404));
 }
 
+TEST(BuilderFilters, StarDotStandsForStemsWithoutExtension) {
+    TBuilderFilters filters;
+    filters.SetFileFilter("*.htm; -*.");
+    struct Case {
+        const char* stem;
+        bool passes;
+    };
+    for (const Case c : {Case{"/a.htm", true}, {"/about", false}, {"/dir/", false}, {"/a.b/c", false}})
+        EXPECT_EQ(filters.PassesFile(c.stem), c.passes) << c.stem;
+    filters.SetFileFilter("*.");
+    for (const Case c : {Case{"/about", true}, {"/a.htm", false}, {"/trailing.", true}})
+        EXPECT_EQ(filters.PassesFile(c.stem), c.passes) << c.stem;
+}
+
 TEST(BuilderFilters, QuotedTermsKeepTheirSeparators) {
     TBuilderFilters filters;
     filters.SetFileFilter("\"/a,b.html\"");

@@ -1,7 +1,9 @@
 #include "LoadHarness.h"
 #include "loading/Caching.h"
 #include "loading/KnownFiles.h"
+#include "loading/LogFileLines.h"
 #include "loading/ParserFingerprint.h"
+#include "platform/Tasks.h"
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
 
@@ -20,12 +22,12 @@ using ::testing::SizeIs;
 using testing::TLoadHarness;
 using testing::TLoadOutcome;
 
-std::string SharedLog(const std::string& name) {
-    return test::ReadFile(std::string(QFO_SHARED_DATA) + "/real-logs/" + name);
+std::string RealLog(const std::string& name) {
+    return test::ReadFile(testing::RealLogPath(name));
 }
 
 std::string ElasticLog() {
-    return SharedLog("elastic/apache_logs");
+    return RealLog("elastic/apache_logs");
 }
 
 // Lines of several W3C logs one after the other, so that "#Fields:" and "#Date:" change mid-file.
@@ -33,7 +35,7 @@ std::string ConcatenatedW3CLogs() {
     std::string text;
     for (const char* name : {"lnav/logfile_w3c.0", "lnav/logfile_w3c.1", "lnav/logfile_w3c.2",
                              "lnav/logfile_w3c.3", "lnav/logfile_w3c_big.0"})
-        text += SharedLog(name);
+        text += RealLog(name);
     return text;
 }
 
@@ -106,6 +108,29 @@ TEST(Loader, ReplayGivesWhatReadingGave) {
         const TLoadOutcome replayed = harness.Load(files, 2);
         EXPECT_THAT(replayed.FilesLeft, IsEmpty());
         ExpectSameLoad(replayed, fresh);
+        TCaching(harness.Options.CacheFolder, {}, "").Clear();
+    }
+}
+
+// With no worker in the pool, or one, every task runs where it is waited for or behind the others: parsing,
+// the lanes, the cache writer (which then holds every run until the loader needs one back) and replay still
+// give the load of one thread.
+TEST(Loader, AnyNumberOfPoolWorkersGivesTheSameLoadAndCache) {
+    TLoadHarness harness;
+    const std::vector<TFileToRead> files =
+        Files({harness.Write("a.log", ElasticLog()), harness.Write("b.log", MultiSiteLog(40000))}, "pre");
+    harness.Options.UseCache = false;
+    const TLoadOutcome single = harness.Load(files, 0);
+    harness.Options.UseCache = true;
+    const unsigned workers = TaskWorkers();
+    for (const unsigned limited : {0u, 1u}) {
+        SCOPED_TRACE(limited);
+        SetTaskWorkers(limited);
+        const TLoadOutcome fresh = harness.Load(files, 3);
+        const TLoadOutcome replayed = harness.Load(files, 3);
+        SetTaskWorkers(workers);
+        ExpectSameLoad(fresh, single);
+        EXPECT_EQ(replayed.Hits, single.Hits);
         TCaching(harness.Options.CacheFolder, {}, "").Clear();
     }
 }

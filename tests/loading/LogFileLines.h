@@ -26,6 +26,11 @@ inline std::vector<std::string> SplitLogLines(std::string_view text) {
     return lines;
 }
 
+// The path of a real log kept with the tests ("elastic/apache_logs", "lnav/logfile_w3c.0", ...).
+inline std::string RealLogPath(std::string_view name) {
+    return std::string(QFO_TEST_FIXTURES "/real-logs/").append(name);
+}
+
 // The lines of a file.
 inline std::vector<std::string> ReadLogLines(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -11,14 +11,13 @@ namespace {
 
 using testing::FeedLog;
 using testing::ReadLogLines;
+using testing::RealLogPath;
 using testing::RecordText;
-
-const std::string RealLogs = QFO_SHARED_DATA "/real-logs/";
 
 // Counted independently of this program (see the data's README).
 TEST(RealLogsParse, ApacheCombinedLogMatchesIndependentCounts) {
     TLogLineParser parser(testing::StandInOptions());
-    const auto lines = ReadLogLines(RealLogs + "elastic/apache_logs");
+    const auto lines = ReadLogLines(RealLogPath("elastic/apache_logs"));
     ASSERT_EQ(lines.size(), 10'000u);
     std::int64_t bytes = 0;
     std::map<std::int32_t, int> statuses;
@@ -45,7 +44,7 @@ TEST(RealLogsParse, ApacheCombinedLogMatchesIndependentCounts) {
 TEST(RealLogsParse, TimeOnlyW3CRowsTakeTheDayOfTheirDateDirective) {
     TLogLineParser parser(testing::StandInOptions());
     std::map<std::size_t, std::string> records;
-    const auto problems = FeedLog(parser, ReadLogLines(RealLogs + "lnav/logfile_w3c.2"),
+    const auto problems = FeedLog(parser, ReadLogLines(RealLogPath("lnav/logfile_w3c.2")),
                                   [&](std::size_t n) { records[n] = RecordText(parser.LogData); });
     EXPECT_TRUE(problems.empty());
     ASSERT_EQ(records.size(), 14u);
@@ -77,8 +76,8 @@ TEST(RealLogsParse, EveryLineParsesOrGivesAReason) {
     for (const auto& c : cases) {
         TLogLineParser parser(testing::StandInOptions());
         std::size_t parsed = 0;
-        const auto problems =
-            FeedLog(parser, ReadLogLines(RealLogs + "lnav/" + c.file), [&](std::size_t) { ++parsed; });
+        const auto problems = FeedLog(parser, ReadLogLines(RealLogPath(std::string("lnav/") + c.file)),
+                                      [&](std::size_t) { ++parsed; });
         EXPECT_EQ(parsed, c.parsed) << c.file;
         std::set<std::size_t> problemLines;
         for (const auto& problem : problems) {
@@ -92,7 +91,7 @@ TEST(RealLogsParse, EveryLineParsesOrGivesAReason) {
 TEST(RealLogsParse, ZonesAndBadLinesOfRealApacheLogs) {
     TLogLineParser parser(testing::StandInOptions());
     std::string first;
-    FeedLog(parser, ReadLogLines(RealLogs + "lnav/logfile_shop_access_log.0"), [&](std::size_t n) {
+    FeedLog(parser, ReadLogLines(RealLogPath("lnav/logfile_shop_access_log.0")), [&](std::size_t n) {
         if (n == 1)
             first = RecordText(parser.LogData);
     });
@@ -100,7 +99,7 @@ TEST(RealLogsParse, ZonesAndBadLinesOfRealApacheLogs) {
     EXPECT_EQ(first.substr(0, 36), "2019-01-22 00:26:14|54.36.149.41|-|0");
 
     const auto problems =
-        FeedLog(parser, ReadLogLines(RealLogs + "lnav/logfile_bad_access_log.0"), [](std::size_t) {});
+        FeedLog(parser, ReadLogLines(RealLogPath("lnav/logfile_bad_access_log.0")), [](std::size_t) {});
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].Reason, "Date and time in \"[ ]\" missing");
 }

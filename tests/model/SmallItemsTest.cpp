@@ -168,6 +168,10 @@ TEST_F(Paths, StepMatching) {
         {{"*", "*"}, {"/a", "/b"}, true},
         {{"*", "/c"}, {"/a", "/b", "/c"}, true},
         {{"*", "/c"}, {"/a", "/c", "/d"}, false}, // stems remain and the last step is not "*"
+        {{"*", "/c"}, {"/c", "/b", "/c"}, true},  // the exit page also seen before
+        {{"/a", "*", "/c"}, {"/a", "/c", "/b", "/c"}, true},
+        {{"/a", "*", "/c", "/d"}, {"/a", "/b", "/c", "/b", "/c", "/d"}, true},
+        {{"/a", "*", "/c", "/d"}, {"/a", "/c", "/d", "/c"}, false},
         {{"/a", "*"}, {"/a", "/b", "/c"}, true},
         {{"/a"}, {"/a", "/b"}, false},
         {{"/a", "/b", "/c"}, {"/a", "/b"}, false},           // steps remain

@@ -5,8 +5,11 @@
 #include "reports/ReportIndex.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/ParseProblemsWindow.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QTableView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
@@ -290,6 +293,27 @@ TEST_F(MainWindowTest, ManyUnparsableLinesAskOnceAndCountInTheAction) {
         << prompter.Questions[0];
     EXPECT_EQ(window->Action("AParseErrors")->text().toStdString(), "&Parsing problems: 150");
     EXPECT_TRUE(window->Action("AParseErrors")->isEnabled());
+    EXPECT_EQ(ShownType(), "OverviewReport");
+    EXPECT_EQ(window->findChild<QDialog*>("ParseProblemsWindow"), nullptr);
+    window->Action("AParseErrors")->trigger();
+    auto* problems = window->findChild<TParseProblemsWindow*>("ParseProblemsWindow");
+    ASSERT_NE(problems, nullptr);
+    EXPECT_TRUE(problems->isModal());
+    EXPECT_EQ(problems->List()->model()->rowCount(), 150);
+}
+
+TEST_F(MainWindowTest, YesToTheParseQuestionStopsTheLoadAndShowsTheProblems) {
+    CreateWindow();
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += LogLine(i, 10, i * 10) + (i % 4 == 0 ? "not a log line\n" : "");
+    prompter.YesNo = {true};
+    window->OpenProjectFile(WriteProject(text));
+    ASSERT_EQ(prompter.Questions.size(), 1u);
+    ASSERT_NE(window->findChild<TParseProblemsWindow*>("ParseProblemsWindow"), nullptr);
+    // What was read before the answer stays and shows.
+    ASSERT_TRUE(CurrentModel);
+    EXPECT_LT(CurrentModel->Hits->Count(), 2000);
     EXPECT_EQ(ShownType(), "OverviewReport");
 }
 

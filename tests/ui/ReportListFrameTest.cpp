@@ -157,6 +157,18 @@ TEST_F(ReportListFrameTest, NoRowsShowTheNoDataPanel) {
     EXPECT_FALSE(window.Frame().List()->isVisible());
 }
 
+TEST_F(ReportListFrameTest, ChartShowsTheEntriesAndCopiesAsAnImage) {
+    window.Show(40);
+    TReportListFrame& frame = window.Frame();
+    frame.ShowChart(true);
+    EXPECT_TRUE(frame.Chart()->isVisible());
+    // The report has no total: its 40 entries draw as bars, the last 11 folded into "More...".
+    EXPECT_EQ(frame.Chart()->Labels().size(), 30);
+    EXPECT_EQ(frame.Chart()->Labels().last(), "More...");
+    window.Manager->GetActiveReport()->CopyToClipboard();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+}
+
 TEST_F(ReportListFrameTest, ChartShowsTheFoldedPoints) {
     TestApplication();
     struct TCase {
