@@ -231,7 +231,7 @@ void ShowResolvingForm(QWidget* parent, TUserPrompter& prompter) {
         [parent](std::vector<TResolvedDomainItem*> entries) { ResolveList(parent, std::move(entries)); },
         parent);
     form.exec();
-    FinishResolving();
+    FinishResolving(prompter);
 }
 
 } // namespace qfo

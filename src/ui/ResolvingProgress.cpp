@@ -8,6 +8,7 @@
 #include "model/SettingValue.h"
 #include "platform/DataFolders.h"
 #include "platform/DateTime.h"
+#include "platform/Prompter.h"
 #include "ui/QtText.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -140,18 +142,25 @@ void ResolveList(QWidget* parent, std::vector<TResolvedDomainItem*> entries) {
     window.exec();
 }
 
-void FinishResolving() {
+void FinishResolving(TPrompter& prompter) {
     if (CurrentModel)
         CurrentModel->ReclassifyRobots();
     ResolvedDomains.SaveToFile(GetResolvedDomainsFileName());
+    // The write is short; waiting for it lets a failure be told while the user still knows what it is about.
+    while (ResolvedDomains.Saving()) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    if (const std::string error = ResolvedDomains.TakeSaveError(); !error.empty())
+        prompter.ShowError(error);
 }
 
-void ResolveDomains(QWidget* parent, const TDomainList& clients, bool onlyUnresolved) {
+void ResolveDomains(QWidget* parent, TPrompter& prompter, const TDomainList& clients, bool onlyUnresolved) {
     const auto& values = GetRegistryCenter().Values();
     const bool always =
         !VarToStr(values.GetValue("ResolvingURL")).empty() && VarToBool(values.GetValue("ResolvingAlways"));
     ResolveList(parent, EntriesToResolve(clients, onlyUnresolved, always));
-    FinishResolving();
+    FinishResolving(prompter);
 }
 
 } // namespace qfo

@@ -15,6 +15,7 @@ class QTimer;
 namespace qfo {
 
 class TDomainList;
+class TPrompter;
 
 // The settings of a run from the settings store: the web service and the system resolver.
 TResolvingSettings ResolvingSettingsFromStore();
@@ -54,9 +55,10 @@ private:
 
 // Resolves the entries in the modal window; the caller finishes afterwards.
 void ResolveList(QWidget* parent, std::vector<TResolvedDomainItem*> entries);
-// After resolving: robot verdicts decide again with the new names, and "domains.dat" is saved.
-void FinishResolving();
+// After resolving: robot verdicts decide again with the new names, and "domains.dat" is saved; a failed
+// write is told (the old file stays whole).
+void FinishResolving(TPrompter& prompter);
 // Resolves the cache entries of the clients (see EntriesToResolve) and finishes.
-void ResolveDomains(QWidget* parent, const TDomainList& clients, bool onlyUnresolved);
+void ResolveDomains(QWidget* parent, TPrompter& prompter, const TDomainList& clients, bool onlyUnresolved);
 
 } // namespace qfo

@@ -2,8 +2,10 @@
 
 #include "model/RegistryCenter.h"
 #include "model/ResolvedDomainList.h"
+#include "platform/DataFolders.h"
 #include "platform/Locale.h"
 #include "support/LocaleScope.h"
+#include "support/TestFolders.h"
 #include "ui/ResolvedDomainsModel.h"
 #include "ui/ResolvingProgress.h"
 #include "ui/ScriptedServices.h"
@@ -243,6 +245,27 @@ TEST_F(ResolvingProgressTest, CancelClosesOnceTheWorkersHaveStopped) {
     EXPECT_EQ(window.result(), QDialog::Rejected);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(cache.GetItem(i)->ResolveDate(), 0) << i;
+}
+
+TEST(FinishResolving, SavesTheCacheAndTellsAFailedWrite) {
+    TestApplication();
+    ScopedDataFolder data;
+    TScriptedPrompter prompter;
+    const TIPAddress address = Address("10.9.9.9");
+    ResolvedDomains.FindOrAdd(address)->SetHostName("saved.example.org", 45000);
+    FinishResolving(prompter);
+    EXPECT_TRUE(prompter.Messages.empty());
+    TResolvedDomainList reread;
+    reread.LoadFromFile(GetResolvedDomainsFileName());
+    ASSERT_EQ(reread.Count(), 1);
+    EXPECT_EQ(reread.GetItem(0)->HostName(), "saved.example.org");
+
+    // A folder in the way of the file: the write fails and the user is told.
+    std::filesystem::remove(GetResolvedDomainsFileName());
+    std::filesystem::create_directory(GetResolvedDomainsFileName());
+    FinishResolving(prompter);
+    EXPECT_EQ(prompter.Messages.size(), 1u);
+    ResolvedDomains.LoadFromFile("");
 }
 
 } // namespace
