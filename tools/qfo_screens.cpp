@@ -1,4 +1,4 @@
-// Writes a picture of the main window for every report node of the tree, off screen:
+// Writes a picture of the main window for every report node of the tree, and of every dialog, off screen:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
@@ -7,6 +7,7 @@
 #include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
 #include "model/ResolvedDomainList.h"
+#include "qfo_screens_dialogs.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
+    written += WriteDialogPictures(out, program.Services());
     // The host resolving window over the cache the project filled, and the error window as it opens.
     const auto picture = [&](QDialog& dialog, const char* name) {
         dialog.show();
