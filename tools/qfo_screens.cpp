@@ -7,6 +7,7 @@
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
 #include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
+#include "model/ResolvedDomainList.h"
 #include "qfo_screens_dialogs.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
@@ -14,10 +15,12 @@
 #include "themes/ThemeStyle.h"
 #include "themes/ThemeSwitcher.h"
 #include "ui/AboutWindow.h"
+#include "ui/ErrorWindow.h"
 #include "ui/OffscreenProgram.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
+#include "ui/ResolvingForm.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -165,6 +168,25 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
     written += WriteDialogPictures(out, program.Services());
+    // The host resolving window over the cache the project filled, and the error window as it opens.
+    const auto picture = [&](QDialog& dialog, const char* name) {
+        dialog.show();
+        QApplication::processEvents();
+        written += Save(dialog, out / name);
+        dialog.close();
+    };
+    TResolvingForm resolving(
+        ResolvedDomains, program.Prompter, [](std::vector<TResolvedDomainItem*>) {}, &window);
+    picture(resolving, "resolving-window.png");
+    const TErrorReport report{
+        "Access violation at address 0000000000000010",
+        "Error: Access violation at address 0000000000000010\nType: std::runtime_error\n",
+        {},
+        {},
+        false};
+    TfrmErrorWindow error(report, {}, false, &window);
+    picture(error, "error-window.png");
+
     // The themes are shown over the first report.
     for (const TReportNode& node : ReportNodes())
         if (node.OpensReport()) {
