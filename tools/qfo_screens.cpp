@@ -2,7 +2,7 @@
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
-// The window opens the project (by default the sample project) in data folders of its own under the
+// Then the home screen and the splash. The window opens the project (by default the sample project) in data folders of its own under the
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
 #include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
@@ -13,7 +13,9 @@
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
+#include "ui/Splash.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QPixmap>
 #include <QToolButton>
@@ -67,6 +69,8 @@ int main(int argc, char** argv) {
     if (argc == 3)
         arguments << QString::fromLocal8Bit(argv[2]);
     window.StartUp(arguments);
+    if (arguments.isEmpty())
+        window.Action("ASampleLogs")->trigger();
 
     int written = 0;
     for (const TReportNode& node : ReportNodes()) {
@@ -102,6 +106,15 @@ int main(int argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
+    window.Action("AQuickStart")->trigger();
+    QApplication::processEvents();
+    written += Save(window, out / "home-screen.png");
+    TSplash splash;
+    for (const char* step : {"Loading countries...", "Loading browsers...", "Loading spiders..."})
+        splash.Step(step);
+    splash.show();
+    QApplication::processEvents();
+    written += Save(splash, out / "splash.png");
     for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";

@@ -7,6 +7,7 @@
 #include "ui/QuarryMain.h"
 #include "ui/ReportFrames.h"
 #include "ui/SingleInstance.h"
+#include "ui/Splash.h"
 #include "ui/TerminationSignal.h"
 
 #include <QApplication>
@@ -33,10 +34,15 @@ int main(int argc, char** argv) {
     TDesktopShell shell;
     TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
                           SystemClock()};
-    if (!PrepareProgram(prompter))
+    auto splash = std::make_unique<TSplash>();
+    splash->show();
+    QApplication::processEvents();
+    if (!PrepareProgram(prompter, [&splash](std::string_view text) { splash->Step(text); }))
         return 1;
 
     const std::unique_ptr<TQuarryMain> window = CreateMainWindow(services);
+    splash->CloseWhenShownLongEnough();
+    splash.reset();
     OnTerminationSignal(*window, [&window] { window->close(); });
     window->show();
     QApplication::processEvents();

@@ -129,6 +129,46 @@ void TQuarryMain::RebuildBookmarkNodes() {
     suppressTreeChange_ = false;
 }
 
+TBookmarkItem* TQuarryMain::SelectedBookmark() const {
+    QTreeWidgetItem* item = tree_->currentItem();
+    return IsBookmarkNode(item) ? static_cast<TBookmarkItem*>(item->data(0, ImageRole + 1).value<void*>())
+                                : nullptr;
+}
+
+void TQuarryMain::BookmarksChanged() {
+    try {
+        bookmarks_.Save(GetBookmarksFileName(), CurrentProject);
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+    }
+    RebuildBookmarkNodes();
+    // Project bookmarks live in the project file.
+    ProjectModified = true;
+    UpdateActions();
+}
+
+void TQuarryMain::UpdateBookmark() {
+    TBookmarkItem* bookmark = SelectedBookmark();
+    const TReport* report = GetActiveReportManager().GetActiveReport();
+    if (!bookmark || !report)
+        return;
+    bookmark->Params = report->Params.Text();
+    bookmark->ImageIndex = tree_->currentItem()->data(0, ImageRole).toInt();
+    BookmarksChanged();
+}
+
+void TQuarryMain::DeleteBookmark() {
+    const TBookmarkItem* bookmark = SelectedBookmark();
+    if (!bookmark ||
+        !services_.Prompter.AskYesNo("Are you sure you want to delete bookmark '" + bookmark->Name + "'?"))
+        return;
+    suppressTreeChange_ = true;
+    tree_->setCurrentItem(NodeItem(BookmarksNodeIndex));
+    suppressTreeChange_ = false;
+    bookmarks_.Remove(bookmark);
+    BookmarksChanged();
+}
+
 void TQuarryMain::TreeChanged(QTreeWidgetItem* item) {
     if (suppressTreeChange_ || !item)
         return;
@@ -267,6 +307,7 @@ void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
             tabs_->setTabText(static_cast<int>(tab), Qt(report.GetDescription()).replace("&", "&&"));
             tabs_->setTabIcon(static_cast<int>(tab), ReportTreeIcon(TreeImageIndex(reportIndex)));
         }
+    ShowHomeScreen(false);
     ShowPageTaggingHint();
     UpdateActions();
 }
