@@ -1,11 +1,13 @@
-// Writes a picture of the main window for every report node of the tree, off screen:
+// Writes a picture of the main window for every report node of the tree, of the home screen, the splash and
+// every dialog, off screen:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
-// Then the home screen and the splash. The window opens the project (by default the sample project) in data folders of its own under the
+// The window opens the project (by default the sample project) in data folders of its own under the
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
 #include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
+#include "qfo_screens_dialogs.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
     splash.show();
     QApplication::processEvents();
     written += Save(splash, out / "splash.png");
+    written += WriteDialogPictures(out, program.Services());
     for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";
