@@ -147,6 +147,8 @@ private:
     void ShowHomeScreen(bool shown);
     TBookmarkItem* SelectedBookmark() const;
     void BookmarksChanged();
+    void AddBookmark();
+    void EditSelectedBookmark();
     void UpdateBookmark();
     void DeleteBookmark();
 

@@ -311,6 +311,8 @@ void TQuarryMain::ConnectActions() {
     on("AFileSaveAs", [this] { FileSaveAs(); });
     on("ASampleLogs", [this] { SampleLogs(); });
     on("AAnalyzeFromClipboard", [this] { AnalyseClipboard(); });
+    on("AAddBookmark", [this] { AddBookmark(); });
+    on("AEditBookmark", [this] { EditSelectedBookmark(); });
     on("AUpdateBookmark", [this] { UpdateBookmark(); });
     on("ADeleteBookmark", [this] { DeleteBookmark(); });
     on("AQuickStart", [this] { ShowHomeScreen(true); });
@@ -401,9 +403,9 @@ void TQuarryMain::ConnectActions() {
     on("ATabClose", [this] { CloseActiveTab(); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
     for (const char* name :
-         {"AFileProperties", "AExport", "ASendByEmail", "APrintReport", "AAddBookmark", "AEditBookmark",
-          "AOptions", "AHostResolving", "AEditGoals", "AOS", "AUserAgent", "ASearchEngines", "AStatus",
-          "ASpiderList", "ASpiderDomains", "AAbout", "ACheckUpdates", "ARecommend", "ADebugParamsWindow"})
+         {"AFileProperties", "AExport", "ASendByEmail", "APrintReport", "AOptions", "AHostResolving",
+          "AEditGoals", "AOS", "AUserAgent", "ASearchEngines", "AStatus", "ASpiderList", "ASpiderDomains",
+          "AAbout", "ACheckUpdates", "ARecommend", "ADebugParamsWindow"})
         on(name, [this, name] { Stub(name); });
 }
 

@@ -9,6 +9,7 @@
 #include "reports/ReportHelpTexts.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/BookmarkEditorDialog.h"
 #include "ui/Help.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportTreeIcons.h"
@@ -146,6 +147,42 @@ void TQuarryMain::BookmarksChanged() {
     // Project bookmarks live in the project file.
     ProjectModified = true;
     UpdateActions();
+}
+
+void TQuarryMain::AddBookmark() {
+    const TReport* report = GetActiveReportManager().GetActiveReport();
+    if (!report)
+        return;
+    QTreeWidgetItem* node = tree_->currentItem();
+    auto bookmark = std::make_unique<TBookmarkItem>(report->Params.Value("REPORTDESC"), report->Params.Text(),
+                                                    node ? node->data(0, ImageRole).toInt() : 0);
+    if (!EditBookmark(this, bookmark.get(), services_))
+        return;
+    // The report opened from the bookmark carries the name confirmed in the dialog.
+    TParamList params = TParamList::FromText(bookmark->Params);
+    params.SetValue("REPORTDESC", bookmark->Name);
+    bookmark->Params = params.Text();
+    bookmarks_.Add(std::move(bookmark));
+    BookmarksChanged();
+}
+
+void TQuarryMain::EditSelectedBookmark() {
+    TBookmarkItem* bookmark = SelectedBookmark();
+    const int nodeIndex = SelectedNodeIndex();
+    if (!EditBookmark(this, bookmark, services_))
+        return;
+    TParamList params = TParamList::FromText(bookmark->Params);
+    params.SetValue("REPORTDESC", bookmark->Name);
+    bookmark->Params = params.Text();
+    // The report opened from this bookmark takes the new name too.
+    if (params.IntValue("REPORTINDEX", -1) == nodeIndex)
+        if (TReport* report = GetActiveReportManager().GetActiveReport();
+            report && report->GetReportIndex() == nodeIndex) {
+            report->SetDescription(bookmark->Name);
+            report->UpdateHeader();
+            ReportShown(*report, nodeIndex);
+        }
+    BookmarksChanged();
 }
 
 void TQuarryMain::UpdateBookmark() {

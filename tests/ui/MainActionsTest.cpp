@@ -1,4 +1,4 @@
-#include "WindowFixture.h"
+#include "DialogFixture.h"
 #include "model/Location.h"
 #include "platform/DataFolders.h"
 #include "reports/ReportTree.h"
@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -210,6 +212,42 @@ TEST_F(MainActionsTest, BookmarksAreUpdatedFromTheShownReportAndDeletedOnYes) {
     Trigger("ADeleteBookmark");
     EXPECT_EQ(BookmarkNode(0), nullptr);
     EXPECT_EQ(CurrentProject.GetNumberOfBookmarks(), 0);
+}
+
+TEST_F(MainActionsTest, AddingAndRenamingABookmarkStoreTheConfirmedName) {
+    CreateWindow();
+    window->OpenProjectFile(WriteProject(SmallLog()));
+    for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
+        if ((*it)->text(0) == "Sessions")
+            Tree().setCurrentItem(*it);
+    ASSERT_EQ(ShownType(), "SessionReport");
+    const std::string description(ShownReport()->Params.Value("REPORTDESC"));
+    const auto answer = [](const char* name, const char* button) {
+        WhenDialogShows([=](QDialog& dialog) {
+            EXPECT_FALSE(Child<QLineEdit>(dialog, "edName").text().isEmpty());
+            Child<QLineEdit>(dialog, "edName").setText(name);
+            Child<QPushButton>(dialog, button).click();
+        });
+    };
+    answer("Dropped", "CancelBtn");
+    Trigger("AAddBookmark");
+    EXPECT_EQ(BookmarkNode(0), nullptr);
+    EXPECT_FALSE(ProjectModified);
+
+    answer("Evening sessions", "OkBtn");
+    Trigger("AAddBookmark");
+    ASSERT_NE(BookmarkNode(0), nullptr);
+    EXPECT_EQ(BookmarkNode(0)->text(0).toStdString(), "Evening sessions");
+    EXPECT_TRUE(ProjectModified);
+    ASSERT_EQ(CurrentProject.GetNumberOfBookmarks(), 1);
+    EXPECT_NE(CurrentProject.GetBookmark(0).Params.find("REPORTDESC=Evening sessions"), std::string::npos);
+    EXPECT_EQ(CurrentProject.GetBookmark(0).Params.find("REPORTDESC=" + description), std::string::npos);
+
+    Tree().setCurrentItem(BookmarkNode(0));
+    answer("Night sessions", "OkBtn");
+    Trigger("AEditBookmark");
+    EXPECT_EQ(BookmarkNode(0)->text(0).toStdString(), "Night sessions");
+    EXPECT_NE(CurrentProject.GetBookmark(0).Params.find("REPORTDESC=Night sessions"), std::string::npos);
 }
 
 TEST_F(MainActionsTest, TheHomeScreenListsRecentProjectsAndOpensThem) {
