@@ -39,6 +39,8 @@ THomeScreen::THomeScreen(THomeScreenHost host, QWidget* parent)
     setObjectName("HomeScreen");
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
+    // It shares the report area with the reports and must not widen the window beyond them.
+    setMinimumSize(100, 100);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
