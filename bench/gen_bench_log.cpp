@@ -1,8 +1,7 @@
 // Writes a combined log of the requested number of lines for the load benchmarks: the lines of a real
 // combined log, repeated with every copy's client addresses and dates shifted, so that clients, sessions
-// and the time span grow as in a long log.
-//
-//   qfo-gen-bench-log OUTPUT LINES [SOURCE]
+// and the time span grow as in a long log (the usage text below tells the arguments).
+#include "DriverCommandLine.h"
 #include "model/IPAddress.h"
 #include "platform/DateTime.h"
 
@@ -16,6 +15,21 @@
 #include <vector>
 
 namespace {
+
+const qfo::bench::TDriverSyntax Syntax{
+    "qfo-gen-bench-log",
+    "usage: qfo-gen-bench-log OUTPUT LINES [SOURCE]\n"
+    "Writes a combined log of LINES lines to OUTPUT: the lines of the combined log SOURCE (by default the\n"
+    "real log kept with the tests) over and over, each copy with its client addresses moved by 7919 and its\n"
+    "dates by 4 days.\n"
+    "\n"
+    "  -h, --help   prints this text\n"
+    "\n"
+    "Exits with 1 when SOURCE cannot be read or holds no line or OUTPUT cannot be written, 2 on a wrong\n"
+    "command line.\n",
+    {},
+    2,
+    3};
 
 constexpr std::uint32_t AddressStep = 7919; // a prime, so copies do not fall onto each other's clients
 constexpr int DaysPerCopy = 4;              // the span of the source log
@@ -58,35 +72,38 @@ std::string Shifted(const std::string& line, std::uint32_t shift, int days) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::cerr << "usage: qfo-gen-bench-log OUTPUT LINES [SOURCE]\n";
-        return 2;
-    }
-    const long long wanted = std::atoll(argv[2]);
-    const std::string source = argc > 3 ? argv[3] : QFO_SHARED_DATA "/real-logs/elastic/apache_logs";
+    using namespace qfo::bench;
+    const TDriverCommandLine commandLine = ReadDriverCommandLine(Syntax, argc, argv);
+    if (const auto exitCode = AnswerHelpOrMistake(Syntax, commandLine))
+        return *exitCode;
+    const std::string& output = commandLine.Arguments[0];
+    const auto wanted = ReadWholeNumber(commandLine.Arguments[1], 0);
+    if (!wanted)
+        return UsageMistake(Syntax, "LINES is a whole number, not \"" + commandLine.Arguments[1] + "\"");
+    const std::string source = commandLine.Arguments.size() > 2 ? commandLine.Arguments[2] : QFO_REAL_LOG;
     std::ifstream in(source, std::ios::binary);
+    if (!in)
+        return DriverFailure(Syntax.Program, "cannot read " + source);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
             lines.push_back(line);
-    if (lines.empty()) {
-        std::cerr << "no lines in " << source << "\n";
-        return 1;
-    }
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    if (lines.empty())
+        return DriverFailure(Syntax.Program, "no lines in " + source);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return DriverFailure(Syntax.Program, "cannot write " + output);
     long long written = 0;
-    for (std::uint32_t copy = 0; written < wanted; ++copy) {
+    for (std::uint32_t copy = 0; written < *wanted; ++copy) {
         for (const std::string& line : lines) {
-            if (written == wanted)
+            if (written == *wanted)
                 break;
             out << Shifted(line, copy * AddressStep, static_cast<int>(copy) * DaysPerCopy) << '\n';
             ++written;
         }
     }
     out.close();
-    if (!out) {
-        std::cerr << "cannot write " << argv[1] << "\n";
-        return 1;
-    }
+    if (!out)
+        return DriverFailure(Syntax.Program, "cannot write " + output);
     return 0;
 }
