@@ -13,4 +13,19 @@ std::string LowerCaseExtension(const std::string& fileName) {
     return extension;
 }
 
+TLogContainer LogContainerOf(const std::string& fileName) {
+    const std::string extension = LowerCaseExtension(fileName);
+    if (extension == ".zip") {
+        return TLogContainer::Zip;
+    }
+    if (extension == ".tar" || extension == ".tgz") {
+        return TLogContainer::Tar;
+    }
+    if (extension == ".gz") {
+        const std::string stem = std::filesystem::path(fileName).stem().string();
+        return LowerCaseExtension(stem) == ".tar" ? TLogContainer::Tar : TLogContainer::Gzip;
+    }
+    return TLogContainer::Plain;
+}
+
 } // namespace qfo

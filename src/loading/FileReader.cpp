@@ -72,52 +72,90 @@ void TFileReader::FillBuffer(TSingleBuffer& buffer, bool firstOfFile) {
     if (!FPart) {
         buffer.NewFile = firstOfFile;
         if (!OpenPart(buffer)) { // an archive without further entries
-            buffer.EndOfFile = true;
-            NextFile();
+            EndFile(buffer);
             return;
         }
     }
     const TBlockResult block = FPart->FillBlock(buffer.Data.get(), TSingleBuffer::Capacity);
     buffer.Length = block.Length;
     buffer.LineTooLong = block.LineTooLong;
+    if (!block.Damage.empty()) {
+        ReportDamage(block.Damage, FArchive ? EntryPlace("entry ") : FFiles[FFileIndex].FileName);
+    }
     if (block.PartEnded) {
         FPart.reset();
         if (!FArchive) {
-            buffer.EndOfFile = true;
-            NextFile();
+            EndFile(buffer);
         }
     }
 }
 
 bool TFileReader::OpenPart(TSingleBuffer& buffer) {
     const std::string& fileName = FFiles[FFileIndex].FileName;
-    const std::string extension = LowerCaseExtension(fileName);
-    if (extension == ".zip" || extension == ".tar") {
+    const TLogContainer container = LogContainerOf(fileName);
+    if (container == TLogContainer::Zip || container == TLogContainer::Tar) {
         if (!FArchive) {
-            FArchive = std::make_unique<TArchiveReader>(fileName, extension == ".zip" ? TArchiveKind::Zip
-                                                                                      : TArchiveKind::Tar);
+            FArchive = std::make_unique<TArchiveReader>(
+                fileName, container == TLogContainer::Zip ? TArchiveKind::Zip : TArchiveKind::Tar);
             buffer.NewPart = true;
         }
-        if (FRing.Terminated()) {
-            throw EAbort();
-        }
-        if (!FArchive->NextEntry()) {
-            return false;
-        }
-        buffer.NewPart = true;
-        buffer.SetPartName((FTempFolder / MakeTempName(FArchive->EntryName())).string());
-        FPart = std::make_unique<TPartReader>(*FArchive, FRing.Terminated());
-        return true;
+        return OpenEntry(buffer);
     }
     FFile = std::make_unique<TFileByteSource>(fileName);
-    if (extension == ".gz") {
-        FGzip = std::make_unique<TGzipMemberReader>(*FFile);
+    if (container == TLogContainer::Gzip) {
+        FGzip = std::make_unique<TGzipMemberReader>(
+            *FFile, [this, &fileName](const std::string& message) { ReportDamage(message, fileName); });
         FPart = std::make_unique<TPartReader>(*FGzip, FRing.Terminated());
     } else {
         buffer.NewPart = true;
         FPart = std::make_unique<TPartReader>(*FFile, FRing.Terminated());
     }
     return true;
+}
+
+// Moves to the next archive entry that can be read. A damaged entry is reported and passed over; a damaged
+// header ends the archive.
+bool TFileReader::OpenEntry(TSingleBuffer& buffer) {
+    for (;;) {
+        if (FRing.Terminated()) {
+            throw EAbort();
+        }
+        try {
+            if (!FArchive->NextEntry()) {
+                return false;
+            }
+        } catch (const std::runtime_error& error) {
+            ReportDamage(error.what(), EntryPlace("after entry "));
+            return false;
+        }
+        FEntryName = FArchive->EntryName();
+        try {
+            FPart = std::make_unique<TPartReader>(*FArchive, FRing.Terminated());
+        } catch (const std::runtime_error& error) {
+            ReportDamage(error.what(), EntryPlace("entry "));
+            continue;
+        }
+        buffer.NewPart = true;
+        buffer.SetPartName((FTempFolder / MakeTempName(FEntryName)).string());
+        return true;
+    }
+}
+
+// The archive being read and, when an entry was reached, that entry as "<archive>, <which><entry name>".
+std::string TFileReader::EntryPlace(const std::string& which) const {
+    const std::string& fileName = FFiles[FFileIndex].FileName;
+    return FEntryName.empty() ? fileName : fileName + ", " + which + FEntryName;
+}
+
+void TFileReader::ReportDamage(const std::string& message, const std::string& place) {
+    AddError(message + " (" + place + ")");
+    FFileDamaged = true;
+}
+
+void TFileReader::EndFile(TSingleBuffer& buffer) {
+    buffer.EndOfFile = true;
+    buffer.Damaged = FFileDamaged;
+    NextFile();
 }
 
 void TFileReader::CloseFile() {
@@ -131,6 +169,8 @@ void TFileReader::NextFile() {
     CloseFile();
     ++FFileIndex;
     FFileStarted = false;
+    FFileDamaged = false;
+    FEntryName.clear();
 }
 
 // The name an archive entry has in the temporary folder: its own name, a random number and ".tmp".

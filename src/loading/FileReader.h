@@ -22,9 +22,9 @@ struct TFileToRead {
     std::string LocationPrefix; // the prefix of the file's log location
 };
 
-// The reader thread of a load: reads the listed log files in order (plain, ".gz", ".zip" and ".tar", 8-bit
-// or UTF-16 text) and fills the ring with whole lines for the loader. Archives and ".gz" files are
-// unpacked as streams; nothing is written to disk.
+// The reader thread of a load: reads the listed log files in order (plain, ".gz", ".zip", ".tar", ".tar.gz"
+// and ".tgz", 8-bit or UTF-16 text) and fills the ring with whole lines for the loader. Archives and ".gz"
+// files are unpacked as streams; nothing is written to disk.
 class TFileReader {
 public:
     // Starts reading at once. tempFolder only names archive entries (PartName).
@@ -45,6 +45,11 @@ private:
     void Execute();
     void FillBuffer(TSingleBuffer& buffer, bool firstOfFile);
     bool OpenPart(TSingleBuffer& buffer);
+    bool OpenEntry(TSingleBuffer& buffer);
+    std::string EntryPlace(const std::string& which) const;
+    // Damage that ends a part or passes bytes over: reported, and the file's last block says so.
+    void ReportDamage(const std::string& message, const std::string& place);
+    void EndFile(TSingleBuffer& buffer);
     void CloseFile();
     void NextFile();
     std::string MakeTempName(const std::string& name);
@@ -60,6 +65,8 @@ private:
     // The reader thread's state: the file being read and its open part.
     std::size_t FFileIndex = 0;
     bool FFileStarted = false;
+    bool FFileDamaged = false;
+    std::string FEntryName; // of the archive entry read last
     std::unique_ptr<TFileByteSource> FFile;
     std::unique_ptr<TGzipMemberReader> FGzip;
     std::unique_ptr<TArchiveReader> FArchive;

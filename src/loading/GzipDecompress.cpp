@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <zlib.h>
 
 namespace qfo {
@@ -20,6 +21,8 @@ constexpr std::uint8_t FlagExtra = 4;
 constexpr std::uint8_t FlagName = 8;
 constexpr std::uint8_t FlagComment = 16;
 constexpr std::uint64_t EstimateOutputLimit = 1048576;
+constexpr std::array<std::uint8_t, 3> Signature{0x1f, 0x8b, 8}; // ID1, ID2 and CM deflate
+const char* const SkippedNotice = "Bytes that are not gzip data were passed over";
 
 [[noreturn]] void RaiseTruncated() {
     throw std::runtime_error("Unexpected end of gzip data");
@@ -45,8 +48,9 @@ struct TGzipMemberReader::TInflater {
     }
 };
 
-TGzipMemberReader::TGzipMemberReader(TByteSource& input)
+TGzipMemberReader::TGzipMemberReader(TByteSource& input, TSkippedNotice onSkipped)
     : FInput(input)
+    , FOnSkipped(std::move(onSkipped))
     , FInflater(std::make_unique<TInflater>())
     , FInputBuffer(InputBlockSize) {}
 
@@ -108,25 +112,51 @@ void TGzipMemberReader::SkipZeroTerminated() {
     } while (value != 0);
 }
 
-// Looks for the next member's signature. Before the first member anything else is an error; after a
-// complete member it is padding or garbage, which ends the data.
+// Before the first member anything but a member is an error; after a member, FindNextMember passes over
+// what lies between it and the next.
 bool TGzipMemberReader::BeginMember() {
-    static constexpr std::array<std::uint8_t, 3> Signature{0x1f, 0x8b, 8};
-    if (!Fill()) {
-        return false;
-    }
-    for (const std::uint8_t expected : Signature) {
-        std::uint8_t value = 0;
-        if (!ReadByte(value) || value != expected) {
-            if (FAnyMember) {
-                return false;
+    if (FAnyMember) {
+        if (!FindNextMember()) {
+            return false;
+        }
+    } else {
+        if (!Fill()) {
+            return false;
+        }
+        for (const std::uint8_t expected : Signature) {
+            std::uint8_t value = 0;
+            if (!ReadByte(value) || value != expected) {
+                throw std::runtime_error("Invalid gzip data");
             }
-            throw std::runtime_error("Invalid gzip data");
         }
     }
     ReadGzipMemberHeader();
     FInflater->Reset();
     return true;
+}
+
+// Moves past the next member's signature. Zero bytes are padding and pass quietly; any other bytes are
+// passed over with a notice. False at the end of the input.
+bool TGzipMemberReader::FindNextMember() {
+    std::size_t matched = 0;
+    bool skippedData = false;
+    std::uint8_t value = 0;
+    while (matched < Signature.size()) {
+        if (!ReadByte(value)) {
+            skippedData = skippedData || matched > 0;
+            break;
+        }
+        if (value == Signature[matched]) {
+            ++matched;
+            continue;
+        }
+        skippedData = skippedData || matched > 0 || value != 0;
+        matched = value == Signature[0] ? 1 : 0;
+    }
+    if (skippedData && FOnSkipped) {
+        FOnSkipped(SkippedNotice);
+    }
+    return matched == Signature.size();
 }
 
 // Reads the header after its signature; the time, name, comment and header CRC are of no use here.

@@ -4,17 +4,23 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qfo {
 
 // Unpacks a ".gz" file as a stream: one or more gzip members, each a header, deflate data and a trailer
-// whose CRC and length are checked. Bytes after a complete member that do not begin another member
-// (zero padding, garbage) end the data quietly; a damaged or cut member raises std::runtime_error.
+// whose CRC and length are checked. Zero bytes after a complete member are padding; other bytes there are
+// passed over with a notice, and a member that follows them is read. A damaged or cut member raises
+// std::runtime_error.
 class TGzipMemberReader : public TByteSource {
 public:
-    explicit TGzipMemberReader(TByteSource& input);
+    // Receives the message for the user each time bytes between members or after the last were passed over.
+    using TSkippedNotice = std::function<void(const std::string& message)>;
+
+    explicit TGzipMemberReader(TByteSource& input, TSkippedNotice onSkipped = {});
     ~TGzipMemberReader() override;
     TGzipMemberReader(const TGzipMemberReader&) = delete;
     TGzipMemberReader& operator=(const TGzipMemberReader&) = delete;
@@ -33,10 +39,12 @@ private:
     void Skip(std::size_t size);
     void SkipZeroTerminated();
     bool BeginMember();
+    bool FindNextMember();
     void ReadGzipMemberHeader();
     void FinishMember();
 
     TByteSource& FInput;
+    const TSkippedNotice FOnSkipped;
     std::unique_ptr<TInflater> FInflater;
     std::vector<std::uint8_t> FInputBuffer;
     std::size_t FNext = 0;      // first unread byte in FInputBuffer

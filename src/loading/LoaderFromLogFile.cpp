@@ -24,6 +24,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 
 namespace qfo {
 namespace {
@@ -212,6 +213,8 @@ private:
     bool FInFile = false;
     TFileSeen FFileSeen;
     std::int64_t FSkipAccepted = 0;
+    // The part began with a line longer than a block: its format is told from the next block.
+    bool FFormatPending = false;
 
     // Destroyed before the pool, in this order: readers of the buffers first, then the cache writer,
     // which hands runs back to the pool.
@@ -327,7 +330,8 @@ void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
     // A new file or part changes the parser's state and the stem prefix, a failed read drops its file's
     // cache, and a long line is a problem in its place: what was read before is committed and passed on
     // first.
-    if (buffer.NewFile || buffer.NewPart || buffer.ReadFailed || buffer.LineTooLong) {
+    const bool partBegins = std::exchange(FFormatPending, false) || buffer.NewFile || buffer.NewPart;
+    if (partBegins || buffer.ReadFailed || buffer.LineTooLong) {
         CommitAll();
     }
     if (buffer.NewFile)
@@ -341,9 +345,15 @@ void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
         return;
     }
     std::size_t start = 0;
-    if (buffer.NewFile || buffer.NewPart)
+    if (partBegins && buffer.LineTooLong) {
+        // A first line longer than a block is a problem like any other; the lines after it tell the format.
+        ReportTooLongLine(buffer);
+        FFormatPending = true;
+    } else if (partBegins) {
         start = BeginPart(buffer);
-    if (start != std::string_view::npos && FCommitted.Format != TLogLineParser::FormatUnknown) {
+    }
+    if (start != std::string_view::npos && !FFormatPending &&
+        FCommitted.Format != TLogLineParser::FormatUnknown) {
         if (buffer.LineTooLong)
             ReportTooLongLine(buffer);
         else
@@ -366,8 +376,13 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
     CommitAll();
-    if (FCacheWriter)
-        FCacheWriter->EndCache();
+    if (FCacheWriter) {
+        // A damaged log is read again next time, so that its damage is reported again.
+        if (buffer.Damaged)
+            FCacheWriter->DiscardCache();
+        else
+            FCacheWriter->EndCache();
+    }
     if (FKnownFiles && FFileSeen.Found)
         FKnownFiles->Add(TKnownFile(buffer.FileName, FFileSeen.Date,
                                     static_cast<std::int64_t>(FFileSeen.Size), FLoader.FFirstHit,

@@ -3,9 +3,9 @@
 #include "loading/FileExtension.h"
 #include "loading/GzipDecompress.h"
 #include "platform/ArchiveReader.h"
+#include "platform/FileByteSource.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace qfo {
 
@@ -28,24 +28,28 @@ std::uint64_t UnpackedArchiveSize(const std::filesystem::path& path, TArchiveKin
 
 // A cache file is zipped when it begins with "PK"; a plain one counts with its own size.
 bool IsZipped(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
+    TFileByteSource file(path);
     char magic[2] = {};
-    return file.read(magic, 2) && magic[0] == 'P' && magic[1] == 'K';
+    return file.Read(magic, 2) == 2 && magic[0] == 'P' && magic[1] == 'K';
 }
 
 } // namespace
 
 std::uint64_t GetLogFileSize(const std::string& fileName) {
-    const std::string extension = LowerCaseExtension(fileName);
     try {
-        if (extension == ".zip" || (extension == ".cache" && IsZipped(fileName))) {
+        if (LowerCaseExtension(fileName) == ".cache") {
+            return IsZipped(fileName) ? UnpackedArchiveSize(fileName, TArchiveKind::Zip)
+                                      : SizeOnDisk(fileName);
+        }
+        switch (LogContainerOf(fileName)) {
+        case TLogContainer::Zip:
             return UnpackedArchiveSize(fileName, TArchiveKind::Zip);
-        }
-        if (extension == ".tar") {
+        case TLogContainer::Tar:
             return UnpackedArchiveSize(fileName, TArchiveKind::Tar);
-        }
-        if (extension == ".gz") {
+        case TLogContainer::Gzip:
             return EstimateGzipUncompressedSize(fileName);
+        case TLogContainer::Plain:
+            break;
         }
         return SizeOnDisk(fileName);
     } catch (const std::exception&) {

@@ -15,12 +15,17 @@ struct TParseError {
 };
 
 // The parse problems of the current load in the order they occurred. A broken log can fail on every line,
-// so only the first MaxKept problems are kept; all are counted.
+// and a binary file read as a log on lines of any length, so memory holds a bounded head of the list: the
+// first problems while there are fewer than MaxKept and their text stays within MaxKeptTextBytes. All are
+// counted.
 class TParseErrorList {
 public:
     static constexpr std::size_t MaxKept = 100'000;
-    // A kept line is cut after this many bytes: a binary file read as a log must not fill memory.
-    static constexpr std::size_t MaxKeptLineBytes = 65'536;
+    // Enough of a line to see what it is; longer lines are cut.
+    static constexpr std::size_t MaxKeptLineBytes = 1024;
+    static constexpr std::size_t MaxKeptReasonBytes = 256;
+    // The text of all kept problems together; about 8,000 problems of the longest kept lines.
+    static constexpr std::size_t MaxKeptTextBytes = 8 * 1024 * 1024;
 
     // The new problem, or nullptr when it was only counted.
     const TParseError* AddError(std::string_view Reason, std::string_view Line);
@@ -30,15 +35,23 @@ public:
     std::size_t Count() const { return FItems.size(); }
     // Every problem added, kept or not.
     std::int64_t TotalCount() const { return FTotalCount; }
+    // The problems counted but not kept.
+    std::int64_t NotKeptCount() const { return FTotalCount - static_cast<std::int64_t>(FItems.size()); }
     void Clear();
 
-    // One line per kept problem: reason, " ::: ", line, CR.
+    // One line per kept problem: reason, " ::: ", line, CR; then, when some were not kept, a line that says
+    // how many.
     std::string GetText() const;
 
 private:
     std::deque<TParseError> FItems;
+    std::size_t FKeptTextBytes = 0;
     std::int64_t FTotalCount = 0;
+    bool FFull = false; // once a problem was not kept, no later one is: the kept ones stay a head
 };
+
+// The line that tells how many problems were counted but not kept.
+std::string NotKeptProblemsText(std::int64_t NotKept);
 
 // The body of the mail that sends the problems for analysis.
 std::string ParseProblemsMailBody(const TParseErrorList& List);

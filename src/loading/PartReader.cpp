@@ -70,9 +70,15 @@ std::size_t TPartReader::ReadSource(char* dest, std::size_t size) {
         return 0;
     }
     CheckTerminated();
-    const std::size_t got = FSource->Read(dest, size);
-    FSourceEnded = got == 0;
-    return got;
+    try {
+        const std::size_t got = FSource->Read(dest, size);
+        FSourceEnded = got == 0;
+        return got;
+    } catch (const std::runtime_error& error) {
+        FDamage = error.what();
+        FSourceEnded = true;
+        return 0;
+    }
 }
 
 void TPartReader::ReadChunkIntoPending() {
@@ -93,22 +99,18 @@ TBlockResult TPartReader::FillBlock(char* dest, std::size_t capacity) {
             FPending.push_back(next);
         }
     }
-    const bool firstBlock = std::exchange(FFirstBlock, false);
+    const char* const cut =
+        std::find_if(std::reverse_iterator(dest + length), std::reverse_iterator(dest), IsLineBreak).base();
     if (FPending.empty() && FSourceEnded) {
-        result.Length = static_cast<std::uint32_t>(length);
+        result.Damage = FDamage;
+        result.Length = static_cast<std::uint32_t>(FDamage.empty() ? length : cut - dest);
         result.PartEnded = true;
         return result;
     }
-    const auto lastBreak =
-        std::find_if(std::reverse_iterator(dest + length), std::reverse_iterator(dest), IsLineBreak);
-    if (lastBreak.base() != dest) {
-        const char* cut = lastBreak.base();
+    if (cut != dest) {
         FPending.insert(0, cut, dest + length - cut);
         result.Length = static_cast<std::uint32_t>(cut - dest);
         return result;
-    }
-    if (firstBlock) {
-        throw std::runtime_error(NotALogMessage);
     }
     result.Length = static_cast<std::uint32_t>(length);
     result.LineTooLong = true;
@@ -117,6 +119,9 @@ TBlockResult TPartReader::FillBlock(char* dest, std::size_t capacity) {
         ReadChunkIntoPending(); // tells whether anything follows
     }
     result.PartEnded = FPending.empty() && FSourceEnded;
+    if (result.PartEnded) {
+        result.Damage = FDamage;
+    }
     return result;
 }
 

@@ -15,6 +15,9 @@ struct TBlockResult {
     std::uint32_t Length = 0;
     bool LineTooLong = false; // the block holds the head of a longer line, whose rest was passed over
     bool PartEnded = false;   // no more blocks follow
+    // Set when the part ended early because its data broke: the message. The block holds the whole lines
+    // read before the break; a line the break cut is dropped.
+    std::string Damage;
 };
 
 // Cuts one part of a log (a file, the unpacked data of a ".gz" file, an archive entry) into blocks of
@@ -28,8 +31,9 @@ public:
     TPartReader(const TPartReader&) = delete;
     TPartReader& operator=(const TPartReader&) = delete;
 
-    // Fills dest with the next lines; the last line of the part may lack its line break. Raises
-    // "Unknown problem in log file!" when the first block holds no line break at all.
+    // Fills dest with the next lines; the last line of the part may lack its line break. A line longer
+    // than the block, the first one too, gives a block of its head with LineTooLong. A source that fails
+    // while the part is read ends the part with TBlockResult::Damage.
     TBlockResult FillBlock(char* dest, std::size_t capacity);
 
 private:
@@ -43,8 +47,8 @@ private:
     std::unique_ptr<TUtf16Decoder> FDecoder;
     const std::atomic<bool>& FTerminated;
     std::string FPending; // bytes read ahead of the next block
+    std::string FDamage;  // why the source ended early
     bool FSourceEnded = false;
-    bool FFirstBlock = true;
 };
 
 } // namespace qfo

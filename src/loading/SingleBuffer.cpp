@@ -6,7 +6,7 @@ namespace qfo {
 
 void TSingleBuffer::Reset(const std::string& fileName, const std::string& locationPrefix) {
     Length = 0;
-    NewFile = NewPart = EndOfFile = LineTooLong = ReadFailed = false;
+    NewFile = NewPart = EndOfFile = LineTooLong = ReadFailed = Damaged = false;
     FileName = fileName;
     LocationPrefix = locationPrefix;
     SetPartName(fileName);

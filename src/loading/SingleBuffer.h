@@ -9,8 +9,8 @@ namespace qfo {
 // One block of the reader's ring, with what the loader needs to know about where its bytes come from.
 //
 // Every listed file yields buffers that begin with NewFile and end with EndOfFile, or, when reading the
-// file failed, with a ReadFailed buffer (the failure is in the reader's errors; the loader drops what it
-// built of that file).
+// file failed, with a ReadFailed buffer (the failure is in the reader's errors; the loader keeps the lines
+// read before it and drops the file's cache).
 class TSingleBuffer {
 public:
     static constexpr std::uint32_t Capacity = 2000000;
@@ -40,6 +40,10 @@ public:
     bool LineTooLong = false;
     // Reading the file failed here; no more blocks of it follow. Length is 0.
     bool ReadFailed = false;
+    // With EndOfFile: the file was damaged (a broken member, bytes passed over). What could be read was
+    // handed over and the damage is in the reader's errors; the file's cache is not kept, so that the next
+    // load reads and reports it again.
+    bool Damaged = false;
     // The file as listed (for archive entries, the archive).
     std::string FileName;
     // The name NamePrefix is taken from: the listed file, or the temporary name of an archive entry.

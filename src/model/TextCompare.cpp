@@ -97,6 +97,20 @@ bool SameText(std::string_view a, std::string_view b) {
     return CompareText(a, b) == 0;
 }
 
+bool ContainsText(std::string_view text, std::string_view part) {
+    for (std::size_t start = 0;; NextChar(text, start)) {
+        std::size_t i = start;
+        std::size_t j = 0;
+        bool same = true;
+        while (same && j < part.size())
+            same = i < text.size() && FoldCase(NextChar(text, i)) == FoldCase(NextChar(part, j));
+        if (same)
+            return true;
+        if (start >= text.size())
+            return false;
+    }
+}
+
 std::string LowerCaseAscii(std::string_view text) {
     std::string result(text);
     for (char& c : result)

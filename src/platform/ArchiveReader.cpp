@@ -1,8 +1,12 @@
 #include "platform/ArchiveReader.h"
 
+#include "platform/RegularFile.h"
+
 #include <archive.h>
 #include <archive_entry.h>
 #include <stdexcept>
+#include <unistd.h>
+#include <utility>
 
 namespace qfo {
 
@@ -32,29 +36,66 @@ std::string ArchiveBaseName(const std::string& memberName) {
     return cut == std::string::npos ? memberName : memberName.substr(cut + 1);
 }
 
-TArchiveReader::TArchiveReader(const std::filesystem::path& path, TArchiveKind kind) {
-    FArchive = archive_read_new();
-    if (FArchive == nullptr) {
-        throw std::runtime_error("Cannot read archive");
-    }
-    if (kind == TArchiveKind::Zip) {
-        archive_read_support_format_zip(FArchive);
-    } else {
-        archive_read_support_format_tar(FArchive);
-        archive_read_support_filter_gzip(FArchive);
-    }
-    if (archive_read_open_filename(FArchive, path.c_str(), ReadBlockSize) != ARCHIVE_OK) {
-        try {
-            RaiseError();
-        } catch (...) {
-            archive_read_free(FArchive);
-            throw;
-        }
+TArchiveReader::TArchiveReader(const std::filesystem::path& path, TArchiveKind kind)
+    : FHandle(OpenRegularFileForReading(path).Handle)
+    , FKind(kind) {
+    try {
+        Open();
+    } catch (...) {
+        ::close(FHandle);
+        throw;
     }
 }
 
 TArchiveReader::~TArchiveReader() {
     archive_read_free(FArchive);
+    ::close(FHandle);
+}
+
+void TArchiveReader::Open() {
+    FArchive = archive_read_new();
+    if (FArchive == nullptr) {
+        throw std::runtime_error("Cannot read archive");
+    }
+    if (FKind == TArchiveKind::Zip) {
+        archive_read_support_format_zip(FArchive);
+    } else {
+        archive_read_support_format_tar(FArchive);
+        archive_read_support_filter_gzip(FArchive);
+    }
+    if (archive_read_open_fd(FArchive, FHandle, ReadBlockSize) != ARCHIVE_OK) {
+        try {
+            RaiseError();
+        } catch (...) {
+            archive_read_free(FArchive);
+            FArchive = nullptr;
+            throw;
+        }
+    }
+}
+
+// Broken member data leaves the library's reader unusable, but the members after it may be whole (a zip
+// finds them through its directory): a fresh reader passes over the headers read so far. False when that
+// fails too.
+bool TArchiveReader::Reopen() {
+    archive_read_free(FArchive);
+    FArchive = nullptr;
+    if (::lseek(FHandle, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    try {
+        Open();
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    for (std::uint64_t i = 0; i < FHeadersRead; ++i) {
+        archive_entry* entry = nullptr;
+        const int result = archive_read_next_header(FArchive, &entry);
+        if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TArchiveReader::RaiseError() const {
@@ -63,17 +104,28 @@ void TArchiveReader::RaiseError() const {
 }
 
 bool TArchiveReader::NextEntry() {
-    for (;;) {
+    FHasEntry = false;
+    bool afterBrokenData = std::exchange(FDataBroken, false);
+    if (afterBrokenData) {
+        FBroken = !Reopen();
+    }
+    while (!FBroken) {
         archive_entry* entry = nullptr;
         const int result = archive_read_next_header(FArchive, &entry);
         if (result == ARCHIVE_EOF) {
-            FHasEntry = false;
             return false;
         }
-        if (result < ARCHIVE_WARN) {
-            FHasEntry = false;
+        if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
+            // A damaged header: the archive cannot tell where the next member begins. Right after broken
+            // data it is the same damage (a cut archive), already raised.
+            FBroken = true;
+            if (afterBrokenData) {
+                return false;
+            }
             RaiseError();
         }
+        afterBrokenData = false;
+        ++FHeadersRead;
         if (IsRegularFile(entry)) {
             FEntryName = ArchiveBaseName(MemberName(entry));
             FEntrySize = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
@@ -83,6 +135,7 @@ bool TArchiveReader::NextEntry() {
             return true;
         }
     }
+    return false;
 }
 
 std::size_t TArchiveReader::Read(char* dest, std::size_t size) {
@@ -91,6 +144,8 @@ std::size_t TArchiveReader::Read(char* dest, std::size_t size) {
     }
     const la_ssize_t got = archive_read_data(FArchive, dest, size);
     if (got < 0) {
+        FHasEntry = false;
+        FDataBroken = got == ARCHIVE_FATAL;
         RaiseError();
     }
     return static_cast<std::size_t>(got);

@@ -20,28 +20,38 @@ enum class TArchiveKind {
 // to disk. Directories, links and other special members are passed over.
 class TArchiveReader : public TByteSource {
 public:
-    // Raises std::runtime_error when the file cannot be opened as such an archive.
+    // Raises std::runtime_error when the file is not a regular file or cannot be opened as such an
+    // archive.
     TArchiveReader(const std::filesystem::path& path, TArchiveKind kind);
     ~TArchiveReader() override;
     TArchiveReader(const TArchiveReader&) = delete;
     TArchiveReader& operator=(const TArchiveReader&) = delete;
 
-    // Moves to the next regular-file member; false when none is left.
+    // Moves to the next regular-file member; false when none is left. Raises std::runtime_error when a
+    // member's header is damaged, and no member is left after that. After damaged member data the members
+    // that follow are read when the archive allows (a zip's directory finds them).
     bool NextEntry();
     // The member's name reduced to its last component on "/" and "\".
     const std::string& EntryName() const { return FEntryName; }
     // The member's unpacked size as the archive states it; 0 when the archive does not say.
     std::uint64_t EntrySize() const { return FEntrySize; }
-    // Reads the data of the current member.
+    // Reads the data of the current member; raises std::runtime_error when it is damaged.
     std::size_t Read(char* dest, std::size_t size) override;
 
 private:
+    void Open();
+    bool Reopen();
     [[noreturn]] void RaiseError() const;
 
+    int FHandle = -1;
+    const TArchiveKind FKind;
     archive* FArchive = nullptr;
+    std::uint64_t FHeadersRead = 0;
     std::string FEntryName;
     std::uint64_t FEntrySize = 0;
     bool FHasEntry = false;
+    bool FDataBroken = false; // member data broke the library's reader: reopen before the next member
+    bool FBroken = false;     // nothing more can be read
 };
 
 // The part of an archive member name after its last "/" or "\".

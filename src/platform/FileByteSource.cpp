@@ -1,11 +1,11 @@
 #include "platform/FileByteSource.h"
 
+#include "platform/RegularFile.h"
+
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qfo {
@@ -19,21 +19,9 @@ std::runtime_error SystemError(const char* what, int error) {
 } // namespace
 
 TFileByteSource::TFileByteSource(const std::filesystem::path& path) {
-    FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (FHandle < 0) {
-        throw SystemError("Cannot open file", errno);
-    }
-    struct stat status {};
-    if (::fstat(FHandle, &status) != 0) {
-        const int error = errno;
-        ::close(FHandle);
-        throw SystemError("Cannot open file", error);
-    }
-    if (S_ISDIR(status.st_mode)) {
-        ::close(FHandle);
-        throw SystemError("Cannot open file", EISDIR);
-    }
-    FSize = static_cast<std::uint64_t>(status.st_size);
+    const TOpenedFile file = OpenRegularFileForReading(path);
+    FHandle = file.Handle;
+    FSize = file.Size;
 }
 
 TFileByteSource::~TFileByteSource() {

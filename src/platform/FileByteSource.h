@@ -12,7 +12,7 @@ namespace qfo {
 // written is read as it was when reading began.
 class TFileByteSource : public TByteSource {
 public:
-    // Raises std::runtime_error when the file cannot be opened.
+    // Raises std::runtime_error when the file cannot be opened or is not a regular file.
     explicit TFileByteSource(const std::filesystem::path& path);
     ~TFileByteSource() override;
     TFileByteSource(const TFileByteSource&) = delete;

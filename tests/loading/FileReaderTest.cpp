@@ -2,6 +2,7 @@
 
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
+#include "support/SpecialFiles.h"
 #include "support/TempFolder.h"
 #include "support/Utf16Text.h"
 
@@ -20,8 +21,8 @@ using ::testing::MatchesRegex;
 
 constexpr std::size_t BlockSize = TSingleBuffer::Capacity;
 
-// What the loader sees of one block; Flags spells NewFile, NewPart, EndOfFile, LineTooLong and ReadFailed
-// as F, P, E, L and X.
+// What the loader sees of one block; Flags spells NewFile, NewPart, EndOfFile, LineTooLong, ReadFailed and
+// Damaged as F, P, E, L, X and D.
 struct TSeen {
     std::string Flags;
     std::string FileName;
@@ -38,7 +39,7 @@ std::vector<TSeen> Drain(TFileReader& reader) {
         for (const auto& [set, letter] :
              {std::pair{buffer->NewFile, 'F'}, std::pair{buffer->NewPart, 'P'},
               std::pair{buffer->EndOfFile, 'E'}, std::pair{buffer->LineTooLong, 'L'},
-              std::pair{buffer->ReadFailed, 'X'}}) {
+              std::pair{buffer->ReadFailed, 'X'}, std::pair{buffer->Damaged, 'D'}}) {
             if (set) {
                 flags += letter;
             }
@@ -142,6 +143,8 @@ TEST_F(FileReaderTest, TheSameLogReadsAlikeFromEveryContainerAndEncoding) {
         {archive("one.zip", TFixtureFormat::Zip, text), "FP", "E"},
         {archive("one.TAR", TFixtureFormat::Tar, text), "FP", "E"},
         {archive("packed.tar", TFixtureFormat::TarGz, text), "FP", "E"},
+        {archive("packed.Tar.Gz", TFixtureFormat::TarGz, text), "FP", "E"},
+        {archive("packed.tgz", TFixtureFormat::TarGz, text), "FP", "E"},
         {Write("le.log", test::Utf16(text, false, false)), "FP", "E"},
         {Write("le-bom.log", test::Utf16(text, false, true)), "FP", "E"},
         {Write("be.log", test::Utf16(text, true, false)), "FP", "E"},
@@ -209,29 +212,23 @@ TEST_F(FileReaderTest, AnArchiveWithoutLogsGivesOneEmptyBlock) {
 
 TEST_F(FileReaderTest, ALineLongerThanABlockIsHandedOverFlaggedAndReadingGoesOn) {
     const std::string longLine(BlockSize + 700000, 'x');
-    const std::vector<TSeen> seen = ReadAll({Write("long.log", "a line\n" + longLine + "\r\nnext line\n")});
-    EXPECT_THAT(FlagsOf(seen), ElementsAre("FP", "L", "E"));
+    const std::vector<TSeen> seen = ReadAll({Write("long.log", "a line\n" + longLine + "\r\nnext line\n"),
+                                             Write("first.log", longLine + "\nnext line\n")});
+    EXPECT_THAT(FlagsOf(seen), ElementsAre("FP", "L", "E", "FPL", "E"));
     EXPECT_EQ(seen[0].Data, "a line\n");
     EXPECT_EQ(seen[1].Data, longLine.substr(0, BlockSize));
     EXPECT_EQ(seen[2].Data, "next line\n");
+    EXPECT_EQ(seen[3].Data, longLine.substr(0, BlockSize));
+    EXPECT_EQ(seen[4].Data, "next line\n");
     EXPECT_EQ(FErrors, "");
 }
 
 TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
     const std::string text = LogLines(BlockSize + 300000, 5);
-    const std::string member = test::GzipMember(text);
-    std::string badCrc = member;
-    badCrc[badCrc.size() - 8] ^= 1;
     std::string noise(300000, '\0');
     for (std::size_t i = 0; i < noise.size(); ++i) {
         noise[i] = static_cast<char>(i * 7919 % 251);
     }
-    test::WriteArchive(FFolder / "whole.zip", TFixtureFormat::Zip,
-                       {{"a.log", "a\n" + noise}, {"b.log", noise}});
-    const std::string whole = test::ReadFile(FFolder / "whole.zip");
-    test::WriteArchive(FFolder / "whole.tar", TFixtureFormat::Tar,
-                       {{"a.log", "a\n" + noise}, {"b.log", noise}});
-    const std::string wholeTar = test::ReadFile(FFolder / "whole.tar");
     std::filesystem::create_directory(FFolder / "folder.log");
 
     const std::string good1 = Write("good1.log", text);
@@ -239,15 +236,10 @@ TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
     const std::vector<std::pair<std::string, std::string>> bad = {
         {FFolder / "missing.log", "Cannot open file: No such file or directory"},
         {FFolder / "folder.log", "Cannot open file: Is a directory"},
-        {Write("cut.gz", member.substr(0, member.size() / 2)), "Unexpected end of gzip data"},
-        {Write("crc.gz", member + badCrc), "Gzip data CRC error"},
         {Write("text.gz", "this is no gzip data\n"), "Invalid gzip data"},
         {Write("noise.zip", "this is no zip archive\n"), ""},
-        {Write("cut.zip", whole.substr(0, whole.size() / 2)), ""},
-        {Write("cut.tar", wholeTar.substr(0, wholeTar.size() / 2)), ""},
         {Write("image.log", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + noise),
          "Unknown problem in log file!"},
-        {Write("oneline.log", std::string(BlockSize + 10, 'z') + "\nmore\n"), "Unknown problem in log file!"},
     };
     std::vector<std::string> files = {good1};
     for (const auto& [file, message] : bad) {
@@ -302,6 +294,120 @@ TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
     }
     EXPECT_EQ(failed, expectedFailed);
     EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+// Damage inside a file is reported with the file and, in an archive, the entry; the lines read before it
+// are handed over, a line the damage cut is not, and reading goes on where the format allows.
+TEST_F(FileReaderTest, DamagedFilesKeepWhatCouldBeReadAndNameTheEntry) {
+    const std::string a = LogLines(300000, 1);
+    const std::string b = LogLines(BlockSize + 400000, 2);
+    const std::string c = LogLines(5000, 3);
+    const std::string gzipB = test::GzipMember(b);
+    std::string badCrcB = gzipB;
+    badCrcB[badCrcB.size() - 8] ^= 1;
+    const auto archive = [&](TFixtureFormat format, const std::vector<test::TFixtureEntry>& entries) {
+        test::WriteArchive(FFolder / "fixture.arc", format, entries);
+        return test::ReadFile(FFolder / "fixture.arc");
+    };
+    const std::string tar = archive(TFixtureFormat::Tar, {{"a.log", a}, {"logs/b.log", b}, {"c.log", c}});
+    std::string badHeader = tar;
+    badHeader[badHeader.find("logs/b.log") + 148] ^= 0x11; // the header's checksum
+    const std::string zip = archive(TFixtureFormat::Zip, {{"a.log", a}, {"b.log", b}, {"c.log", c}});
+    std::string badZipData = zip;
+    const std::size_t bData = badZipData.find("b.log") + 400;
+    for (std::size_t i = bData; i < bData + 100; ++i) {
+        badZipData[i] = static_cast<char>(badZipData[i] ^ 0x5a);
+    }
+    const std::string binary = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(100, '\0');
+
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::string Bytes;
+        std::string FullData; // what the file would give undamaged
+        std::string MinData;  // what must be handed over
+        std::string Error;    // a regular expression; "FILE" stands for the file's name
+    };
+    const std::vector<TCase> cases = {
+        {"gzip cut in its second member", "cut.gz", test::GzipMember(a) + gzipB.substr(0, gzipB.size() / 2),
+         a + b, a, "Unexpected end of gzip data \\(FILE\\)"},
+        {"gzip member with a bad CRC", "crc.gz", test::GzipMember(a) + badCrcB, a + b, a,
+         "Gzip data CRC error \\(FILE\\)"},
+        {"bytes between gzip members", "gap.gz", test::GzipMember(a) + "not gzip\n" + test::GzipMember(b),
+         a + b, a + b, "Bytes that are not gzip data were passed over \\(FILE\\)"},
+        {"tar with a damaged header", "header.tar", badHeader, a, a,
+         "Damaged tar archive \\(FILE, after entry a\\.log\\)"},
+        {"tar cut inside a member", "cut.tar", tar.substr(0, 512 + a.size() + 512 + 512 + b.size() / 2),
+         a + b, a, ".+ \\(FILE, entry b\\.log\\)"},
+        {"zip with a damaged member", "member.zip", badZipData, a + b + c, a + c,
+         ".+ \\(FILE, entry b\\.log\\)"},
+        {"zip cut inside a member", "cut.zip", zip.substr(0, zip.size() / 2), a + b + c, "",
+         ".+ \\(FILE(, (after )?entry [ab]\\.log)?\\)"},
+        {"archive with a member that is no log", "image.tar.gz",
+         (test::WriteArchive(FFolder / "image.tgz", TFixtureFormat::TarGz,
+                             {{"a.log", a}, {"image.png", binary}, {"c.log", c}}),
+          test::ReadFile(FFolder / "image.tgz")),
+         a + c, a + c, "Unknown problem in log file! \\(FILE, entry image\\.png\\)"},
+    };
+    for (const TCase& test : cases) {
+        const std::string file = Write(test.File, test.Bytes);
+        const std::string next = Write("next.log", "next\n");
+        const std::vector<TSeen> seen = ReadAll({file, next});
+        ASSERT_GE(seen.size(), 2u) << test.Name;
+        EXPECT_EQ(seen[seen.size() - 2].Flags.find_first_of("ED") != std::string::npos, true) << test.Name;
+        EXPECT_EQ(seen[seen.size() - 2].Flags.back(), 'D') << test.Name;
+        EXPECT_EQ(seen.back().Flags, "FPE") << test.Name;
+        EXPECT_EQ(seen.back().Data, "next\n") << test.Name;
+        std::string data;
+        for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].Flags.find('X'), std::string::npos) << test.Name;
+            EXPECT_TRUE(seen[i].Data.empty() || seen[i].Data.back() == '\n') << test.Name << ", block " << i;
+            data += seen[i].Data;
+        }
+        // The lines handed over are those of the undamaged file, in order, with some missing.
+        std::size_t at = 0;
+        for (std::size_t line = 0; line < data.size();) {
+            const std::size_t end = data.find('\n', line) + 1;
+            at = test.FullData.find(std::string_view(data).substr(line, end - line), at);
+            ASSERT_NE(at, std::string::npos) << test.Name << ": a line that is not the file's";
+            line = end;
+        }
+        EXPECT_TRUE(test.MinData.empty() || data.find(test.MinData.substr(0, test.MinData.size() / 2)) == 0)
+            << test.Name;
+        EXPECT_GE(data.size(), test.MinData.size()) << test.Name;
+        std::string pattern = test.Error;
+        pattern.replace(pattern.find("FILE"), 4, file);
+        EXPECT_THAT(FErrors, MatchesRegex("Error\\(s\\) occured while reading log files:\r\r" + pattern))
+            << test.Name;
+    }
+    EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+TEST_F(FileReaderTest, FifosSocketsAndDevicesAreRefusedAndNeverBlockTheNextFile) {
+    test::TSpecialFiles special;
+    const std::vector<std::string> refused = {
+        special.Fifo(FFolder / "pipe.log"),
+        special.Fifo(FFolder / "pipe.gz"),
+        special.Fifo(FFolder / "pipe.zip"),
+        special.Fifo(FFolder / "pipe.tar.gz"),
+        special.Socket(FFolder / "socket.log"),
+        "/dev/null",
+        "/dev/zero",
+    };
+    std::vector<std::string> files = refused;
+    files.push_back(Write("good.log", "a line\n"));
+    std::vector<TSeen> seen;
+    ASSERT_TRUE(special.FinishesWithin(std::chrono::seconds(30), [&] { seen = ReadAll(files); }))
+        << "the reader waited on a FIFO";
+    std::vector<std::string> expectedFlags(refused.size(), "FX");
+    expectedFlags.push_back("FPE");
+    EXPECT_EQ(FlagsOf(seen), expectedFlags);
+    EXPECT_EQ(seen.back().Data, "a line\n");
+    std::string expectedErrors = "Error(s) occured while reading log files:\r";
+    for (const std::string& file : refused) {
+        expectedErrors += "\rCannot open file: Not a regular file (" + file + ")";
+    }
+    EXPECT_EQ(FErrors, expectedErrors);
 }
 
 TEST_F(FileReaderTest, TheRingEndsWhenNothingIsLeftToRead) {

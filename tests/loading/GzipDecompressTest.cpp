@@ -5,15 +5,22 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace qfo {
 namespace {
 
 using test::GzipMember;
 
-std::string Gunzip(std::string_view gzip, std::size_t chunk = 65536) {
+std::string Gunzip(std::string_view gzip, std::size_t chunk = 65536,
+                   std::vector<std::string>* notices = nullptr) {
     test::TMemorySource source(gzip, chunk);
-    TGzipMemberReader reader(source);
+    TGzipMemberReader reader(source, [&](const std::string& message) {
+        if (notices != nullptr) {
+            notices->push_back(message);
+        }
+    });
     return test::ReadAll(reader, 1000);
 }
 
@@ -32,9 +39,10 @@ struct TGoodCase {
     const char* Name;
     std::string Gzip;
     std::string Expected;
+    std::size_t Notices = 0; // of bytes passed over
 };
 
-TEST(GzipMemberReaderTest, ReadsEveryMemberAndIgnoresWhatFollowsTheLast) {
+TEST(GzipMemberReaderTest, ReadsEveryMemberAndPassesOverWhatLiesBetween) {
     const std::string a = LogText(150000, 1);
     const std::string b = LogText(70000, 2);
     const std::vector<TGoodCase> cases = {
@@ -45,8 +53,12 @@ TEST(GzipMemberReaderTest, ReadsEveryMemberAndIgnoresWhatFollowsTheLast) {
         {"header CRC after name and comment", GzipMember(a, {"", "a.log", "note", true}) + GzipMember(b),
          a + b},
         {"zero padding", GzipMember(a) + std::string(512, '\0'), a},
-        {"trailing garbage", GzipMember(a) + "garbage after the member", a},
-        {"one stray signature byte", GzipMember(a) + "\x1f", a},
+        {"zero padding between members", GzipMember(a) + std::string(100, '\0') + GzipMember(b), a + b},
+        {"trailing garbage", GzipMember(a) + "garbage after the member", a, 1},
+        {"one stray signature byte", GzipMember(a) + "\x1f", a, 1},
+        {"garbage between members", GzipMember(a) + "not gzip\n" + GzipMember(b), a + b, 1},
+        {"false starts before a member", GzipMember(a) + "\x1f\x8b\x09\x1f\x1f" + GzipMember(b), a + b, 1},
+        {"garbage in two gaps", GzipMember(a) + "x" + GzipMember(b) + std::string(9, '\0') + "y", a + b, 2},
         {"empty file", "", ""},
     };
     for (const TGoodCase& good : cases) {
@@ -54,7 +66,11 @@ TEST(GzipMemberReaderTest, ReadsEveryMemberAndIgnoresWhatFollowsTheLast) {
             if (chunk == 1 && good.Gzip.size() > 100000) {
                 continue; // byte-wise input is covered by the smaller cases
             }
-            EXPECT_EQ(Gunzip(good.Gzip, chunk), good.Expected)
+            std::vector<std::string> notices;
+            EXPECT_EQ(Gunzip(good.Gzip, chunk, &notices), good.Expected)
+                << good.Name << ", input in pieces of " << chunk;
+            EXPECT_EQ(notices,
+                      std::vector<std::string>(good.Notices, "Bytes that are not gzip data were passed over"))
                 << good.Name << ", input in pieces of " << chunk;
         }
     }

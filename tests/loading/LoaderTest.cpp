@@ -234,23 +234,38 @@ TEST(Loader, BadInputsAreReportedAndTheOtherFilesLoad) {
     std::string corruptGzip = gzip;
     for (std::size_t i = 2000; i < 2100; ++i)
         corruptGzip[i] = static_cast<char>(corruptGzip[i] ^ 0x5a);
-    std::string binary(3000000, '\x01');
-    binary[10] = '\xff';
+    const std::string binary =
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(3000000, '\x01');
+    TLoadHarness fixtures;
+    test::WriteArchive(fixtures.Folder / "a.zip", test::TFixtureFormat::Zip,
+                       {{"a.log", ElasticLog()}, {"b.log", ElasticLog()}, {"c.log", ElasticLog()}});
+    std::string damagedZip = test::ReadFile(fixtures.Folder / "a.zip");
+    for (std::size_t i = damagedZip.find("b.log") + 400, end = i + 100; i < end; ++i)
+        damagedZip[i] = static_cast<char>(damagedZip[i] ^ 0x5a);
+    test::WriteArchive(fixtures.Folder / "a.tar", test::TFixtureFormat::Tar,
+                       {{"a.log", ElasticLog()}, {"b.log", ElasticLog()}});
+    std::string damagedTar = test::ReadFile(fixtures.Folder / "a.tar");
+    damagedTar[damagedTar.find("b.log") + 148] ^= 0x11; // the header's checksum
     struct Case {
         const char* name;
         const char* file;
-        std::string bytes;   // written unless empty
-        const char* message; // expected in the warning
+        std::string bytes;    // written unless empty
+        const char* message;  // expected in the warning
+        std::size_t keptHits; // at least, read before or around the damage
     };
     const Case cases[] = {
-        {"truncated gzip", "t.log.gz", gzip.substr(0, gzip.size() / 2), "t.log.gz"},
-        {"corrupt gzip", "c.log.gz", corruptGzip, "c.log.gz"},
-        {"truncated zip", "t.zip", "", "t.zip"},
-        {"garbage named zip", "g.zip", "PK\x03\x04 no archive at all", "g.zip"},
-        {"truncated tar", "t.tar", "", "t.tar"},
-        {"a binary file", "b.log", binary, "Unknown problem in log file! ("},
-        {"a missing file", "missing.log", "", "missing.log"},
-        {"a folder", "folder.log", "", "folder.log"},
+        {"truncated gzip", "t.log.gz", gzip.substr(0, gzip.size() / 2), "t.log.gz", 0},
+        {"corrupt gzip", "c.log.gz", corruptGzip, "c.log.gz", 0},
+        {"bytes between gzip members", "m.gz", gzip + "not gzip\n" + gzip,
+         "Bytes that are not gzip data were passed over (", 20000},
+        {"truncated zip", "t.zip", "", "t.zip", 0},
+        {"garbage named zip", "g.zip", "PK\x03\x04 no archive at all", "g.zip", 0},
+        {"zip with a damaged member", "d.zip", damagedZip, "d.zip, entry b.log)", 20000},
+        {"truncated tar", "t.tar", "", "t.tar", 0},
+        {"tar with a damaged header", "d.tar", damagedTar, "Damaged tar archive (", 10000},
+        {"a binary file", "b.log", binary, "Unknown problem in log file! (", 0},
+        {"a missing file", "missing.log", "", "missing.log", 0},
+        {"a folder", "folder.log", "", "folder.log", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,14 +291,14 @@ TEST(Loader, BadInputsAreReportedAndTheOtherFilesLoad) {
         }();
         const TLoadOutcome outcome = harness.Load(Files({path, good}), 2);
         EXPECT_FALSE(outcome.Aborted);
-        ASSERT_GE(outcome.Hits.size(), expected.Hits.size());
+        ASSERT_GE(outcome.Hits.size(), expected.Hits.size() + c.keptHits);
         EXPECT_EQ(std::vector<std::string>(outcome.Hits.end() - static_cast<long>(expected.Hits.size()),
                                            outcome.Hits.end()),
                   expected.Hits);
         ASSERT_THAT(outcome.Messages, SizeIs(1));
         EXPECT_THAT(outcome.Messages[0], HasSubstr("Error(s) occured while reading log files:"));
         EXPECT_THAT(outcome.Messages[0], HasSubstr(c.message));
-        // A file that failed gets no cache: the next load tries it again.
+        // A file that failed or was damaged gets no cache: the next load tries it again.
         TKnownFiles known(harness.Options.KnownFilesFileName);
         EXPECT_NE(known.Find(good), nullptr);
         const TLoadOutcome next = harness.Load(Files({path, good}), 2);
@@ -316,6 +331,12 @@ TEST(Loader, FormatTooLongLinesAndPartialFiles) {
          20,
          {"Line is longer than 2000000 bytes ::: xxxx"},
          true},
+        {"so is a first line longer than the buffer, and the lines after it tell the format",
+         longLine + "\r\n" + apache,
+         10,
+         {"Line is longer than 2000000 bytes ::: xxxx"},
+         true},
+        {"a file of one over-long line", longLine, 0, {"Line is longer than 2000000 bytes ::: xxxx"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

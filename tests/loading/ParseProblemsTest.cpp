@@ -42,7 +42,8 @@ TEST(ParseErrorList, KeepsTheFirstProblemsAndCountsAll) {
     EXPECT_EQ(list.GetItem(TParseErrorList::MaxKept - 1).Line, std::to_string(TParseErrorList::MaxKept - 1));
     EXPECT_THROW(list.GetItem(TParseErrorList::MaxKept), EListError);
     const std::string text = list.GetText();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), static_cast<long>(TParseErrorList::MaxKept));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\r'), static_cast<long>(TParseErrorList::MaxKept) + 1);
+    EXPECT_TRUE(text.ends_with("r ::: 99999\r... and 3 more problems that were not kept\r"));
 
     list.Clear();
     EXPECT_EQ(list.Count(), 0u);
@@ -51,6 +52,58 @@ TEST(ParseErrorList, KeepsTheFirstProblemsAndCountsAll) {
 
     const std::string huge(TParseErrorList::MaxKeptLineBytes * 3, 'x');
     EXPECT_EQ(list.AddError("r", huge)->Line.size(), TParseErrorList::MaxKeptLineBytes);
+}
+
+// A binary file or a broken log can fail on many long lines: what is kept stays small and readable, and
+// the list says how many more there were.
+TEST(ParseErrorList, KeepsBoundedTextHoweverLongAndManyTheLinesAre) {
+    const std::string garbage(64 * 1024, '\x7f');
+    const std::string accented = "a" + [] {
+        std::string text;
+        for (int i = 0; i < 600; ++i)
+            text += "\xc3\xa9";
+        return text;
+    }();
+    struct Case {
+        const char* name;
+        std::string_view line;
+        std::size_t lines;
+        std::size_t keptLineBytes;
+        bool allKept;
+    };
+    const Case cases[] = {
+        {"short lines are all kept", "1.2.3.4 - - [bad date] \"GET /\" 200 5", 1000, 36, true},
+        {"a long line keeps its first kilobyte", garbage, 3, TParseErrorList::MaxKeptLineBytes, true},
+        {"no cut inside a character", accented, 1, TParseErrorList::MaxKeptLineBytes - 1, true},
+        {"30,000 garbage lines of 64 KB", garbage, 30'000, TParseErrorList::MaxKeptLineBytes, false},
+    };
+    for (const Case& c : cases) {
+        TParseErrorList list;
+        for (std::size_t i = 0; i < c.lines; ++i)
+            list.AddError(std::string(400, 'r'), c.line);
+        EXPECT_EQ(list.TotalCount(), static_cast<std::int64_t>(c.lines)) << c.name;
+        std::size_t keptText = 0;
+        for (std::size_t i = 0; i < list.Count(); ++i) {
+            keptText += list.GetItem(i).Reason.size() + list.GetItem(i).Line.size();
+            EXPECT_EQ(list.GetItem(i).Line.size(), c.keptLineBytes) << c.name;
+            EXPECT_EQ(list.GetItem(i).Reason.size(), TParseErrorList::MaxKeptReasonBytes) << c.name;
+        }
+        EXPECT_LE(keptText, TParseErrorList::MaxKeptTextBytes) << c.name;
+        EXPECT_EQ(list.Count() == c.lines, c.allKept) << c.name;
+        EXPECT_GE(list.Count(), std::min<std::size_t>(c.lines, 5000)) << c.name;
+        EXPECT_EQ(list.NotKeptCount(), static_cast<std::int64_t>(c.lines - list.Count())) << c.name;
+        EXPECT_EQ(list.GetText().ends_with(" more problems that were not kept\r"), !c.allKept) << c.name;
+    }
+    // Once the text is spent, a short problem is counted but not kept either: the kept ones stay the first.
+    TParseErrorList full;
+    while (full.NotKeptCount() == 0)
+        full.AddError("r", garbage);
+    const std::size_t kept = full.Count();
+    EXPECT_EQ(full.AddError("r", "short"), nullptr);
+    EXPECT_EQ(full.Count(), kept);
+    EXPECT_EQ(full.NotKeptCount(), 2);
+    full.Clear();
+    EXPECT_NE(full.AddError("r", "short"), nullptr);
 }
 
 class TAnsweringView final : public TParseProblemsView {

@@ -15,22 +15,38 @@ constexpr std::size_t Capacity = 16;
 struct TBlock {
     std::string Data;
     bool LineTooLong = false;
+    std::string Damage = {};
     bool operator==(const TBlock&) const = default;
 };
 
 void PrintTo(const TBlock& block, std::ostream* out) {
-    *out << '"' << block.Data << '"' << (block.LineTooLong ? " (line too long)" : "");
+    *out << '"' << block.Data << '"' << (block.LineTooLong ? " (line too long)" : "")
+         << (block.Damage.empty() ? "" : " damaged: " + block.Damage);
 }
 
+// Hands out its bytes and then, instead of ending, raises "broken data".
+class TBreakingSource : public test::TMemorySource {
+public:
+    using test::TMemorySource::TMemorySource;
+    std::size_t Read(char* dest, std::size_t size) override {
+        const std::size_t got = test::TMemorySource::Read(dest, size);
+        if (got == 0) {
+            throw std::runtime_error("broken data");
+        }
+        return got;
+    }
+};
+
+template <typename TSource = test::TMemorySource>
 std::vector<TBlock> Blocks(std::string_view part, std::size_t chunk) {
-    test::TMemorySource source(part, chunk);
+    TSource source(part, chunk);
     const std::atomic<bool> terminated = false;
     TPartReader reader(source, terminated);
     std::vector<TBlock> blocks;
     char data[Capacity];
     for (;;) {
         const TBlockResult result = reader.FillBlock(data, Capacity);
-        blocks.push_back({std::string(data, result.Length), result.LineTooLong});
+        blocks.push_back({std::string(data, result.Length), result.LineTooLong, result.Damage});
         if (result.PartEnded) {
             return blocks;
         }
@@ -66,6 +82,8 @@ TEST(PartReaderTest, CutsThePartIntoBlocksOfWholeLines) {
          "a\n" + x40 + "\rb\n",
          {{"a\n"}, {x40.substr(0, 16), true}, {"b\n"}}},
         {"long line ending the part", "a\n" + x40, {{"a\n"}, {x40.substr(0, 16), true}}},
+        {"long first line", x40 + "\nb\n", {{x40.substr(0, 16), true}, {"b\n"}}},
+        {"one long line", x40, {{x40.substr(0, 16), true}}},
         {"long line ending with the part's last break",
          "a\n" + x40 + "\r\n",
          {{"a\n"}, {x40.substr(0, 16), true}}},
@@ -81,9 +99,39 @@ TEST(PartReaderTest, CutsThePartIntoBlocksOfWholeLines) {
     }
 }
 
+// What a part gave before its data broke is kept, up to the last whole line.
+TEST(PartReaderTest, DataThatBreaksEndsThePartAfterItsLastWholeLine) {
+    const std::string head = "line one\nline two\nline 3\nline 4\n"; // read whole to tell the encoding
+    const std::vector<TBlock> headBlocks = {{"line one\n"}, {"line two\nline 3\n"}};
+    const std::string x40(40, 'x');
+    const auto blocks = [&](std::vector<TBlock> rest) {
+        rest.insert(rest.begin(), headBlocks.begin(), headBlocks.end());
+        return rest;
+    };
+    struct TCase {
+        const char* Name;
+        std::string Part; // then the data breaks
+        std::vector<TBlock> Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"inside a line", head + "bbbb\ncc", blocks({{"line 4\nbbbb\n", false, "broken data"}})},
+        {"after a line break", head + "bbbb\n", blocks({{"line 4\nbbbb\n", false, "broken data"}})},
+        {"a block later", head + "bbbb\ncccc\ndddd\nff",
+         blocks({{"line 4\nbbbb\n"}, {"cccc\ndddd\n", false, "broken data"}})},
+        {"inside a long line", head + x40, blocks({{"line 4\n"}, {x40.substr(0, 16), true, "broken data"}})},
+    };
+    for (const TCase& test : cases) {
+        for (const std::size_t chunk : {std::size_t{1}, std::size_t{5}, std::size_t{4096}}) {
+            EXPECT_THAT(Blocks<TBreakingSource>(test.Part, chunk), ::testing::ElementsAreArray(test.Expected))
+                << test.Name << ", source in pieces of " << chunk;
+        }
+    }
+    // Before the encoding is known nothing was read: the part fails.
+    EXPECT_THROW(Blocks<TBreakingSource>("short", 4096), std::runtime_error);
+}
+
 TEST(PartReaderTest, PartsThatAreNotLogsFail) {
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"first block without line break", std::string(40, 'x') + "\nb\n"},
         {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(40, 'y')},
     };
     for (const auto& [name, part] : cases) {

@@ -34,6 +34,28 @@ TEST(TextCompare, BytesAndTextOrders) {
     }
 }
 
+TEST(TextCompare, ContainsTextIgnoresCase) {
+    struct Case {
+        const char* text;
+        const char* part;
+        bool contains;
+    };
+    const Case cases[] = {
+        {"/Index.HTM", "index.htm", true},
+        {"/index.htm", "DEX", true},
+        {"abc", "", true},
+        {"", "", true},
+        {"", "a", false},
+        {"ab", "abc", false},
+        {"aab", "ab", true}, // a failed start does not skip the next one
+        {"Stra\xC3\x9F" "e \xC3\x84rger", "\xC3\xA4RG", true},
+        {"abc", "c", true},
+        {"abc", "cd", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ContainsText(c.text, c.part), c.contains) << c.text << " / " << c.part;
+}
+
 TEST(TextCompare, MalformedUtf8ReadsByteByByte) {
     const std::string text = "a\xC3\xA4\xE2\x82\xAC\xF0\x9F\x98\x80\xC3\xC0\x80\xED\xA0\x80";
     std::vector<char32_t> chars;

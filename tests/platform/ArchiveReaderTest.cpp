@@ -80,6 +80,61 @@ TEST_P(ArchiveReaderTest, DamagedArchivesRaise) {
     EXPECT_THROW(TArchiveReader(FFolder / "missing.arc", Kind()), std::runtime_error);
 }
 
+// Reads every member it can, noting which ones raised; gives up after a few more than there are.
+std::vector<std::string> ReadThroughDamage(const std::filesystem::path& path, TArchiveKind kind) {
+    TArchiveReader archive(path, kind);
+    std::vector<std::string> outcome;
+    while (outcome.size() < 10) {
+        try {
+            if (!archive.NextEntry()) {
+                return outcome;
+            }
+        } catch (const std::runtime_error&) {
+            outcome.push_back("header raised");
+            continue;
+        }
+        try {
+            outcome.push_back(archive.EntryName() + ": " + std::to_string(test::ReadAll(archive).size()));
+        } catch (const std::runtime_error&) {
+            outcome.push_back(archive.EntryName() + " raised");
+        }
+    }
+    return outcome;
+}
+
+TEST(ArchiveReaderDamageTest, MembersAfterDamagedDataAreReadAndADamagedHeaderEndsTheArchive) {
+    test::TTempFolder folder;
+    std::string text;
+    for (int i = 0; text.size() < 200000; ++i) {
+        text += "line " + std::to_string(i * 7919 % 100003) + "\n";
+    }
+    const std::vector<test::TFixtureEntry> entries = {{"a.log", text}, {"b.log", text}, {"c.log", "c\n"}};
+    const std::string whole = "a.log: " + std::to_string(text.size());
+    struct TCase {
+        const char* Name;
+        TFixtureFormat Format;
+        std::size_t Offset; // from the first "b.log" in the archive
+        std::vector<std::string> Outcome;
+    };
+    const std::vector<TCase> cases = {
+        {"zip member data", TFixtureFormat::Zip, 400, {whole, "b.log raised", "c.log: 2"}},
+        {"tar header checksum", TFixtureFormat::Tar, 148, {whole, "header raised"}},
+    };
+    for (const TCase& c : cases) {
+        const std::string path = folder / "damaged.arc";
+        test::WriteArchive(path, c.Format, entries);
+        std::string bytes = test::ReadFile(path);
+        for (std::size_t i = bytes.find("b.log") + c.Offset, end = i + 8; i < end; ++i) {
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+        }
+        test::WriteFile(path, bytes);
+        EXPECT_EQ(
+            ReadThroughDamage(path, c.Format == TFixtureFormat::Zip ? TArchiveKind::Zip : TArchiveKind::Tar),
+            c.Outcome)
+            << c.Name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ArchiveReaderTest,
                          ::testing::Values(TFixtureFormat::Zip, TFixtureFormat::Tar, TFixtureFormat::TarGz));
 

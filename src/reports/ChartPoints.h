@@ -1,0 +1,27 @@
+#pragma once
+
+#include "reports/ReportRows.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace qfo {
+
+enum class TChartKind { Pie, Bar };
+
+// What a report's chart draws of its entries: the entries of value above 0, in their order, and the value
+// of the points folded into one "Other" slice or one "More..." bar.
+struct TChartPoints {
+    std::vector<TChartEntry> Points;
+    double Folded = 0;
+    // The row of the first folded entry, which a press on the folded point selects; -1 when none is folded.
+    int FoldedRow = -1;
+};
+
+// A bar chart shows up to 30 entries, and from 31 entries on the first 29 and "More..." (of value 0). A pie
+// takes entries until their share of the total reaches 100 - otherPercent (the entry that crosses it is
+// still taken) and folds the rest into "Other" when at least two remain.
+TChartPoints FoldChartEntries(std::vector<TChartEntry> entries, TChartKind kind, int otherPercent,
+                              std::int64_t total);
+
+} // namespace qfo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "reports/ParameterSubFrame.h"
+
+#include <memory>
+#include <vector>
+
+namespace qfo {
+
+class TSessionItem;
+class TSessionList;
+struct TLogItem;
+
+// The parameter pages of one report, top to bottom, and the filter chain that runs a report's sessions and
+// hits through them.
+class TParameterFrame {
+public:
+    void AddPage(std::unique_ptr<TParameterSubFrame> page) { pages_.push_back(std::move(page)); }
+    const std::vector<std::unique_ptr<TParameterSubFrame>>& Pages() const { return pages_; }
+
+    // Every page reads the list.
+    void LoadParams(const TParamList& list);
+    // Every page writes its keys into the list.
+    void SaveParams(TParamList& list);
+    // Only the locked pages write their keys: a newly selected report starts from them.
+    void SaveLockedPages(TParamList& list);
+
+    // The sessions of the source, in its order, that every page which cannot be skipped passes (pages in
+    // their order, stopping at the first that rejects).
+    std::vector<TSessionItem*> FilterSessions(const TSessionList& source);
+    std::vector<TSessionItem*> FilterSessions(const std::vector<TSessionItem*>& source);
+    std::vector<TLogItem*> FilterHits(const std::vector<TLogItem*>& source);
+
+private:
+    std::vector<TParameterSubFrame*> ActivePages() const;
+
+    std::vector<std::unique_ptr<TParameterSubFrame>> pages_;
+};
+
+} // namespace qfo

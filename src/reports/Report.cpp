@@ -1,0 +1,147 @@
+#include "reports/Report.h"
+
+#include "loading/ProgressSink.h"
+#include "reports/ReportManager.h"
+#include "reports/ReportWindow.h"
+
+namespace qfo {
+
+TReport::TReport(TReportManager& manager)
+    : window_(manager.GetWindow())
+    , manager_(manager)
+    , parameterFrame_(std::make_unique<TParameterFrame>()) {}
+
+TReport::~TReport() = default;
+
+void TReport::SignInFrame(std::unique_ptr<TReportView> frame) {
+    frame_ = std::move(frame);
+    SignIn();
+}
+
+void TReport::SignInParameterFrame(std::unique_ptr<TParameterFrame> frame) {
+    parameterFrame_ = std::move(frame);
+}
+
+void TReport::SignIn() {
+    if (frame_)
+        frame_->SignIn();
+}
+
+void TReport::Hide() {
+    if (frame_)
+        frame_->Hide();
+}
+
+void TReport::SetParams(const TParamList& list, bool noUpdate) {
+    const TParamList before = Params;
+    Params.Merge(list);
+    parameterFrame_->LoadParams(Params);
+    UpdateHeader();
+    if (noUpdate)
+        return;
+    try {
+        RunUpdate();
+    } catch (...) {
+        Params = before;
+        parameterFrame_->LoadParams(Params);
+        UpdateHeader();
+        throw;
+    }
+}
+
+void TReport::Recompute() {
+    const TParamList before = Params;
+    try {
+        RunUpdate();
+    } catch (...) {
+        Params = before;
+        throw;
+    }
+}
+
+void TReport::RunUpdate() {
+    try {
+        UpdateResult();
+    } catch (...) {
+        if (inProgress_)
+            EndProgress();
+        throw;
+    }
+}
+
+void TReport::UpdateResult() {
+    parameterFrame_->SaveParams(Params);
+    window_.FocusReportPanel();
+}
+
+void TReport::UpdateHeader() {
+    if (!frame_)
+        return;
+    const int index = GetReportIndex();
+    TReportHeader header;
+    header.ImageIndex = window_.TreeImageIndex(index);
+    header.Caption = GetDescription();
+    header.HelpText = window_.ReportHelpText(index);
+    header.ShowHelp = window_.ShowReportInfo() && !header.HelpText.empty();
+    frame_->SetHeader(header);
+}
+
+void TReport::GetSelection(int& selected, int& topIndex) const {
+    selected = -1;
+    topIndex = 0;
+    if (!frame_ || !frame_->IsList() || RowCount() <= 0)
+        return;
+    selected = frame_->SelectedRow();
+    topIndex = frame_->TopRow();
+}
+
+void TReport::RestoreSelection(int selected, int topIndex) {
+    const int rows = RowCount();
+    if (!frame_ || !frame_->IsList() || selected < 0 || selected >= rows)
+        return;
+    frame_->SelectRow(selected);
+    if (topIndex >= 0 && topIndex < rows)
+        frame_->ScrollToTop(topIndex);
+    frame_->FocusList();
+}
+
+void TReport::CopyToClipboard() {
+    if (frame_)
+        frame_->CopyToClipboard();
+}
+
+void TReport::ApplySort() {
+    SortColumn = Params.IntValue("SORT", 0);
+    if (SortColumn < 0 || SortColumn >= ColumnCount())
+        SortColumn = 0;
+    SortDirection = Params.IntValue("SORTDIR", 1) == -1 ? -1 : 1;
+    if (frame_ && frame_->IsList())
+        frame_->SetSort(SortColumn, SortDirection);
+}
+
+void TReport::BeginProgress(std::int64_t max, std::int64_t step) {
+    inProgress_ = true;
+    if (frame_ && frame_->IsList())
+        frame_->BeginUpdate();
+    progressShown_ = !window_.ExportRunning();
+    if (progressShown_)
+        window_.Progress().BeginProgress(max, step, TProgressAnimation::BarChart, "Generating report...",
+                                         false, false);
+}
+
+void TReport::StepProgress() {
+    if (progressShown_)
+        window_.Progress().StepProgress("");
+}
+
+void TReport::EndProgress() {
+    if (progressShown_)
+        window_.Progress().EndProgress();
+    progressShown_ = false;
+    inProgress_ = false;
+    if (frame_ && frame_->IsList())
+        frame_->EndUpdate();
+    window_.EnableParameterPanel();
+}
+
+} // namespace qfo

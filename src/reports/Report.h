@@ -1,0 +1,101 @@
+#pragma once
+
+#include "reports/ParamList.h"
+#include "reports/ParameterFrame.h"
+#include "reports/ReportRows.h"
+#include "reports/ReportView.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qfo {
+
+class TReportManager;
+class TReportWindow;
+class TSessionItem;
+
+// The base of every report on screen. Params always holds the parameters of what is shown; the parameter
+// frame's pages read and write them, the frame shows the rows.
+//
+// A report type overrides UpdateResult: it calls the base first, filters and aggregates into new results,
+// and swaps them in at its end, so that a computation that fails leaves the results on show as they were.
+class TReport : public TReportRows {
+public:
+    explicit TReport(TReportManager& manager);
+    ~TReport() override;
+    TReport(const TReport&) = delete;
+    TReport& operator=(const TReport&) = delete;
+
+    TParamList Params;
+
+    TReportView* GetReportFrame() const { return frame_.get(); }
+    TParameterFrame& GetParameterFrame() const { return *parameterFrame_; }
+    TReportManager& GetManager() const { return manager_; }
+
+    // Takes the frame over and shows it (none for a report that shows nothing itself). The manager signs in
+    // the frame the window makes for the report's type.
+    void SignInFrame(std::unique_ptr<TReportView> frame);
+    // Takes the report's parameter pages over; a report type's constructor signs in its own (the base starts
+    // with none).
+    void SignInParameterFrame(std::unique_ptr<TParameterFrame> frame);
+    // Shows the signed-in frame again after Hide.
+    void SignIn();
+    void Hide();
+
+    // Merges the list into Params, reloads the pages and the header and, unless noUpdate, computes. When the
+    // computation fails, Params, the pages and the header are put back and the error goes on.
+    void SetParams(const TParamList& list, bool noUpdate);
+    // The base writes the pages back into Params, so that Params holds what the pages show.
+    virtual void UpdateResult();
+    // UpdateResult in place, as a refresh runs it; when it fails, Params is put back and the error goes on.
+    void Recompute();
+    void UpdateHeader();
+
+    std::string GetDescription() const { return std::string(Params.Value("REPORTDESC")); }
+    void SetDescription(std::string_view text) { Params.SetValue("REPORTDESC", text); }
+    // REPORTINDEX, -1 when it is no number.
+    int GetReportIndex() const { return Params.IntValue("REPORTINDEX", -1); }
+
+    // The selected list row (-1 when none) and the top visible row; -1 and 0 without a list or rows.
+    void GetSelection(int& selected, int& topIndex) const;
+    void RestoreSelection(int selected, int topIndex);
+    void CopyToClipboard();
+
+    // Takes SORT (0 when absent, not a number or no column) and SORTDIR (1, or -1 for descending) as the sort
+    // of the report's rows and marks them in the list's header.
+    void ApplySort();
+    int SortColumn = 0;
+    int SortDirection = 1;
+    // Puts a result list in the order of the sort column; CompareRows compares its rows as they are.
+    template <class Row>
+    void SortResult(std::vector<Row>& rows) const {
+        ApplyRowOrder(rows, SortedRowOrder(*this, SortColumn, SortDirection));
+    }
+
+    // Progress of a computation: the list stops repainting and, unless an HTML export runs, the window shows
+    // "Generating report...". A report type begins with (sessions / 100 + 1, 1) and steps once per 100
+    // sessions.
+    void BeginProgress(std::int64_t max, std::int64_t step);
+    void StepProgress();
+    void EndProgress();
+
+    // The one session of a sessions report whose result holds exactly one; null for any other report.
+    virtual TSessionItem* SingleSession() const { return nullptr; }
+
+protected:
+    TReportWindow& window_;
+
+private:
+    // UpdateResult, ending the progress when it fails.
+    void RunUpdate();
+
+    TReportManager& manager_;
+    std::unique_ptr<TReportView> frame_;
+    std::unique_ptr<TParameterFrame> parameterFrame_;
+    bool progressShown_ = false;
+    bool inProgress_ = false;
+};
+
+} // namespace qfo

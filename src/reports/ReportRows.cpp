@@ -1,0 +1,75 @@
+#include "reports/ReportRows.h"
+
+#include "model/TextCompare.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace qfo {
+
+int TReportRows::CompareRows(int a, int b, int column) const {
+    return CompareText(CellText(a, column), CellText(b, column));
+}
+
+bool TReportRows::ItemMatches(int row, std::string_view text) const {
+    for (int column = 0; column < ColumnCount(); ++column)
+        if (ContainsText(CellText(row, column), text))
+            return true;
+    return false;
+}
+
+std::vector<int> SortedRowOrder(const TReportRows& rows, int column, int direction) {
+    std::vector<int> order(static_cast<std::size_t>(std::max(rows.RowCount(), 0)));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int compared = rows.CompareRows(a, b, column);
+        return direction < 0 ? compared > 0 : compared < 0;
+    });
+    return order;
+}
+
+int FindRow(const TReportRows& rows, std::string_view text, int selected, bool advance, bool backward) {
+    const int count = rows.RowCount();
+    if (text.empty() || count <= 0)
+        return -1;
+    const int step = backward ? -1 : 1;
+    int start = selected;
+    if (advance) {
+        start += step;
+        if (start >= count)
+            start = 0;
+        else if (start < 0)
+            start = count - 1;
+    }
+    start = std::clamp(start, 0, count - 1);
+    for (int tried = 0, row = start; tried < count; ++tried, row = (row + step + count) % count)
+        if (rows.ItemMatches(row, text))
+            return row;
+    return -1;
+}
+
+std::string RowText(const TReportRows& rows, int row) {
+    std::string line;
+    for (int column = 0; column < rows.ColumnCount(); ++column) {
+        if (column > 0)
+            line += '\t';
+        line += rows.CellText(row, column);
+    }
+    return line + "\r\n";
+}
+
+std::string RowsText(const TReportRows& rows, int maxLines) {
+    std::string text;
+    const int count = std::min(rows.RowCount(), maxLines);
+    for (int row = 0; row < count; ++row)
+        text += RowText(rows, row);
+    return text;
+}
+
+TColumnSort SortAfterColumnClick(TColumnSort current, int clickedColumn) {
+    if (clickedColumn == current.Column)
+        return {current.Column, -current.Direction};
+    return {clickedColumn, clickedColumn == 0 ? 1 : -1};
+}
+
+} // namespace qfo

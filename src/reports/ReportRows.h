@@ -1,0 +1,75 @@
+#pragma once
+
+#include "reports/ParamList.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+// One point of a report's chart: its label, its value and the list row it stands for.
+struct TChartEntry {
+    std::string Label;
+    double Value = 0;
+    int Row = 0;
+};
+
+// What a report's list and chart show, as its frame reads it. Rows are in the order the list shows them.
+class TReportRows {
+public:
+    virtual ~TReportRows() = default;
+
+    virtual int RowCount() const = 0;
+    virtual int ColumnCount() const = 0;
+    virtual std::string ColumnCaption(int column) const = 0;
+    virtual std::string CellText(int row, int column) const = 0;
+    // Orders two rows by one column, ascending: below 0 when row a comes first, 0 when they tie. The default
+    // compares the cell texts ignoring case; figure columns compare their numbers.
+    virtual int CompareRows(int a, int b, int column) const;
+    // Whether the find function stops at the row: the default looks for the text, ignoring case, in every
+    // cell of the row.
+    virtual bool ItemMatches(int row, std::string_view text) const;
+    // The chart's points, and the amount their percentages refer to.
+    virtual std::vector<TChartEntry> ChartEntries() const { return {}; }
+    virtual std::int64_t ChartTotal() const { return 0; }
+    // Adds the keys that restrict a report to what the row shows ("Filter by Selected"); the default adds
+    // nothing.
+    virtual void AddSelectionFilter(int row, TParamList& params) const { (void)row, (void)params; }
+};
+
+// The row order that sorts the rows by a column: direction 1 ascending, -1 descending. Rows that tie keep
+// their order, so two computations of one report list the same rows in the same order.
+std::vector<int> SortedRowOrder(const TReportRows& rows, int column, int direction);
+
+// Puts a result list into the order SortedRowOrder gave.
+template <class Row>
+void ApplyRowOrder(std::vector<Row>& rows, const std::vector<int>& order) {
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (int index : order)
+        sorted.push_back(std::move(rows[static_cast<std::size_t>(index)]));
+    rows = std::move(sorted);
+}
+
+// The row the find function selects, or -1 when no row matches. The search starts at the selected row (-1
+// for none), one row further in the search direction when advancing, wraps around at both ends and tests
+// the start row first.
+int FindRow(const TReportRows& rows, std::string_view text, int selected, bool advance, bool backward);
+
+// One row as the clipboard takes it: the cells separated by TAB, then CR LF.
+std::string RowText(const TReportRows& rows, int row);
+// The first rows, at most maxLines of them, one after another.
+std::string RowsText(const TReportRows& rows, int maxLines);
+
+// The sort after a click on a list column: the sort column changes direction; another column becomes the
+// sort column, ascending for column 0 and descending (largest first) for a figure column.
+struct TColumnSort {
+    int Column = 0;
+    int Direction = 1;
+    bool operator==(const TColumnSort&) const = default;
+};
+TColumnSort SortAfterColumnClick(TColumnSort current, int clickedColumn);
+
+} // namespace qfo
