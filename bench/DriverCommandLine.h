@@ -25,7 +25,7 @@ struct TDriverSyntax {
     std::string_view Program;
     std::string_view Usage; // the whole usage text, ending in a line break
     std::vector<TDriverOption> Options;
-    std::size_t MinArguments = 0;
+    std::size_t MinArguments = 0; // positional arguments
     std::size_t MaxArguments = static_cast<std::size_t>(-1);
 };
 
@@ -43,6 +43,7 @@ struct TDriverCommandLine {
     }
 };
 
+// Reads the words after the program's name; "--help" anywhere wins over what follows it.
 inline TDriverCommandLine ReadDriverCommandLine(const TDriverSyntax& syntax,
                                                 const std::vector<std::string_view>& words) {
     TDriverCommandLine line;
