@@ -80,8 +80,8 @@ void AddHit(TQuarryModel& model, const TLogDataRec& record, TDomainItem* client,
     hit->Query = model.Queries->FindOrAddKey(record.UriQuery);
     hit->User = model.Users->FindOrAddKey(record.UserName);
     hit->Status = static_cast<std::uint16_t>(record.Status);
-    hit->Bytes = static_cast<std::uint32_t>(record.BytesSent);
-    model.HasBytes = model.HasBytes || hit->Bytes != 0;
+    hit->SetBytes(static_cast<std::uint64_t>(record.BytesSent));
+    model.HasBytes = model.HasBytes || record.BytesSent != 0;
     TCsUserAgentItem* agent = model.CsUserAgents->FindOrAddKey(record.UserAgent);
     if (!agent->OperatingSystem)
         MapUserAgent(*agent, *model.OperatingSystems, *model.Browsers);

@@ -1,9 +1,11 @@
 // Writes a combined log of the requested number of lines for the load benchmarks: the lines of a real
 // combined log, repeated with every copy's client addresses and dates shifted, so that clients, sessions
-// and the time span grow as in a long log (the usage text below tells the arguments).
+// and the time span grow as in a long log. With --sparse-visits, the lines come from visitors who come back
+// rarely instead (see sparse_visit_log.h). The usage text below tells the arguments.
 #include "DriverCommandLine.h"
 #include "model/IPAddress.h"
 #include "platform/DateTime.h"
+#include "sparse_visit_log.h"
 
 #include <array>
 #include <cstdio>
@@ -18,16 +20,17 @@ namespace {
 
 const qfo::bench::TDriverSyntax Syntax{
     "qfo-gen-bench-log",
-    "usage: qfo-gen-bench-log OUTPUT LINES [SOURCE]\n"
+    "usage: qfo-gen-bench-log [--sparse-visits] OUTPUT LINES [SOURCE]\n"
     "Writes a combined log of LINES lines to OUTPUT: the lines of the combined log SOURCE (by default the\n"
     "real log kept with the tests) over and over, each copy with its client addresses moved by 7919 and its\n"
     "dates by 4 days.\n"
     "\n"
-    "  -h, --help   prints this text\n"
+    "  --sparse-visits   the lines come from 50,000 visitors who rarely come back and three busy robots\n"
+    "  -h, --help        prints this text\n"
     "\n"
     "Exits with 1 when SOURCE cannot be read or holds no line or OUTPUT cannot be written, 2 on a wrong\n"
     "command line.\n",
-    {},
+    {{"--sparse-visits", false}},
     2,
     3};
 
@@ -76,10 +79,12 @@ int main(int argc, char** argv) {
     const TDriverCommandLine commandLine = ReadDriverCommandLine(Syntax, argc, argv);
     if (const auto exitCode = AnswerHelpOrMistake(Syntax, commandLine))
         return *exitCode;
+    const bool sparse = commandLine.Has("--sparse-visits");
     const std::string& output = commandLine.Arguments[0];
-    const auto wanted = ReadWholeNumber(commandLine.Arguments[1], 0);
-    if (!wanted)
+    const auto count = ReadWholeNumber(commandLine.Arguments[1], 0);
+    if (!count)
         return UsageMistake(Syntax, "LINES is a whole number, not \"" + commandLine.Arguments[1] + "\"");
+    const long long wanted = *count;
     const std::string source = commandLine.Arguments.size() > 2 ? commandLine.Arguments[2] : QFO_REAL_LOG;
     std::ifstream in(source, std::ios::binary);
     if (!in)
@@ -93,10 +98,12 @@ int main(int argc, char** argv) {
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     if (!out)
         return DriverFailure(Syntax.Program, "cannot write " + output);
-    long long written = 0;
-    for (std::uint32_t copy = 0; written < *wanted; ++copy) {
+    long long written = sparse ? wanted : 0;
+    if (sparse)
+        qfo::WriteSparseVisitLog(lines, wanted, out);
+    for (std::uint32_t copy = 0; written < wanted; ++copy) {
         for (const std::string& line : lines) {
-            if (written == *wanted)
+            if (written == wanted)
                 break;
             out << Shifted(line, copy * AddressStep, static_cast<int>(copy) * DaysPerCopy) << '\n';
             ++written;

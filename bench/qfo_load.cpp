@@ -3,29 +3,14 @@
 // text below tells the options). The data folder (cache, "KnownFiles.dat") is a folder of its own under the
 // temporary folder unless --data-dir says otherwise, so that a second run replays the caches of the first.
 #include "DriverCommandLine.h"
-#include "loading/BuilderHitTarget.h"
-#include "loading/Caching.h"
-#include "loading/LoaderFromLogFile.h"
-#include "loading/ParseProblemRecorder.h"
-#include "loading/Progress.h"
+#include "DriverLoad.h"
 #include "model/DomainList.h"
-#include "model/FirstStart.h"
-#include "model/Globals.h"
 #include "model/HitStore.h"
-#include "model/IDList.h"
-#include "model/Location.h"
-#include "model/QFOFile.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
-#include "model/Wildcards.h"
-#include "platform/DataFolders.h"
 #include "platform/DateTime.h"
-#include "platform/Errors.h"
-#include "platform/Prompter.h"
-#include "support/QuietDisplay.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,13 +21,6 @@
 namespace {
 
 using namespace qfo;
-
-// Goes on whatever the problems.
-class TNoQuestions final : public TParseProblemsView {
-public:
-    bool AskToCancelReading(const std::string&) override { return false; }
-    void ShowParseProblems(const TParseErrorList&) override {}
-};
 
 const bench::TDriverSyntax Syntax{
     "qfo-load",
@@ -62,7 +40,7 @@ const bench::TDriverSyntax Syntax{
     1};
 
 struct TArguments {
-    int Threads = DefaultParseThreads();
+    int Threads = -1; // the default
     bool UseCache = true;
     bool ClearCache = false;
     std::string DataDir = (std::filesystem::temp_directory_path() / "qfo-load-data").string();
@@ -86,62 +64,6 @@ std::optional<TArguments> ArgumentsOf(const bench::TDriverCommandLine& line) {
     return arguments;
 }
 
-// Passes the messages of the loader on to the error stream and remembers whether one was a warning or an
-// error: a log or a list that could not be read fails the run.
-class TFailureNotes final : public TPrompter {
-public:
-    TFailureNotes() { SetPrompter(this); }
-    ~TFailureNotes() override { SetPrompter(nullptr); }
-    TFailureNotes(const TFailureNotes&) = delete;
-    TFailureNotes& operator=(const TFailureNotes&) = delete;
-
-    void ShowMessage(const std::string& text) override { Print(text); }
-    void ShowWarning(const std::string& text) override { Fail(text); }
-    void ShowError(const std::string& text) override { Fail(text); }
-    bool AskYesNo(const std::string& text) override {
-        Print(text + " (answered No)");
-        return false;
-    }
-    bool Failed = false;
-
-private:
-    void Fail(const std::string& text) {
-        Print(text);
-        Failed = true;
-    }
-    static void Print(std::string text) {
-        std::replace(text.begin(), text.end(), '\r', '\n');
-        std::cerr << Syntax.Program << ": " << text << "\n";
-    }
-};
-
-// The local log files of the project's locations that match their wildcards.
-std::vector<TFileToRead> ProjectFiles(TQFOFile& project) {
-    std::vector<TFileToRead> files;
-    for (int i = 0; i < project.GetLocationCount(); ++i) {
-        TLocation& location = project.GetLocation(i);
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& item : std::filesystem::directory_iterator(location.GetLogFileFolder(), error)) {
-            const std::string name = item.path().filename().string();
-            if (item.is_regular_file(error) && MatchesWildcards(name, location.GetLogFileWildcard()))
-                names.push_back(item.path().string());
-        }
-        std::sort(names.begin(), names.end());
-        for (std::string& name : names)
-            files.push_back({std::move(name), location.GetPrefix()});
-    }
-    return files;
-}
-
-void ReadReferenceData() {
-    const std::string folder = GetShippedDataFolder();
-    OSPatternList.LoadFromFile(folder + "/OS.dat");
-    BrowserPatternList.LoadFromFile(folder + "/UserAgent.dat");
-    SpiderAgentList.LoadFromFile(folder + "/SpiderList.dat");
-    SpiderDomainList.LoadFromFile(folder + "/SpiderDomains.dat");
-}
-
 std::int64_t PeakRssBytes() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -160,60 +82,23 @@ std::string IsoDateTime(TDateTime value, bool any) {
     return text;
 }
 
-// Loads and prints; exits the process itself after a load, so that the model is not taken apart.
+// Loads and prints; ends the process itself after a load, so that the model is not taken apart.
 int Run(const TArguments& arguments) {
-    TFailureNotes notes;
-    std::filesystem::create_directories(arguments.DataDir);
-    setenv("QFO_DATA_DIR", arguments.DataDir.c_str(), 1);
-    if (!InstallReferenceFiles(GetShippedDataFolder()))
+    bench::TDriverMessages messages(Syntax.Program);
+    if (!bench::PrepareDriverData(arguments.DataDir) || messages.Failed)
         return bench::DriverFailure(Syntax.Program,
-                                    "cannot install the reference data into " + arguments.DataDir);
-    ReadReferenceData();
-    if (notes.Failed)
-        return bench::DriverFailure(Syntax.Program, "cannot read the reference data");
+                                    "cannot install or read the reference data in " + arguments.DataDir);
 
     TQFOFile project;
-    std::vector<TFileToRead> files;
-    if (arguments.Inputs.size() == 1 && arguments.Inputs[0].ends_with(".qfo")) {
-        project.Load(arguments.Inputs[0]);
-        files = ProjectFiles(project);
-        if (files.empty())
-            return bench::DriverFailure(Syntax.Program, "the project has no local log files to load");
-    } else {
-        for (const std::string& input : arguments.Inputs)
-            files.push_back({std::filesystem::absolute(input).string(), ""});
-    }
-
-    TLoadOptions options = LoadOptionsFromProject(project);
+    bench::TDriverLoadOptions options;
+    options.Threads = arguments.Threads;
     options.UseCache = arguments.UseCache;
-    options.ParseThreads = arguments.Threads;
-    if (arguments.ClearCache)
-        TCaching(options.CacheFolder, options.Cache, "").Clear();
-
-    test::TQuietDisplay display;
-    TProgress progress(display);
-    TNoQuestions view;
-    TParseProblemRecorder problems(progress, view);
-    std::int64_t bytesRead = 0;
-
-    const auto start = std::chrono::steady_clock::now();
-    auto finishStart = start;
-    {
-        auto builder =
-            CreateProjectBuilder(project, options.Parser, &problems, &progress, GetSearchEnginesFileName());
-        TBuilderHitTarget target(*builder);
-        TLoaderFromLogFile loader(target, options);
-        loader.Load(files, 100, progress, problems, bytesRead);
-        if (notes.Failed) {
-            bench::DriverFailure(Syntax.Program, "the load failed");
-            std::_Exit(1);
-        }
-        finishStart = std::chrono::steady_clock::now();
-        builder->Finish();
+    options.ClearCache = arguments.ClearCache;
+    const bench::TDriverLoadResult loaded = bench::LoadInputs(arguments.Inputs, options, project);
+    if (messages.Failed) {
+        bench::DriverFailure(Syntax.Program, "the load failed");
+        std::_Exit(1);
     }
-    const auto end = std::chrono::steady_clock::now();
-    const double seconds = std::chrono::duration<double>(end - start).count();
-    const double finishSeconds = std::chrono::duration<double>(end - finishStart).count();
 
     const TQuarryModel& model = *CurrentModel;
     std::uint64_t bytes = 0;
@@ -221,13 +106,13 @@ int Run(const TArguments& arguments) {
     TDateTime last = 0;
     bool any = false;
     for (const TLogItem* hit : *model.Hits) {
-        bytes += hit->Bytes;
+        bytes += hit->GetBytes();
         first = any ? std::min(first, hit->Time) : hit->Time;
         last = any ? std::max(last, hit->Time) : hit->Time;
         any = true;
     }
-    std::cout << "lines=" << problems.LinesRead << "\n"
-              << "parse_problems=" << problems.ParseProblems.TotalCount() << "\n"
+    std::cout << "lines=" << loaded.LinesRead << "\n"
+              << "parse_problems=" << loaded.ParseProblems << "\n"
               << "hits=" << model.Hits->Count() << "\n"
               << "clients=" << model.Domains->Count() << "\n"
               << "timed_sessions=" << model.TimedSessions->Count() << "\n"
@@ -235,8 +120,8 @@ int Run(const TArguments& arguments) {
               << "bytes=" << bytes << "\n"
               << "first_hit=" << IsoDateTime(first, any) << "\n"
               << "last_hit=" << IsoDateTime(last, any) << "\n"
-              << "seconds=" << seconds << "\n"
-              << "finish_seconds=" << finishSeconds << "\n"
+              << "seconds=" << loaded.Seconds << "\n"
+              << "finish_seconds=" << loaded.FinishSeconds << "\n"
               << "peak_rss_bytes=" << PeakRssBytes() << "\n";
     // Everything is saved by now; taking the model apart would only lengthen the process that the
     // comparison times, so it ends here.

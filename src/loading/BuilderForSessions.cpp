@@ -7,6 +7,7 @@
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
 #include "model/ParallelFor.h"
+#include "model/Path.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/Resolution.h"
@@ -25,8 +26,45 @@ namespace qfo {
 namespace {
 
 constexpr std::size_t ProgressEvery = 2000;
-// Sessions made side by side before their paths are interned.
+// Sessions made side by side before their paths are interned: a round ends at this many sessions or hits.
 constexpr std::size_t SessionsPerRound = 65'536;
+constexpr std::size_t HitsPerRound = std::size_t{1} << 20;
+// A round is made in parts of about as many hits each, so that a session of many hits does not hold up the
+// sessions cut into its part by count.
+constexpr std::size_t PartsPerRound = 8;
+// The hits of a round's sessions are scattered over the store: each is asked for this many members ahead.
+constexpr std::size_t HitsAhead = 16;
+
+std::size_t HitCount(const TSessionGroup& group) {
+    return group.End - group.Begin;
+}
+
+// How many of the groups the next round takes: at least one.
+std::size_t RoundLength(std::span<const TSessionGroup> groups) {
+    std::size_t count = 0;
+    for (std::size_t hits = 0; count < groups.size() && count < SessionsPerRound; ++count) {
+        hits += HitCount(groups[count]);
+        if (count > 0 && hits > HitsPerRound)
+            break;
+    }
+    return count;
+}
+
+// Where the parts of a round begin, and where the last ends: each session weighs its hits and one more, and
+// a part ends after the session that reaches its share of the round's weight.
+std::vector<std::size_t> PartCuts(std::span<const TSessionGroup> groups) {
+    std::size_t total = 0;
+    for (const TSessionGroup& group : groups)
+        total += HitCount(group) + 1;
+    std::vector<std::size_t> cuts = {0};
+    std::size_t weight = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        weight += HitCount(groups[i]) + 1;
+        if (weight * PartsPerRound >= total * cuts.size() || i + 1 == groups.size())
+            cuts.push_back(i + 1);
+    }
+    return cuts;
+}
 
 // Each item of a list by its position in the list's order.
 template <class List>
@@ -151,9 +189,9 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         ReturnFreeMemory();
         list.SetCapacity(static_cast<int>(set.Groups.size()));
         // Lists of one hit hold it in place; a client session with the hits of one time-out session shares
-        // that session's sorted list, which is the list it would sort.
+        // that session's sorted list, which is the list it would sort, and takes its figures and path.
         const auto ownRoom = [](const TSessionGroup& group) {
-            return group.End - group.Begin > 1 && !group.OneTimed ? group.End - group.Begin : 0;
+            return HitCount(group) > 1 && !group.OneTimed ? HitCount(group) : 0;
         };
         std::size_t held = 0;
         for (const TSessionGroup& group : set.Groups)
@@ -163,57 +201,78 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         std::vector<std::uint32_t> stemsAt; // where its path's stems go in pathStems
         std::vector<std::uint32_t> pathLengths;
         std::vector<TCsUriStemItem*> pathStems; // a path has at most as many stems as its session has hits
+        // Paths known before the round are found beside the sessions; only the new ones are added afterwards,
+        // in session order, as they were before.
+        std::vector<TPathItem*> knownPaths;
+        const TPathList* const paths = model.Paths.get();
         held = 0;
-        for (std::size_t first = 0; first < set.Groups.size(); first += SessionsPerRound) {
-            const std::size_t count = std::min(SessionsPerRound, set.Groups.size() - first);
+        for (std::size_t first = 0, count = 0; first < set.Groups.size(); first += count) {
+            count = RoundLength(std::span(set.Groups).subspan(first));
             const std::span<const TSessionGroup> groups = std::span(set.Groups).subspan(first, count);
             const std::span<TSessionItem> made = list.AppendNew(count);
             heldAt.resize(count);
             stemsAt.resize(count);
             pathLengths.resize(count);
+            knownPaths.assign(count, nullptr);
             std::size_t members = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 heldAt[i] = static_cast<std::uint32_t>(held);
                 stemsAt[i] = static_cast<std::uint32_t>(members);
                 held += ownRoom(groups[i]);
-                members += groups[i].End - groups[i].Begin;
+                members += HitCount(groups[i]);
             }
             pathStems.resize(members);
-            ParallelFor(count, [&](std::size_t begin, std::size_t end) {
-                std::vector<TCsUriStemItem*> stems;
-                for (std::size_t i = begin; i < end; ++i) {
-                    const TSessionGroup& group = groups[i];
-                    TSessionItem& session = made[i];
-                    session.StartTime = hits.At(group.First)->Time;
-                    session.Client = clients.at(group.Client);
-                    session.VisitorID = visitors[group.VisitorID];
-                    session.Resolution = resolutions[group.Resolution];
-                    session.Tagged = group.Tagged;
-                    session.HasCookie = group.HasCookie;
-                    if (!group.OneTimed) {
-                        TLogItem* single = nullptr;
-                        TLogItem** const room = ownRoom(group) ? block.get() + heldAt[i] : &single;
-                        TLogItem** next = room;
-                        for (const std::uint32_t member : set.MembersOf(group)) {
-                            TLogItem* hit = hits.At(member);
-                            setSession(*hit, &session);
-                            *next++ = hit;
-                        }
-                        session.Hits.HoldIn(room, static_cast<int>(group.End - group.Begin));
-                    } else {
-                        session.Hits.ShareWith(hits.At(group.First)->TimedSession->Hits);
-                        for (TLogItem* hit : session.Hits)
-                            setSession(*hit, &session);
-                    }
-                    session.CalculateFigures();
-                    stems.clear();
-                    session.GetPathStems(stems, 0, 0);
+            const auto makeSession = [&](std::size_t i, std::vector<TCsUriStemItem*>& stems) {
+                const TSessionGroup& group = groups[i];
+                TSessionItem& session = made[i];
+                session.StartTime = hits.At(group.First)->Time;
+                session.Client = clients.at(group.Client);
+                session.VisitorID = visitors[group.VisitorID];
+                session.Resolution = resolutions[group.Resolution];
+                session.Tagged = group.Tagged;
+                session.HasCookie = group.HasCookie;
+                if (group.OneTimed) {
+                    const TSessionItem& same = *hits.At(group.First)->TimedSession;
+                    session.Hits.ShareWith(same.Hits);
+                    for (TLogItem* hit : session.Hits)
+                        setSession(*hit, &session);
+                    session.TakeFiguresOf(same);
+                    return;
+                }
+                TLogItem* single = nullptr;
+                TLogItem** const room = ownRoom(group) ? block.get() + heldAt[i] : &single;
+                TLogItem** next = room;
+                for (std::uint32_t at = group.Begin; at < group.End; ++at) {
+                    if (at + HitsAhead < set.Members.size())
+                        __builtin_prefetch(hits.At(set.Members[at + HitsAhead]), 1);
+                    TLogItem* hit = hits.At(set.Members[at]);
+                    setSession(*hit, &session);
+                    *next++ = hit;
+                }
+                session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
+                session.CalculateFigures();
+                stems.clear();
+                session.GetPathStems(stems, 0, 0);
+                knownPaths[i] = paths ? paths->Find(stems) : nullptr;
+                if (!knownPaths[i]) {
                     std::copy(stems.begin(), stems.end(), pathStems.begin() + stemsAt[i]);
                     pathLengths[i] = static_cast<std::uint32_t>(stems.size());
                 }
-            });
+            };
+            const std::vector<std::size_t> cuts = PartCuts(groups);
+            ParallelFor(
+                cuts.size() - 1,
+                [&](std::size_t firstPart, std::size_t endPart) {
+                    std::vector<TCsUriStemItem*> stems;
+                    for (std::size_t i = cuts[firstPart]; i < cuts[endPart]; ++i)
+                        makeSession(i, stems);
+                },
+                1);
             for (std::size_t i = 0; i < count; ++i) {
-                made[i].GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
+                if (knownPaths[i])
+                    made[i].Path = knownPaths[i];
+                else if (!groups[i].OneTimed)
+                    made[i].GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
                 StepProgress(++done);
             }
             // Groups take their members in order, one after another.

@@ -122,7 +122,7 @@ TBuilderFromLogFile::~TBuilderFromLogFile() {
 }
 
 void TBuilderFromLogFile::DetectFormat(std::string_view line, std::string_view siteName) {
-    parser_->Format = DetectLogFormat(line);
+    parser_->Format = DetectLogFormat(line).Format;
     parser_->SiteName.assign(siteName);
 }
 
@@ -131,7 +131,8 @@ bool TBuilderFromLogFile::ProcessLine(std::string_view line) {
         return false;
     if (line.starts_with('#')) {
         if ((line.starts_with("#Fields:") || line.starts_with("#Date:")) &&
-            parser_->ParseDirective(line) == TParseResult::Failed && problems_)
+            parser_->ParseDirective(line) == TParseResult::Failed &&
+            parser_->Format == TLogLineParser::FormatW3C && problems_)
             problems_->AddParseProblem(line, parser_->FailReason());
         return false;
     }
@@ -285,8 +286,9 @@ void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
     hit->Sequence = ++sequence_;
     hit->Method = record.Method;
     hit->Status = static_cast<std::uint16_t>(record.Status);
-    hit->Bytes = static_cast<std::uint32_t>(record.BytesSent);
-    if (hit->Bytes)
+    // The parser refuses negative counts; a record from elsewhere that has one sent nothing.
+    hit->SetBytes(record.BytesSent > 0 ? static_cast<std::uint64_t>(record.BytesSent) : 0);
+    if (record.BytesSent > 0)
         model.HasBytes = true;
     hit->TimeTaken = record.TimeTaken;
     plan.Hit = hit;

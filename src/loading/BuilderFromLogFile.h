@@ -59,7 +59,8 @@ public:
     TDateTime GetFirstHitTime() const { return span_.Earliest; }
     TDateTime GetLastHitTime() const { return span_.Latest; }
 
-    // Sets the parser's format from a line of a file or archive entry that begins, and its site name.
+    // Sets the parser's format from the first lines of a file or archive entry that begins, and its site
+    // name.
     void DetectFormat(std::string_view line, std::string_view siteName);
     std::uint8_t GetFormat() const { return parser_->Format; }
     void SetFormat(std::uint8_t format) { parser_->Format = format; }

@@ -49,8 +49,18 @@ void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TPar
     if (std::all_of(line.begin(), line.end(), IsBlankOrControl))
         return;
     TLogLineParser& parser = chunk.Parser;
+    const auto addProblem = [&] {
+        parsed.Kind = TParsedLine::Problem;
+        parsed.Index = static_cast<std::uint32_t>(chunk.ProblemCount);
+        TParsedProblem& problem = NextSlot(chunk.Problems, chunk.ProblemCount);
+        problem.Line = line;
+        problem.Reason = parser.FailReason();
+    };
     if (IsDirective(line)) {
-        parser.ParseDirective(line);
+        // A directive that cannot be read leaves the lines after it without their dates or columns; in other
+        // logs such a line is a comment.
+        if (parser.ParseDirective(line) == TParseResult::Failed && parser.Format == TLogLineParser::FormatW3C)
+            addProblem();
         return;
     }
     if (line.starts_with('#'))
@@ -58,14 +68,9 @@ void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TPar
     switch (parser.ParseLine(line)) {
     case TParseResult::Skipped:
         return;
-    case TParseResult::Failed: {
-        parsed.Kind = TParsedLine::Problem;
-        parsed.Index = static_cast<std::uint32_t>(chunk.ProblemCount);
-        TParsedProblem& problem = NextSlot(chunk.Problems, chunk.ProblemCount);
-        problem.Line = line;
-        problem.Reason = parser.FailReason();
+    case TParseResult::Failed:
+        addProblem();
         return;
-    }
     case TParseResult::Parsed:
         break;
     }

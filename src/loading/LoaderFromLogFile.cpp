@@ -24,7 +24,6 @@
 #include <memory>
 #include <mutex>
 #include <span>
-#include <utility>
 
 namespace qfo {
 namespace {
@@ -155,8 +154,10 @@ private:
     void ProcessBuffer(TSingleBuffer& buffer);
     void BeginFile(const TSingleBuffer& buffer);
     void EndFile(const TSingleBuffer& buffer);
-    // The offset reading starts at, once the format of a new part is known; npos when it is not.
-    std::size_t BeginPart(const TSingleBuffer& buffer);
+    // A new part: its site name, stem prefix and format are set anew.
+    void BeginPart(const TSingleBuffer& buffer);
+    // Where reading of the block begins once the part's format is known; npos when the block is not read.
+    std::size_t DetectPartFormat(const TSingleBuffer& buffer);
     void ReadLines(const TSingleBuffer& buffer, std::string_view text);
     void ReportTooLongLine(const TSingleBuffer& buffer);
     void Dispatch(TParsedChunk& chunk);
@@ -211,10 +212,10 @@ private:
     const std::string* FFileName = nullptr;
     std::size_t FFileIndex = 0;
     bool FInFile = false;
+    // The part read has shown no request line yet, so its format is still to be told.
+    bool FAwaitingFormat = false;
     TFileSeen FFileSeen;
     std::int64_t FSkipAccepted = 0;
-    // The part began with a line longer than a block: its format is told from the next block.
-    bool FFormatPending = false;
 
     // Destroyed before the pool, in this order: readers of the buffers first, then the cache writer,
     // which hands runs back to the pool.
@@ -330,8 +331,7 @@ void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
     // A new file or part changes the parser's state and the stem prefix, a failed read drops its file's
     // cache, and a long line is a problem in its place: what was read before is committed and passed on
     // first.
-    const bool partBegins = std::exchange(FFormatPending, false) || buffer.NewFile || buffer.NewPart;
-    if (partBegins || buffer.ReadFailed || buffer.LineTooLong) {
+    if (buffer.NewFile || buffer.NewPart || buffer.ReadFailed || buffer.LineTooLong) {
         CommitAll();
     }
     if (buffer.NewFile)
@@ -344,19 +344,14 @@ void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
         FInFile = false;
         return;
     }
-    std::size_t start = 0;
-    if (partBegins && buffer.LineTooLong) {
-        // A first line longer than a block is a problem like any other; the lines after it tell the format.
-        ReportTooLongLine(buffer);
-        FFormatPending = true;
-    } else if (partBegins) {
-        start = BeginPart(buffer);
-    }
-    if (start != std::string_view::npos && !FFormatPending &&
-        FCommitted.Format != TLogLineParser::FormatUnknown) {
-        if (buffer.LineTooLong)
+    if (buffer.NewFile || buffer.NewPart)
+        BeginPart(buffer);
+    if (buffer.LineTooLong) {
+        if (FAwaitingFormat || FCommitted.Format != TLogLineParser::FormatUnknown)
             ReportTooLongLine(buffer);
-        else
+    } else {
+        const std::size_t start = FAwaitingFormat ? DetectPartFormat(buffer) : 0;
+        if (start != std::string_view::npos && FCommitted.Format != TLogLineParser::FormatUnknown)
             ReadLines(buffer, std::string_view(buffer.Data.get(), buffer.Length).substr(start));
     }
     if (buffer.EndOfFile)
@@ -391,22 +386,33 @@ void TLoadRun::EndFile(const TSingleBuffer& buffer) {
     FInFile = false;
 }
 
-std::size_t TLoadRun::BeginPart(const TSingleBuffer& buffer) {
-    const std::string_view text(buffer.Data.get(), buffer.Length);
+void TLoadRun::BeginPart(const TSingleBuffer& buffer) {
     FCommitted.SiteName = buffer.NamePrefix;
+    FCommitted.Format = TLogLineParser::FormatUnknown;
+    FAwaitingFormat = true;
     FBuilder.SetStemPrefix(StemPrefixOf(buffer.LocationPrefix));
-    std::size_t start = 0;
-    if (!text.empty()) {
-        const TCutLine first = CutLine(text);
-        FCommitted.Format = DetectLogFormat(first.Text);
-        if (FCommitted.Format == TLogLineParser::FormatUnknown && first.Consumed < text.size()) {
-            FCommitted.Format = DetectLogFormat(CutLine(text.substr(first.Consumed)).Text);
-            start = first.Consumed;
-        }
-    } else {
-        FCommitted.Format = DetectLogFormat(text);
+}
+
+std::size_t TLoadRun::DetectPartFormat(const TSingleBuffer& buffer) {
+    const TDetectedFormat detected = DetectLogFormat(std::string_view(buffer.Data.get(), buffer.Length));
+    FCommitted.Format = detected.Format;
+    if (detected.Format != TLogLineParser::FormatUnknown) {
+        FAwaitingFormat = false;
+        return detected.Start;
     }
-    return FCommitted.Format == TLogLineParser::FormatUnknown ? std::string_view::npos : start;
+    // Blank and comment lines only: the next block may tell.
+    if (detected.FirstRequestLine.empty())
+        return std::string_view::npos;
+    // A part of no known format is passed over, and said so: its lines are neither hits nor problems. Its
+    // cache is dropped, so that a later load says so again.
+    FAwaitingFormat = false;
+    CheckCancel();
+    ++FProblems.LinesRead;
+    FProblems.AddParseProblem(detected.FirstRequestLine,
+                              "Log file format not recognised, nothing read from " + buffer.FileName);
+    if (FCacheWriter)
+        FCacheWriter->DiscardCache();
+    return std::string_view::npos;
 }
 
 void TLoadRun::ReportTooLongLine(const TSingleBuffer& buffer) {

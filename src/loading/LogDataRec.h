@@ -34,7 +34,7 @@ struct TLogDataRec {
     std::string UriQuery; // without "?"
     std::int32_t Status = 0;
     std::int32_t Reserved1 = 0;
-    std::int64_t BytesSent = 0;
+    std::int64_t BytesSent = 0; // never negative; 0 when not logged
     std::int32_t Reserved2 = 0;
     std::int32_t TimeTaken = 0; // milliseconds
     std::uint8_t Reserved3 = 0;

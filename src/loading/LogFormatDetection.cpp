@@ -1,7 +1,9 @@
 #include "loading/LogFormatDetection.h"
 
+#include "loading/LogLineCutter.h"
 #include "loading/LogLineParser.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace qfo {
@@ -33,14 +35,45 @@ bool OpensDateBracket(std::string_view line, int token, std::initializer_list<st
     return false;
 }
 
+bool IsBlank(std::string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}
+
 } // namespace
 
-std::uint8_t DetectLogFormat(std::string_view line) {
-    if (line.starts_with('#'))
-        return TLogLineParser::FormatW3C;
+std::uint8_t LineFormat(std::string_view line) {
     if (OpensDateBracket(line, 3, {26, 27}) || OpensDateBracket(line, 4, {27}))
         return TLogLineParser::FormatApache;
     return TLogLineParser::FormatUnknown;
+}
+
+bool IsW3CDirective(std::string_view line) {
+    static constexpr std::string_view directives[] = {
+        "#Version:", "#Fields:", "#Software:", "#Date:", "#Start-Date:", "#End-Date:", "#Remark:"};
+    return std::any_of(std::begin(directives), std::end(directives),
+                       [&](std::string_view directive) { return line.starts_with(directive); });
+}
+
+TDetectedFormat DetectLogFormat(std::string_view text) {
+    TDetectedFormat detected;
+    for (std::size_t at = 0; at < text.size();) {
+        const TCutLine cut = CutLine(text.substr(at));
+        const std::size_t lineStart = at;
+        at += cut.Consumed;
+        if (IsBlank(cut.Text) || (cut.Text.starts_with('#') && !IsW3CDirective(cut.Text)))
+            continue;
+        detected.Format =
+            IsW3CDirective(cut.Text) ? std::uint8_t{TLogLineParser::FormatW3C} : LineFormat(cut.Text);
+        if (detected.Format != TLogLineParser::FormatUnknown) {
+            detected.Start = detected.FirstRequestLine.empty() ? 0 : lineStart;
+            return detected;
+        }
+        if (!detected.FirstRequestLine.empty())
+            return detected;
+        // The first request line may belong to another format: the line after it has the last word.
+        detected.FirstRequestLine = cut.Text;
+    }
+    return detected;
 }
 
 } // namespace qfo

@@ -1,9 +1,11 @@
 #include "loading/LogLineParser.h"
 
+#include "loading/DateRange.h"
 #include "loading/LogFieldText.h"
 #include "loading/PageTag.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qfo {
 namespace {
@@ -34,6 +36,31 @@ bool UnixSecondsToDateTime(std::int64_t seconds, TDateTime& value) {
     return true;
 }
 
+// A time of day that may carry a fraction of a second ("06:00:01.250").
+bool ReadTimeOfDay(TFixedTextReader reader, std::string_view text, TDateTime& value) {
+    constexpr std::size_t MaxFractionDigits = 9;
+    const std::size_t point = text.find('.');
+    double fraction = 0;
+    if (point != std::string_view::npos) {
+        const std::string_view digits = text.substr(point + 1);
+        if (digits.empty() || digits.size() > MaxFractionDigits)
+            return false;
+        std::int32_t units = 0;
+        if (digits[0] == '-' || digits[0] == '+' || !ReadInt32(digits, units))
+            return false;
+        fraction = units / std::pow(10.0, static_cast<double>(digits.size()));
+    }
+    if (!ReadWith(reader, text.substr(0, point), value))
+        return false;
+    value += fraction / 86400;
+    return true;
+}
+
+// A numeric W3C column logged as "-" has no value.
+bool IsNoValue(std::string_view text) {
+    return text == "-";
+}
+
 } // namespace
 
 TLogLineParser::TLogLineParser(const TLogParserOptions& options)
@@ -61,6 +88,26 @@ bool TLogLineParser::FailTooLong() {
 bool TLogLineParser::FailNotA(std::string_view text, const char* what) {
     FailText = QuotedForMessage(text) + " is not a valid " + what;
     return false;
+}
+
+bool TLogLineParser::ReadBytesSent(std::string_view text) {
+    std::int64_t bytes = 0;
+    if (!IsNoValue(text) && !ReadInt64(text, bytes))
+        return FailNotA(text, "integer value");
+    if (bytes < 0)
+        return FailNotA(text, "byte count");
+    LogData.BytesSent = bytes;
+    return true;
+}
+
+bool TLogLineParser::SetTime(TDateTime time) {
+    static const std::int64_t first = ToMillis(MinDateTime());
+    static const std::int64_t last = ToMillis(MaxDateTime());
+    const std::int64_t millis = ToMillis(time);
+    if (millis < first || millis > last)
+        return Fail("Time is outside the years 100 to 9999");
+    LogData.Time = time;
+    return true;
 }
 
 std::string_view TLogLineParser::Column(TW3CColumn column) const {
@@ -100,7 +147,9 @@ TParseResult TLogLineParser::ParseDirective(std::string_view line) {
     LastToken = SplitLogTokens(' ', line, Tokens);
     if (Tokens[0] == "#Fields:") {
         Columns.fill(NoColumn);
+        bool named = false;
         for (int token = 1; token <= LastToken; ++token) {
+            named = named || !Tokens[token].empty();
             const auto* field = std::find_if(std::begin(fieldNames), std::end(fieldNames),
                                              [&](const TFieldName& f) { return f.Name == Tokens[token]; });
             if (field == std::end(fieldNames) || field->Column == NotKept)
@@ -109,10 +158,13 @@ TParseResult TLogLineParser::ParseDirective(std::string_view line) {
                 continue;
             Columns[field->Column] = token - 1;
         }
+        if (!named)
+            return Result(Fail("The #Fields: directive names no field"));
     } else if (Tokens[0] == "#Date:") {
         const std::string_view text = LastToken >= 1 ? Tokens[1] : std::string_view();
         TDateTime date = 0;
-        if (!ReadWith(ReadFixedDate, text, date))
+        HasDefaultDate = ReadWith(ReadFixedDate, text, date);
+        if (!HasDefaultDate)
             return Result(FailNotA(text, "date"));
         DefaultDate = date;
     }
@@ -153,21 +205,28 @@ bool TLogLineParser::ParseW3CLine(std::string_view line) {
 
 bool TLogLineParser::ReadW3CTime() {
     TDateTime date = DefaultDate;
+    bool dated = HasDefaultDate;
     TDateTime time = 0;
-    if (const std::string_view text = Column(ColDate); !text.empty() && !ReadWith(ReadFixedDate, text, date))
-        return FailNotA(text, "date");
-    if (const std::string_view text = Column(ColTime); !text.empty() && !ReadWith(ReadFixedTime, text, time))
+    if (const std::string_view text = Column(ColDate); !text.empty()) {
+        if (!ReadWith(ReadFixedDate, text, date))
+            return FailNotA(text, "date");
+        dated = true;
+    }
+    if (const std::string_view text = Column(ColTime);
+        !text.empty() && !ReadTimeOfDay(ReadFixedTime, text, time))
         return FailNotA(text, "time");
-    if (const std::string_view text = Column(ColTimestamp); !text.empty()) {
+    if (const std::string_view text = Column(ColTimestamp); !text.empty() && !IsNoValue(text)) {
         std::int64_t seconds = 0;
         if (!ReadInt64(text, seconds))
             return FailNotA(text, "integer value");
         if (!UnixSecondsToDateTime(seconds, date))
             return FailNotA(text, "timestamp");
+        dated = true;
         time = 0;
     }
-    LogData.Time = date + time + TimeCorrection;
-    return true;
+    if (!dated)
+        return Fail("No date: the line has no date column and no #Date: directive came before it");
+    return SetTime(date + time + TimeCorrection);
 }
 
 void TLogLineParser::ReadW3CClient() {
@@ -207,13 +266,13 @@ bool TLogLineParser::ReadW3CNumbers() {
         if (!status.empty() && !ReadInt32(status, LogData.Status))
             return FailNotA(status, "integer value");
     }
-    std::int32_t bytes = 0;
-    if (HasColumn(ColBytesSent) && !ReadInt32(Column(ColBytesSent), bytes))
-        return FailNotA(Column(ColBytesSent), "integer value");
-    LogData.BytesSent = bytes;
+    LogData.BytesSent = 0;
+    if (HasColumn(ColBytesSent) && !ReadBytesSent(Column(ColBytesSent)))
+        return false;
     LogData.TimeTaken = 0;
-    if (HasColumn(ColTimeTaken) && !ReadInt32(Column(ColTimeTaken), LogData.TimeTaken))
-        return FailNotA(Column(ColTimeTaken), "integer value");
+    if (const std::string_view taken = Column(ColTimeTaken);
+        HasColumn(ColTimeTaken) && !IsNoValue(taken) && !ReadInt32(taken, LogData.TimeTaken))
+        return FailNotA(taken, "integer value");
     return true;
 }
 

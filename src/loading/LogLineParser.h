@@ -28,8 +28,8 @@ public:
 
     explicit TLogLineParser(const TLogParserOptions& options);
 
-    // "#Fields:" and "#Date:" lines; other lines change nothing. Fails on a "#Date:" that is no date, which
-    // then stays as it was.
+    // "#Fields:" and "#Date:" lines; other lines change nothing. Fails on a "#Fields:" that names no field,
+    // which leaves no column, and on a "#Date:" that is no date, which leaves no default date.
     TParseResult ParseDirective(std::string_view line);
     TParseResult ParseLine(std::string_view line);
     const std::string& FailReason() const { return FailText; }
@@ -37,8 +37,9 @@ public:
     // The record of the line parsed last; only the fields its format writes are changed.
     TLogDataRec LogData;
     std::uint8_t Format = FormatW3C;
-    // Date of W3C lines without a date column, from the last "#Date:".
+    // Date of W3C lines without a date column, from the last "#Date:"; such lines fail while there is none.
     TDateTime DefaultDate = 0;
+    bool HasDefaultDate = false;
     std::string IndexFile;
     double TimeCorrection = 0;
     bool ConvertToLower = false;
@@ -79,12 +80,18 @@ private:
 
     bool ParseApacheLine(std::string_view line);
     bool ReadApacheTime(std::string_view line, std::size_t bracket);
+    bool ReadApacheZone(std::string_view zone, std::int64_t& seconds);
     bool ParseApacheRequest(std::string_view request);
     void ReadApacheAgentAndReferrer(std::string_view line, std::size_t pos);
 
     bool HasColumn(TW3CColumn column) const { return Columns[column] >= 0; }
     // An absent column and one past the line's last token read as empty.
     std::string_view Column(TW3CColumn column) const;
+
+    // "-" is no value and reads as 0; a count must not be negative.
+    bool ReadBytesSent(std::string_view text);
+    // Sets LogData.Time when the model can hold it (the years 100 to 9999).
+    bool SetTime(TDateTime time);
 
     // Each sets FailText and returns false.
     bool Fail(std::string reason);

@@ -13,6 +13,8 @@ constexpr std::size_t npos = std::string_view::npos;
 constexpr std::size_t StampWidth = 20;
 constexpr std::size_t ZoneOffset = StampWidth + 2;
 constexpr std::size_t ZoneWidth = 5;
+// Zones lie between -14:00 and +14:00.
+constexpr int MaxZoneMinutes = 14 * 60;
 
 std::size_t Find(std::string_view text, char c, std::size_t from) {
     if (from >= text.size())
@@ -52,12 +54,6 @@ int MonthNumber(std::string_view name) {
             return month + 1;
     }
     return 0;
-}
-
-// A two-character zone part; 0 when it is not a number.
-int ZonePart(std::string_view zone, std::size_t at) {
-    std::int32_t value = 0;
-    return at < zone.size() && ReadInt32(zone.substr(at, 2), value) ? value : 0;
 }
 
 } // namespace
@@ -109,10 +105,8 @@ bool TLogLineParser::ParseApacheLine(std::string_view line) {
     const std::size_t bytesStart = std::min(pos, line.size());
     const std::string_view bytes = NextToken(line, pos);
     const bool moreFollows = bytesStart + bytes.size() < line.size();
-    std::int32_t sent = 0;
-    if (bytes != "-" && !ReadInt32(bytes, sent))
-        return FailNotA(bytes, "integer value");
-    LogData.BytesSent = sent;
+    if (!ReadBytesSent(bytes))
+        return false;
 
     if (moreFollows) {
         ReadApacheAgentAndReferrer(line, pos);
@@ -151,13 +145,34 @@ bool TLogLineParser::ReadApacheTime(std::string_view line, std::size_t bracket) 
     if (!TryEncodeTime(time.hour, time.minute, time.second, 0, dayFraction))
         return FailNotA(stamp.substr(12, 8), "time");
 
-    // "+0200" is two hours ahead of UTC: the zone is subtracted.
-    const std::string_view zone = line.substr(std::min(line.size(), bracket + ZoneOffset), ZoneWidth);
-    const int sign = !zone.empty() && zone[0] == '+' ? -1 : 1;
-    const std::int64_t zoneSeconds = sign * (ZonePart(zone, 1) * 3600LL + ZonePart(zone, 3) * 60LL);
+    // The zone runs from the blank after the time to the "]".
+    const std::string_view after =
+        line.substr(std::min(line.size(), bracket + StampWidth + 1), ZoneWidth + 2);
+    const std::string_view field = after.substr(0, after.find(']'));
+    std::int64_t zoneSeconds = 0;
+    if (!ReadApacheZone(field.starts_with(' ') ? field.substr(1) : std::string_view(), zoneSeconds))
+        return false;
     const std::int64_t seconds = static_cast<std::int64_t>(day) * 86400 +
-                                 ((time.hour * 60LL + time.minute) * 60 + time.second) + zoneSeconds;
-    LogData.Time = static_cast<double>(seconds) / 86400 + TimeCorrection;
+                                 ((time.hour * 60LL + time.minute) * 60 + time.second) - zoneSeconds;
+    return SetTime(static_cast<double>(seconds) / 86400 + TimeCorrection);
+}
+
+// A sign and hhmm ("+0200" is two hours ahead of UTC), or a sign and hmm.
+bool TLogLineParser::ReadApacheZone(std::string_view zone, std::int64_t& seconds) {
+    const std::size_t digits = zone.size() - 1;
+    if (zone.empty() || (zone[0] != '+' && zone[0] != '-') || (digits != 3 && digits != 4))
+        return FailNotA(zone, "time zone");
+    int number = 0;
+    for (const char c : zone.substr(1)) {
+        if (c < '0' || c > '9')
+            return FailNotA(zone, "time zone");
+        number = number * 10 + (c - '0');
+    }
+    const int hours = number / 100;
+    const int minutes = number % 100;
+    if (minutes >= 60 || hours * 60 + minutes > MaxZoneMinutes)
+        return FailNotA(zone, "time zone");
+    seconds = (zone[0] == '-' ? -60LL : 60LL) * (hours * 60 + minutes);
     return true;
 }
 

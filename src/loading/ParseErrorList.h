@@ -24,8 +24,9 @@ public:
     // Enough of a line to see what it is; longer lines are cut.
     static constexpr std::size_t MaxKeptLineBytes = 1024;
     static constexpr std::size_t MaxKeptReasonBytes = 256;
-    // The text of all kept problems together; about 8,000 problems of the longest kept lines.
-    static constexpr std::size_t MaxKeptTextBytes = 8 * 1024 * 1024;
+    // The text of all kept problems together: MaxKept problems of ordinary lines fit, about 30,000 of the
+    // longest kept lines.
+    static constexpr std::size_t MaxKeptTextBytes = 32 * 1024 * 1024;
 
     // The new problem, or nullptr when it was only counted.
     const TParseError* AddError(std::string_view Reason, std::string_view Line);

@@ -27,7 +27,17 @@ TPartReader::TPartReader(TByteSource& source, const std::atomic<bool>& terminate
     std::string head(LogSniffLength, '\0');
     std::size_t got = 0;
     while (got < head.size()) {
-        const std::size_t step = source.Read(head.data() + got, head.size() - got);
+        std::size_t step = 0;
+        try {
+            step = source.Read(head.data() + got, head.size() - got);
+        } catch (const std::runtime_error& error) {
+            // Data that breaks before anything was read fails the part; a short damaged part keeps the whole
+            // lines it has, as a longer one does.
+            if (got == 0) {
+                throw;
+            }
+            FDamage = error.what();
+        }
         if (step == 0) {
             break;
         }
@@ -37,7 +47,8 @@ TPartReader::TPartReader(TByteSource& source, const std::atomic<bool>& terminate
     const TLogTextSniff sniff = SniffLogText(head);
     switch (sniff.Encoding) {
     case TLogTextEncoding::Bytes:
-        FPending = std::move(head);
+        FPending = head.substr(sniff.BomLength);
+        FSourceEnded = !FDamage.empty();
         break;
     case TLogTextEncoding::Utf16LE:
     case TLogTextEncoding::Utf16BE:

@@ -23,10 +23,12 @@ struct TLogTextSniff {
 };
 
 // How many bytes of a part decide its encoding.
-inline constexpr std::size_t LogSniffLength = 30;
+inline constexpr std::size_t LogSniffLength = 512;
 
-// Decides the encoding of a log from its first bytes: a UTF-16 byte-order mark, or else zero bytes, whose
-// position (high or low byte of each character) tells the byte order. Bytes without a zero are 8-bit text.
+// Decides the encoding of a log from its first bytes. A UTF-16 byte-order mark decides at once; a UTF-8 one
+// is 8-bit text whose mark is dropped. Without a mark the text is UTF-16 only on clear evidence: nearly every
+// character has a zero byte on the same side (ASCII in UTF-16), which side telling the byte order. A few
+// zero bytes in 8-bit text leave it 8-bit; many zeros that make no UTF-16 text are no text.
 TLogTextSniff SniffLogText(std::string_view head);
 
 // Turns UTF-16 into UTF-8. A lone surrogate or an odd last byte becomes U+FFFD.

@@ -5,17 +5,6 @@
 namespace qfo {
 namespace {
 
-int CompareHostNames(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        const auto x = static_cast<unsigned char>(UpperAscii(a[i]));
-        const auto y = static_cast<unsigned char>(UpperAscii(b[i]));
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // FNV-1a over the bytes with ASCII letters folded.
 std::size_t HashHostName(std::string_view name) {
     std::uint64_t hash = 14695981039346656037ull;
@@ -33,7 +22,7 @@ int TDomainKeyTraits::CompareKeys(const Key& a, const Key& b) {
         return CompareIPs(a.Address, b.Address);
     if (a.HasAddress != b.HasAddress)
         return a.HasAddress ? -1 : 1;
-    return CompareHostNames(a.HostName, b.HostName);
+    return CompareTextAscii(a.HostName, b.HostName);
 }
 
 std::size_t TDomainKeyTraits::Hash(const Key& key) {

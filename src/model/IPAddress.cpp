@@ -10,20 +10,6 @@ namespace {
 
 constexpr std::size_t MaxIPv6TextLength = 100;
 
-// A group between two colons: hexadecimal, low 16 bits; anything else (the empty text too) is 0.
-std::uint16_t ReadHexGroup(std::string_view text) {
-    std::uint32_t value = 0;
-    if (text.empty())
-        return 0;
-    for (char c : text) {
-        const int digit = HexDigitValue(c);
-        if (digit < 0)
-            return 0;
-        value = ((value << 4) | static_cast<std::uint32_t>(digit)) & 0xFFFF;
-    }
-    return static_cast<std::uint16_t>(value);
-}
-
 // Cuts text at the separator; the callback gets each part with its position and returns false to stop.
 template <typename Callback>
 void ForEachPart(std::string_view text, char separator, Callback&& callback) {
@@ -38,6 +24,37 @@ void ForEachPart(std::string_view text, char separator, Callback&& callback) {
 
 int CountParts(std::string_view text, char separator) {
     return text.empty() ? 0 : static_cast<int>(std::count(text.begin(), text.end(), separator)) + 1;
+}
+
+constexpr std::size_t MaxHexGroupDigits = 4;
+constexpr unsigned MaxOctet = 255;
+
+// A group between two colons: up to four hexadecimal digits, the empty group reading as 0. False for
+// anything else: a wider number would wrap onto another address.
+bool ReadHexGroup(std::string_view text, std::uint16_t& group) {
+    if (text.size() > MaxHexGroupDigits)
+        return false;
+    unsigned value = 0;
+    for (char c : text) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0)
+            return false;
+        value = (value << 4) | static_cast<unsigned>(digit);
+    }
+    group = static_cast<std::uint16_t>(value);
+    return true;
+}
+
+// Fills groups from `highest` downward with the parts of text; false when a part is no group.
+bool ReadHexGroups(std::string_view text, int highest, TIPAddress& address) {
+    bool ok = true;
+    ForEachPart(text, ':', [&](int index, std::string_view part) {
+        std::uint16_t group = 0;
+        ok = ReadHexGroup(part, group);
+        address.SetGroup(highest - index, group);
+        return ok;
+    });
+    return ok;
 }
 
 // A mask part: "*" matches anything, otherwise a number in the base up to the limit; false for other text.
@@ -129,14 +146,19 @@ std::string IPToStr(const TIPAddress& address) {
 bool StrToIPv4(std::string_view text, TIPAddress& address) {
     address = {};
     int index = 3;
-    std::uint8_t value = 0;
+    unsigned value = 0;
     for (char c : text) {
         if (index < 0)
             break;
         if (c >= '0' && c <= '9') {
-            value = static_cast<std::uint8_t>(value * 10 + (c - '0'));
+            value = value * 10 + static_cast<unsigned>(c - '0');
+            if (value > MaxOctet) {
+                // 256.1.1.1 is no address; wrapping would make it another one.
+                address = {};
+                return false;
+            }
         } else if (c == '.') {
-            address.Bytes[index--] = value;
+            address.Bytes[index--] = static_cast<std::uint8_t>(value);
             value = 0;
         } else {
             break;
@@ -146,7 +168,7 @@ bool StrToIPv4(std::string_view text, TIPAddress& address) {
         address = {};
         return false;
     }
-    address.Bytes[0] = value;
+    address.Bytes[0] = static_cast<std::uint8_t>(value);
     address.SetGroup(2, 0xFFFF);
     return true;
 }
@@ -155,36 +177,28 @@ bool StrToIPv6(std::string_view text, TIPAddress& address) {
     address = {};
     if (text.size() > MaxIPv6TextLength)
         return false;
+    // A zone index ("%eth0") names the interface the address was seen on, not another host.
+    text = text.substr(0, text.find('%'));
     const std::size_t gap = text.find("::");
+    bool ok = true;
     if (gap == std::string_view::npos) {
         if (text.ends_with(':') || CountParts(text, ':') != 8)
             return false;
-        ForEachPart(text, ':', [&](int index, std::string_view part) {
-            address.SetGroup(7 - index, ReadHexGroup(part));
-            return true;
-        });
-        return true;
-    }
-    if (text.find('.') != std::string_view::npos)
+        ok = ReadHexGroups(text, 7, address);
+    } else if (text.find('.') != std::string_view::npos) {
         return StrToIPv4(text.substr(text.rfind(':') + 1), address);
-    const std::string_view head = text.substr(0, gap);
-    const std::string_view tail = text.substr(gap + 2);
-    const int tailGroups = CountParts(tail, ':');
-    if (CountParts(head, ':') + tailGroups > 8)
-        return false;
-    if (!head.empty()) {
-        ForEachPart(head, ':', [&](int index, std::string_view part) {
-            address.SetGroup(7 - index, ReadHexGroup(part));
-            return true;
-        });
+    } else {
+        const std::string_view head = text.substr(0, gap);
+        const std::string_view tail = text.substr(gap + 2);
+        const int tailGroups = CountParts(tail, ':');
+        if (CountParts(head, ':') + tailGroups > 8)
+            return false;
+        ok = (head.empty() || ReadHexGroups(head, 7, address)) &&
+             (tail.empty() || ReadHexGroups(tail, tailGroups - 1, address));
     }
-    if (!tail.empty()) {
-        ForEachPart(tail, ':', [&](int index, std::string_view part) {
-            address.SetGroup(tailGroups - 1 - index, ReadHexGroup(part));
-            return true;
-        });
-    }
-    return true;
+    if (!ok)
+        address = {};
+    return ok;
 }
 
 bool StrToIP(std::string_view text, TIPAddress& address) {

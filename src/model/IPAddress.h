@@ -36,7 +36,9 @@ std::string IPv4ToStr(const TIPAddress& address);
 std::string IPv6ToStr(const TIPAddress& address);
 std::string IPToStr(const TIPAddress& address);
 
-// Each reader zeroes the address first and tells whether the text is an address.
+// Each reader zeroes the address first and tells whether the text is an address. An IPv4 octet over 255
+// and an IPv6 group that is not four hexadecimal digits at most make the text none; an IPv6 zone index
+// ("%eth0") is dropped.
 bool StrToIPv4(std::string_view text, TIPAddress& address);
 bool StrToIPv6(std::string_view text, TIPAddress& address);
 bool StrToIP(std::string_view text, TIPAddress& address);

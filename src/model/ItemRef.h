@@ -87,6 +87,9 @@ public:
     }
 
     T* Get() const { return THandleTable<T>::ItemOf(handle_); }
+    // The handle itself (0 for nullptr): a dense number that tables of per-item marks may be indexed by,
+    // which spares a test the item's memory.
+    std::uint32_t Handle() const { return handle_; }
     operator T*() const { return Get(); }
     T* operator->() const { return Get(); }
 

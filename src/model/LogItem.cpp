@@ -3,6 +3,8 @@
 #include "model/QuarryModel.h"
 #include "model/Session.h"
 
+#include <algorithm>
+
 namespace qfo {
 
 TSessionItem* TLogItem::GetSession() const {
@@ -33,6 +35,27 @@ void TLogItem::SetTagPath(TCsUriStemItem* stem) const {
         CurrentModel->TagPaths[this] = stem;
     else
         CurrentModel->TagPaths.erase(this);
+}
+
+std::uint64_t TLogItem::GetLargeBytes() const {
+    if (!CurrentModel)
+        return Bytes;
+    const auto found = CurrentModel->LargeByteCounts.find(this);
+    return found == CurrentModel->LargeByteCounts.end() ? Bytes : found->second;
+}
+
+void TLogItem::SetLargeBytes(std::uint64_t bytes) {
+    if (!CurrentModel) {
+        Bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, LargeBytes));
+        return;
+    }
+    if (bytes < LargeBytes) {
+        CurrentModel->LargeByteCounts.erase(this);
+        Bytes = static_cast<std::uint32_t>(bytes);
+        return;
+    }
+    Bytes = LargeBytes;
+    CurrentModel->LargeByteCounts[this] = bytes;
 }
 
 } // namespace qfo

@@ -29,7 +29,7 @@ struct TLogItem {
     TItemRef<TUserItem> User;
     TItemRef<TCsUserAgentItem> CsUserAgent;
     TItemRef<TRefererItem> Referer; // the "[ Unknown ]" referrer when the line had none
-    std::uint32_t Bytes = 0;        // low 32 bits of the bytes sent
+    std::uint32_t Bytes = 0;        // bytes sent, or LargeBytes: see GetBytes
     std::int32_t TimeTaken = 0;     // milliseconds, 0 when not logged
     std::uint16_t Status = 0;
     std::uint8_t Sequence = 0; // reading-order number, wrapping from 255 to 0
@@ -42,9 +42,23 @@ struct TLogItem {
     TDateTime GetTimeInSession() const;
     // The address of the client of TimedSession.
     const TIPAddress& GetIP() const;
+    // Bytes sent. A count that needs more than 32 bits is kept by CurrentModel beside the hits, so that the
+    // hit stays small and downloads of 4 GiB and more are counted exactly.
+    std::uint64_t GetBytes() const { return Bytes == LargeBytes ? GetLargeBytes() : Bytes; }
+    void SetBytes(std::uint64_t bytes) {
+        if (bytes < LargeBytes && Bytes != LargeBytes)
+            Bytes = static_cast<std::uint32_t>(bytes);
+        else
+            SetLargeBytes(bytes);
+    }
+    static constexpr std::uint32_t LargeBytes = 0xFFFFFFFF;
     // Page-tag hits only: the stem of their "path=" value (nil for every other hit). Kept by CurrentModel.
     TCsUriStemItem* GetTagPath() const;
     void SetTagPath(TCsUriStemItem* stem) const;
+
+private:
+    std::uint64_t GetLargeBytes() const;
+    void SetLargeBytes(std::uint64_t bytes);
 };
 
 } // namespace qfo

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace qfo {
 
@@ -27,6 +28,17 @@ int KindRank(const TLogItem& hit) {
 int Sign(double difference) {
     return (difference > 0) - (difference < 0);
 }
+
+// A hit with what the list's order reads of it, so that a long list sorts without visiting its hits again.
+struct TSortKey {
+    TDateTime Time;
+    std::int8_t Kind;
+    std::uint8_t Sequence;
+    TLogItem* Hit;
+};
+
+// From this length on a list is sorted by its keys.
+constexpr int KeyedSortLength = 64;
 
 } // namespace
 
@@ -89,7 +101,29 @@ void TLogList::SetSorted(bool sorted) {
 }
 
 void TLogList::QuickSort(int low, int high) {
-    QuickSortRange(Data(), low, high, [this](const TLogItem& a, const TLogItem& b) { return Compare(a, b); });
+    TLogItem** const data = Data();
+    if (high - low + 1 < KeyedSortLength) {
+        QuickSortRange(data, low, high,
+                       [this](const TLogItem& a, const TLogItem& b) { return Compare(a, b); });
+        return;
+    }
+    // The keys compare as Compare compares their hits, so the sort moves them exactly as it would move the
+    // hits.
+    std::vector<TSortKey> keys;
+    keys.reserve(static_cast<std::size_t>(high - low + 1));
+    for (int i = low; i <= high; ++i)
+        keys.push_back(
+            {data[i]->Time, static_cast<std::int8_t>(KindRank(*data[i])), data[i]->Sequence, data[i]});
+    const bool byRealTime = byRealTime_;
+    QuickSortValues(keys.data(), 0, high - low, [byRealTime](const TSortKey& a, const TSortKey& b) {
+        if (a.Time != b.Time)
+            return Sign(a.Time - b.Time);
+        if (a.Kind != b.Kind || !byRealTime)
+            return a.Kind - b.Kind;
+        return (a.Sequence > b.Sequence) - (a.Sequence < b.Sequence);
+    });
+    for (int i = low; i <= high; ++i)
+        data[i] = keys[static_cast<std::size_t>(i - low)].Hit;
 }
 
 void TLogList::CopyFrom(const TLogList& source) {

@@ -83,6 +83,27 @@ std::string FormatFixed(double value, int precision, int decimals, std::string_v
     return text;
 }
 
+std::string FormatGrouped(double value) {
+    const TLocale& locale = Locale();
+    const std::string separator = locale.DecimalSeparator();
+    std::string text = FormatFixed(value, 18, 2, separator);
+    if (text.find('E') != std::string::npos || text.find('N') != std::string::npos)
+        return text;
+    const std::size_t point = text.find(separator);
+    std::string decimals = text.substr(point + separator.size());
+    while (!decimals.empty() && decimals.back() == '0')
+        decimals.pop_back();
+    const bool negative = text.front() == '-';
+    const std::string digits = text.substr(negative ? 1 : 0, point - (negative ? 1 : 0));
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += locale.ThousandSeparator();
+        grouped += digits[i];
+    }
+    return (negative ? "-" : "") + grouped + (decimals.empty() ? "" : separator + decimals);
+}
+
 std::string BytesToStr(std::int64_t bytes) {
     const std::string separator = Locale().DecimalSeparator();
     const auto count = static_cast<double>(bytes);

@@ -10,6 +10,10 @@ namespace qfo {
 // decimals; scientific notation when it has more than `precision` digits before the separator.
 std::string FormatFixed(double value, int precision, int decimals, std::string_view decimalSeparator);
 
+// The value with the locale's thousands separators and at most two decimals, trailing zeros left out: the
+// chart values' "#,##0.##".
+std::string FormatGrouped(double value);
+
 // Texts shown to the user; the decimal separator is the locale's.
 std::string BytesToStr(std::int64_t bytes);
 std::string MegabytesToStr(double megabytes);

@@ -72,9 +72,14 @@ int TPathList::Compare(const TPathItem& a, const TPathItem& b) const {
     return std::ranges::lexicographical_compare(b.Stems, a.Stems, std::less<>(), identity, identity) ? 1 : 0;
 }
 
+TPathItem* TPathList::Find(std::span<TCsUriStemItem* const> stems) const {
+    const auto found = index_.find(stems);
+    return found != index_.end() ? found->second : nullptr;
+}
+
 TPathItem* TPathList::FindOrAdd(std::span<TCsUriStemItem* const> stems) {
-    if (const auto found = index_.find(stems); found != index_.end())
-        return found->second;
+    if (TPathItem* found = Find(stems))
+        return found;
     auto path = std::make_unique<TPathItem>(stems);
     TPathItem* stored = path.get();
     Add(std::move(path));

@@ -38,6 +38,9 @@ public:
     int Compare(const TPathItem& a, const TPathItem& b) const override;
     // The path of the stem sequence, added when new. Paths enter the list only this way.
     TPathItem* FindOrAdd(std::span<TCsUriStemItem* const> stems);
+    // The path of the stem sequence, nil when it is new. Several threads may look up at once while nothing
+    // is added.
+    TPathItem* Find(std::span<TCsUriStemItem* const> stems) const;
     void Delete(int index);
     void Clear();
 

@@ -81,6 +81,17 @@ void TSessionItem::CalculateFigures() {
     GetBytes();
 }
 
+void TSessionItem::TakeFiguresOf(const TSessionItem& same) {
+    PageCount = same.PageCount;
+    FileCount = same.FileCount;
+    ImageCount = same.ImageCount;
+    StemCount = same.StemCount;
+    Speed = same.Speed;
+    Bytes = same.Bytes;
+    Path = same.Path;
+    GetDuration();
+}
+
 void TSessionItem::ComputeCounts() {
     // Each stem counts once, in the first class that applies: page, file, image, other.
     std::vector<const TCsUriStemItem*> stems;
@@ -130,7 +141,7 @@ int TSessionItem::GetStemCount() {
 std::uint64_t TSessionItem::GetBytes() {
     if (Bytes == 0)
         for (const TLogItem* hit : Hits)
-            Bytes += hit->Bytes;
+            Bytes += hit->GetBytes();
     return Bytes;
 }
 
@@ -139,7 +150,7 @@ float TSessionItem::GetSpeed() {
         std::uint64_t bytes = 0;
         std::int64_t millis = 0;
         for (const TLogItem* hit : Hits) {
-            bytes += hit->Bytes;
+            bytes += hit->GetBytes();
             millis += hit->TimeTaken;
         }
         Speed = millis > 0 ? static_cast<float>(static_cast<double>(bytes) / (millis / 1000.0) / 1024) : 0;

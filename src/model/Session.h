@@ -61,6 +61,10 @@ public:
     // sessions may run it on several threads (ParallelFor.h), with GetPathStems. GetPath then completes
     // Calculate.
     void CalculateFigures();
+    // CalculateFigures and the path for a session whose hits are those of `same`, in the same order (its list
+    // shares theirs): the figures are the same session's, taken over; only the duration, which depends on the
+    // session each hit has in the current set mode, is computed again.
+    void TakeFiguresOf(const TSessionItem& same);
 
     // Distinct page, file and image stems; computed with all counts when not yet known.
     int GetPageCount();

@@ -19,6 +19,8 @@ char32_t FoldCase(char32_t c);
 // Equality and order ignoring case, character by character.
 bool SameText(std::string_view a, std::string_view b);
 int CompareText(std::string_view a, std::string_view b);
+// Order ignoring the case of ASCII letters only, byte by byte (unsigned).
+int CompareTextAscii(std::string_view a, std::string_view b);
 // Whether part occurs in text, ignoring case; an empty part occurs in every text.
 bool ContainsText(std::string_view text, std::string_view part);
 

@@ -35,6 +35,15 @@ std::string DurationToStr(double days, bool clockForm) {
     return text + buffer;
 }
 
+std::string DateTimeToStr(TDateTime value) {
+    const TLocale& locale = Locale();
+    const std::string date = locale.FormatShortDate(value);
+    const std::int64_t millis = ToMillis(value);
+    if (millis % MSecsPerDay == 0)
+        return date;
+    return date + " " + locale.FormatLongTime(value);
+}
+
 std::string DayAndDateToStr(TDateTime date) {
     const TLocale& locale = Locale();
     return locale.ShortDayName(DayOfWeek(date)) + " " + locale.FormatShortDate(date);

@@ -21,6 +21,9 @@ std::string DurationToStr(double days, bool clockForm);
 // The locale's short day name, a blank and the locale's short date.
 std::string DayAndDateToStr(TDateTime date);
 
+// The locale's short date, a blank and its long time; the time is left out at exact midnight.
+std::string DateTimeToStr(TDateTime value);
+
 // The Monday on or before the date and the Sunday on or after it, both whole days.
 void GetWeekBounds(TDateTime date, TDateTime& first, TDateTime& last);
 

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QLocale>
+#include <QTime>
 #include <cctype>
 
 namespace qfo {
@@ -12,24 +13,73 @@ public:
     explicit TQtLocale(const QLocale& locale)
         : locale_(locale)
         , decimalSeparator_(locale.decimalPoint().toStdString())
+        , thousandSeparator_(locale.groupSeparator().toStdString())
         , shortDateFormat_(QString::fromStdString(
-              WithoutMonthNames(locale.dateFormat(QLocale::ShortFormat).toStdString()))) {}
+              WithoutMonthNames(locale.dateFormat(QLocale::ShortFormat).toStdString())))
+        , longTimeFormat_(WithoutTimeZone(locale.timeFormat(QLocale::LongFormat))) {}
 
     std::string DecimalSeparator() const override { return decimalSeparator_; }
+    std::string ThousandSeparator() const override { return thousandSeparator_; }
     std::string ShortDayName(int dayOfWeek) const override {
-        // Qt counts from Monday = 1 to Sunday = 7.
-        const int qtDay = dayOfWeek == 1 ? 7 : dayOfWeek - 1;
-        return locale_.dayName(qtDay, QLocale::ShortFormat).toStdString();
+        return locale_.dayName(QtDay(dayOfWeek), QLocale::ShortFormat).toStdString();
+    }
+    std::string LongDayName(int dayOfWeek) const override {
+        return locale_.dayName(QtDay(dayOfWeek), QLocale::LongFormat).toStdString();
+    }
+    std::string LongMonthName(int month) const override {
+        return locale_.monthName(month, QLocale::LongFormat).toStdString();
     }
     std::string FormatShortDate(TDateTime date) const override {
-        const DateParts parts = DecodeDate(date);
-        return locale_.toString(QDate(parts.year, parts.month, parts.day), shortDateFormat_).toStdString();
+        return locale_.toString(ToQDate(date), shortDateFormat_).toStdString();
+    }
+    std::string FormatLongDate(TDateTime date) const override {
+        return locale_.toString(ToQDate(date), QLocale::LongFormat).toStdString();
+    }
+    std::string FormatLongTime(TDateTime time) const override {
+        const TimeParts parts = DecodeTime(time);
+        return locale_.toString(QTime(parts.hour, parts.minute, parts.second), longTimeFormat_).toStdString();
+    }
+
+    bool TryParseShortDate(std::string_view text, TDateTime& date) const override {
+        QDate parsed = locale_.toDate(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                                      shortDateFormat_);
+        if (!parsed.isValid())
+            return false;
+        if (!shortDateFormat_.contains(QStringLiteral("yyyy"), Qt::CaseInsensitive))
+            parsed = parsed.addYears(TwoDigitYearShift(parsed.year()));
+        return TryEncodeDate(parsed.year(), parsed.month(), parsed.day(), date);
     }
 
 private:
+    // Qt counts from Monday = 1 to Sunday = 7.
+    static int QtDay(int dayOfWeek) { return dayOfWeek == 1 ? 7 : dayOfWeek - 1; }
+    static QDate ToQDate(TDateTime date) {
+        const DateParts parts = DecodeDate(date);
+        return QDate(parts.year, parts.month, parts.day);
+    }
+    // Times shown are local times of the log, so the zone Qt's long format adds ("t") says nothing.
+    static QString WithoutTimeZone(QString format) {
+        format.remove(QLatin1Char('t'));
+        return format.trimmed();
+    }
+
+    // Qt reads "yy" as a year of the 1900s; the year meant is the one with those last two digits that lies
+    // at most 50 years before the current one and less than 50 after it.
+    static int TwoDigitYearShift(int year) {
+        const int current = DecodeDate(Now()).year;
+        int shifted = current - current % 100 + year % 100;
+        if (shifted <= current - 50)
+            shifted += 100;
+        else if (shifted > current + 50)
+            shifted -= 100;
+        return shifted - year;
+    }
+
     QLocale locale_;
     std::string decimalSeparator_;
+    std::string thousandSeparator_;
     QString shortDateFormat_;
+    QString longTimeFormat_;
 };
 
 const TLocale& SystemLocale() {

@@ -1,5 +1,8 @@
 #include "reports/ParameterFrame.h"
 
+#include "model/HitStore.h"
+#include "model/ParallelFor.h"
+#include "model/QuarryModel.h"
 #include "model/Session.h"
 #include "model/SessionList.h"
 
@@ -24,8 +27,10 @@ void TParameterSubFrame::SaveTo(TParamList& list) {
 }
 
 void TParameterFrame::LoadParams(const TParamList& list) {
-    for (const auto& page : pages_)
+    for (const auto& page : pages_) {
         page->LoadFrom(list);
+        page->Opened = !page->IsDefault() || page->AlwaysOpen;
+    }
 }
 
 void TParameterFrame::SaveParams(TParamList& list) {
@@ -49,32 +54,81 @@ std::vector<TParameterSubFrame*> TParameterFrame::ActivePages() const {
 
 namespace {
 
-template <class Item, class Range, class Test>
-std::vector<Item*> Filter(const Range& source, const std::vector<TParameterSubFrame*>& pages, Test test) {
-    std::vector<Item*> passed;
-    passed.reserve(static_cast<std::size_t>(std::distance(source.begin(), source.end())));
-    for (Item* item : source)
+bool PassesSession(const std::vector<TParameterSubFrame*>& pages, TSessionItem& session) {
+    return std::all_of(pages.begin(), pages.end(),
+                       [&](TParameterSubFrame* page) { return page->TestSession(session); });
+}
+
+template <class Hits>
+std::vector<TLogItem*> FilterHitRange(const Hits& hits, std::size_t count,
+                                      const std::vector<TParameterSubFrame*>& pages) {
+    std::vector<TLogItem*> passed;
+    passed.reserve(count);
+    for (TLogItem* hit : hits)
         if (std::all_of(pages.begin(), pages.end(),
-                        [&](TParameterSubFrame* page) { return test(*page, *item); }))
-            passed.push_back(item);
+                        [&](TParameterSubFrame* page) { return page->TestHit(*hit); }))
+            passed.push_back(hit);
     return passed;
+}
+
+// A session is tested by one thread only, and a page's session test reads what CacheSettings prepared and the
+// model and writes at most the session's own cached figures (robot verdicts are all decided once a load
+// ends), so parts of a long list run side by side; the passed sessions keep the list's order. (The hits of
+// one session may lie in different parts, so hits are tested on one thread.)
+template <class At>
+std::vector<TSessionItem*> FilterSessionRange(std::size_t count, At at,
+                                              const std::vector<TParameterSubFrame*>& pages) {
+    std::vector<TSessionItem*> all;
+    all.reserve(count);
+    if (pages.empty()) {
+        for (std::size_t i = 0; i < count; ++i)
+            all.push_back(at(i));
+        return all;
+    }
+    constexpr std::size_t PartSize = 16384;
+    std::vector<std::vector<TSessionItem*>> passed((count + PartSize - 1) / PartSize);
+    ParallelFor(
+        passed.size(),
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t part = begin; part < end; ++part)
+                for (std::size_t i = part * PartSize; i < std::min(count, (part + 1) * PartSize); ++i)
+                    if (TSessionItem* session = at(i); PassesSession(pages, *session))
+                        passed[part].push_back(session);
+        },
+        1);
+    for (const auto& part : passed)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 } // namespace
 
 std::vector<TSessionItem*> TParameterFrame::FilterSessions(const TSessionList& source) {
-    return Filter<TSessionItem>(
-        source, ActivePages(), [](TParameterSubFrame& page, TSessionItem& s) { return page.TestSession(s); });
+    return FilterSessionRange(
+        static_cast<std::size_t>(source.Count()), [&](std::size_t i) { return *(source.begin() + i); },
+        ActivePages());
 }
 
 std::vector<TSessionItem*> TParameterFrame::FilterSessions(const std::vector<TSessionItem*>& source) {
-    return Filter<TSessionItem>(
-        source, ActivePages(), [](TParameterSubFrame& page, TSessionItem& s) { return page.TestSession(s); });
+    return FilterSessionRange(
+        source.size(), [&](std::size_t i) { return source[i]; }, ActivePages());
 }
 
 std::vector<TLogItem*> TParameterFrame::FilterHits(const std::vector<TLogItem*>& source) {
-    return Filter<TLogItem>(source, ActivePages(),
-                            [](TParameterSubFrame& page, TLogItem& hit) { return page.TestHit(hit); });
+    return FilterHitRange(source, source.size(), ActivePages());
+}
+
+std::vector<TSessionItem*> TParameterFrame::FilterModelSessions() {
+    if (!CurrentModel || !CurrentModel->Sessions)
+        return {};
+    return FilterSessions(*CurrentModel->Sessions);
+}
+
+std::vector<TLogItem*> TParameterFrame::FilterModelHits() {
+    if (!CurrentModel || !CurrentModel->Hits)
+        return {};
+    return FilterHitRange(*CurrentModel->Hits, static_cast<std::size_t>(CurrentModel->Hits->Count()),
+                          ActivePages());
 }
 
 } // namespace qfo

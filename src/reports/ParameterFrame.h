@@ -18,7 +18,7 @@ public:
     void AddPage(std::unique_ptr<TParameterSubFrame> page) { pages_.push_back(std::move(page)); }
     const std::vector<std::unique_ptr<TParameterSubFrame>>& Pages() const { return pages_; }
 
-    // Every page reads the list.
+    // Every page reads the list, and is opened when it restricts something or is always open.
     void LoadParams(const TParamList& list);
     // Every page writes its keys into the list.
     void SaveParams(TParamList& list);
@@ -30,10 +30,13 @@ public:
     std::vector<TSessionItem*> FilterSessions(const TSessionList& source);
     std::vector<TSessionItem*> FilterSessions(const std::vector<TSessionItem*>& source);
     std::vector<TLogItem*> FilterHits(const std::vector<TLogItem*>& source);
-
-private:
+    // The same over the current model's current session set, and over all its hits; empty without a model.
+    std::vector<TSessionItem*> FilterModelSessions();
+    std::vector<TLogItem*> FilterModelHits();
+    // The pages that filter: those that cannot be skipped, in their order.
     std::vector<TParameterSubFrame*> ActivePages() const;
 
+private:
     std::vector<std::unique_ptr<TParameterSubFrame>> pages_;
 };
 

@@ -37,6 +37,7 @@ public:
 
     bool Locked = false;     // the page's lock button
     bool AlwaysOpen = false; // opened on every load even when it restricts nothing
+    bool Opened = false;     // shown open: set by each load of the frame
 };
 
 } // namespace qfo

@@ -28,6 +28,10 @@ std::vector<int> SortedRowOrder(const TReportRows& rows, int column, int directi
     return order;
 }
 
+std::string TReportRows::ClipboardText(int maxLines) const {
+    return RowsText(*this, maxLines);
+}
+
 int FindRow(const TReportRows& rows, std::string_view text, int selected, bool advance, bool backward) {
     const int count = rows.RowCount();
     if (text.empty() || count <= 0)

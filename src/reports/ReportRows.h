@@ -37,6 +37,10 @@ public:
     // Adds the keys that restrict a report to what the row shows ("Filter by Selected"); the default adds
     // nothing.
     virtual void AddSelectionFilter(int row, TParamList& params) const { (void)row, (void)params; }
+    // The text of the list's status bar; empty when the report shows none.
+    virtual std::string StatusText() const { return {}; }
+    // What "Copy All" puts on the clipboard: at most maxLines rows; the default is RowsText.
+    virtual std::string ClipboardText(int maxLines) const;
 };
 
 // The row order that sorts the rows by a column: direction 1 ascending, -1 descending. Rows that tie keep

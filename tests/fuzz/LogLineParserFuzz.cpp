@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the log line parser as lines of either format, directives included. Each line is
 // copied into a buffer of its exact size so that any read past the line's end is caught.
+#include "loading/DateRange.h"
 #include "loading/FixedDateTimeStandIn.h"
 #include "loading/LogLineParser.h"
 #include "model/IPAddress.h"
@@ -31,8 +32,14 @@ void FeedLine(qfo::TLogLineParser& parser, std::string_view line) {
                                          : parser.ParseLine(line);
     if (result == qfo::TParseResult::Failed)
         Check(!parser.FailReason().empty());
-    if (result == qfo::TParseResult::Parsed && parser.LogData.ClientIsIP)
-        Check(parser.LogData.ClientHost.empty());
+    if (result != qfo::TParseResult::Parsed || line.starts_with('#'))
+        return;
+    const qfo::TLogDataRec& record = parser.LogData;
+    if (record.ClientIsIP)
+        Check(record.ClientHost.empty());
+    // A parsed line is a hit the model can hold: no negative size, a time in the years 100 to 9999.
+    Check(record.BytesSent >= 0);
+    Check(record.Time >= qfo::MinDateTime() - 1e-6 && record.Time <= qfo::MaxDateTime() + 1e-6);
 }
 
 } // namespace

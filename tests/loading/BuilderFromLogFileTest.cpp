@@ -276,6 +276,24 @@ TEST_F(BuilderTest, ProcessLineRoutesDirectivesProblemsAndOwnSites) {
     EXPECT_EQ(problems_.ParseProblems.GetItem(0).Line, cases[8].line);
 }
 
+TEST_F(BuilderTest, ByteCountsOfEverySizeReachTheModelWhole) {
+    TBuilderFromLogFile& builder = Builder();
+    const std::int64_t sizes[] = {0, 2'147'483'648, 4'294'967'295, 5'368'709'120, 1'099'511'627'777};
+    std::int64_t millis = 0;
+    for (const std::int64_t size : sizes) {
+        TLogDataRec record = Record("10.0.0.1", millis += Second);
+        record.BytesSent = size;
+        builder.AddParsedHit(record);
+    }
+    TQuarryModel& model = Finished();
+    std::vector<std::int64_t> hitBytes;
+    for (const TLogItem* hit : *model.Hits)
+        hitBytes.push_back(static_cast<std::int64_t>(hit->GetBytes()));
+    EXPECT_EQ(hitBytes, std::vector<std::int64_t>(std::begin(sizes), std::end(sizes)));
+    ASSERT_EQ(model.TimedSessions->Count(), 1);
+    EXPECT_EQ(model.TimedSessions->GetItem(0)->GetBytes(), 1'111'322'787'840u);
+}
+
 TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
     TBuilderFromLogFile& builder = Builder();
     // Client A: a visit, then another exactly 30 minutes after its last hit.
@@ -307,6 +325,46 @@ TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
             EXPECT_EQ(hit->ClientSession, session);
     }
     EXPECT_EQ(clientSizes, (std::multiset<int>{2, 3}));
+}
+
+TEST_F(BuilderTest, ClientSessionsHaveTheFiguresTheirHitsGive) {
+    TBuilderFromLogFile& builder = Builder();
+    // One visit of pages, files and images, two of them in the same second, with times taken; a visit of one
+    // hit; and a client of two visits, whose client session is not one visit.
+    const struct {
+        const char* client;
+        std::int64_t millis;
+        const char* stem;
+        std::int32_t timeTaken;
+    } lines[] = {{"10.0.0.1", 0, "/a.html", 300},          {"10.0.0.1", 0, "/logo.gif", 20},
+                 {"10.0.0.1", 5 * Second, "/b.html", 0},   {"10.0.0.1", 9 * Minute, "/setup.zip", 4000},
+                 {"10.0.0.1", 10 * Minute, "/a.html", 10}, {"10.0.0.2", 0, "/a.html", 0},
+                 {"10.0.0.3", 0, "/b.html", 50},           {"10.0.0.3", 2 * 60 * Minute, "/a.html", 70}};
+    for (const auto& line : lines) {
+        TLogDataRec record = Record(line.client, line.millis, line.stem);
+        record.TimeTaken = line.timeTaken;
+        record.BytesSent = 1000 + line.timeTaken;
+        builder.AddParsedHit(record);
+    }
+    TQuarryModel& model = Finished();
+    ASSERT_EQ(model.ClientSessions->Count(), 3);
+    for (TSessionItem* session : *model.ClientSessions) {
+        TSessionItem computed;
+        computed.StartTime = session->StartTime;
+        computed.Hits.ShareWith(session->Hits);
+        computed.CalculateFigures();
+        computed.GetPath();
+        const std::string client = IPToStr(session->Client->Address);
+        EXPECT_EQ(session->GetPageCount(), computed.GetPageCount()) << client;
+        EXPECT_EQ(session->GetFileCount(), computed.GetFileCount()) << client;
+        EXPECT_EQ(session->GetImageCount(), computed.GetImageCount()) << client;
+        EXPECT_EQ(session->GetStemCount(), computed.GetStemCount()) << client;
+        EXPECT_EQ(session->GetBytes(), computed.GetBytes()) << client;
+        EXPECT_EQ(session->GetSpeed(), computed.GetSpeed()) << client;
+        EXPECT_EQ(session->GetDuration(), computed.GetDuration()) << client;
+        EXPECT_EQ(session->Path.Get(), computed.Path.Get()) << client;
+        EXPECT_NE(session->Path.Get(), nullptr) << client;
+    }
 }
 
 TEST_F(BuilderTest, RobotVerdictsAreSettledAfterTheLoad) {
@@ -357,7 +415,7 @@ TEST_F(BuilderTest, TheRealCombinedLogMatchesIndependentCounts) {
         TQuarryModel& model = Finished();
         std::uint64_t bytes = 0;
         for (const TLogItem* hit : *model.Hits)
-            bytes += hit->Bytes;
+            bytes += hit->GetBytes();
         // Dropping the zero-byte lines loses hits and perhaps clients, never bytes.
         EXPECT_EQ(bytes, 2'747'282'740u);
         if (!removeZero) {

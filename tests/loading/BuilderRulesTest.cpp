@@ -2,7 +2,6 @@
 // format of a log's first line.
 
 #include "loading/BuilderFilters.h"
-#include "loading/LogFormatDetection.h"
 #include "loading/LogLineParser.h"
 #include "loading/OwnHosts.h"
 #include "loading/PageTag.h"
@@ -223,29 +222,6 @@ TEST(OwnHosts, KeepsLinesOfTheOwnSite) {
     EXPECT_FALSE(own.BelongsToSite("Example.com", "1.2.3.4 - -"));
     EXPECT_FALSE(own.BelongsToSite("other.org", "1.2.3.4 - - example.org"));
     EXPECT_TRUE(TOwnHosts({"", " "}).Empty());
-}
-
-TEST(LogFormatDetection, FromTheFirstLine) {
-    struct Case {
-        const char* line;
-        std::uint8_t format;
-    };
-    const Case cases[] = {
-        {"#Software: x", TLogLineParser::FormatW3C},
-        {"1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] \"GET / HTTP/1.0\" 200 2326",
-         TLogLineParser::FormatApache},
-        {"1.2.3.4 - - [10/Oct/2000:13:55:36 +000] \"GET / HTTP/1.0\" 200 2326", TLogLineParser::FormatApache},
-        {"host 1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] \"GET / HTTP/1.0\" 200 2326",
-         TLogLineParser::FormatApache},
-        {"1.2.3.4 - - [10/Oct/2000:13:55:36 -0700", TLogLineParser::FormatUnknown},
-        {"1.2.3.4 - - 10/Oct/2000:13:55:36 -0700] x", TLogLineParser::FormatUnknown},
-        // Behind a virtual host only the 27-character bracket counts.
-        {"h 1.2.3.4 - - [10/Oct/2000:13:55:36 +000] x", TLogLineParser::FormatUnknown},
-        {"", TLogLineParser::FormatUnknown},
-        {"2009-05-31 10:00:00 1.2.3.4 GET /", TLogLineParser::FormatUnknown},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(DetectLogFormat(c.line), c.format) << c.line;
 }
 
 } // namespace

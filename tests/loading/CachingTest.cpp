@@ -213,6 +213,8 @@ TEST(ParserFingerprint, ChangesWithEverySettingThatShapesRecords) {
     }
     EXPECT_EQ(fingerprints.size(), variants.size());
     EXPECT_EQ(ParserFingerprint(variants[5]), ParserFingerprint(variants[5]));
+    // Caches written before byte counts were kept whole and W3C "-" numbers read are not replayed.
+    EXPECT_NE(ParserFingerprint(variants[5]), "4c97842fc8b7006a");
 }
 
 TEST_F(CachingTest, CachedLogsAreListedByWildcard) {

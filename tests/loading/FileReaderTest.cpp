@@ -1,5 +1,6 @@
 #include "loading/FileReader.h"
 
+#include "loading/Utf16Decoder.h"
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
 #include "support/SpecialFiles.h"
@@ -417,8 +418,11 @@ TEST_F(FileReaderTest, TheRingEndsWhenNothingIsLeftToRead) {
 }
 
 TEST_F(FileReaderTest, TerminateStopsTheReaderAndAWaitingLoader) {
-    // A first line, then a huge hole of zero bytes: one endless line that takes long to pass over.
-    const std::string path = Write("hole.log", "a first line that is long enough to read\n");
+    // A first line longer than the bytes that decide the encoding, then a huge hole of zero bytes: one
+    // endless line that takes long to pass over.
+    const std::string firstLine =
+        "a first line that is long enough to read" + std::string(LogSniffLength, '.') + "\n";
+    const std::string path = Write("hole.log", firstLine);
     std::filesystem::resize_file(path, std::uintmax_t{64} << 30);
     TFileReader reader({{path, ""}}, FTemp);
     std::vector<std::string> blocks;
@@ -434,7 +438,7 @@ TEST_F(FileReaderTest, TerminateStopsTheReaderAndAWaitingLoader) {
     }
     reader.Terminate();
     loader.join();
-    EXPECT_THAT(blocks, ElementsAre("a first line that is long enough to read\n"));
+    EXPECT_THAT(blocks, ElementsAre(firstLine));
     EXPECT_EQ(reader.GetErrors(), "");
 }
 

@@ -325,7 +325,11 @@ TEST(Loader, FormatTooLongLinesAndPartialFiles) {
     };
     const Case cases[] = {
         {"a comment of another format first", "% some header\n" + apache, 10, {}, true},
-        {"two unknown lines: the file is passed over", "junk\nmore junk\n" + apache, 0, {}, false},
+        {"two unknown lines: the file is passed over, and said so",
+         "junk\nmore junk\n" + apache,
+         0,
+         {"Log file format not recognised, nothing read from "},
+         false},
         {"a line longer than the buffer is a problem",
          apache + longLine + "\n" + apache,
          20,

@@ -47,7 +47,7 @@ inline std::vector<std::string> DumpModel(const TQuarryModel& model) {
             "hit|" + ExactTime(hit->Time) + "|" + std::to_string(hit->Sequence) + "|" +
             TextOf(hit->Stem.Get()) + "|" + TextOf(hit->Query.Get()) + "|" + TextOf(hit->User.Get()) + "|" +
             TextOf(hit->CsUserAgent.Get()) + "|" + TextOf(hit->Referer.Get()) + "|" +
-            TextOf(hit->GetTagPath()) + "|" + std::to_string(hit->Status) + "|" + std::to_string(hit->Bytes) +
+            TextOf(hit->GetTagPath()) + "|" + std::to_string(hit->Status) + "|" + std::to_string(hit->GetBytes()) +
             "|" + std::to_string(hit->TimeTaken) + "|" + std::to_string(hit->Method) + "|" +
             std::to_string(position[hit->TimedSession]) + "|" + std::to_string(position[hit->ClientSession]));
     }

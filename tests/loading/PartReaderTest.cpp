@@ -87,6 +87,13 @@ TEST(PartReaderTest, CutsThePartIntoBlocksOfWholeLines) {
         {"long line ending with the part's last break",
          "a\n" + x40 + "\r\n",
          {{"a\n"}, {x40.substr(0, 16), true}}},
+        {"UTF-8 mark dropped",
+         "\xef\xbb\xbf"
+         "1.2.3.4 a\nb\n",
+         {{"1.2.3.4 a\nb\n"}}},
+        {"a zero byte leaves 8-bit text as it is",
+         std::string("aaaa\nb\0bb\ncccc\n", 15),
+         {{std::string("aaaa\nb\0bb\ncccc\n", 15)}}},
         {"UTF-16 part",
          test::Utf16("aaaa\nbbbb\n\xc3\xa9\xc3\xa9\n", false, true),
          {{"aaaa\nbbbb\n\xc3\xa9\xc3\xa9\n"}}},
@@ -126,8 +133,8 @@ TEST(PartReaderTest, DataThatBreaksEndsThePartAfterItsLastWholeLine) {
                 << test.Name << ", source in pieces of " << chunk;
         }
     }
-    // Before the encoding is known nothing was read: the part fails.
-    EXPECT_THROW(Blocks<TBreakingSource>("short", 4096), std::runtime_error);
+    // Data that breaks before anything was read fails the part.
+    EXPECT_THROW(Blocks<TBreakingSource>("", 4096), std::runtime_error);
 }
 
 TEST(PartReaderTest, PartsThatAreNotLogsFail) {

@@ -66,7 +66,8 @@ TEST(RealLogsParse, EveryLineParsesOrGivesAReason) {
         {"logfile_shop_access_log.0", 1000, {}},
         {"logfile_w3c.0", 1, {}},
         {"logfile_w3c.1", 0, {7}},
-        {"logfile_w3c.3", 3, {}},
+        // Its columns are "date-local" and "time-local", which name no known column: its lines have no date.
+        {"logfile_w3c.3", 0, {8, 9, 10}},
         {"logfile_w3c.4", 2, {3}},
         {"logfile_w3c.5", 1, {}},
         {"logfile_w3c.6", 1, {}},

@@ -206,7 +206,7 @@ std::vector<std::string> ModelSummary() {
         const TLogItem& hit = *model.Hits->GetItem(i);
         lines.push_back(std::to_string(hit.Time) + " " + IPToStr(hit.GetIP()) + " " +
                         std::string(hit.Stem->Text) + " " + std::to_string(hit.Status) + " " +
-                        std::to_string(hit.Bytes));
+                        std::to_string(hit.GetBytes()));
     }
     lines.push_back("sessions " + std::to_string(model.TimedSessions->Count()) + " " +
                     std::to_string(model.ClientSessions->Count()));

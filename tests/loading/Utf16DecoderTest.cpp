@@ -43,6 +43,13 @@ TEST(LogTextSniffTest, TellsEncodingFromTheFirstBytes) {
         {"binary", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10"s, TLogTextEncoding::NotText, 0},
         {"zeros at both positions", "ab\0\0cd\0\0"s, TLogTextEncoding::NotText, 0},
         {"control characters as UTF-16", "\x01\0\x02\0\x03\0"s, TLogTextEncoding::NotText, 0},
+        // A stray zero byte in an ASCII log is no sign of UTF-16, wherever it stands.
+        {"one zero in 8-bit text", "1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] \"GET /\0 HTTP/1.0\" 200 1\n"s,
+         TLogTextEncoding::Bytes, 0},
+        {"one zero first", "\0" + line, TLogTextEncoding::Bytes, 0},
+        {"a few zeros in a long 8-bit head", line + "\0\0"s + line + "\0"s + line + line + line,
+         TLogTextEncoding::Bytes, 0},
+        {"UTF-8 mark", "\xef\xbb\xbf" + line, TLogTextEncoding::Bytes, 3},
     };
     for (const TCase& test : cases) {
         const TLogTextSniff sniff = SniffLogText(test.Head);

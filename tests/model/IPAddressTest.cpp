@@ -44,7 +44,11 @@ TEST(IPAddress, ReadsAndWritesAddresses) {
         {"1.2.3.4", true, "1.2.3.4"},
         {"0.0.0.0", true, "0.0.0.0"},
         {"255.100.90.7", true, "255.100.90.7"}, // octets of every width, inner zeros kept
-        {"256.1.1.1", true, "0.1.1.1"},
+        // A number that does not fit its octet or group is no address: wrapped, it would be another one.
+        {"256.1.1.1", false, ""},
+        {"1.2.3.300", false, ""},
+        {"1.2.3.1000", false, ""},
+        {"001.002.003.004", true, "1.2.3.4"},
         {"1.2.3.4abc", true, "1.2.3.4"},
         {"10.0.0.1:80", true, "10.0.0.1"},
         {"1..2.3", true, "1.0.2.3"},
@@ -63,13 +67,21 @@ TEST(IPAddress, ReadsAndWritesAddresses) {
         {"::ffff:1.2.3.4", true, "1.2.3.4"},
         {"::1.2.3.4", true, "1.2.3.4"},
         {"2001:DB8::12:0:0:1", true, "2001:db8::12:0:0:1"},
-        {"fe80::1%eth0", true, "fe80::"},
+        // The zone index names an interface: the address itself is kept whole.
+        {"fe80::1%eth0", true, "fe80::1"},
+        {"fe80::2%11", true, "fe80::2"},
+        {"fe80:0:0:0:0:0:0:3%11", true, "fe80::3"},
+        {"::ffff:1.2.3.4%1", true, "1.2.3.4"},
+        {"fe80::x1", false, ""},
+        {"fe80::1:g", false, ""},
         {"1:0:0:2:0:0:0:3", true, "1::2:0:0:0:3"},
         {"1:2:3:4:5:6:7:0", true, "1:2:3:4:5:6:7::"},
         {"1:0:1:0:0:0:0:0", true, "1::1:0:0:0:0:0"},
         {"2001:db8:0:0:0:0:0:1", true, "2001:db8::1"},
         {"12345::", false, ""},
-        {"1:12345::", true, "1:2345::"},
+        {"1:12345::", false, ""},
+        {"::1:10000", false, ""},
+        {"1:2:3:4:5:6:7:10008", false, ""},
         {tooLong.c_str(), false, ""},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "model/CsUriStem.h"
 #include "model/HitStore.h"
+#include "model/ListAlgorithms.h"
 #include "platform/Errors.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,25 @@ TEST_F(LogListTest, RealTimeOrderBreaksTiesByTheWrappingSequence) {
 
     TLogList byTime;
     EXPECT_EQ(byTime.Compare(*made[255], *made[254]), 0) << "the plain order ignores the sequence";
+}
+
+TEST_F(LogListTest, LongListsSortAsTheHitByHitQuicksortLeavesTies) {
+    // Few distinct times, kinds and sequences: most hits tie with others in one order or both.
+    TCsUriStemItem* const kinds[] = {page, file, image, other, both, nullptr};
+    for (const int length : {63, 64, 65, 1000}) {
+        for (const bool byRealTime : {false, true}) {
+            TLogListByRealTime realTimeList;
+            TLogList timeList;
+            TLogList& list = byRealTime ? realTimeList : timeList;
+            for (int i = 0; i < length; ++i)
+                list.Add(Hit(1.0 + (i * 7919 % 13) / 4.0, kinds[i * 31 % 6], i * 17 % 5));
+            std::vector<TLogItem*> expected = Items(list);
+            QuickSortRange(expected.data(), 0, length - 1,
+                           [&](const TLogItem& a, const TLogItem& b) { return list.Compare(a, b); });
+            list.SetSorted(true);
+            EXPECT_EQ(Items(list), expected) << length << (byRealTime ? " by real time" : " by time");
+        }
+    }
 }
 
 TEST_F(LogListTest, SortedInsertAndCopyRange) {

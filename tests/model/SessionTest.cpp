@@ -55,9 +55,16 @@ TEST_F(SessionTest, BytesAndSpeed) {
         {{{0, "/a.htm", 4'000'000'000u, 0}, {1, "/b.htm", 4'000'000'000u, 0}}, // sums past 32 bits
          8'000'000'000ull,
          0},
+        // Hits of 4 GiB and more: every count kept exactly, the one just below the large ones too.
+        {{{0, "/a.zip", 1ull << 40, 0}, {1, "/b.zip", 0xFFFF'FFFFull, 0}, {2, "/c.zip", 0xFFFF'FFFEull, 0}},
+         (1ull << 40) + 0xFFFF'FFFFull + 0xFFFF'FFFEull,
+         0},
     };
     for (const auto& c : cases) {
         TSessionItem* session = Session(c.hits);
+        auto spec = c.hits.begin();
+        for (const TLogItem* hit : session->Hits)
+            EXPECT_EQ(hit->GetBytes(), (spec++)->bytes);
         EXPECT_EQ(session->GetBytes(), c.bytes);
         EXPECT_FLOAT_EQ(session->GetSpeed(), c.speed);
     }

@@ -39,5 +39,28 @@ TEST(Locale, NamedLocales) {
     SetLocale(nullptr);
 }
 
+TEST(Locale, ShortDatesReadBackAsWritten) {
+    struct Case {
+        const char* locale;
+        int year;
+    };
+    // en_US writes two-digit years.
+    const Case cases[] = {{"C", 2024}, {"C", 1999}, {"en_US", 2024}, {"de_DE", 2001}, {"en_GB", 1987}};
+    for (const Case& c : cases) {
+        const auto locale = MakeLocale(c.locale);
+        TDateTime date = 0;
+        ASSERT_TRUE(TryEncodeDate(c.year, 3, 4, date));
+        TDateTime read = -1;
+        ASSERT_TRUE(locale->TryParseShortDate(locale->FormatShortDate(date), read)) << c.locale;
+        EXPECT_EQ(read, date) << c.locale << " " << locale->FormatShortDate(date);
+    }
+    const auto c = MakeLocale("C");
+    TDateTime read = 7;
+    for (const char* bad : {"", "31 13 2009", "30 02 2009", "yesterday", "12 05"}) {
+        EXPECT_FALSE(c->TryParseShortDate(bad, read)) << bad;
+        EXPECT_EQ(read, 7) << bad;
+    }
+}
+
 } // namespace
 } // namespace qfo

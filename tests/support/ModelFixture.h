@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/CsUriQuery.h"
 #include "model/CsUriStem.h"
 #include "model/CsUserAgent.h"
 #include "model/DomainList.h"
@@ -52,9 +53,10 @@ protected:
     struct THitSpec {
         double seconds = 0; // after the session's start
         std::string_view stem = "/index.htm";
-        std::uint32_t bytes = 100;
+        std::uint64_t bytes = 100;
         std::int32_t timeTaken = 0;
         TRefererItem* referer = nullptr; // the "[ Unknown ]" referrer when nil
+        std::string_view query = {};     // without "?"; empty for a request without one
     };
 
     // A session of a client (one set: TimedSession and ClientSession both point to it) starting at day
@@ -70,11 +72,12 @@ protected:
             TLogItem* hit = model().Hits->CreateItem();
             hit->Time = start + spec.seconds / 86400;
             hit->Stem = Stem(spec.stem);
-            hit->Bytes = spec.bytes;
+            hit->SetBytes(spec.bytes);
             hit->TimeTaken = spec.timeTaken;
             hit->User = model().NoUser;
             hit->CsUserAgent = model().CsUserAgents->FindOrAddKey(agent);
             hit->Referer = spec.referer ? spec.referer : model().UnknownReferer;
+            hit->Query = Query(spec.query);
             hit->TimedSession = hit->ClientSession = made.get();
             hit->Sequence = ++sequence_;
             made->Hits.Add(hit);
@@ -92,6 +95,14 @@ protected:
         auto timed = std::make_unique<TSessionList>();
         timed->TakeOwnershipFrom(pending_);
         model().AdoptSessionSets(std::move(timed), std::make_unique<TSessionList>());
+    }
+
+    // The query item of the text, cut into its parts when new.
+    static TCsUriQueryItem* Query(std::string_view text) {
+        TCsUriQueryItem* query = model().Queries->FindOrAddKey(text);
+        if (query->Parts.empty() && !text.empty())
+            query->SplitParts(*model().QueryParts);
+        return query;
     }
 
     static TRefererItem* Referer(std::string_view url) {

@@ -1,0 +1,62 @@
+#pragma once
+
+// The loading of the drivers: log files, or the logs of one ".qfo" project, into a finished CurrentModel, as
+// the program loads them.
+
+#include "loading/LoadOptions.h"
+#include "model/QFOFile.h"
+#include "platform/Prompter.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo::bench {
+
+struct TDriverLoadOptions {
+    int Threads = -1; // parse threads: 0 parses on the loading thread, below 0 the default number
+    bool UseCache = true;
+    bool ClearCache = false;
+    // The data folder (cache, "KnownFiles.dat"); a second run replays the caches of the first.
+    std::string DataDir;
+};
+
+struct TDriverLoadResult {
+    std::int64_t LinesRead = 0;
+    std::int64_t ParseProblems = 0;
+    double Seconds = 0;       // the whole load
+    double FinishSeconds = 0; // completing the model after the last line
+};
+
+// Passes the messages of the loading on to the error stream, each after the program's name, and remembers
+// whether one was a warning or an error: a log or a list that could not be read fails the run. Installed
+// for its life.
+class TDriverMessages final : public TPrompter {
+public:
+    explicit TDriverMessages(std::string_view program);
+    ~TDriverMessages() override;
+    TDriverMessages(const TDriverMessages&) = delete;
+    TDriverMessages& operator=(const TDriverMessages&) = delete;
+
+    void ShowMessage(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override; // answers no
+
+    bool Failed = false;
+
+private:
+    void Print(std::string text) const;
+
+    std::string program_;
+};
+
+// Installs the reference data into the data folder and reads it. False when it cannot be installed.
+bool PrepareDriverData(const std::string& dataDir);
+// Loads the inputs (one project, else log files) into CurrentModel; the project is read into project. Raises
+// std::runtime_error when the project cannot be read or has no local log file to load.
+TDriverLoadResult LoadInputs(const std::vector<std::string>& inputs, const TDriverLoadOptions& options,
+                             TQFOFile& project);
+
+} // namespace qfo::bench

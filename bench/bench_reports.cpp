@@ -1,0 +1,157 @@
+// Every report of the tree on the 2,000,000-line model, at the parameters of its tree node, and again with
+// one drill-down applied: the selection filter of its top row as a drill-down writes it (for the sessions and
+// hits lists, the sessions of the top row's host). Last, every node one after the other. Targets: each table
+// report and the overview within 100 ms, each trend within 50 ms, the sessions and hits lists (rows ready to
+// show) within 300 ms, all nodes within 2 s; a table report's rows at most 32 bytes each beyond the model
+// (heap bytes the computed report holds, per row).
+#include "BenchModel.h"
+#include "BenchWindow.h"
+#include "reports/AllReports.h"
+#include "reports/LogItemsReport.h"
+#include "reports/ParameterFrames.h"
+#include "reports/ReportRegistry.h"
+#include "reports/ReportTree.h"
+#include "reports/SessionReport.h"
+#include "reports/TableReport.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+namespace {
+
+using namespace qfo;
+
+TReportRegistry& Registry() {
+    static TReportRegistry registry = [] {
+        TReportRegistry made;
+        RegisterAllReports(made);
+        return made;
+    }();
+    return registry;
+}
+
+// The model, built once for all benchmarks of the run.
+bool ModelReady() {
+    static const bool ready = [] {
+        bench::ReadReferenceData();
+        const std::vector<TLogDataRec> records = bench::ParsedRecords();
+        if (records.empty())
+            return false;
+        bench::BuildFromCopies(records);
+        return true;
+    }();
+    return ready;
+}
+
+std::unique_ptr<TReport> ComputeReport(TReportManager& manager, const TParamList& params) {
+    std::unique_ptr<TReport> report = Registry().Create(params.Value("REPORTTYPE"), manager);
+    report->SetParams(params, false);
+    return report;
+}
+
+// The parameters of a drill-down from the report's top row; empty when the report offers none.
+TParamList DrilledParams(const TReport& report) {
+    if (report.RowCount() == 0)
+        return {};
+    if (const auto* table = dynamic_cast<const TTableReport*>(&report))
+        return table->SelectionParams(0);
+    if (const auto* sessions = dynamic_cast<const TSessionReport*>(&report))
+        return sessions->SessionsFromParams(0, TSessionsFrom::Host, true);
+    if (const auto* hits = dynamic_cast<const TLogItemsReport*>(&report))
+        return hits->SessionsFromHostParams(0);
+    TParamList params = report.Params;
+    report.AddSelectionFilter(0, params);
+    return params == report.Params ? TParamList() : params;
+}
+
+void ComputeNode(benchmark::State& state, int index, bool drilled) {
+    if (!ModelReady()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    bench::TBenchWindow window(Registry());
+    TReportManager manager(window, Registry());
+    TParamList params = ReportNodeParams(index);
+    if (drilled) {
+        params = DrilledParams(*ComputeReport(manager, params));
+        if (params.Lines().empty()) {
+            state.SkipWithError("no row to drill into");
+            return;
+        }
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        const auto report = ComputeReport(manager, params);
+        rows = report->RowCount();
+    }
+    const std::size_t before = bench::HeapInUse();
+    const auto kept = ComputeReport(manager, params);
+    const std::size_t after = bench::HeapInUse();
+    state.counters["rows"] = rows;
+    state.counters["bytes_per_row"] =
+        rows > 0 ? static_cast<double>(after - before) / static_cast<double>(rows) : 0;
+}
+
+// Every node whose report type is built in, one after the other, as a user clicking down the tree.
+void AllNodes(benchmark::State& state) {
+    if (!ModelReady()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    bench::TBenchWindow window(Registry());
+    TReportManager manager(window, Registry());
+    int reports = 0;
+    for (auto _ : state) {
+        reports = 0;
+        for (const TReportNode& node : ReportNodes())
+            if (node.OpensReport() && Registry().Names(node.ReportType)) {
+                const auto report = ComputeReport(manager, ReportNodeParams(node.Index));
+                benchmark::DoNotOptimize(report->RowCount());
+                ++reports;
+            }
+    }
+    state.counters["reports"] = reports;
+}
+
+// What every report pays before it counts: its four standard pages read and write the parameters (the date
+// page finds the model's first and last day on each).
+void PagesOnly(benchmark::State& state) {
+    if (!ModelReady()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    TParamList params = ReportNodeParams(0);
+    const auto pages = MakeStandardParameterFrame();
+    for (auto _ : state) {
+        pages->LoadParams(params);
+        pages->SaveParams(params);
+    }
+}
+
+// A benchmark name from the node: its index and caption without blanks and slashes.
+std::string NodeName(const TReportNode& node) {
+    std::string name = (node.Index < 10 ? "0" : "") + std::to_string(node.Index) + "_";
+    for (char c : node.Caption)
+        if (c != ' ' && c != '/' && c != '(' && c != ')')
+            name += c;
+    return name;
+}
+
+const int registered = [] {
+    for (const TReportNode& node : ReportNodes()) {
+        if (!node.OpensReport() || !Registry().Names(node.ReportType))
+            continue;
+        const int index = node.Index;
+        benchmark::RegisterBenchmark(NodeName(node).c_str(), [index](benchmark::State& state) {
+            ComputeNode(state, index, false);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((NodeName(node) + "_drilled").c_str(), [index](benchmark::State& state) {
+            ComputeNode(state, index, true);
+        })->Unit(benchmark::kMillisecond);
+    }
+    benchmark::RegisterBenchmark("PagesOnly", PagesOnly)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("AllNodes", AllNodes)->Unit(benchmark::kMillisecond);
+    return 0;
+}();
+
+} // namespace

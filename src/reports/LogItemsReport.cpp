@@ -1,0 +1,262 @@
+#include "reports/LogItemsReport.h"
+
+#include "model/CsUriQuery.h"
+#include "model/CsUriStem.h"
+#include "model/DomainItem.h"
+#include "model/HitStore.h"
+#include "model/IPAddress.h"
+#include "model/LogItem.h"
+#include "model/NumberFormat.h"
+#include "model/ParallelSort.h"
+#include "model/QuarryModel.h"
+#include "model/Referer.h"
+#include "model/RegistryCenter.h"
+#include "model/Session.h"
+#include "model/SessionList.h"
+#include "model/SettingValue.h"
+#include "model/TextCompare.h"
+#include "model/TimeFormat.h"
+#include "platform/FixedFormats.h"
+#include "reports/HitsOfSession.h"
+#include "reports/ParameterFrames.h"
+#include "reports/ReportRegistry.h"
+#include "reports/SessionReport.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qfo {
+namespace {
+
+template <class T>
+int Compare(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+TSettingValue Setting(std::string_view name) {
+    return GetRegistryCenter().Values().GetValue(name);
+}
+
+std::string_view TextOf(const TTextItem* item) {
+    return item ? item->Text : std::string_view();
+}
+
+std::string ClientText(const TLogItem& hit) {
+    const TDomainItem& client = *hit.GetSession()->Client;
+    std::string name = client.GetDisplayName();
+    return name.empty() ? client.AddressText() : name;
+}
+
+// Pages first, then files, then other hits, at equal times within a session.
+int KindRank(const TLogItem& hit) {
+    const TCsUriStemItem* stem = hit.Stem;
+    return stem->IsPage ? 0 : (stem->IsFile ? 1 : 2);
+}
+
+std::string MethodName(std::uint8_t method) {
+    static constexpr std::array<std::string_view, 9> Names{"GET",   "HEAD",    "POST",    "PUT",  "DELETE",
+                                                           "TRACE", "OPTIONS", "CONNECT", "PATCH"};
+    return method < Names.size() ? std::string(Names[method]) : "[ Unknown ]";
+}
+
+} // namespace
+
+THitKind HitKindOf(const TLogItem& hit) {
+    const TCsUriStemItem* stem = hit.Stem;
+    if (stem->IsImage)
+        return THitKind::Images;
+    if (stem->IsPage)
+        return THitKind::Pages;
+    return stem->IsFile ? THitKind::Files : THitKind::Other;
+}
+
+TLogItemsReport::TLogItemsReport(TReportManager& manager)
+    : TReport(manager) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
+
+std::vector<TLogItem*> TLogItemsReport::SelectHits(TSessionItem*& session) const {
+    session = nullptr;
+    if (!CurrentModel || !CurrentModel->Hits)
+        return {};
+    const std::string_view address = Params.Value("SESSIONCIP");
+    const std::string_view host = Params.Value("SESSIONHOST");
+    TDateTime time = 0;
+    // A start time that cannot be read names no session: all hits are listed.
+    if (Params.Has("SESSIONTIME") && (!address.empty() || !host.empty()) &&
+        TryFixedStrToDateTime(Params.Value("SESSIONTIME"), time)) {
+        TSessionList found(TOwnership::Refers);
+        if (CurrentModel->Sessions) {
+            TIPAddress ip;
+            if (!address.empty()) {
+                if (StrToIP(address, ip))
+                    CurrentModel->Sessions->FindByIP(found, ip, time);
+            } else {
+                CurrentModel->Sessions->FindByHost(found, host, time);
+            }
+        }
+        if (found.Count() == 0)
+            return {};
+        session = *found.begin();
+        return std::vector<TLogItem*>(session->Hits.begin(), session->Hits.end());
+    }
+    return std::vector<TLogItem*>(CurrentModel->Hits->begin(), CurrentModel->Hits->end());
+}
+
+void TLogItemsReport::UpdateResult() {
+    TReport::UpdateResult();
+    TSessionItem* session = nullptr;
+    std::vector<TLogItem*> hits = GetParameterFrame().FilterHits(SelectHits(session));
+    const std::array<bool, 4> listed{VarToBool(Setting("ShowPageLogs")), VarToBool(Setting("ShowImageLogs")),
+                                     VarToBool(Setting("ShowFileLogs")), VarToBool(Setting("ShowOtherLogs"))};
+    if (std::find(listed.begin(), listed.end(), false) != listed.end())
+        std::erase_if(
+            hits, [&](const TLogItem* hit) { return !listed[static_cast<std::size_t>(HitKindOf(*hit))]; });
+    sessionTimeoutMinutes_ = VarToInt(Setting("SessionTimeout"));
+    hits_ = std::move(hits);
+    session_ = session;
+    ApplySort();
+    if (SortColumn != 0)
+        SortResult(hits_);
+    else
+        SortByTime();
+    if (TReportView* frame = GetReportFrame())
+        frame->ResultChanged();
+}
+
+std::string TLogItemsReport::ColumnCaption(int column) const {
+    static constexpr std::array<std::string_view, 8> Captions{
+        "Date and time", "Client host", "File", "Query", "Status", "Bandwidth", "Method", "Referrer"};
+    return column >= 0 && column < 8 ? std::string(Captions[static_cast<std::size_t>(column)]) : "";
+}
+
+std::string TLogItemsReport::CellText(int row, int column) const {
+    const TLogItem& hit = Hit(row);
+    switch (column) {
+    case 0: {
+        if (!session_ && SortColumn == 0)
+            return DateTimeToStr(hit.Time);
+        // Relative to the row above.
+        const TDateTime previous = row > 0 ? Hit(row - 1).Time : 0;
+        const double gap = hit.Time - previous;
+        if (gap > sessionTimeoutMinutes_ / 1440.0)
+            return DateTimeToStr(hit.Time);
+        if (gap > 1.0 / 86400)
+            return "  + " + DurationToStr(hit.GetTimeInSession(), true);
+        return {};
+    }
+    case 1:
+        return ClientText(hit);
+    case 2: {
+        const TCsUriStemItem* stem = hit.Stem;
+        const bool main = stem->IsPage || (stem->IsFile && hit.Status != 206);
+        return (session_ && !main ? "    " : "") + std::string(stem->Text);
+    }
+    case 3:
+        return std::string(TextOf(hit.Query));
+    case 4:
+        return std::to_string(hit.Status);
+    case 5:
+        return BytesToStr(static_cast<std::int64_t>(hit.GetBytes()));
+    case 6:
+        return MethodName(hit.Method);
+    case 7:
+        return std::string(TextOf(hit.Referer));
+    default:
+        return {};
+    }
+}
+
+void TLogItemsReport::SortByTime() {
+    const auto inOrder = [this](const TLogItem* a, const TLogItem* b) {
+        const int compared = CompareTimes(*a, *b);
+        return SortDirection < 0 ? compared > 0 : compared < 0;
+    };
+    if (std::is_sorted(hits_.begin(), hits_.end(), inOrder))
+        return;
+    // Sorted by exact keys side by side; the position keeps hits that tie in their order.
+    struct TKey {
+        TDateTime Time;
+        int Rank;
+        std::uint32_t Position;
+    };
+    std::vector<TKey> keys(hits_.size());
+    for (std::size_t i = 0; i < hits_.size(); ++i)
+        keys[i] = {hits_[i]->Time, session_ ? KindRank(*hits_[i]) : 0, static_cast<std::uint32_t>(i)};
+    const int direction = SortDirection < 0 ? -1 : 1;
+    SortDistinctInParallel(keys, [direction](const TKey& a, const TKey& b) {
+        if (a.Time != b.Time)
+            return direction > 0 ? a.Time < b.Time : a.Time > b.Time;
+        if (a.Rank != b.Rank)
+            return direction > 0 ? a.Rank < b.Rank : a.Rank > b.Rank;
+        return a.Position < b.Position;
+    });
+    std::vector<TLogItem*> sorted(hits_.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = hits_[keys[i].Position];
+    hits_ = std::move(sorted);
+}
+
+int TLogItemsReport::CompareTimes(const TLogItem& a, const TLogItem& b) const {
+    if (const int byTime = Compare(a.Time, b.Time))
+        return byTime;
+    return session_ ? Compare(KindRank(a), KindRank(b)) : 0;
+}
+
+int TLogItemsReport::CompareRows(int a, int b, int column) const {
+    const TLogItem& x = Hit(a);
+    const TLogItem& y = Hit(b);
+    int compared = 0;
+    switch (column) {
+    case 1:
+        compared = CompareIPs(x.GetIP(), y.GetIP());
+        break;
+    case 2:
+        compared = CompareText(TextOf(x.Stem), TextOf(y.Stem));
+        break;
+    case 3:
+        compared = CompareText(TextOf(x.Query), TextOf(y.Query));
+        break;
+    case 4:
+        compared = Compare(x.Status, y.Status);
+        break;
+    case 5:
+        compared = Compare(x.GetBytes(), y.GetBytes());
+        break;
+    case 6:
+        compared = Compare(x.Method, y.Method);
+        break;
+    case 7:
+        compared = CompareText(TextOf(x.Referer), TextOf(y.Referer));
+        break;
+    default:
+        break;
+    }
+    return compared != 0 ? compared : CompareTimes(x, y);
+}
+
+bool TLogItemsReport::ItemMatches(int row, std::string_view text) const {
+    const TLogItem& hit = Hit(row);
+    const TDomainItem& client = *hit.GetSession()->Client;
+    return ContainsText(client.AddressText() + client.GetDisplayName() + std::string(TextOf(hit.Stem)) +
+                            std::string(TextOf(hit.Query)) + std::string(TextOf(hit.Referer)),
+                        text);
+}
+
+TParamList TLogItemsReport::SessionParams(int row) const {
+    return HitsOfSessionParams(*Hit(row).GetSession());
+}
+
+TParamList TLogItemsReport::SessionsFromHostParams(int row) const {
+    TParamList params = Params;
+    SetSessionsReportKeys(params);
+    SetSessionsOfClientParams(*Hit(row).GetSession(), params);
+    return params;
+}
+
+void RegisterLogItemsReport(TReportRegistry& registry) {
+    registry.Register(std::string(TLogItemsReport::ReportType),
+                      [](TReportManager& manager) { return std::make_unique<TLogItemsReport>(manager); });
+}
+
+} // namespace qfo

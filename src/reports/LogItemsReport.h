@@ -1,0 +1,60 @@
+#pragma once
+
+#include "reports/Report.h"
+
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+class TReportRegistry;
+class TSessionItem;
+struct TLogItem;
+
+// The kind a hit is listed under by its stem: an image, else a page, else a file, else other.
+enum class THitKind { Pages, Images, Files, Other };
+THitKind HitKindOf(const TLogItem& hit);
+
+// Raw hits: all hits of one session (named by SESSIONTIME and SESSIONCIP or SESSIONHOST), or every hit of the
+// model, that pass the parameter pages and whose kind the settings "ShowPageLogs", "ShowImageLogs",
+// "ShowFileLogs" and "ShowOtherLogs" list.
+class TLogItemsReport final : public TReport {
+public:
+    static constexpr std::string_view ReportType = "LogItemsReport";
+
+    explicit TLogItemsReport(TReportManager& manager);
+
+    void UpdateResult() override;
+
+    int RowCount() const override { return static_cast<int>(hits_.size()); }
+    int ColumnCount() const override { return 8; }
+    std::string ColumnCaption(int column) const override;
+    std::string CellText(int row, int column) const override;
+    int CompareRows(int a, int b, int column) const override;
+    // The client's address and display name, the stem, the query and the referrer contain the text.
+    bool ItemMatches(int row, std::string_view text) const override;
+    std::string StatusText() const override { return "Hits: " + std::to_string(hits_.size()); }
+
+    // The session described; null when all hits are listed.
+    TSessionItem* DescribedSession() const { return session_; }
+    const TLogItem& Hit(int row) const { return *hits_[static_cast<std::size_t>(row)]; }
+    // "Show &Session": the hits of the row's session.
+    TParamList SessionParams(int row) const;
+    // "Sessions from &Host": the current parameters with the sessions report of the row's client.
+    TParamList SessionsFromHostParams(int row) const;
+
+private:
+    std::vector<TLogItem*> SelectHits(TSessionItem*& session) const;
+    // The first order: time, descending with SortDirection -1.
+    void SortByTime();
+    // Time order; at equal times, within one session, pages, then files, then the rest.
+    int CompareTimes(const TLogItem& a, const TLogItem& b) const;
+
+    std::vector<TLogItem*> hits_;
+    TSessionItem* session_ = nullptr;
+    int sessionTimeoutMinutes_ = 30;
+};
+
+void RegisterLogItemsReport(TReportRegistry& registry);
+
+} // namespace qfo

@@ -1,0 +1,59 @@
+#include "reports/QueryReport.h"
+
+#include "model/CsUriQuery.h"
+#include "model/Session.h"
+#include "reports/ReportIndex.h"
+#include "reports/ReportRegistry.h"
+#include "reports/SelectionTerm.h"
+#include "reports/SessionKeys.h"
+
+namespace qfo {
+
+TQueryReport::TQueryReport(TReportManager& manager)
+    : TTableReport(manager, TColumnFamily::A) {}
+
+void TQueryReport::Compute(TTableResult& result) {
+    result.Mode = Params.IntValue("REPORTINDEX", 0) == QueryPartsReportIndex ? Parts : Queries;
+    const bool parts = result.Mode == Parts;
+    TSessionKeys keys;
+    CountSessions(result, [&](TSessionItem& session) {
+        keys.Clear();
+        for (const TLogItem* hit : session.Hits) {
+            const TCsUriQueryItem* query = hit->Query;
+            if (!query || !PassesHitTests(*hit))
+                continue;
+            if (!parts)
+                keys.Add(query, hit->Bytes);
+            else
+                for (const TCsUriQueryPartItem* part : query->Parts)
+                    keys.Add(part, hit->Bytes);
+        }
+        keys.CountInto(result, session, false);
+        return true;
+    });
+}
+
+std::string_view TQueryReport::KeyText(const void* key) const {
+    // Both items are text items; the mode tells which.
+    return PartsMode() ? static_cast<const TCsUriQueryPartItem*>(key)->Text
+                       : static_cast<const TCsUriQueryItem*>(key)->Text;
+}
+
+std::vector<TDrillDownItem> TQueryReport::DrillDownItems(int selected) const {
+    const bool any = selected >= 0;
+    return {{"&Sessions", SessionsReportIndex, true, any},
+            {"&Hits", HitsReportIndex, true, any},
+            {"&Files", AllFilesReportIndex, true, any},
+            {"&Queries", QueriesReportIndex, PartsMode(), any}};
+}
+
+void TQueryReport::AddSelectionFilter(int row, TParamList& params) const {
+    params.SetValue(PartsMode() ? "VISITEDQUERYPART" : "VISITEDQUERY", SelectionTerm(KeyText(Row(row).Key)));
+}
+
+void RegisterQueryReport(TReportRegistry& registry) {
+    registry.Register(std::string(TQueryReport::ReportType),
+                      [](TReportManager& manager) { return std::make_unique<TQueryReport>(manager); });
+}
+
+} // namespace qfo

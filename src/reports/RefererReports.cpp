@@ -1,0 +1,154 @@
+#include "reports/RefererReports.h"
+
+#include "model/Referer.h"
+#include "model/SearchEngine.h"
+#include "model/Session.h"
+#include "model/TextCompare.h"
+#include "reports/ReportIndex.h"
+#include "reports/ReportRegistry.h"
+
+#include <algorithm>
+
+namespace qfo {
+namespace {
+
+// The search phrase of the session's entry referrer; nil without one (or without hits).
+const TSearchEnginePhraseItem* PhraseOf(const TSessionItem& session) {
+    const TRefererItem* referer = session.GetReferer();
+    return referer ? referer->Phrase : nullptr;
+}
+
+TDrillDownItem SessionsItem(bool any) {
+    return {"&Sessions", SessionsReportIndex, true, any};
+}
+
+} // namespace
+
+TRefererReport::TRefererReport(TReportManager& manager)
+    : TTextTableReport(manager, TColumnFamily::B) {}
+
+void TRefererReport::Compute(TTableResult& result) {
+    CountSessions(result, [&](TSessionItem& session) {
+        const TRefererItem* referer = session.GetReferer();
+        if (referer)
+            result.CountSession(referer, session);
+        return referer != nullptr;
+    });
+}
+
+std::vector<TDrillDownItem> TRefererReport::DrillDownItems(int selected) const {
+    const bool any = selected >= 0;
+    const bool searched = any && KeyOf<TRefererItem>(selected)->Phrase;
+    return {SessionsItem(any),
+            {"Search &Phrases", SearchPhrasesReportIndex, searched, any},
+            {"Search &Keywords", SearchWordsReportIndex, searched, any}};
+}
+
+std::string TRefererReport::RefererUrl(int row) const {
+    if (row < 0 || row >= RowCount())
+        return {};
+    const std::string_view text = KeyOf<TRefererItem>(row)->Text;
+    const std::string lower = LowerCaseAscii(text.substr(0, 8));
+    return lower.starts_with("http://") || lower.starts_with("https://") ? std::string(text) : std::string();
+}
+
+TRefererGroupReport::TRefererGroupReport(TReportManager& manager)
+    : TTextTableReport(manager, TColumnFamily::B) {}
+
+void TRefererGroupReport::Compute(TTableResult& result) {
+    result.Mode = Params.Value("VALUE") == SearchEnginesValue ? SearchEngines : AllGroups;
+    const bool searchesOnly = result.Mode == SearchEngines;
+    CountSessions(result, [&](TSessionItem& session) {
+        const TRefererItem* referer = session.GetReferer();
+        if (!referer || !referer->Group || (searchesOnly && !referer->Phrase))
+            return false;
+        result.CountSession(referer->Group, session);
+        return true;
+    });
+}
+
+std::vector<TDrillDownItem> TRefererGroupReport::DrillDownItems(int selected) const {
+    const bool any = selected >= 0;
+    return {SessionsItem(any),
+            {"Individual &Referrers", RefererPagesReportIndex, true, any},
+            {"Search &Phrases", SearchPhrasesReportIndex, any, any},
+            {"Search &Keywords", SearchWordsReportIndex, any, any}};
+}
+
+TSearchEnginePhraseReport::TSearchEnginePhraseReport(TReportManager& manager)
+    : TTextTableReport(manager, TColumnFamily::B) {}
+
+void TSearchEnginePhraseReport::Compute(TTableResult& result) {
+    CountSessions(
+        result,
+        [&](TSessionItem& session) {
+            const TSearchEnginePhraseItem* phrase = PhraseOf(session);
+            if (!phrase)
+                return false;
+            result.CountSession(phrase, session);
+            return true;
+        },
+        false);
+}
+
+std::string TSearchEnginePhraseReport::ExtraCell(const void* key, int) const {
+    const auto* phrase = static_cast<const TSearchEnginePhraseItem*>(key);
+    if (phrase->MinPage <= 0)
+        return "N/A";
+    if (phrase->MinPage == phrase->MaxPage)
+        return std::to_string(phrase->MinPage);
+    return std::to_string(phrase->MinPage) + "-" + std::to_string(phrase->MaxPage);
+}
+
+int TSearchEnginePhraseReport::CompareExtra(const void* a, const void* b, int) const {
+    return CompareNumbers(static_cast<const TSearchEnginePhraseItem*>(a)->MinPage,
+                          static_cast<const TSearchEnginePhraseItem*>(b)->MinPage);
+}
+
+std::vector<TDrillDownItem> TSearchEnginePhraseReport::DrillDownItems(int selected) const {
+    const bool any = selected >= 0;
+    return {SessionsItem(any), {"&Referrers", RefererGroupsReportIndex, true, any}};
+}
+
+TSearchEngineWordReport::TSearchEngineWordReport(TReportManager& manager)
+    : TTextTableReport(manager, TColumnFamily::B) {}
+
+void TSearchEngineWordReport::Compute(TTableResult& result) {
+    std::vector<const TSearchEngineWordItem*> counted;
+    CountSessions(
+        result,
+        [&](TSessionItem& session) {
+            const TSearchEnginePhraseItem* phrase = PhraseOf(session);
+            if (!phrase)
+                return false;
+            // A word that the phrase repeats counts once.
+            counted.clear();
+            for (const TSearchEngineWordItem* word : phrase->Words)
+                if (std::find(counted.begin(), counted.end(), word) == counted.end()) {
+                    counted.push_back(word);
+                    result.CountSession(word, session);
+                }
+            return true;
+        },
+        false);
+}
+
+std::vector<TDrillDownItem> TSearchEngineWordReport::DrillDownItems(int selected) const {
+    const bool any = selected >= 0;
+    return {SessionsItem(any),
+            {"Search &Phrases", SearchPhrasesReportIndex, true, any},
+            {"&Referrers", RefererGroupsReportIndex, true, any}};
+}
+
+void RegisterRefererReports(TReportRegistry& registry) {
+    const auto add = [&]<class Report>(std::string_view type) {
+        registry.Register(std::string(type),
+                          [](TReportManager& manager) { return std::make_unique<Report>(manager); });
+    };
+    add.operator()<TRefererReport>(TRefererReport::ReportType);
+    add.operator()<TRefererGroupReport>(TRefererGroupReport::ReportType);
+    add.operator()<TSearchEnginePhraseReport>(TSearchEnginePhraseReport::ReportType);
+    add.operator()<TSearchEngineWordReport>(TSearchEngineWordReport::ReportType);
+}
+
+} // namespace qfo

@@ -1,0 +1,181 @@
+#include "reports/SessionReport.h"
+
+#include "model/DomainItem.h"
+#include "model/LocationItem.h"
+#include "model/NumberFormat.h"
+#include "model/QuarryModel.h"
+#include "model/Referer.h"
+#include "model/Session.h"
+#include "model/TextCompare.h"
+#include "model/TimeFormat.h"
+#include "model/VisitorID.h"
+#include "reports/HitsOfSession.h"
+#include "reports/ModelGoalList.h"
+#include "reports/ParameterFrames.h"
+#include "reports/ReportIndex.h"
+#include "reports/ReportRegistry.h"
+#include "reports/SelectionTerm.h"
+
+#include <algorithm>
+
+namespace qfo {
+namespace {
+
+template <class T>
+int Compare(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+std::string CountryName(const TSessionItem& session) {
+    const TCityItem* city = session.Client->City;
+    return city && city->Country ? city->Country->GetName() : std::string();
+}
+
+bool ReachedGoal(const TSessionItem& session, std::size_t goal) {
+    return goal < session.GoalFlags.size() && session.GoalFlags[static_cast<std::uint32_t>(goal)];
+}
+
+} // namespace
+
+TSessionReport::TSessionReport(TReportManager& manager)
+    : TReport(manager) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
+
+void TSessionReport::UpdateResult() {
+    TReport::UpdateResult();
+    // The current set is in session order already: start time, then client.
+    std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
+    sessions_ = std::move(sessions);
+    goalNames_ = CurrentGoalNames();
+    ApplySort();
+    // By start time the session order stands (it also orders starts within a second by client); descending
+    // reverses it.
+    if (SortColumn == 0) {
+        if (SortDirection < 0)
+            std::reverse(sessions_.begin(), sessions_.end());
+    } else {
+        SortResult(sessions_);
+    }
+    if (TReportView* frame = GetReportFrame())
+        frame->ResultChanged();
+}
+
+std::string TSessionReport::ColumnCaption(int column) const {
+    static constexpr std::string_view Captions[] = {"Date and time", "Host",      "Cookie ID", "Hits",
+                                                    "Pages",         "Bandwidth", "Country",   "Referrer"};
+    if (column >= 0 && column < 8)
+        return std::string(Captions[column]);
+    const auto goal = static_cast<std::size_t>(column - 8);
+    return goal < goalNames_.size() ? goalNames_[goal] : std::string();
+}
+
+std::string TSessionReport::CellText(int row, int column) const {
+    TSessionItem& session = *Session(row);
+    switch (column) {
+    case 0:
+        return DateTimeToStr(session.StartTime);
+    case 1:
+        return session.Client->GetDisplayName();
+    case 2:
+        return session.VisitorID ? std::string(session.VisitorID->Text) : "-";
+    case 3:
+        return std::to_string(session.Hits.Count());
+    case 4:
+        return std::to_string(session.GetPageCount());
+    case 5:
+        return BytesToStr(static_cast<std::int64_t>(session.GetBytes()));
+    case 6:
+        return CountryName(session);
+    case 7:
+        return std::string(session.GetReferer()->Text);
+    default:
+        return ReachedGoal(session, static_cast<std::size_t>(column - 8)) ? "Yes" : "";
+    }
+}
+
+int TSessionReport::CompareRows(int a, int b, int column) const {
+    TSessionItem& x = *Session(a);
+    TSessionItem& y = *Session(b);
+    switch (column) {
+    case 0:
+        // Exact times: an order with a tolerance would not be one.
+        return Compare(x.StartTime, y.StartTime);
+    case 1:
+        return CompareText(x.Client->GetDisplayName(), y.Client->GetDisplayName());
+    case 2:
+        return CompareText(CellText(a, 2), CellText(b, 2));
+    case 3:
+        return Compare(x.Hits.Count(), y.Hits.Count());
+    case 4:
+        return Compare(x.GetPageCount(), y.GetPageCount());
+    case 5:
+        return Compare(x.GetBytes(), y.GetBytes());
+    case 6:
+        return CompareText(CountryName(x), CountryName(y));
+    case 7:
+        return CompareText(x.GetReferer()->Text, y.GetReferer()->Text);
+    default: {
+        const auto goal = static_cast<std::size_t>(column - 8);
+        return Compare(ReachedGoal(x, goal) ? 1 : 0, ReachedGoal(y, goal) ? 1 : 0);
+    }
+    }
+}
+
+bool TSessionReport::ItemMatches(int row, std::string_view text) const {
+    TSessionItem& session = *Session(row);
+    return ContainsText(session.Client->AddressText() + session.Client->GetDisplayName() +
+                            CountryName(session) + std::string(session.GetReferer()->Text),
+                        text);
+}
+
+TParamList TSessionReport::HitsParams(int row) const {
+    return HitsOfSessionParams(*Session(row));
+}
+
+void SetSessionsReportKeys(TParamList& params) {
+    params.SetValue("REPORTTYPE", TSessionReport::ReportType);
+    params.SetValue("REPORTINDEX", std::to_string(SessionsReportIndex));
+    params.SetValue("REPORTDESC", "Sessions");
+    params.SetValue("SORT", "0");
+    params.SetValue("SORTDIR", "1");
+}
+
+void SetSessionsOfClientParams(const TSessionItem& session, TParamList& params) {
+    const TDomainItem& client = *session.Client;
+    if (client.HasAddress)
+        params.SetValue("VISITORIP", client.AddressText());
+    else
+        params.SetValue("VISITORHOST", SelectionTerm(client.GetDisplayName()));
+}
+
+TParamList TSessionReport::SessionsFromParams(int row, TSessionsFrom from, bool keepParams) const {
+    TParamList params = keepParams ? Params : TParamList();
+    SetSessionsReportKeys(params);
+    const TSessionItem& session = *Session(row);
+    const TRefererItem* referer = session.GetReferer();
+    switch (from) {
+    case TSessionsFrom::Host:
+        SetSessionsOfClientParams(session, params);
+        break;
+    case TSessionsFrom::Referer:
+        params.SetValue("REFERER", SelectionTerm(referer->Text));
+        break;
+    case TSessionsFrom::RefererGroup:
+        params.SetValue("REFERERGROUP", SelectionTerm(referer->Group ? referer->Group->Text : ""));
+        break;
+    }
+    return params;
+}
+
+bool TSessionReport::CanGoToReferer(int row) const {
+    const TRefererItem* referer = Session(row)->GetReferer();
+    return referer != CurrentModel->DirectReferer && referer != CurrentModel->UnknownReferer;
+}
+
+void RegisterSessionReport(TReportRegistry& registry) {
+    registry.Register(std::string(TSessionReport::ReportType),
+                      [](TReportManager& manager) { return std::make_unique<TSessionReport>(manager); });
+}
+
+} // namespace qfo

@@ -1,0 +1,243 @@
+#include "reports/TableReport.h"
+
+#include "model/NumberFormat.h"
+#include "model/QuarryModel.h"
+#include "model/SessionList.h"
+#include "model/TextCompare.h"
+#include "reports/ParameterFrame.h"
+#include "reports/ReportIndex.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace qfo {
+namespace {
+
+using enum TTableCell;
+
+constexpr std::array FamilyA{Count, CountPercent, Bandwidth, BandwidthPercent, BandwidthPerSession};
+constexpr std::array FamilyB{Count, CountPercent, BandwidthPerSession, Bounces, BouncesPercent};
+constexpr std::array FamilyC{Count,   CountPercent,  Bandwidth, BandwidthPercent, BandwidthPerSession,
+                             Bounces, BouncesPercent};
+constexpr std::array FamilyD{Count, CountPercent};
+
+std::string CellCaption(TTableCell cell) {
+    switch (cell) {
+    case Count:
+        return "Count";
+    case Bandwidth:
+        return "Bandwidth";
+    case BandwidthPerSession:
+        return "Bw/Sess";
+    case Bounces:
+        return "Bounces";
+    case CountPercent:
+    case BandwidthPercent:
+    case BouncesPercent:
+        break;
+    }
+    return "%";
+}
+
+} // namespace
+
+std::span<const TTableCell> FamilyCells(TColumnFamily family) {
+    switch (family) {
+    case TColumnFamily::A:
+        return FamilyA;
+    case TColumnFamily::B:
+        return FamilyB;
+    case TColumnFamily::C:
+        return FamilyC;
+    case TColumnFamily::D:
+        break;
+    }
+    return FamilyD;
+}
+
+struct TTableReport::TColumnRef {
+    enum TKind { Name, Extra, FamilyCell, GoalCount, GoalPercent } Kind = Name;
+    int Index = 0; // the extra column or the goal
+    TTableCell Cell = Count;
+};
+
+TTableReport::TTableReport(TReportManager& manager, TColumnFamily family)
+    : TReport(manager)
+    , family_(family)
+    , result_(std::make_unique<TTableResult>()) {}
+
+void TTableReport::UpdateResult() {
+    TReport::UpdateResult();
+    hitPages_ = GetParameterFrame().ActivePages();
+    auto result =
+        std::make_unique<TTableResult>(HasGoalColumns() ? ModelGoalNames() : std::vector<std::string>{});
+    Compute(*result);
+    result->EndCounting();
+    std::vector<std::uint32_t> order(result->Rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    result_ = std::move(result);
+    order_ = std::move(order);
+    hitPages_.clear();
+    ApplySort();
+    SortRows();
+    if (TReportView* frame = GetReportFrame())
+        frame->ResultChanged();
+}
+
+std::vector<TSessionItem*> TTableReport::FilteredSessions() {
+    if (!CurrentModel || !CurrentModel->Sessions)
+        return {};
+    return GetParameterFrame().FilterSessions(*CurrentModel->Sessions);
+}
+
+bool TTableReport::PassesHitTests(const TLogItem& hit) const {
+    return std::all_of(hitPages_.begin(), hitPages_.end(),
+                       [&](TParameterSubFrame* page) { return page->TestHit(hit); });
+}
+
+TTableReport::TColumnRef TTableReport::ColumnAt(int column) const {
+    if (column == 0)
+        return {};
+    column -= 1;
+    if (column < ExtraColumnCount())
+        return {TColumnRef::Extra, column};
+    column -= ExtraColumnCount();
+    const std::span<const TTableCell> cells = FamilyCells(family_);
+    if (column < static_cast<int>(cells.size()))
+        return {TColumnRef::FamilyCell, 0, cells[static_cast<std::size_t>(column)]};
+    column -= static_cast<int>(cells.size());
+    return {column % 2 == 0 ? TColumnRef::GoalCount : TColumnRef::GoalPercent, column / 2};
+}
+
+int TTableReport::ColumnCount() const {
+    return 1 + ExtraColumnCount() + static_cast<int>(FamilyCells(family_).size()) + 2 * result_->GoalCount();
+}
+
+std::string TTableReport::ColumnCaption(int column) const {
+    const TColumnRef ref = ColumnAt(column);
+    switch (ref.Kind) {
+    case TColumnRef::Name:
+        return NameCaption();
+    case TColumnRef::Extra:
+        return ExtraCaption(ref.Index);
+    case TColumnRef::FamilyCell:
+        return CellCaption(ref.Cell);
+    case TColumnRef::GoalCount:
+        return result_->GoalNames[static_cast<std::size_t>(ref.Index)];
+    case TColumnRef::GoalPercent:
+        break;
+    }
+    return "%";
+}
+
+std::string TTableReport::CellText(int row, int column) const {
+    const TTableRow& item = Row(row);
+    const TColumnRef ref = ColumnAt(column);
+    switch (ref.Kind) {
+    case TColumnRef::Name:
+        return NameCell(item.Key);
+    case TColumnRef::Extra:
+        return ExtraCell(item.Key, ref.Index);
+    case TColumnRef::GoalCount:
+        return std::to_string(GoalCountOf(row, ref.Index));
+    case TColumnRef::GoalPercent:
+        return PercentToStr(GoalCountOf(row, ref.Index), item.Count, 2);
+    case TColumnRef::FamilyCell:
+        break;
+    }
+    switch (ref.Cell) {
+    case Count:
+        return std::to_string(item.Count);
+    case CountPercent:
+        return PercentToStr(item.Count, static_cast<double>(result_->Total), 2);
+    case Bandwidth:
+        return MegabytesToStr(item.Bandwidth);
+    case BandwidthPercent:
+        return PercentToStr(item.Bandwidth, result_->TotalBandwidth, 2);
+    case BandwidthPerSession:
+        return MegabytesToStr(item.Bandwidth / item.Count);
+    case Bounces:
+        return std::to_string(item.Bounces);
+    case BouncesPercent:
+        break;
+    }
+    return PercentToStr(item.Bounces, item.Count, 2);
+}
+
+int TTableReport::CompareNames(const void* a, const void* b) const {
+    return CompareTextAscii(KeyText(a), KeyText(b));
+}
+
+int TTableReport::CompareRows(int a, int b, int column) const {
+    const TTableRow& x = Row(a);
+    const TTableRow& y = Row(b);
+    const TColumnRef ref = ColumnAt(column);
+    switch (ref.Kind) {
+    case TColumnRef::Name:
+        return CompareNames(x.Key, y.Key);
+    case TColumnRef::Extra:
+        return CompareExtra(x.Key, y.Key, ref.Index);
+    case TColumnRef::GoalCount:
+        return CompareNumbers(GoalCountOf(a, ref.Index), GoalCountOf(b, ref.Index));
+    case TColumnRef::GoalPercent:
+        return CompareNumbers(static_cast<double>(GoalCountOf(a, ref.Index)) / x.Count,
+                              static_cast<double>(GoalCountOf(b, ref.Index)) / y.Count);
+    case TColumnRef::FamilyCell:
+        break;
+    }
+    switch (ref.Cell) {
+    case Count:
+    case CountPercent:
+        return CompareNumbers(x.Count, y.Count);
+    case Bandwidth:
+    case BandwidthPercent:
+        return CompareNumbers(x.Bandwidth, y.Bandwidth);
+    case BandwidthPerSession:
+        return CompareNumbers(x.Bandwidth / x.Count, y.Bandwidth / y.Count);
+    case Bounces:
+        return CompareNumbers(x.Bounces, y.Bounces);
+    case BouncesPercent:
+        break;
+    }
+    return CompareNumbers(static_cast<double>(x.Bounces) / x.Count, static_cast<double>(y.Bounces) / y.Count);
+}
+
+void TTableReport::SortRows() {
+    // The order compares rows as the result holds them.
+    std::iota(order_.begin(), order_.end(), 0u);
+    const std::vector<int> sorted = SortedRowOrder(*this, SortColumn, SortDirection);
+    order_.assign(sorted.begin(), sorted.end());
+}
+
+bool TTableReport::ItemMatches(int row, std::string_view text) const {
+    return ContainsText(KeyText(Row(row).Key), text);
+}
+
+std::vector<TChartEntry> TTableReport::ChartEntries() const {
+    std::vector<TChartEntry> entries;
+    for (int row = 0; row < RowCount(); ++row) {
+        const std::string_view name = KeyText(Row(row).Key);
+        if (!name.empty())
+            entries.push_back({std::string(name), static_cast<double>(Row(row).Count), row});
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const TChartEntry& a, const TChartEntry& b) { return a.Value > b.Value; });
+    return entries;
+}
+
+std::string TTableReport::StatusText() const {
+    return StatusNoun() + std::to_string(RowCount()) + "    Sessions: " + std::to_string(result_->Total);
+}
+
+std::vector<TDrillDownItem> TTableReport::DrillDownItems(int selected) const {
+    return {{"&Sessions", SessionsReportIndex, true, selected >= 0}};
+}
+
+TParamList TTableReport::SelectionParams(int row) const {
+    TParamList params = Params;
+    AddSelectionFilter(row, params);
+    return params;
+}
+
+} // namespace qfo

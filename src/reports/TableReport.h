@@ -1,0 +1,170 @@
+#pragma once
+
+#include "reports/Report.h"
+#include "reports/SelectionTerm.h"
+#include "reports/TableResult.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+struct TLogItem;
+class TParameterSubFrame;
+
+// The cells after a table report's name column (and its own extra columns).
+enum class TTableCell {
+    Count,
+    CountPercent,
+    Bandwidth,
+    BandwidthPercent,
+    BandwidthPerSession,
+    Bounces,
+    BouncesPercent
+};
+
+// The column families of table reports: a: Count, %, Bandwidth, %, Bw/Sess; b: Count, %, Bw/Sess, Bounces,
+// %; c: all seven; d: Count, %.
+enum class TColumnFamily { A, B, C, D };
+std::span<const TTableCell> FamilyCells(TColumnFamily family);
+
+// An item of a report's popup menu that opens another report filtered by the selected row: its caption, the
+// report-tree index of the report it opens, and whether the menu shows it and lets it be chosen.
+struct TDrillDownItem {
+    std::string Caption;
+    int TreeIndex = 0;
+    bool Visible = true;
+    bool Enabled = true;
+    bool operator==(const TDrillDownItem&) const = default;
+};
+
+// The base of the table reports: one row per value of a key, counted over the sessions (or hits) that the
+// parameter pages pass. A report type gives its key, its skip rule, the texts of its key, its selection
+// filter and any extra columns; the base keeps the rows with their own counters and gives the list its
+// cells, sort, find, chart, status text and selection filters.
+//
+// Columns: the name, the report type's extra columns, the family's cells, then a count and a "%" per goal.
+class TTableReport : public TReport {
+public:
+    TTableReport(TReportManager& manager, TColumnFamily family);
+
+    void UpdateResult() override;
+
+    int RowCount() const override { return static_cast<int>(order_.size()); }
+    int ColumnCount() const override;
+    std::string ColumnCaption(int column) const override;
+    std::string CellText(int row, int column) const override;
+    int CompareRows(int a, int b, int column) const override;
+    // The name (the key's stored text) contains the text, ignoring case.
+    bool ItemMatches(int row, std::string_view text) const override;
+    // One entry per row with a name, its count as value, largest first.
+    std::vector<TChartEntry> ChartEntries() const override;
+    std::int64_t ChartTotal() const override { return result_->Total; }
+
+    // noun + rows + "    Sessions: " + Total.
+    std::string StatusText() const override;
+    // The drill-down items of the report's popup menu while the row is selected (-1: none), "&Sessions" (the
+    // default item) first. The base gives "&Sessions" alone, enabled with a selection.
+    virtual std::vector<TDrillDownItem> DrillDownItems(int selected) const;
+    // The help context of the report's frame.
+    virtual int HelpContext() const = 0;
+    // A copy of the parameters with the row's selection filter: what a drill-down from the row opens with.
+    TParamList SelectionParams(int row) const;
+
+    const TTableRow& Row(int row) const { return result_->Rows[order_[static_cast<std::size_t>(row)]]; }
+    std::int32_t GoalCountOf(int row, int goal) const {
+        return result_->GoalCountOf(order_[static_cast<std::size_t>(row)], goal);
+    }
+    const TTableResult& Result() const { return *result_; }
+    // Sorts the rows by SortColumn and SortDirection.
+    void SortRows();
+
+protected:
+    // Counts into the new result, which holds the model's goals; its Mode may be set first.
+    virtual void Compute(TTableResult& result) = 0;
+    // The key's stored text: the name that sorts, finds and labels the chart.
+    virtual std::string_view KeyText(const void* key) const = 0;
+    // The name cell; the stored text unless the report shows it otherwise.
+    virtual std::string NameCell(const void* key) const { return std::string(KeyText(key)); }
+    // Orders two names; the stored texts ignoring the case of ASCII letters unless the report says
+    // otherwise.
+    virtual int CompareNames(const void* a, const void* b) const;
+    virtual std::string NameCaption() const = 0;
+    // The status text's first word with ": ".
+    virtual std::string StatusNoun() const = 0;
+    virtual int ExtraColumnCount() const { return 0; }
+    virtual std::string ExtraCaption(int extra) const { return (void)extra, std::string(); }
+    virtual std::string ExtraCell(const void* key, int extra) const { return (void)key, (void)extra, ""; }
+    virtual int CompareExtra(const void* a, const void* b, int extra) const {
+        return (void)a, (void)b, (void)extra, 0;
+    }
+    // Whether the report has goal columns.
+    virtual bool HasGoalColumns() const { return true; }
+
+    // The sessions of the current set that every page passes, with the report's progress (a step per 100
+    // sessions); each is handed to count, which tells whether the session counts in Total. extraStep: the
+    // progress maximum is sessions / 100 + 1, else sessions / 100.
+    template <class Visit>
+    void CountSessions(TTableResult& result, Visit count, bool extraStep = true);
+    // Whether the hit passes every page that tests hits in this computation.
+    bool PassesHitTests(const TLogItem& hit) const;
+
+    // The key of the row, as the report type's item.
+    template <class Item>
+    const Item* KeyOf(int row) const {
+        return static_cast<const Item*>(Row(row).Key);
+    }
+    int Mode() const { return result_->Mode; }
+
+private:
+    struct TColumnRef;
+    TColumnRef ColumnAt(int column) const;
+    std::vector<TSessionItem*> FilteredSessions();
+
+    TColumnFamily family_;
+    std::unique_ptr<TTableResult> result_;
+    std::vector<std::uint32_t> order_; // the result's rows in the order the list shows them
+    std::vector<TParameterSubFrame*> hitPages_;
+};
+
+// -1, 0 or 1 for a before, equal to or after b: numbers compare as numbers, doubles without tolerance.
+template <class T>
+int CompareNumbers(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// A table report whose keys are text items of one class: a row's name is its item's text, and its selection
+// filter is a term for that text under the report's filter key.
+template <class Item>
+class TTextTableReport : public TTableReport {
+public:
+    using TTableReport::TTableReport;
+    void AddSelectionFilter(int row, TParamList& params) const override {
+        params.SetValue(FilterKey(), SelectionTerm(this->template KeyOf<Item>(row)->Text));
+    }
+
+protected:
+    virtual std::string_view FilterKey() const = 0;
+    std::string_view KeyText(const void* key) const override { return static_cast<const Item*>(key)->Text; }
+};
+
+// The names of the model's goals, in their order.
+std::vector<std::string> ModelGoalNames();
+
+template <class Visit>
+void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraStep) {
+    const std::vector<TSessionItem*> sessions = FilteredSessions();
+    BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + (extraStep ? 1 : 0), 1);
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        if (count(*sessions[i]))
+            ++result.Total;
+        if (i % 100 == 0)
+            StepProgress();
+    }
+    EndProgress();
+}
+
+} // namespace qfo

@@ -1,0 +1,44 @@
+#include "reports/TableResult.h"
+
+#include "model/Session.h"
+
+namespace qfo {
+
+TTableResult::TTableResult(std::vector<std::string> goalNames, int mode)
+    : GoalNames(std::move(goalNames))
+    , Mode(mode) {}
+
+void TTableResult::Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals) {
+    const auto next = static_cast<std::uint32_t>(Rows.size());
+    const std::uint32_t at = index_.FindOrAdd(key, next);
+    if (at == next) {
+        Rows.push_back({key, 0, 0, 0});
+        GoalCounts.resize(GoalCounts.size() + GoalNames.size(), 0);
+    }
+    TTableRow& row = Rows[at];
+    ++row.Count;
+    row.Bandwidth += megabytes;
+    row.Bounces += bounce ? 1 : 0;
+    TotalBandwidth += megabytes;
+    const std::uint32_t flags =
+        std::min<std::uint32_t>(goals.size(), static_cast<std::uint32_t>(GoalCount()));
+    for (std::uint32_t goal = 0; goal < flags; ++goal)
+        if (goals[goal])
+            ++GoalCounts[at * GoalNames.size() + goal];
+}
+
+void TTableResult::CountSession(const void* key, TSessionItem& session) {
+    Count(key, Megabytes(session.GetBytes()), IsBounce(session), session.GoalFlags);
+}
+
+void TTableResult::EndCounting() {
+    index_ = {};
+    Rows.shrink_to_fit();
+    GoalCounts.shrink_to_fit();
+}
+
+bool IsBounce(TSessionItem& session) {
+    return session.GetPageCount() == 1 && session.GetFileCount() == 0;
+}
+
+} // namespace qfo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "reports/IdentityIndex.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qfo {
+
+class TArrayOfBoolean;
+class TSessionItem;
+
+// One row of a table report: the model item it counts (its key) and what this report counted for it. The
+// counters live here, not on the shared item, so that every report keeps the figures it computed.
+struct TTableRow {
+    const void* Key = nullptr;
+    std::int32_t Count = 0;   // sessions (hits for a report that counts hits)
+    std::int32_t Bounces = 0; // counted sessions that are bounces
+    double Bandwidth = 0;     // megabytes
+};
+
+// What one computation of a table report makes: its rows in the order of their first count, the goal counts
+// of each row beside them, and the totals. A computation fills a new result, and the report takes it over
+// only when the computation has ended, so that one that fails leaves the shown rows as they were.
+class TTableResult {
+public:
+    explicit TTableResult(std::vector<std::string> goalNames = {}, int mode = 0);
+
+    // Adds one to the key's row (made when the key is new) with the megabytes, the bounce and the goals
+    // reached (one flag per goal; missing flags count as not reached); the megabytes go into TotalBandwidth.
+    void Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals);
+    // Counts a session in the key's row: its megabytes, whether it is a bounce and its goals.
+    void CountSession(const void* key, TSessionItem& session);
+    // The lookup of rows by key is needed only while counting.
+    void EndCounting();
+
+    int GoalCount() const { return static_cast<int>(GoalNames.size()); }
+    std::int32_t GoalCountOf(std::uint32_t row, int goal) const {
+        return GoalCounts[row * GoalNames.size() + static_cast<std::size_t>(goal)];
+    }
+
+    std::vector<TTableRow> Rows;
+    std::vector<std::int32_t> GoalCounts; // GoalCount() per row, row after row
+    std::vector<std::string> GoalNames;
+    std::int64_t Total = 0;    // counted sessions (hits): the denominator of the first "%"
+    double TotalBandwidth = 0; // megabytes: the denominator of the bandwidth "%"
+    int Mode = 0;              // what the report counts, for reports that count several things
+
+private:
+    TIdentityIndex index_;
+};
+
+// Megabytes as reports show them.
+inline double Megabytes(std::uint64_t bytes) {
+    return static_cast<double>(bytes) / 1048576.0;
+}
+
+// Exactly one distinct page and no distinct file.
+bool IsBounce(TSessionItem& session);
+
+} // namespace qfo
