@@ -32,14 +32,15 @@ struct TDriverSyntax {
 struct TDriverCommandLine {
     bool Help = false;
     std::string Error; // what is wrong with the command line; empty when nothing is
-    std::map<std::string, std::string, std::less<>> Values; // the last value of each option given
+    std::map<std::string, std::vector<std::string>, std::less<>> Values; // each option's values in order
     std::set<std::string, std::less<>> Flags;
     std::vector<std::string> Arguments;
 
     bool Has(std::string_view flag) const { return Flags.contains(flag); }
+    // The last value given to the option; none when it was not given.
     const std::string* Value(std::string_view option) const {
         const auto found = Values.find(option);
-        return found == Values.end() ? nullptr : &found->second;
+        return found == Values.end() ? nullptr : &found->second.back();
     }
 };
 
@@ -68,7 +69,7 @@ inline TDriverCommandLine ReadDriverCommandLine(const TDriverSyntax& syntax,
         if (!option->TakesValue)
             line.Flags.emplace(word);
         else if (i + 1 < words.size())
-            line.Values[std::string(word)] = words[++i];
+            line.Values[std::string(word)].emplace_back(words[++i]);
         else {
             line.Error = "\"" + std::string(word) + "\" needs a value";
             return line;

@@ -42,11 +42,12 @@ TEST(DriverCommandLine, ReadsOptionsFlagsAndArgumentsOrTellsTheMistake) {
     }
 }
 
-TEST(DriverCommandLine, KeepsTheLastValueOfAnOptionAndTheFlagsGiven) {
+TEST(DriverCommandLine, KeepsEveryValueOfAnOptionInOrderAndTheFlagsGiven) {
     const TDriverCommandLine line =
         ReadDriverCommandLine(Syntax, {"--threads", "2", "a", "--threads", "--fast"});
     ASSERT_TRUE(line.Error.empty()) << line.Error;
-    // An option's value is the next word whatever it looks like.
+    // An option's value is the next word whatever it looks like; Value gives the last one.
+    EXPECT_EQ(line.Values.at("--threads"), (std::vector<std::string>{"2", "--fast"}));
     ASSERT_NE(line.Value("--threads"), nullptr);
     EXPECT_EQ(*line.Value("--threads"), "--fast");
     EXPECT_FALSE(line.Has("--fast"));
