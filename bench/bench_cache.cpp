@@ -51,7 +51,7 @@ private:
 
 std::string WriteCache(qfo::TCaching& caching) {
     const std::vector<qfo::TLogDataRec>& records = SampleRecords();
-    caching.BeginCache(SampleLog, std::filesystem::file_size(SampleLog));
+    caching.BeginCache(SampleLog, qfo::ReadLogStamp(SampleLog).value_or(qfo::TLogStamp{}));
     for (std::int64_t i = 0; i < RecordCount; ++i)
         caching.AppendRecord(records[static_cast<std::size_t>(i) % records.size()]);
     caching.EndCache();
@@ -118,9 +118,9 @@ void ReplayCacheFileInBatches(benchmark::State& state) {
     ReplayCache(state, [](qfo::TCaching& caching, std::int64_t& replayed, std::int64_t& bytes) {
         qfo::TCacheReplayThread records(caching);
         while (const qfo::TCacheReplayThread::TBatch* batch = records.Next()) {
-            replayed += static_cast<std::int64_t>(batch->Count);
-            for (std::size_t i = 0; i < batch->Count; ++i)
-                bytes += static_cast<std::int64_t>(batch->Sizes[i]);
+            replayed += static_cast<std::int64_t>(batch->RecordCount);
+            for (std::size_t i = 0; i < batch->LineCount; ++i)
+                bytes += static_cast<std::int64_t>(batch->Lines[i].Bytes);
         }
     });
 }

@@ -3,7 +3,8 @@
 // hits lists, the sessions of the top row's host). Last, every node one after the other. Targets: each table
 // report and the overview within 100 ms, each trend within 50 ms, the sessions and hits lists (rows ready to
 // show) within 300 ms, all nodes within 2 s; a table report's rows at most 32 bytes each beyond the model
-// (heap bytes the computed report holds, per row).
+// (heap bytes the computed report holds, per row). cpu_ms_all_threads: the CPU time of all threads per
+// computation.
 #include "BenchModel.h"
 #include "BenchWindow.h"
 #include "reports/AllReports.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
@@ -41,6 +43,16 @@ bool ModelReady() {
         return true;
     }();
     return ready;
+}
+
+// User and system time of every thread of the process.
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 std::unique_ptr<TReport> ComputeReport(TReportManager& manager, const TParamList& params) {
@@ -80,10 +92,13 @@ void ComputeNode(benchmark::State& state, int index, bool drilled) {
         }
     }
     int rows = 0;
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         const auto report = ComputeReport(manager, params);
         rows = report->RowCount();
     }
+    state.counters["cpu_ms_all_threads"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(state.iterations());
     const std::size_t before = bench::HeapInUse();
     const auto kept = ComputeReport(manager, params);
     const std::size_t after = bench::HeapInUse();

@@ -16,8 +16,10 @@
 #include "model/UrlHelpers.h"
 #include "model/VisitorID.h"
 #include "platform/FreeMemory.h"
+#include "platform/OnExit.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
@@ -89,26 +91,52 @@ void NoteOwnSiteGroups(TQuarryModel& model, const std::vector<std::string>& ownH
 
 } // namespace
 
-void TBuilderForSessions::BeginProgress(std::size_t count, const char* caption) {
-    if (progress_)
-        progress_->BeginProgress(static_cast<std::int64_t>(count / ProgressEvery), 1,
-                                 TProgressAnimation::BarChart, caption, false, false);
-}
+// The progress of one pass: a bar of `count` div 2000, stepped once per 2000 sessions the pass walks through
+// after its first one (`steps` in all). The passes here make sessions rather than walk them, so the steps
+// are spread over the hits of the sessions as they are made.
+class TBuilderForSessions::TPassSteps {
+public:
+    // No progress shows nothing and steps nothing.
+    TPassSteps(TProgress* progress, const char* caption, std::size_t count, std::size_t steps,
+               std::size_t hits)
+        : FProgress(progress)
+        , FSteps(steps)
+        , FHits(std::max<std::size_t>(hits, 1)) {
+        if (FProgress)
+            FProgress->BeginProgress(static_cast<std::int64_t>(count / ProgressEvery), 1,
+                                     TProgressAnimation::BarChart, caption, false, false);
+    }
+    void HitsDone(std::size_t hits) {
+        FDone += hits;
+        const std::uint64_t due = std::uint64_t{std::min(FDone, FHits)} * FSteps / FHits;
+        for (; FTaken < due; ++FTaken) {
+            if (FProgress)
+                FProgress->StepProgress("");
+        }
+    }
 
-void TBuilderForSessions::StepProgress(std::size_t done) {
-    if (progress_ && done % ProgressEvery == 0)
-        progress_->StepProgress("");
-}
+private:
+    TProgress* FProgress;
+    const std::size_t FSteps;
+    const std::size_t FHits;
+    std::size_t FDone = 0;
+    std::uint64_t FTaken = 0;
+};
 
 void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
                                         const std::vector<std::string>& ownHosts, int timeoutMinutes) {
     NoteOwnSiteGroups(model, ownHosts);
     TimedSessions = std::make_unique<TSessionList>(TOwnership::Owns);
     ClientSessions = std::make_unique<TSessionList>(TOwnership::Owns);
+    const TOnExit endProgress([this] {
+        if (progress_)
+            progress_->EndProgress();
+    });
     if (oneHitSessions.empty())
         return;
     if (oneHitSessions.size() != static_cast<std::size_t>(model.Hits->Count()))
         throw std::logic_error("The lines for the sessions do not match the hits");
+    const std::size_t hitCount = oneHitSessions.size();
 
     const auto visitorRanks = RanksOf(*model.VisitorIDs);
     const auto resolutionRanks = RanksOf(*model.Resolutions);
@@ -182,8 +210,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     // setSession. Sessions are made a round at a time, so that the stems of their paths, which are interned
     // afterwards in session order, need room for one round only, and the groups and members of a round are
     // given back as the round's sessions take room.
-    std::size_t done = 0;
-    auto make = [&](TSessionSet& set, TSessionList& list, auto setSession) {
+    auto make = [&](TSessionSet& set, TSessionList& list, TPassSteps* steps, auto setSession) {
         const std::vector<std::uint32_t> order = sortedOrder(set);
         // The keys' room goes back before the sessions take theirs.
         ReturnFreeMemory();
@@ -273,7 +300,8 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                     made[i].Path = knownPaths[i];
                 else if (!groups[i].OneTimed)
                     made[i].GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
-                StepProgress(++done);
+                if (steps)
+                    steps->HitsDone(groups[i].End - groups[i].Begin);
             }
             // Groups take their members in order, one after another.
             ReturnPages(set.Members.data(), set.Members.data() + groups.back().End);
@@ -284,17 +312,21 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
             list.ArrangeSorted(order);
     };
 
-    BeginProgress(static_cast<std::size_t>(model.Hits->Count()), "Analyzing sessions (first pass)...");
-    make(sets.Timed, *TimedSessions,
-         [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; });
+    // The first pass walks the one-hit sessions, the second the client sessions the first one made.
+    {
+        TPassSteps firstPass(progress_, "Analyzing sessions (first pass)...", hitCount,
+                             (hitCount - 1) / ProgressEvery, hitCount);
+        make(sets.Timed, *TimedSessions, &firstPass,
+             [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; });
+    }
     sets.Timed = {};
     ReturnFreeMemory();
+    std::optional<TPassSteps> secondPass;
     if (rules.SecondPass)
-        BeginProgress(sets.Client.Groups.size(), "Analyzing sessions (second pass)...");
-    make(sets.Client, *ClientSessions,
+        secondPass.emplace(progress_, "Analyzing sessions (second pass)...", sets.FirstPassClients,
+                           sets.FirstPassClients / ProgressEvery, hitCount);
+    make(sets.Client, *ClientSessions, secondPass ? &*secondPass : nullptr,
          [](TLogItem& hit, TSessionItem* session) { hit.ClientSession = session; });
-    if (progress_)
-        progress_->EndProgress();
 }
 
 } // namespace qfo

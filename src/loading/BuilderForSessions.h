@@ -34,8 +34,7 @@ public:
     std::vector<std::unique_ptr<TLogItem*[]>> HitBlocks;
 
 private:
-    void BeginProgress(std::size_t count, const char* caption);
-    void StepProgress(std::size_t done);
+    class TPassSteps;
 
     TProgress* progress_;
 };

@@ -94,7 +94,8 @@ TBuilderFromLogFile::TBuilderFromLogFile(const TLogParserOptions& options, TPars
     , parser_(std::make_unique<TLogLineParser>(options))
     , problems_(problems)
     , progress_(progress)
-    , ownHosts_(options.MultipleSites ? OwnHostList : std::vector<std::string>{}) {
+    , ownHosts_(options.MultipleSites ? OwnHostList : std::vector<std::string>{})
+    , lineRouting_(ownHosts_) {
     // Reference data first: a file that cannot be read leaves the previous model in place.
     auto searchEngines = std::make_unique<TSearchEngineDescriptorList>();
     searchEngines->LoadFromFile(searchEnginesFile);
@@ -127,27 +128,18 @@ void TBuilderFromLogFile::DetectFormat(std::string_view line, std::string_view s
 }
 
 bool TBuilderFromLogFile::ProcessLine(std::string_view line) {
-    if (finished_ || Trim(line).empty())
+    if (finished_)
         return false;
-    if (line.starts_with('#')) {
-        if ((line.starts_with("#Fields:") || line.starts_with("#Date:")) &&
-            parser_->ParseDirective(line) == TParseResult::Failed &&
-            parser_->Format == TLogLineParser::FormatW3C && problems_)
-            problems_->AddParseProblem(line, parser_->FailReason());
-        return false;
-    }
-    switch (parser_->ParseLine(line)) {
-    case TParseResult::Skipped:
-        return false;
-    case TParseResult::Failed:
+    switch (lineRouting_.Route(*parser_, line)) {
+    case TParsedLine::Problem:
         if (problems_)
             problems_->AddParseProblem(line, parser_->FailReason());
         return false;
-    case TParseResult::Parsed:
+    case TParsedLine::Accepted:
         break;
-    }
-    if (!ownHosts_.Empty() && !ownHosts_.BelongsToSite(parser_->SiteName, line))
+    default:
         return false;
+    }
     try {
         AddParsedHit();
     } catch (const std::exception&) {
@@ -319,12 +311,12 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
         if (plan.Tag == TTagRequest::Image) {
             const TTagQuery values = ReadTagQuery(record.UriQuery);
             session.Tagged = values.Tagged;
-            if (values.Cookie) {
-                session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(*values.Cookie);
+            for (const std::string_view cookie : values.Cookies) {
+                session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(cookie);
                 session.HasCookie = 1;
             }
-            if (values.Resolution)
-                session.Resolution = model.Resolutions->FindOrAddKey(*values.Resolution);
+            for (const std::string_view resolution : values.Resolutions)
+                session.Resolution = model.Resolutions->FindOrAddKey(resolution);
         }
         if (!record.Cookie.empty() && record.Cookie != "-") {
             session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(record.Cookie);
@@ -342,8 +334,10 @@ void TBuilderFromLogFile::InternStems(std::vector<TPlannedHit>& plans) {
         if (plan.Tag == TTagRequest::Image) {
             if (!model.TagImageStem)
                 model.TagImageStem = stem;
-            if (const auto path = ReadTagQuery(plan.Record->UriQuery).Path)
-                hit->SetTagPath(InternStem(model, *path));
+            // A tag's path is a stem of its own: it gets no directory or file type unless a request asks
+            // for it.
+            for (const std::string_view path : ReadTagQuery(plan.Record->UriQuery).Paths)
+                hit->SetTagPath(model.Stems->FindOrAddKey(path));
         }
     }
 }

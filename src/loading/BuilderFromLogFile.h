@@ -2,6 +2,7 @@
 
 #include "loading/BuilderFilters.h"
 #include "loading/DateRange.h"
+#include "loading/LineParseStage.h"
 #include "loading/LogLineParser.h"
 #include "loading/OneHitSession.h"
 #include "loading/OwnHosts.h"
@@ -127,6 +128,8 @@ private:
     TProgress* progress_;
     TQuarryModel* model_ = nullptr;
     TOwnHosts ownHosts_;
+    // Decides what each line is, as for the loader.
+    TLineParseStage lineRouting_;
     TBuilderFilters filters_;
     TUrlRewrites rewrites_;
     TDateRange dates_;

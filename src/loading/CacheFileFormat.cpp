@@ -1,10 +1,11 @@
 #include "loading/CacheFileFormat.h"
 
 #include "loading/LogLineParser.h"
+#include "loading/ParseErrorList.h"
 #include "platform/LittleEndian.h"
 
-#include <cstdint>
 #include <cstring>
+#include <isa-l/crc.h>
 
 namespace qfo::CacheFile {
 
@@ -15,16 +16,68 @@ constexpr std::size_t MaxTextLength = TLogLineParser::MaxLineLength;
 // Day numbers of the years 1 to 9999.
 constexpr double MinTime = -693594;
 constexpr double MaxTime = 2958466;
-// Marker, time and address; then the fixed bytes before each text: client host, user name (after the client
-// flag), stem (after the method), query, reserved text (after status, reserved numbers, bytes sent, time
-// taken and reserved byte), user agent, cookie, referrer.
+// A record: marker, time and address; then the fixed bytes before each text: client host, user name (after
+// the client flag), stem (after the method), query, reserved text (after status, reserved numbers, bytes
+// sent, time taken and reserved byte), user agent, cookie, referrer.
 constexpr std::size_t FixedBeforeHost = 1 + 8 + 16;
 constexpr std::size_t FixedBeforeText[] = {0, 1, 1, 0, 4 + 4 + 8 + 4 + 4 + 1, 0, 0, 0};
+// A problem: marker, then its line and reason.
+constexpr std::size_t FixedBeforeProblemText[] = {1, 0};
+constexpr std::size_t LinesItemSize = 1 + 4;
 
-void AppendString(std::string& out, const std::string& text) {
+void AppendString(std::string& out, std::string_view text) {
     AppendLittleEndian(out, static_cast<std::uint32_t>(text.size()));
     out += text;
 }
+
+std::uint32_t Crc32(std::string_view bytes) {
+    return crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+// The length of the texts after the given fixed parts, each a length and its bytes (never 0 when they fit);
+// 0 when they do not fit or a text is too long.
+template <std::size_t N>
+std::size_t MeasureTexts(const char* bytes, std::size_t available, const std::size_t (&fixedBefore)[N]) {
+    std::size_t at = 0;
+    for (const std::size_t fixed : fixedBefore) {
+        at += fixed;
+        if (at + 4 > available)
+            return 0;
+        const std::uint32_t text = ReadLittleEndian<std::uint32_t>(bytes + at);
+        if (text > MaxTextLength)
+            return 0;
+        at += 4 + text;
+    }
+    return at <= available ? at : 0;
+}
+
+// Reads the values of an item in turn.
+class TItemReader {
+public:
+    explicit TItemReader(const char* bytes)
+        : FBytes(bytes) {}
+    template <typename T>
+    void Number(T& value) {
+        value = ReadLittleEndian<T>(FBytes + FAt);
+        FAt += sizeof(T);
+    }
+    std::string_view Text() {
+        const auto length = ReadLittleEndian<std::uint32_t>(FBytes + FAt);
+        const std::string_view text(FBytes + FAt + 4, length);
+        FAt += 4 + length;
+        return text;
+    }
+    void Text(std::string& value) { value.assign(Text()); }
+    std::uint8_t Byte() { return static_cast<std::uint8_t>(FBytes[FAt++]); }
+    void Raw(void* value, std::size_t size) {
+        std::memcpy(value, FBytes + FAt, size);
+        FAt += size;
+    }
+
+private:
+    const char* FBytes;
+    std::size_t FAt = 1; // past the marker
+};
 
 } // namespace
 
@@ -35,6 +88,19 @@ std::string Header() {
     header += '\0';
     AppendLittleEndian(header, Version);
     return header;
+}
+
+std::string BlockHeader(std::string_view items) {
+    std::string header(1, BlockMarker);
+    AppendLittleEndian(header, static_cast<std::uint32_t>(items.size()));
+    AppendLittleEndian(header, Crc32(items));
+    return header;
+}
+
+std::string End(std::uint32_t blocks) {
+    std::string end(1, EndMarker);
+    AppendLittleEndian(end, blocks);
+    return end;
 }
 
 void AppendRecord(std::string& out, const TLogDataRec& r) {
@@ -59,65 +125,96 @@ void AppendRecord(std::string& out, const TLogDataRec& r) {
     AppendString(out, r.Referrer);
 }
 
-TRecordExtent MeasureRecord(const char* bytes, std::size_t available, std::size_t& length) {
-    if (available == 0) {
-        length = 1;
-        return TRecordExtent::Short;
+void AppendProblem(std::string& out, std::string_view line, std::string_view reason) {
+    // One byte more than the list keeps lets it cut the text where it would have cut the whole.
+    out += ProblemMarker;
+    AppendString(out, line.substr(0, TParseErrorList::MaxKeptLineBytes + 1));
+    AppendString(out, reason.substr(0, TParseErrorList::MaxKeptReasonBytes + 1));
+}
+
+void AppendLines(std::string& out, std::uint32_t count) {
+    out += LinesMarker;
+    AppendLittleEndian(out, count);
+}
+
+std::size_t MeasureItem(const char* bytes, std::size_t available) {
+    if (available == 0)
+        return 0;
+    switch (bytes[0]) {
+    case RecordMarker: {
+        if (available <= FixedBeforeHost)
+            return 0;
+        const std::size_t texts =
+            MeasureTexts(bytes + FixedBeforeHost, available - FixedBeforeHost, FixedBeforeText);
+        return texts == 0 ? 0 : FixedBeforeHost + texts;
     }
-    if (bytes[0] == Terminator)
-        return TRecordExtent::End;
-    if (bytes[0] != RecordMarker)
-        return TRecordExtent::Damaged;
-    std::size_t at = FixedBeforeHost;
-    std::size_t text = 0;
-    for (const std::size_t fixedBefore : FixedBeforeText) {
-        at += fixedBefore;
-        if (at + 4 > available) {
-            length = at + 4;
-            return TRecordExtent::Short;
-        }
-        text = ReadLittleEndian<std::uint32_t>(bytes + at);
-        if (text > MaxTextLength)
-            return TRecordExtent::Damaged;
-        at += 4 + text;
+    case ProblemMarker:
+        return MeasureTexts(bytes, available, FixedBeforeProblemText);
+    case LinesMarker:
+        return LinesItemSize <= available && ReadLittleEndian<std::uint32_t>(bytes + 1) > 0 ? LinesItemSize
+                                                                                            : 0;
+    default:
+        return 0;
     }
-    length = at;
-    return at > available ? TRecordExtent::Short : TRecordExtent::Whole;
 }
 
 bool DecodeRecord(const char* bytes, TLogDataRec& r) {
-    std::size_t at = 1;
-    const auto number = [&]<typename T>(T& value) {
-        value = ReadLittleEndian<T>(bytes + at);
-        at += sizeof(T);
-    };
-    const auto text = [&](std::string& value) {
-        const auto length = ReadLittleEndian<std::uint32_t>(bytes + at);
-        value.assign(bytes + at + 4, length);
-        at += 4 + length;
-    };
-    number(r.Time);
-    std::memcpy(r.ClientIP.Bytes.data(), bytes + at, r.ClientIP.Bytes.size());
-    at += r.ClientIP.Bytes.size();
-    text(r.ClientHost);
-    const auto isIP = static_cast<std::uint8_t>(bytes[at++]);
-    text(r.UserName);
-    r.Method = static_cast<std::uint8_t>(bytes[at++]);
+    TItemReader item(bytes);
+    item.Number(r.Time);
+    item.Raw(r.ClientIP.Bytes.data(), r.ClientIP.Bytes.size());
+    item.Text(r.ClientHost);
+    const std::uint8_t isIP = item.Byte();
+    item.Text(r.UserName);
+    r.Method = item.Byte();
     if (!(r.Time >= MinTime && r.Time < MaxTime) || isIP > 1 || r.Method > MethodOther)
         return false;
     r.ClientIsIP = isIP == 1;
-    text(r.UriStem);
-    text(r.UriQuery);
-    number(r.Status);
-    number(r.Reserved1);
-    number(r.BytesSent);
-    number(r.Reserved2);
-    number(r.TimeTaken);
-    number(r.Reserved3);
-    text(r.Reserved4);
-    text(r.UserAgent);
-    text(r.Cookie);
-    text(r.Referrer);
+    item.Text(r.UriStem);
+    item.Text(r.UriQuery);
+    item.Number(r.Status);
+    item.Number(r.Reserved1);
+    item.Number(r.BytesSent);
+    item.Number(r.Reserved2);
+    item.Number(r.TimeTaken);
+    item.Number(r.Reserved3);
+    item.Text(r.Reserved4);
+    item.Text(r.UserAgent);
+    item.Text(r.Cookie);
+    item.Text(r.Referrer);
+    return true;
+}
+
+bool DecodeItems(const char* bytes, const std::vector<std::size_t>& starts, TCachedLines& lines) {
+    lines.LineCount = lines.RecordCount = lines.ProblemCount = 0;
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        const char* itemBytes = bytes + starts[i];
+        TParsedLine line;
+        line.Bytes = static_cast<std::uint32_t>(starts[i + 1] - starts[i]);
+        switch (itemBytes[0]) {
+        case RecordMarker:
+            line.Kind = TParsedLine::Accepted;
+            line.Index = static_cast<std::uint32_t>(lines.RecordCount);
+            if (!DecodeRecord(itemBytes, NextSlot(lines.Records, lines.RecordCount))) {
+                --lines.RecordCount;
+                return false;
+            }
+            break;
+        case ProblemMarker: {
+            line.Kind = TParsedLine::Problem;
+            line.Index = static_cast<std::uint32_t>(lines.ProblemCount);
+            TParsedProblem& problem = NextSlot(lines.Problems, lines.ProblemCount);
+            TItemReader item(itemBytes);
+            problem.Line = item.Text();
+            problem.Reason = item.Text();
+            break;
+        }
+        default:
+            line.Kind = TParsedLine::Ignored;
+            line.Lines = ReadLittleEndian<std::uint32_t>(itemBytes + 1);
+            break;
+        }
+        NextSlot(lines.Lines, lines.LineCount) = line;
+    }
     return true;
 }
 

@@ -13,7 +13,9 @@ namespace qfo {
 
 namespace {
 
-constexpr std::size_t FlushSize = 1 << 20;
+// A block is checked whole before its items are replayed: a quarter of a megabyte keeps the reader's
+// buffer small.
+constexpr std::size_t BlockSize = 1 << 18;
 
 } // namespace
 
@@ -28,8 +30,8 @@ TCacheFileWriter::TCacheFileWriter(std::filesystem::path tempPath, const std::st
     } catch (const std::exception& error) {
         FError = error.what();
     }
-    FBuffer = CacheFile::Header();
-    FBuffer.reserve(FlushSize + 4096);
+    Write(CacheFile::Header());
+    FBlock.reserve(BlockSize + 4096);
 }
 
 TCacheFileWriter::~TCacheFileWriter() {
@@ -40,41 +42,54 @@ TCacheFileWriter::~TCacheFileWriter() {
     }
 }
 
-void TCacheFileWriter::Flush() {
-    if (FError.empty()) {
-        try {
-            FSink->Write(FBuffer.data(), FBuffer.size());
-        } catch (const std::exception& error) {
-            FError = error.what();
-        }
+void TCacheFileWriter::Write(std::string_view bytes) {
+    if (!FError.empty())
+        return;
+    try {
+        FSink->Write(bytes.data(), bytes.size());
+    } catch (const std::exception& error) {
+        FError = error.what();
     }
-    FBuffer.clear();
+}
+
+void TCacheFileWriter::WriteBlock() {
+    if (FBlock.empty())
+        return;
+    if (FBlock.size() > CacheFile::MaxBlockSize && FError.empty())
+        FError = "Cache block too large (" + FTempPath.string() + ")";
+    Write(CacheFile::BlockHeader(FBlock));
+    Write(FBlock);
+    ++FBlocks;
+    FBlock.clear();
 }
 
 bool TCacheFileWriter::Append(const TLogDataRec& record) {
     if (!FError.empty())
         return false;
-    CacheFile::AppendRecord(FBuffer, record);
+    CacheFile::AppendRecord(FBlock, record);
     return Added(1);
 }
 
-bool TCacheFileWriter::AppendBytes(std::string_view records, std::size_t count) {
+bool TCacheFileWriter::AppendBytes(std::string_view items, std::size_t records) {
     if (!FError.empty())
         return false;
-    FBuffer += records;
-    return Added(count);
+    // Blocks end between appends, so an append's items stay in one block.
+    if (FBlock.size() + items.size() > BlockSize)
+        WriteBlock();
+    FBlock += items;
+    return Added(records);
 }
 
 bool TCacheFileWriter::Added(std::size_t records) {
     FRecords += records;
-    if (FBuffer.size() >= FlushSize)
-        Flush();
+    if (FBlock.size() >= BlockSize)
+        WriteBlock();
     return FError.empty();
 }
 
 void TCacheFileWriter::Commit(const std::filesystem::path& finalPath) {
-    FBuffer += CacheFile::Terminator;
-    Flush();
+    WriteBlock();
+    Write(CacheFile::End(FBlocks));
     if (FError.empty()) {
         try {
             FSink->Close();

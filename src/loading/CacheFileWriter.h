@@ -25,21 +25,23 @@ public:
 
     // False once writing has failed.
     bool Append(const TLogDataRec& record);
-    // Records already in the cache's form, count of them.
-    bool AppendBytes(std::string_view records, std::size_t count);
+    // Items already in the cache's form (see CacheFile), `records` of them accepted records.
+    bool AppendBytes(std::string_view items, std::size_t records);
     std::uint64_t RecordCount() const { return FRecords; }
-    // Ends the records, finishes the file and renames it to finalPath. Raises std::runtime_error with the
+    // Ends the items, finishes the file and renames it to finalPath. Raises std::runtime_error with the
     // first write error; the temporary file is then removed.
     void Commit(const std::filesystem::path& finalPath);
 
 private:
-    // Counts the records just put in the buffer and writes it out when full.
+    // Counts the records just put in the block and writes the block out when it is full.
     bool Added(std::size_t records);
-    void Flush();
+    void WriteBlock();
+    void Write(std::string_view bytes);
 
     std::filesystem::path FTempPath;
     std::unique_ptr<TByteSink> FSink;
-    std::string FBuffer;
+    std::string FBlock; // the items of the block being filled
+    std::uint32_t FBlocks = 0;
     std::string FError;
     std::uint64_t FRecords = 0;
     bool FCommitted = false;

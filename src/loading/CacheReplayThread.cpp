@@ -44,7 +44,7 @@ const TCacheReplayThread::TBatch* TCacheReplayThread::Next() {
         FDamaged = true;
         FStopping = true;
     }
-    return slot.Batch.Count > 0 ? &slot.Batch : nullptr;
+    return slot.Batch.LineCount > 0 ? &slot.Batch : nullptr;
 }
 
 void TCacheReplayThread::Cut() {
@@ -94,23 +94,8 @@ void TCacheReplayThread::Decode() {
 }
 
 void TCacheReplayThread::DecodeSlot(TSlot& slot) {
-    const TRecordRun& run = slot.Run;
-    TBatch& batch = slot.Batch;
-    const std::size_t count = run.Count();
-    if (batch.Records.size() < count) {
-        batch.Records.resize(count);
-        batch.Sizes.resize(count);
-    }
-    batch.Count = 0;
-    while (batch.Count < count) {
-        const std::size_t start = run.Starts[batch.Count];
-        if (!CacheFile::DecodeRecord(run.Bytes.data() + start, batch.Records[batch.Count])) {
-            slot.Damaged = true;
-            return;
-        }
-        batch.Sizes[batch.Count] = run.Starts[batch.Count + 1] - start;
-        ++batch.Count;
-    }
+    if (!CacheFile::DecodeItems(slot.Run.Bytes.data(), slot.Run.Starts, slot.Batch))
+        slot.Damaged = true;
 }
 
 } // namespace qfo

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "loading/CacheFileFormat.h"
 #include "loading/CacheFileReader.h"
-#include "loading/LogDataRec.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -13,16 +13,13 @@ namespace qfo {
 
 class TCaching;
 
-// Records of the cache opened last, in batches, while the loader adds the ones read before. One thread cuts
-// the unpacked bytes into batches at the records' markers and lengths; a few more decode whole batches at
-// once; the batches are handed out in order. While it runs, only the cutting thread uses the cache object.
+// The lines of the cache opened last, in batches, while the loader adds the ones read before. One thread
+// cuts the unpacked bytes into batches at the items' markers and lengths; a few more decode whole batches
+// at once; the batches are handed out in order. While it runs, only the cutting thread uses the cache
+// object.
 class TCacheReplayThread {
 public:
-    struct TBatch {
-        std::vector<TLogDataRec> Records; // the first Count are this batch's
-        std::vector<std::size_t> Sizes;   // bytes of each record in the cache
-        std::size_t Count = 0;
-    };
+    using TBatch = CacheFile::TCachedLines;
 
     static constexpr unsigned DefaultDecoders = 2;
     static constexpr std::size_t DefaultBatchRecords = 4096;
@@ -35,10 +32,10 @@ public:
     TCacheReplayThread& operator=(const TCacheReplayThread&) = delete;
 
     // The next batch, which stays the caller's until the call after next: the builder still reads a batch
-    // while the next one is added. Nullptr after the last. A damaged record ends the batches; the records
-    // before it are handed out.
+    // while the next one is added. Nullptr after the last. Damage ends the batches; the lines before it are
+    // handed out.
     const TBatch* Next();
-    // After the last batch: the records ended on damage, not at the cache's end.
+    // After the last batch: the lines ended on damage, not at the cache's end.
     bool Damaged() const { return FDamaged; }
 
 private:
@@ -48,7 +45,7 @@ private:
         TRecordRun Run;
         TBatch Batch;
         bool Decoded = false;
-        bool Damaged = false; // the records stop at damage after this batch's Count
+        bool Damaged = false; // the lines stop at damage after this batch's
     };
 
     void Cut();

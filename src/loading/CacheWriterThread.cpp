@@ -19,20 +19,20 @@ TCacheWriterThread::~TCacheWriterThread() {
     FCaching.DiscardCache();
 }
 
-void TCacheWriterThread::BeginCache(const std::string& log, std::uint64_t logSize) {
-    Push({TCommand::Begin, log, logSize, nullptr, 0});
+void TCacheWriterThread::BeginCache(const std::string& log, const TLogStamp& stamp) {
+    Push({TCommand::Begin, log, stamp, nullptr, 0});
 }
 
 void TCacheWriterThread::Append(TParsedChunk& chunk, std::size_t count) {
-    Push({TCommand::Append, {}, 0, &chunk, count});
+    Push({TCommand::Append, {}, {}, &chunk, count});
 }
 
 void TCacheWriterThread::EndCache() {
-    Push({TCommand::End, {}, 0, nullptr, 0});
+    Push({TCommand::End, {}, {}, nullptr, 0});
 }
 
 void TCacheWriterThread::DiscardCache() {
-    Push({TCommand::Discard, {}, 0, nullptr, 0});
+    Push({TCommand::Discard, {}, {}, nullptr, 0});
 }
 
 void TCacheWriterThread::Flush() {
@@ -69,7 +69,7 @@ void TCacheWriterThread::Execute(TCommand& command) {
     try {
         switch (command.Kind) {
         case TCommand::Begin:
-            FCaching.BeginCache(command.Log, command.LogSize);
+            FCaching.BeginCache(command.Log, command.Stamp);
             break;
         case TCommand::Append:
             FCaching.AppendRecords(command.Chunk->CacheBytes, command.Count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loading/CacheIndex.h"
 #include "loading/ParsedChunk.h"
 
 #include <condition_variable>
@@ -26,8 +27,8 @@ public:
     TCacheWriterThread(const TCacheWriterThread&) = delete;
     TCacheWriterThread& operator=(const TCacheWriterThread&) = delete;
 
-    void BeginCache(const std::string& log, std::uint64_t logSize);
-    // The chunk's records, `count` of them, as its CacheBytes hold them.
+    void BeginCache(const std::string& log, const TLogStamp& stamp);
+    // The chunk's lines as its CacheBytes hold them, `count` of them accepted records.
     void Append(TParsedChunk& chunk, std::size_t count);
     // The log was read to its end: keep its cache.
     void EndCache();
@@ -40,7 +41,7 @@ private:
     struct TCommand {
         enum TKind { Begin, Append, End, Discard } Kind;
         std::string Log;
-        std::uint64_t LogSize = 0;
+        TLogStamp Stamp;
         TParsedChunk* Chunk = nullptr;
         std::size_t Count = 0;
     };

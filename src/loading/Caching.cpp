@@ -55,8 +55,8 @@ bool TCaching::IsValid(const std::string& log, const TCacheEntry& entry) const {
     std::error_code error;
     if (!std::filesystem::is_regular_file(PathOf(entry.CacheFile), error))
         return false;
-    const auto logSize = std::filesystem::file_size(log, error);
-    return error ? !std::filesystem::exists(log, error) : logSize == entry.LogSize;
+    const std::optional<TLogStamp> stamp = ReadLogStamp(log);
+    return stamp ? *stamp == entry.Log : !std::filesystem::exists(log, error);
 }
 
 void TCaching::LoadIndex() {
@@ -88,7 +88,7 @@ bool TCaching::FindCacheFile(const std::string& log, std::string& cacheFile) {
 
 std::uint64_t TCaching::GetStoredSize(const std::string& log) const {
     const auto found = FIndex.find(log);
-    return found == FIndex.end() ? 0 : found->second.LogSize;
+    return found == FIndex.end() ? 0 : found->second.Log.Size;
 }
 
 void TCaching::AddCachedLogs(std::vector<std::string>& list, std::string_view wildcard) const {
@@ -112,10 +112,10 @@ std::string TCaching::DrawCacheFileName() {
     }
 }
 
-void TCaching::BeginCache(const std::string& log, std::uint64_t logSize) {
+void TCaching::BeginCache(const std::string& log, const TLogStamp& stamp) {
     DiscardCache();
     FWritingLog = log;
-    FWritingLogSize = logSize;
+    FWritingLogStamp = stamp;
     FWritingFile = DrawCacheFileName();
     FWriter = std::make_unique<TCacheFileWriter>(PathOf(FWritingFile + std::string(TempSuffix)), FWritingFile,
                                                  FSettings.KeepCompressed ? ZipLevel : 0);
@@ -125,8 +125,8 @@ bool TCaching::AppendRecord(const TLogDataRec& record) {
     return FWriter != nullptr && FWriter->Append(record);
 }
 
-bool TCaching::AppendRecords(std::string_view records, std::size_t count) {
-    return FWriter != nullptr && FWriter->AppendBytes(records, count);
+bool TCaching::AppendRecords(std::string_view items, std::size_t records) {
+    return FWriter != nullptr && FWriter->AppendBytes(items, records);
 }
 
 void TCaching::EndCache() {
@@ -139,7 +139,7 @@ void TCaching::EndCache() {
         return;
     writer->Commit(PathOf(cacheFile));
     RemoveEntry(log);
-    FIndex.insert_or_assign(log, TCacheEntry{cacheFile, FWritingLogSize, FFingerprint});
+    FIndex.insert_or_assign(log, TCacheEntry{cacheFile, FWritingLogStamp, FFingerprint});
     FJustWritten = cacheFile;
     TrimToSize(FSettings.MaxSize);
     SaveIndex();

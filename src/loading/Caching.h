@@ -47,13 +47,13 @@ public:
     // Appends every cached log of the current fingerprint that matches the wildcard text.
     void AddCachedLogs(std::vector<std::string>& list, std::string_view wildcard) const;
 
-    // Starts the cache of a log; logSize is its size as seen when reading it began. A cache being written is
+    // Starts the cache of a log; stamp is the log as seen when reading it began. A cache being written is
     // discarded first.
-    void BeginCache(const std::string& log, std::uint64_t logSize);
+    void BeginCache(const std::string& log, const TLogStamp& stamp);
     // False when writing failed (the cache will not be kept).
     bool AppendRecord(const TLogDataRec& record);
-    // Records already in the cache's form (see CacheFile::AppendRecord), count of them.
-    bool AppendRecords(std::string_view records, std::size_t count);
+    // Lines already in the cache's form (see CacheFile), `records` of them accepted records.
+    bool AppendRecords(std::string_view items, std::size_t records);
     // Completes the cache being written and registers it, when it holds a record; trims the folder (sparing
     // the new file) and saves the index. Raises std::runtime_error when the file or the index cannot be
     // written; the cache is then not registered.
@@ -62,13 +62,13 @@ public:
     void DiscardCache();
     bool IsWriting() const { return FWriter != nullptr; }
 
-    // A name without "/" is taken from the folder. Raises std::runtime_error when the file cannot be opened
-    // or is not a cache file of this version.
+    // A name without "/" is taken from the folder. Raises ECacheDamaged when the file is not a cache file,
+    // std::runtime_error when it cannot be opened or is of another version.
     void OpenCache(const std::string& cacheFile);
-    // The next record and its size in bytes; false after the last. Raises std::runtime_error naming the file
-    // when the cache is damaged; the records read before stay good.
+    // The next record and its size in bytes; false after the last. Raises ECacheDamaged naming the file
+    // when the cache is damaged; the records of the blocks read before stay good.
     bool ReadRecord(TLogDataRec& record, std::size_t& size);
-    // The bytes of the next records, cut apart but not decoded (TCacheFileReader::CutRecords); End when no
+    // The bytes of the next lines, cut apart but not decoded (TCacheFileReader::CutRecords); End when no
     // cache is open.
     TCacheFileReader::TCutEnd CutRecords(TRecordRun& run, std::size_t maxRecords);
     void CloseRead();
@@ -97,7 +97,7 @@ private:
         std::filesystem::file_time_type LastWrite;
     };
 
-    // The cache file exists, and the log either no longer exists or has the stored size.
+    // The cache file exists, and the log either no longer exists or has the stored size and write time.
     bool IsValid(const std::string& log, const TCacheEntry& entry) const;
     std::filesystem::path PathOf(const std::string& cacheFile) const { return FFolder / cacheFile; }
     std::string DrawCacheFileName();
@@ -114,7 +114,7 @@ private:
     std::unique_ptr<TCacheFileWriter> FWriter;
     std::string FWritingLog;
     std::string FWritingFile;
-    std::uint64_t FWritingLogSize = 0;
+    TLogStamp FWritingLogStamp;
     // The cache file registered last; trimming spares it.
     std::string FJustWritten;
 

@@ -22,16 +22,24 @@ TFileReader::~TFileReader() {
     FThread.join();
 }
 
-std::string TFileReader::GetErrors() const {
-    std::lock_guard lock(FErrorLock);
-    if (FErrors.empty()) {
+std::string ReadErrorsText(const std::vector<std::string>& lines) {
+    if (lines.empty()) {
         return {};
     }
     std::string text = "Error(s) occured while reading log files:\r\r";
-    for (std::size_t i = 0; i < FErrors.size(); ++i) {
-        text += (i > 0 ? "\r" : "") + FErrors[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += (i > 0 ? "\r" : "") + lines[i];
     }
     return text;
+}
+
+std::string TFileReader::GetErrors() const {
+    return ReadErrorsText(GetErrorLines());
+}
+
+std::vector<std::string> TFileReader::GetErrorLines() const {
+    std::lock_guard lock(FErrorLock);
+    return FErrors;
 }
 
 void TFileReader::AddError(const std::string& line) {

@@ -22,6 +22,9 @@ struct TFileToRead {
     std::string LocationPrefix; // the prefix of the file's log location
 };
 
+// The heading and the lines of the errors a load met while reading its logs; empty without lines.
+std::string ReadErrorsText(const std::vector<std::string>& lines);
+
 // The reader thread of a load: reads the listed log files in order (plain, ".gz", ".zip", ".tar", ".tar.gz"
 // and ".tgz", 8-bit or UTF-16 text) and fills the ring with whole lines for the loader. Archives and ".gz"
 // files are unpacked as streams; nothing is written to disk.
@@ -36,8 +39,10 @@ public:
 
     // See TBufferRing::AcquireFilledBuffer.
     TSingleBuffer* AcquireFilledBuffer() { return FRing.AcquireFilledBuffer(); }
-    // Empty when every file was read, else the heading and one "message (file)" line per failed file.
+    // Empty when every file was read, else ReadErrorsText of the failed files' lines.
     std::string GetErrors() const;
+    // One "message (file)" line per failed file.
+    std::vector<std::string> GetErrorLines() const;
     // Stops reading at the next check and wakes a waiting loader; safe from any thread.
     void Terminate() { FRing.Terminate(); }
 

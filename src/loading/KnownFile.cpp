@@ -1,6 +1,5 @@
 #include "loading/KnownFile.h"
 
-#include "model/TextCompare.h"
 #include "platform/FileDate.h"
 #include "platform/FixedFormats.h"
 
@@ -74,7 +73,7 @@ std::optional<std::string> TKnownFile::WriteLine() const {
 }
 
 bool TKnownFile::SameAs(const TKnownFile& other) const {
-    return SameText(Name, other.Name) && Size == other.Size && SameDateTime(FileDate, other.FileDate) &&
+    return Name == other.Name && Size == other.Size && SameDateTime(FileDate, other.FileDate) &&
            SameDateTime(FirstHit, other.FirstHit) && SameDateTime(LastHit, other.LastHit);
 }
 

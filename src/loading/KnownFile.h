@@ -21,7 +21,7 @@ public:
     // The line for the file; nothing when the name cannot be stored on one line.
     std::optional<std::string> WriteLine() const;
 
-    // Equal name ignoring case, equal size, and dates equal within a millisecond.
+    // Equal name (exactly, as files are named), equal size, and dates equal within a millisecond.
     bool SameAs(const TKnownFile& other) const;
 
     std::string Name; // full path as listed

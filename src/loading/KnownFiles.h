@@ -1,9 +1,9 @@
 #pragma once
 
-#include "loading/CaseInsensitiveLess.h"
 #include "loading/KnownFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,7 +42,8 @@ private:
     // Insertion order; a replaced record leaves a hole until the next compaction.
     std::vector<std::unique_ptr<TKnownFile>> FRecords;
     std::size_t FHoles = 0;
-    std::map<std::string, std::size_t, TCaseInsensitiveLess> FByName;
+    // Names compare exactly, as the files they name do.
+    std::map<std::string, std::size_t, std::less<>> FByName;
 };
 
 } // namespace qfo

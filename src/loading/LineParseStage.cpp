@@ -1,6 +1,5 @@
 #include "loading/LineParseStage.h"
 
-#include "loading/CacheFileFormat.h"
 #include "loading/LogLineCutter.h"
 
 #include <algorithm>
@@ -10,13 +9,6 @@ namespace {
 
 bool IsBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= ' ';
-}
-
-template <typename T>
-T& NextSlot(std::vector<T>& items, std::size_t& count) {
-    if (count == items.size())
-        items.emplace_back();
-    return items[count++];
 }
 
 } // namespace
@@ -43,36 +35,44 @@ void TLineParseStage::Parse(TParsedChunk& chunk) const {
                 chunk.UsedIncomingSiteName = true;
         }
     }
+    chunk.EndLines();
 }
 
-void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TParsedLine& parsed) const {
+TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_view line) const {
     if (std::all_of(line.begin(), line.end(), IsBlankOrControl))
-        return;
-    TLogLineParser& parser = chunk.Parser;
-    const auto addProblem = [&] {
-        parsed.Kind = TParsedLine::Problem;
-        parsed.Index = static_cast<std::uint32_t>(chunk.ProblemCount);
-        TParsedProblem& problem = NextSlot(chunk.Problems, chunk.ProblemCount);
-        problem.Line = line;
-        problem.Reason = parser.FailReason();
-    };
+        return TParsedLine::Ignored;
     if (IsDirective(line)) {
         // A directive that cannot be read leaves the lines after it without their dates or columns; in other
         // logs such a line is a comment.
-        if (parser.ParseDirective(line) == TParseResult::Failed && parser.Format == TLogLineParser::FormatW3C)
-            addProblem();
-        return;
+        const bool failed = parser.ParseDirective(line) == TParseResult::Failed;
+        return failed && parser.Format == TLogLineParser::FormatW3C ? TParsedLine::Problem
+                                                                    : TParsedLine::Ignored;
     }
     if (line.starts_with('#'))
-        return;
+        return TParsedLine::Ignored;
     switch (parser.ParseLine(line)) {
     case TParseResult::Skipped:
-        return;
+        return TParsedLine::Ignored;
     case TParseResult::Failed:
-        addProblem();
-        return;
+        return TParsedLine::Problem;
     case TParseResult::Parsed:
         break;
+    }
+    if (parser.MultipleSites && !FOwnHosts.Empty() && !FOwnHosts.BelongsToSite(parser.SiteName, line))
+        return TParsedLine::OtherSite;
+    return TParsedLine::Accepted;
+}
+
+void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TParsedLine& parsed) const {
+    TLogLineParser& parser = chunk.Parser;
+    parsed.Kind = Route(parser, line);
+    if (parsed.Kind == TParsedLine::Ignored) {
+        chunk.AddQuietLine(parsed);
+        return;
+    }
+    if (parsed.Kind == TParsedLine::Problem) {
+        chunk.AddProblem(parsed, line, parser.FailReason());
+        return;
     }
     const TLogDataRec& record = parser.LogData;
     if (!chunk.HasHits || record.Time < chunk.FirstHit)
@@ -80,20 +80,10 @@ void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TPar
     if (!chunk.HasHits || record.Time > chunk.LastHit)
         chunk.LastHit = record.Time;
     chunk.HasHits = true;
-    if (parser.MultipleSites && !FOwnHosts.Empty() && !FOwnHosts.BelongsToSite(parser.SiteName, line)) {
-        parsed.Kind = TParsedLine::OtherSite;
-        return;
-    }
-    parsed.Kind = TParsedLine::Accepted;
-    parsed.Index = static_cast<std::uint32_t>(chunk.RecordCount);
-    TLogDataRec& kept = NextSlot(chunk.Records, chunk.RecordCount);
-    kept = record;
-    // The address field of a client known by name is whatever an earlier line left there; keep the
-    // record the same however the lines were split up.
-    if (!kept.ClientIsIP)
-        kept.ClientIP = TIPAddress{};
-    if (chunk.ForCache)
-        CacheFile::AppendRecord(chunk.CacheBytes, kept);
+    if (parsed.Kind == TParsedLine::OtherSite)
+        chunk.AddQuietLine(parsed);
+    else
+        chunk.AddRecord(parsed, record);
 }
 
 } // namespace qfo

@@ -108,15 +108,15 @@ private:
 // The state of a file as it was when reading it began.
 struct TFileSeen {
     bool Found = false;
-    TDateTime Date = 0;
-    std::uint64_t Size = 0;
+    TDateTime Date = 0; // local time, for the known-file list
+    TLogStamp Stamp;
 };
 
 TFileSeen SeeFile(const std::string& fileName) {
     TFileSeen seen;
-    std::error_code error;
-    seen.Size = std::filesystem::file_size(fileName, error);
-    seen.Found = !error && TryGetFileDate(fileName, seen.Date);
+    const std::optional<TLogStamp> stamp = ReadLogStamp(fileName);
+    seen.Stamp = stamp.value_or(TLogStamp{});
+    seen.Found = stamp && TryGetFileDate(fileName, seen.Date);
     return seen;
 }
 
@@ -148,7 +148,8 @@ private:
     void ReadKnownFiles();
     void TakeReplayList(std::vector<TFileToRead>& files);
     void Replay(std::vector<TFileToRead>& files);
-    // False when the cache turned out damaged after `replayed` records.
+    // False when the log is to be read instead, after `replayed` of its lines; a damaged cache is noted for
+    // the user.
     bool ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed);
     void Read(const std::vector<TFileToRead>& files);
     void ProcessBuffer(TSingleBuffer& buffer);
@@ -160,11 +161,17 @@ private:
     std::size_t DetectPartFormat(const TSingleBuffer& buffer);
     void ReadLines(const TSingleBuffer& buffer, std::string_view text);
     void ReportTooLongLine(const TSingleBuffer& buffer);
+    // A free run; what was parsed before may be committed to make one free.
+    TParsedChunk& AcquireChunk();
     void Dispatch(TParsedChunk& chunk);
     void CommitOldest();
     // Commits every run in flight, waits until the builder is done with them and passes them all on.
     void CommitAll();
     void Commit(TParsedChunk& chunk);
+    // Counts the lines of a parsed run or a replayed batch, records their problems and hands their records
+    // to the builder, in order; lines replayed before from the file's damaged cache are passed over.
+    void CommitLines(std::span<const TParsedLine> lines, const TLogDataRec* records,
+                     const TParsedProblem* problems, const std::string& progressName);
     // Hands the records of the held runs to the builder's lanes; the runs its previous flush read are done
     // with and passed on.
     void FlushHeld();
@@ -188,8 +195,10 @@ private:
     std::unique_ptr<TKnownFiles> FKnownFiles;
     std::unique_ptr<TCaching> FCaching;
     std::vector<TReplayEntry> FReplay;
-    // Per file to read: accepted lines already replayed from its damaged cache, not to be added again.
+    // Per file to read: lines already replayed from its damaged cache, not to be added again.
     std::vector<std::int64_t> FAlreadyReplayed;
+    // What the user is told of damaged caches, with the reader's errors.
+    std::vector<std::string> FCacheErrors;
 
     // The parser's state after the last committed line, and the state the runs being dispatched begin
     // from (the directives among the lines before them applied).
@@ -215,7 +224,7 @@ private:
     // The part read has shown no request line yet, so its format is still to be told.
     bool FAwaitingFormat = false;
     TFileSeen FFileSeen;
-    std::int64_t FSkipAccepted = 0;
+    std::int64_t FSkipLines = 0;
 
     // Destroyed before the pool, in this order: readers of the buffers first, then the cache writer,
     // which hands runs back to the pool.
@@ -260,7 +269,7 @@ void TLoadRun::Replay(std::vector<TFileToRead>& files) {
         CheckCancel();
         std::int64_t replayed = 0;
         if (!ReplayEntry(entry, replayed)) {
-            // Read the log instead; the records replayed before the damage are in the model already.
+            // Read the log instead; the lines replayed before the damage are in the model already.
             FCaching->RemoveEntry(entry.File.FileName);
             files.push_back(entry.File);
             alreadyReplayed.push_back(replayed);
@@ -272,14 +281,21 @@ void TLoadRun::Replay(std::vector<TFileToRead>& files) {
 bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
     FBuilder.SetStemPrefix(StemPrefixOf(entry.File.LocationPrefix));
     const std::string progressName = entry.File.FileName + std::string(CachedSuffix);
+    const auto damaged = [&] {
+        FCacheErrors.push_back("Cache file damaged, read from the log instead (" + entry.File.FileName + ")");
+        return false;
+    };
     try {
         FCaching->OpenCache(entry.CacheFile);
+    } catch (const ECacheDamaged&) {
+        return damaged();
     } catch (const std::exception&) {
+        // Gone meanwhile, or of another version: the log gives the lines.
         return false;
     }
-    bool damaged = false;
+    bool whole = true;
     {
-        TCacheReplayThread records(*FCaching);
+        TCacheReplayThread batches(*FCaching);
         // The builder may still read the last two batches when this ends early.
         const TOnExit finishHits([this] {
             try {
@@ -288,20 +304,18 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
                 // The replay fails with the first error already.
             }
         });
-        while (const TCacheReplayThread::TBatch* batch = records.Next()) {
-            CheckCancel();
-            FProblems.LinesRead += static_cast<std::int64_t>(batch->Count);
-            FBuilder.AddParsedHits(std::span(batch->Records.data(), batch->Count));
+        while (const TCacheReplayThread::TBatch* batch = batches.Next()) {
+            CommitLines(std::span(batch->Lines.data(), batch->LineCount), batch->Records.data(),
+                        batch->Problems.data(), progressName);
             FBuilder.FlushHits();
-            replayed += static_cast<std::int64_t>(batch->Count);
-            for (std::size_t i = 0; i < batch->Count; ++i)
-                AddBytes(static_cast<std::int64_t>(batch->Sizes[i]), progressName);
+            for (std::size_t i = 0; i < batch->LineCount; ++i)
+                replayed += batch->Lines[i].Lines;
         }
         FBuilder.FinishHits();
-        damaged = records.Damaged();
+        whole = !batches.Damaged();
     }
     FCaching->CloseRead();
-    return !damaged;
+    return whole || damaged();
 }
 
 void TLoadRun::Read(const std::vector<TFileToRead>& files) {
@@ -363,10 +377,10 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
         ++FFileIndex;
     FInFile = true;
     FFileSeen = SeeFile(buffer.FileName);
-    FSkipAccepted = FFileIndex < FAlreadyReplayed.size() ? FAlreadyReplayed[FFileIndex] : 0;
+    FSkipLines = FFileIndex < FAlreadyReplayed.size() ? FAlreadyReplayed[FFileIndex] : 0;
     FLoader.ResetHitSpan();
     if (FCacheWriter)
-        FCacheWriter->BeginCache(buffer.FileName, FFileSeen.Size);
+        FCacheWriter->BeginCache(buffer.FileName, FFileSeen.Stamp);
 }
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
@@ -380,7 +394,7 @@ void TLoadRun::EndFile(const TSingleBuffer& buffer) {
     }
     if (FKnownFiles && FFileSeen.Found)
         FKnownFiles->Add(TKnownFile(buffer.FileName, FFileSeen.Date,
-                                    static_cast<std::int64_t>(FFileSeen.Size), FLoader.FFirstHit,
+                                    static_cast<std::int64_t>(FFileSeen.Stamp.Size), FLoader.FFirstHit,
                                     FLoader.FLastHit));
     ++FFileIndex;
     FInFile = false;
@@ -416,11 +430,33 @@ std::size_t TLoadRun::DetectPartFormat(const TSingleBuffer& buffer) {
 }
 
 void TLoadRun::ReportTooLongLine(const TSingleBuffer& buffer) {
-    CheckCancel();
-    ++FProblems.LinesRead;
-    FProblems.AddParseProblem(std::string_view(buffer.Data.get(), buffer.Length),
-                              "Line is longer than " + std::to_string(TSingleBuffer::Capacity) + " bytes");
-    AddBytes(buffer.Length, buffer.FileName);
+    // A run of its own, so that it reaches the cache like the lines around it.
+    TParsedChunk& chunk = AcquireChunk();
+    const std::string_view line(buffer.Data.get(), buffer.Length);
+    chunk.Reset(line);
+    chunk.ForCache = FCacheWriter != nullptr;
+    chunk.Parser = FCommitted;
+    TParsedLine& parsed = chunk.Lines.emplace_back();
+    parsed.Bytes = buffer.Length;
+    chunk.AddProblem(parsed, line,
+                     "Line is longer than " + std::to_string(TSingleBuffer::Capacity) + " bytes");
+    chunk.EndLines();
+    FFileName = &buffer.FileName;
+    Commit(chunk);
+}
+
+TParsedChunk& TLoadRun::AcquireChunk() {
+    TParsedChunk* chunk = FPool.TryAcquire();
+    while (chunk == nullptr && !FInFlight.empty()) {
+        CommitOldest();
+        chunk = FPool.TryAcquire();
+    }
+    if (chunk == nullptr) {
+        ReleaseAllHeld();
+        chunk = FPool.TryAcquire();
+    }
+    // Otherwise the cache writer hands runs back.
+    return chunk != nullptr ? *chunk : FPool.Acquire();
 }
 
 void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
@@ -432,17 +468,7 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = FindLineStartFrom(text, at + ChunkBytes);
-        TParsedChunk* chunk = FPool.TryAcquire();
-        while (chunk == nullptr && !FInFlight.empty()) {
-            CommitOldest();
-            chunk = FPool.TryAcquire();
-        }
-        if (chunk == nullptr) {
-            ReleaseAllHeld();
-            chunk = FPool.TryAcquire();
-        }
-        if (chunk == nullptr)
-            chunk = &FPool.Acquire(); // the cache writer hands runs back
+        TParsedChunk* chunk = &AcquireChunk();
         chunk->Reset(text.substr(at, end - at));
         chunk->ForCache = FCacheWriter != nullptr;
         if (FWorkers) {
@@ -500,7 +526,7 @@ void TLoadRun::ReleaseAllHeld() {
 
 void TLoadRun::PassOn(std::vector<TParsedChunk*>& chunks) {
     for (TParsedChunk* chunk : chunks) {
-        if (FCacheWriter && chunk->RecordCount > 0)
+        if (FCacheWriter && !chunk->CacheBytes.empty())
             FCacheWriter->Append(*chunk, chunk->RecordCount);
         else
             ReleaseChunk(*chunk);
@@ -518,43 +544,54 @@ void TLoadRun::Commit(TParsedChunk& chunk) {
         FLoader.FFirstHit = std::min(FLoader.FFirstHit, chunk.FirstHit);
         FLoader.FLastHit = std::max(FLoader.FLastHit, chunk.LastHit);
     }
-    // The chunk's accepted records are its first RecordCount records, in order: they go to the builder as
-    // one batch, when the chunk is done or a cancel cuts it.
-    std::size_t batchBegin = 0;
-    std::size_t batchEnd = 0;
-    const auto addBatch = [&] {
-        FBuilder.AddParsedHits(std::span(chunk.Records.data() + batchBegin, batchEnd - batchBegin));
-        batchBegin = batchEnd;
-    };
-    for (const TParsedLine& line : chunk.Lines) {
-        if (FProgress.CancelRequested()) {
-            addBatch();
-            FBuilder.FinishHits();
-            throw EAbort();
-        }
-        if (line.Kind == TParsedLine::Accepted && FSkipAccepted > 0) {
-            // Replayed from the cache before it turned out damaged: counted and added then.
-            --FSkipAccepted;
-            addBatch();
-            batchBegin = batchEnd = line.Index + std::size_t{1};
-        } else {
-            ++FProblems.LinesRead;
-            if (line.Kind == TParsedLine::Problem) {
-                const TParsedProblem& problem = chunk.Problems[line.Index];
-                FProblems.AddParseProblem(problem.Line, problem.Reason);
-            } else if (line.Kind == TParsedLine::Accepted) {
-                batchEnd = line.Index + std::size_t{1};
-            }
-        }
-        AddBytes(line.Bytes, *FFileName);
-    }
-    addBatch();
+    CommitLines(chunk.Lines, chunk.Records.data(), chunk.Problems.data(), *FFileName);
     FCommitted = chunk.Parser;
     // The builder reads the records until its hits are flushed: the chunk waits for that.
     FHeld.push_back(&chunk);
     FHeldRecords += chunk.RecordCount;
     if (FHeldRecords >= FlushRecords || FHeld.size() >= FlushChunks)
         FlushHeld();
+}
+
+void TLoadRun::CommitLines(std::span<const TParsedLine> lines, const TLogDataRec* records,
+                           const TParsedProblem* problems, const std::string& progressName) {
+    // The accepted records are consecutive in `records`: they go to the builder in runs, cut where a
+    // record is passed over and when a cancel stops the lines.
+    std::size_t batchBegin = 0;
+    std::size_t batchEnd = 0;
+    const auto addBatch = [&] {
+        if (batchEnd > batchBegin)
+            FBuilder.AddParsedHits(std::span(records + batchBegin, batchEnd - batchBegin));
+        batchBegin = batchEnd;
+    };
+    for (const TParsedLine& line : lines) {
+        if (FProgress.CancelRequested()) {
+            addBatch();
+            FBuilder.FinishHits();
+            throw EAbort();
+        }
+        std::int64_t count = line.Lines;
+        if (FSkipLines > 0) {
+            const std::int64_t skipped = std::min(count, FSkipLines);
+            FSkipLines -= skipped;
+            count -= skipped;
+        }
+        if (count == 0) {
+            // Replayed from the cache before it turned out damaged: counted and added then.
+            if (line.Kind == TParsedLine::Accepted) {
+                addBatch();
+                batchBegin = batchEnd = line.Index + std::size_t{1};
+            }
+        } else {
+            FProblems.LinesRead += count;
+            if (line.Kind == TParsedLine::Problem)
+                FProblems.AddParseProblem(problems[line.Index].Line, problems[line.Index].Reason);
+            else if (line.Kind == TParsedLine::Accepted)
+                batchEnd = line.Index + std::size_t{1};
+        }
+        AddBytes(line.Bytes, progressName);
+    }
+    addBatch();
 }
 
 void TLoadRun::ReleaseChunk(TParsedChunk& chunk) {
@@ -585,15 +622,16 @@ void TLoadRun::Finish() noexcept {
     if (FWorkers)
         FWorkers->Cancel();
     FWorkers.reset();
-    std::string readerErrors;
+    std::vector<std::string> errors = std::move(FCacheErrors);
     if (FReader) {
-        readerErrors = FReader->GetErrors();
+        const std::vector<std::string> readerErrors = FReader->GetErrorLines();
+        errors.insert(errors.end(), readerErrors.begin(), readerErrors.end());
         FReader.reset();
     }
     // A cache still being written belongs to a log that was not read to its end.
     FCacheWriter.reset();
-    if (!readerErrors.empty())
-        Prompter().ShowWarning(readerErrors);
+    if (!errors.empty())
+        Prompter().ShowWarning(ReadErrorsText(errors));
     if (FKnownFiles) {
         try {
             FKnownFiles->Save();

@@ -26,11 +26,11 @@ TTagQuery ReadTagQuery(std::string_view query) {
         if (piece.starts_with("uid=")) {
             const std::string_view value = piece.substr(4);
             if (!value.starts_with('u'))
-                tag.Cookie = value;
+                tag.Cookies.push_back(value);
         } else if (piece.starts_with("path=")) {
-            tag.Path = piece.substr(5);
+            tag.Paths.push_back(piece.substr(5));
         } else if (piece.starts_with("res=")) {
-            tag.Resolution = piece.substr(4);
+            tag.Resolutions.push_back(piece.substr(4));
         }
     }
     return tag;

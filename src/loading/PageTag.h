@@ -1,7 +1,7 @@
 #pragma once
 
-#include <optional>
 #include <string_view>
+#include <vector>
 
 namespace qfo {
 
@@ -16,16 +16,16 @@ enum class TTagRequest { None, Image, Script };
 // front of the stem; the tag is recognised behind it.
 TTagRequest RecognizeTagRequest(std::string_view stem, bool multipleSites);
 
-// The values of a tag image's query, as they stand (no decoding); each absent when no piece carries it, the
-// last piece winning when several do.
+// The values of a tag image's query, as they stand (no decoding), each kind in the order of its pieces:
+// every one is interned in turn, and the last one is the hit's or session's value.
 struct TTagQuery {
     // The query was not empty: the session counts as tagged.
     bool Tagged = false;
-    // The page's cookie text; the script sends a word beginning with "u" when the page has no cookie, and
-    // such a value is no visitor ID.
-    std::optional<std::string_view> Cookie;
-    std::optional<std::string_view> Path;
-    std::optional<std::string_view> Resolution;
+    // The page's cookie texts; the script sends a word beginning with "u" when the page has no cookie, and
+    // such a value is no visitor ID and is left out.
+    std::vector<std::string_view> Cookies;
+    std::vector<std::string_view> Paths;
+    std::vector<std::string_view> Resolutions;
 };
 
 TTagQuery ReadTagQuery(std::string_view query);

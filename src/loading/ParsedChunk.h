@@ -12,6 +12,14 @@
 
 namespace qfo {
 
+// The next of the first `count` items of a vector whose items keep their room from one use to the next.
+template <typename T>
+T& NextSlot(std::vector<T>& items, std::size_t& count) {
+    if (count == items.size())
+        items.emplace_back();
+    return items[count++];
+}
+
 // What parsing made of one line, in reading order.
 struct TParsedLine {
     enum TKind : std::uint8_t {
@@ -22,7 +30,8 @@ struct TParsedLine {
     };
     TKind Kind = Ignored;
     std::uint32_t Index = 0;
-    std::uint32_t Bytes = 0; // the line with its line break
+    std::uint32_t Bytes = 0; // the line with its line break, or a cached line's item
+    std::uint32_t Lines = 1; // a cache keeps runs of ignored lines as one
 };
 
 struct TParsedProblem {
@@ -40,6 +49,14 @@ public:
 
     // Empties the results for the given lines.
     void Reset(std::string_view text);
+
+    // What each line came to, in reading order. With ForCache, every line also goes to CacheBytes, and
+    // EndLines must follow the last one.
+    void AddQuietLine(const TParsedLine& line); // a line that adds nothing: Ignored or OtherSite
+    void AddProblem(TParsedLine& line, std::string_view text, std::string_view reason);
+    // The record is kept as the line's.
+    void AddRecord(TParsedLine& line, const TLogDataRec& record);
+    void EndLines();
 
     std::string_view Text;
     TLogLineParser Parser;
@@ -65,6 +82,10 @@ public:
     // Set by a parse that failed as a whole (out of memory); the commit raises it.
     std::exception_ptr Error;
     std::atomic<bool> Done = false;
+
+private:
+    // Quiet lines not in CacheBytes yet: a run of them is one item.
+    std::uint32_t FQuietLines = 0;
 };
 
 } // namespace qfo

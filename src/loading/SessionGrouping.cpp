@@ -210,6 +210,7 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
     sets.Timed.Groups.push_back(timed);
     sets.Client.Groups.push_back(client);
     sets.Client.Members = order;
+    sets.FirstPassClients = sets.Client.Groups.size();
 }
 
 void SecondPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, TSessionSets& sets) {

@@ -49,8 +49,9 @@ struct TSessionGrouping {
 };
 
 struct TSessionSets {
-    TSessionSet Timed;  // by client (or known visitor ID) and time-out, in order of completion
-    TSessionSet Client; // by client alone, then regrouped by known visitor ID
+    TSessionSet Timed;                // by client (or known visitor ID) and time-out, in order of completion
+    TSessionSet Client;               // by client alone, then regrouped by known visitor ID
+    std::size_t FirstPassClients = 0; // client sessions before the second pass regrouped them
 };
 
 // Both session sets of the seeds. The seeds are taken in the order of visitor ID, client, time and arrival,

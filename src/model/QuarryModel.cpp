@@ -206,6 +206,7 @@ TQuarryModel::~TQuarryModel() {
     FileTypes.reset();
     Domains.reset();
     Sessions = nullptr;
+    span_ = {};
     TimedSessions.reset();
     ClientSessions.reset();
     Hits.reset();
@@ -278,6 +279,7 @@ void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::un
         hitListBlocks_.push_back(std::move(block));
     TimedSessions = std::move(timed);
     ClientSessions = std::move(client);
+    span_ = {};
     SortSessionSets();
     Sessions = TimedSessions.get();
     PackHitLists();
@@ -359,12 +361,22 @@ void TQuarryModel::PackHitLists() {
     }
 }
 
+const TQuarryModel::TSetSpan& TQuarryModel::SpanOf(const TSessionList& set) const {
+    if (span_.Set != &set || span_.Count != set.Count())
+        span_ = {&set, set.Count(), set.GetFirstTime(), set.GetLastTime()};
+    return span_;
+}
+
 TDateTime TQuarryModel::GetFirstDate() const {
-    return Sessions ? Sessions->GetFirstTime() : std::floor(Now());
+    if (!Sessions)
+        return std::floor(Now());
+    return Sessions->Count() == 0 ? Sessions->GetFirstTime() : SpanOf(*Sessions).First;
 }
 
 TDateTime TQuarryModel::GetLastDate() const {
-    return Sessions ? Sessions->GetLastTime() : std::floor(Now());
+    if (!Sessions)
+        return std::floor(Now());
+    return Sessions->Count() == 0 ? Sessions->GetLastTime() : SpanOf(*Sessions).Last;
 }
 
 void TQuarryModel::ResetRobotStates() {

@@ -141,6 +141,17 @@ private:
     void SortSessionSets();
     void SortSessionSet(TSessionList& set, const std::vector<std::uint32_t>& rankBySerial) const;
 
+    // The first start and last hit time of a session set, found once per set and size: every report's date
+    // page asks for them, and the last hit time visits every session's hits.
+    struct TSetSpan {
+        const TSessionList* Set = nullptr;
+        int Count = 0;
+        TDateTime First = 0;
+        TDateTime Last = 0;
+    };
+    const TSetSpan& SpanOf(const TSessionList& set) const;
+    mutable TSetSpan span_;
+
     // The blocks that hold the sessions' hit lists; freed after the sessions.
     std::vector<std::unique_ptr<TLogItem*[]>> hitListBlocks_;
     // While DecideRobotStates runs: its sessions, and which of them marked clients sent back to undecided.

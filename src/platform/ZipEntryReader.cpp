@@ -58,7 +58,8 @@ struct TStatedSizes {
 TZipEntryReader::TZipEntryReader(const std::filesystem::path& path, unsigned threads)
     : FPath(path)
     , FFile(path)
-    , FInput(InputBlockSize)
+    // A small archive needs no more room than it has bytes.
+    , FInput(static_cast<std::size_t>(std::clamp<std::uint64_t>(FFile.Size(), 1, InputBlockSize)))
     , FInflate(std::make_unique<TRawInflateStream>()) {
     FInflate->Stream().next_in = reinterpret_cast<Bytef*>(FInput.data());
     FInflate->Stream().avail_in = 0;

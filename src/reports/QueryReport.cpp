@@ -15,8 +15,8 @@ TQueryReport::TQueryReport(TReportManager& manager)
 void TQueryReport::Compute(TTableResult& result) {
     result.Mode = Params.IntValue("REPORTINDEX", 0) == QueryPartsReportIndex ? Parts : Queries;
     const bool parts = result.Mode == Parts;
-    TSessionKeys keys;
-    CountSessions(result, [&](TSessionItem& session) {
+    CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
+        thread_local TSessionKeys keys;
         keys.Clear();
         for (const TLogItem* hit : session.Hits) {
             const TCsUriQueryItem* query = hit->Query;
@@ -28,7 +28,7 @@ void TQueryReport::Compute(TTableResult& result) {
                 for (const TCsUriQueryPartItem* part : query->Parts)
                     keys.Add(part, hit->Bytes);
         }
-        keys.CountInto(result, session, false);
+        keys.CountInto(counted, session, false);
         return true;
     });
 }
@@ -48,7 +48,8 @@ std::vector<TDrillDownItem> TQueryReport::DrillDownItems(int selected) const {
 }
 
 void TQueryReport::AddSelectionFilter(int row, TParamList& params) const {
-    params.SetValue(PartsMode() ? "VISITEDQUERYPART" : "VISITEDQUERY", SelectionTerm(KeyText(Row(row).Key)));
+    params.SetValue(PartsMode() ? "VISITEDQUERYPART" : "VISITEDQUERY",
+                    SelectionTermWithoutSets(KeyText(Row(row).Key)));
 }
 
 void RegisterQueryReport(TReportRegistry& registry) {

@@ -28,10 +28,10 @@ TRefererReport::TRefererReport(TReportManager& manager)
     : TTextTableReport(manager, TColumnFamily::B) {}
 
 void TRefererReport::Compute(TTableResult& result) {
-    CountSessions(result, [&](TSessionItem& session) {
+    CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
         const TRefererItem* referer = session.GetReferer();
         if (referer)
-            result.CountSession(referer, session);
+            counted.CountSession(referer, session);
         return referer != nullptr;
     });
 }
@@ -42,6 +42,12 @@ std::vector<TDrillDownItem> TRefererReport::DrillDownItems(int selected) const {
     return {SessionsItem(any),
             {"Search &Phrases", SearchPhrasesReportIndex, searched, any},
             {"Search &Keywords", SearchWordsReportIndex, searched, any}};
+}
+
+void TRefererReport::AddSelectionFilter(int row, TParamList& params) const {
+    TTextTableReport::AddSelectionFilter(row, params);
+    for (const char* key : {"REFERERGROUP", "SEARCHPHRASE", "SEARCHWORD"})
+        params.Remove(key);
 }
 
 std::string TRefererReport::RefererUrl(int row) const {
@@ -58,11 +64,11 @@ TRefererGroupReport::TRefererGroupReport(TReportManager& manager)
 void TRefererGroupReport::Compute(TTableResult& result) {
     result.Mode = Params.Value("VALUE") == SearchEnginesValue ? SearchEngines : AllGroups;
     const bool searchesOnly = result.Mode == SearchEngines;
-    CountSessions(result, [&](TSessionItem& session) {
+    CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
         const TRefererItem* referer = session.GetReferer();
         if (!referer || !referer->Group || (searchesOnly && !referer->Phrase))
             return false;
-        result.CountSession(referer->Group, session);
+        counted.CountSession(referer->Group, session);
         return true;
     });
 }
@@ -75,17 +81,23 @@ std::vector<TDrillDownItem> TRefererGroupReport::DrillDownItems(int selected) co
             {"Search &Keywords", SearchWordsReportIndex, any, any}};
 }
 
+void TRefererGroupReport::AddSelectionFilter(int row, TParamList& params) const {
+    TTextTableReport::AddSelectionFilter(row, params);
+    if (SearchEnginesMode() && !params.Has("SEARCHPHRASE") && params.Value("REFLOGICAL") != "OR")
+        params.SetValue("SEARCHPHRASE", "*");
+}
+
 TSearchEnginePhraseReport::TSearchEnginePhraseReport(TReportManager& manager)
     : TTextTableReport(manager, TColumnFamily::B) {}
 
 void TSearchEnginePhraseReport::Compute(TTableResult& result) {
     CountSessions(
         result,
-        [&](TSessionItem& session) {
+        [&](TSessionItem& session, TTableResult& counted) {
             const TSearchEnginePhraseItem* phrase = PhraseOf(session);
             if (!phrase)
                 return false;
-            result.CountSession(phrase, session);
+            counted.CountSession(phrase, session);
             return true;
         },
         false);
@@ -114,19 +126,19 @@ TSearchEngineWordReport::TSearchEngineWordReport(TReportManager& manager)
     : TTextTableReport(manager, TColumnFamily::B) {}
 
 void TSearchEngineWordReport::Compute(TTableResult& result) {
-    std::vector<const TSearchEngineWordItem*> counted;
     CountSessions(
         result,
-        [&](TSessionItem& session) {
+        [&](TSessionItem& session, TTableResult& counted) {
             const TSearchEnginePhraseItem* phrase = PhraseOf(session);
             if (!phrase)
                 return false;
             // A word that the phrase repeats counts once.
-            counted.clear();
+            thread_local std::vector<const TSearchEngineWordItem*> seen;
+            seen.clear();
             for (const TSearchEngineWordItem* word : phrase->Words)
-                if (std::find(counted.begin(), counted.end(), word) == counted.end()) {
-                    counted.push_back(word);
-                    result.CountSession(word, session);
+                if (std::find(seen.begin(), seen.end(), word) == seen.end()) {
+                    seen.push_back(word);
+                    counted.CountSession(word, session);
                 }
             return true;
         },

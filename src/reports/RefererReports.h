@@ -19,6 +19,9 @@ public:
 
     std::vector<TDrillDownItem> DrillDownItems(int selected) const override;
     int HelpContext() const override { return 1420; }
+    // The referrer alone: the referrer page joins its referrer and group terms with "or", so other terms
+    // would let other referrers in. The row's referrer passed them, so nothing the row counted is lost.
+    void AddSelectionFilter(int row, TParamList& params) const override;
     // The URL "&Go to Referrer" opens for the row: the referrer's text when it is an http or https URL, else
     // empty (the item is then disabled).
     std::string RefererUrl(int row) const;
@@ -40,6 +43,9 @@ public:
     bool SearchEnginesMode() const { return Mode() == SearchEngines; }
     std::vector<TDrillDownItem> DrillDownItems(int selected) const override;
     int HelpContext() const override { return 1430; }
+    // The group; in the search-engines view also any search phrase (unless a phrase term or "or" logic is
+    // already there), so that the group's referrers without one stay out as they did here.
+    void AddSelectionFilter(int row, TParamList& params) const override;
 
 protected:
     void Compute(TTableResult& result) override;

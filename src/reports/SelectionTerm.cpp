@@ -25,4 +25,13 @@ std::string SelectionTerm(std::string_view text) {
     return term + "\"";
 }
 
+std::string SelectionTermWithoutSets(std::string_view text) {
+    if (text.empty())
+        return "-?*";
+    std::string term = "\"";
+    for (const char c : text)
+        term += c == '*' || c == '[' || c == ']' || c == '|' || c == '"' ? '?' : c;
+    return term + "\"";
+}
+
 } // namespace qfo

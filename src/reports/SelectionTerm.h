@@ -11,4 +11,9 @@ namespace qfo {
 // stands for it. The empty text gets a term that matches only the empty text.
 std::string SelectionTerm(std::string_view text);
 
+// The same for filters that read "[" and "]" as "?" (the query filters): there a mask character cannot be
+// made literal, so each one ("*", "?", "[", "]", "|" and the double quote) is "?", which matches it and any
+// other single character.
+std::string SelectionTermWithoutSets(std::string_view text);
+
 } // namespace qfo

@@ -4,7 +4,9 @@
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
 #include "model/TextCompare.h"
+#include "reports/ModelGoalList.h"
 #include "reports/ParameterFrame.h"
+#include "reports/ParameterFrames.h"
 #include "reports/ReportIndex.h"
 
 #include <algorithm>
@@ -65,13 +67,15 @@ struct TTableReport::TColumnRef {
 TTableReport::TTableReport(TReportManager& manager, TColumnFamily family)
     : TReport(manager)
     , family_(family)
-    , result_(std::make_unique<TTableResult>()) {}
+    , result_(std::make_unique<TTableResult>()) {
+    SignInParameterFrame(MakeStandardParameterFrame());
+}
 
 void TTableReport::UpdateResult() {
     TReport::UpdateResult();
     hitPages_ = GetParameterFrame().ActivePages();
     auto result =
-        std::make_unique<TTableResult>(HasGoalColumns() ? ModelGoalNames() : std::vector<std::string>{});
+        std::make_unique<TTableResult>(HasGoalColumns() ? CurrentGoalNames() : std::vector<std::string>{});
     Compute(*result);
     result->EndCounting();
     std::vector<std::uint32_t> order(result->Rows.size());

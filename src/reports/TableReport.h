@@ -1,9 +1,11 @@
 #pragma once
 
+#include "reports/CountInParts.h"
 #include "reports/Report.h"
 #include "reports/SelectionTerm.h"
 #include "reports/TableResult.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,6 +49,8 @@ struct TDrillDownItem {
 // cells, sort, find, chart, status text and selection filters.
 //
 // Columns: the name, the report type's extra columns, the family's cells, then a count and a "%" per goal.
+// The parameter pages are the standard four ("Date", "File", "Referrer", "Visitor") unless the report type
+// signs in others.
 class TTableReport : public TReport {
 public:
     TTableReport(TReportManager& manager, TColumnFamily family);
@@ -105,7 +109,9 @@ protected:
     virtual bool HasGoalColumns() const { return true; }
 
     // The sessions of the current set that every page passes, with the report's progress (a step per 100
-    // sessions); each is handed to count, which tells whether the session counts in Total. extraStep: the
+    // sessions); each is handed to count (session, result) with a result to count it in, and count tells
+    // whether the session counts in Total. Sessions count on several threads: count touches nothing but the
+    // session, the result it is given and what it reads, and keeps any scratch thread_local. extraStep: the
     // progress maximum is sessions / 100 + 1, else sessions / 100.
     template <class Visit>
     void CountSessions(TTableResult& result, Visit count, bool extraStep = true);
@@ -151,19 +157,23 @@ protected:
     std::string_view KeyText(const void* key) const override { return static_cast<const Item*>(key)->Text; }
 };
 
-// The names of the model's goals, in their order.
-std::vector<std::string> ModelGoalNames();
-
 template <class Visit>
 void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraStep) {
     const std::vector<TSessionItem*> sessions = FilteredSessions();
     BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + (extraStep ? 1 : 0), 1);
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
-        if (count(*sessions[i]))
-            ++result.Total;
-        if (i % 100 == 0)
-            StepProgress();
-    }
+    // Each part counts into a result of its own; the parts, added in their order, give what one pass would.
+    const std::vector<TTableResult> counted = CountInParts<TTableResult>(
+        sessions.size(), [&] { return TTableResult(result.GoalNames, result.Mode); },
+        [&](TTableResult& part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                if (count(*sessions[i], part))
+                    ++part.Total;
+        });
+    for (const TTableResult& part : counted)
+        result.Add(part);
+    // A step per 100 sessions, as one pass would step.
+    for (std::size_t i = 0; i < sessions.size(); i += 100)
+        StepProgress();
     EndProgress();
 }
 

@@ -8,13 +8,18 @@ TTableResult::TTableResult(std::vector<std::string> goalNames, int mode)
     : GoalNames(std::move(goalNames))
     , Mode(mode) {}
 
-void TTableResult::Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals) {
+std::uint32_t TTableResult::RowOf(const void* key) {
     const auto next = static_cast<std::uint32_t>(Rows.size());
     const std::uint32_t at = index_.FindOrAdd(key, next);
     if (at == next) {
         Rows.push_back({key, 0, 0, 0});
         GoalCounts.resize(GoalCounts.size() + GoalNames.size(), 0);
     }
+    return at;
+}
+
+void TTableResult::Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals) {
+    const std::uint32_t at = RowOf(key);
     TTableRow& row = Rows[at];
     ++row.Count;
     row.Bandwidth += megabytes;
@@ -29,6 +34,22 @@ void TTableResult::Count(const void* key, double megabytes, bool bounce, const T
 
 void TTableResult::CountSession(const void* key, TSessionItem& session) {
     Count(key, Megabytes(session.GetBytes()), IsBounce(session), session.GoalFlags);
+}
+
+void TTableResult::Add(const TTableResult& part) {
+    const std::size_t goals = GoalNames.size();
+    for (std::size_t from = 0; from < part.Rows.size(); ++from) {
+        const TTableRow& counted = part.Rows[from];
+        const std::uint32_t at = RowOf(counted.Key);
+        TTableRow& row = Rows[at];
+        row.Count += counted.Count;
+        row.Bounces += counted.Bounces;
+        row.Bandwidth += counted.Bandwidth;
+        for (std::size_t goal = 0; goal < goals; ++goal)
+            GoalCounts[at * goals + goal] += part.GoalCounts[from * goals + goal];
+    }
+    Total += part.Total;
+    TotalBandwidth += part.TotalBandwidth;
 }
 
 void TTableResult::EndCounting() {

@@ -32,6 +32,10 @@ public:
     void Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals);
     // Counts a session in the key's row: its megabytes, whether it is a bounce and its goals.
     void CountSession(const void* key, TSessionItem& session);
+    // Adds what another result of the same goals counted: its rows in their order, then its totals. Results
+    // of consecutive parts of the sessions, added in their order, give the rows, in the order, that one
+    // pass over all of them would.
+    void Add(const TTableResult& part);
     // The lookup of rows by key is needed only while counting.
     void EndCounting();
 
@@ -48,6 +52,9 @@ public:
     int Mode = 0;              // what the report counts, for reports that count several things
 
 private:
+    // The position of the key's row, made when the key is new.
+    std::uint32_t RowOf(const void* key);
+
     TIdentityIndex index_;
 };
 

@@ -1,5 +1,6 @@
 #include "loading/BuilderFromLogFile.h"
 
+#include "LoadHarness.h"
 #include "loading/FixedDateTimeStandIn.h"
 #include "loading/LogFileLines.h"
 #include "loading/ParseProblemRecorder.h"
@@ -194,6 +195,48 @@ TEST_F(BuilderTest, PageTagRequests) {
     EXPECT_EQ(session->HasCookie, 0);
 }
 
+// The texts of an interning list.
+template <class List>
+std::set<std::string> TextsOf(const List& list) {
+    std::set<std::string> texts;
+    for (const auto* item : list)
+        texts.emplace(item->Text);
+    return texts;
+}
+
+TEST_F(BuilderTest, EveryPieceOfATagIsInternedAndTheLastOneCounts) {
+    TLogDataRec tag = Record("10.0.0.1", 0, "/qfo_log/qfo_log.gif");
+    tag.UriQuery = "path=/shop/cart.php&uid=nci/cirw_ml=first&res=800x600&path=/news/today.htm&"
+                   "uid=nci/cirw_ml=second&res=1024x768&uid=undefined";
+    Builder().AddParsedHit(tag);
+    TQuarryModel& model = Finished();
+    const TLogItem* hit = model.Hits->GetItem(0);
+    ASSERT_NE(hit->GetTagPath(), nullptr);
+    EXPECT_EQ(hit->GetTagPath()->Text, "/news/today.htm");
+    const TSessionItem* session = model.TimedSessions->GetItem(0);
+    EXPECT_EQ(static_cast<TVisitorIDItem*>(session->VisitorID)->Text, "second");
+    EXPECT_EQ(static_cast<TResolutionItem*>(session->Resolution)->Text, "1024x768");
+    EXPECT_TRUE(TextsOf(*model.Stems).contains("/shop/cart.php"));
+    EXPECT_TRUE(TextsOf(*model.VisitorIDs).contains("first"));
+    EXPECT_FALSE(TextsOf(*model.VisitorIDs).contains("undefined"));
+    EXPECT_TRUE(TextsOf(*model.Resolutions).contains("800x600"));
+    // Tag paths are stems only: the directories and file types are those of requested stems.
+    EXPECT_EQ(TextsOf(*model.Directories), std::set<std::string>{"/qfo_log/"});
+    EXPECT_EQ(TextsOf(*model.FileTypes), std::set<std::string>{".gif"});
+}
+
+TEST_F(BuilderTest, ARequestedStemThatWasATagPathFirstGetsItsDirectory) {
+    TLogDataRec tag = Record("10.0.0.1", 0, "/qfo_log/qfo_log.gif");
+    tag.UriQuery = "path=/shop/cart.php";
+    Builder().AddParsedHit(tag);
+    Builder().AddParsedHit(Record("10.0.0.1", Second, "/shop/cart.php"));
+    TQuarryModel& model = Finished();
+    EXPECT_EQ(model.Hits->GetItem(0)->GetTagPath(),
+              static_cast<TCsUriStemItem*>(model.Hits->GetItem(1)->Stem));
+    EXPECT_TRUE(TextsOf(*model.Directories).contains("/shop/"));
+    EXPECT_TRUE(TextsOf(*model.FileTypes).contains(".php"));
+}
+
 TEST_F(BuilderTest, VisitorIDsFromTagsAndCookies) {
     struct Case {
         const char* query;
@@ -276,6 +319,60 @@ TEST_F(BuilderTest, ProcessLineRoutesDirectivesProblemsAndOwnSites) {
     EXPECT_EQ(problems_.ParseProblems.GetItem(0).Line, cases[8].line);
 }
 
+TEST_F(BuilderTest, ProcessLineAndTheLoaderRouteLinesAlike) {
+    struct Case {
+        const char* name;
+        bool multipleSites;
+        std::string text;
+        std::size_t accepted;
+        std::vector<std::string> problemLines;
+    };
+    const Case cases[] = {
+        {"W3C directives, blank lines and comments",
+         false,
+         "#Software: a comment\n#Fields: date time c-ip cs-method cs-uri-stem sc-status sc-bytes\n"
+         "2015-05-17 10:00:00 1.2.3.4 GET /a 200 5\r\n#Date: not a date\n\n \t\x01\r\n"
+         "#Fields: time c-ip cs-method cs-uri-stem sc-status sc-bytes\n#Date: 2015-05-18 00:00:00\n"
+         "10:00:01 1.2.3.4 GET /b 200 5\n10:00:xx 1.2.3.4 GET /c 200 5\n",
+         2,
+         {"#Date: not a date", "10:00:xx 1.2.3.4 GET /c 200 5"}},
+        {"Apache lines of several sites",
+         true,
+         "own.example 1.2.3.4 - - [17/May/2015:10:05:03 +0000] \"GET /a HTTP/1.1\" 200 5\n"
+         "other.org 1.2.3.4 - - [17/May/2015:10:05:04 +0000] \"GET /b HTTP/1.1\" 200 5\n"
+         "# a comment\n1.2.3.4 - - [99/May/2015:10:05:07 +0000] \"GET /f HTTP/1.1\" 200 5\n",
+         1,
+         {"1.2.3.4 - - [99/May/2015:10:05:07 +0000] \"GET /f HTTP/1.1\" 200 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TLoadHarness harness;
+        harness.Options.UseCache = false;
+        harness.Options.Parser.MultipleSites = c.multipleSites;
+        harness.Options.OwnHosts = {"own.example"};
+        const testing::TLoadOutcome loaded = harness.Load({{harness.Write("site.log", c.text), ""}});
+        EXPECT_EQ(loaded.Hits.size(), c.accepted);
+        ASSERT_EQ(loaded.Problems.size(), c.problemLines.size());
+
+        builder_.reset();
+        problems_.ClearParseProblems();
+        OwnHostList = harness.Options.OwnHosts;
+        TBuilderFromLogFile& builder = Builder(harness.Options.Parser);
+        const std::vector<std::string> lines = testing::SplitLogLines(c.text);
+        builder.DetectFormat(lines[0], "");
+        std::size_t accepted = 0;
+        for (const std::string& line : lines)
+            accepted += builder.ProcessLine(line);
+        EXPECT_EQ(accepted, c.accepted);
+        ASSERT_EQ(problems_.ParseProblems.Count(), c.problemLines.size());
+        for (std::size_t i = 0; i < c.problemLines.size(); ++i) {
+            const TParseError& problem = problems_.ParseProblems.GetItem(i);
+            EXPECT_EQ(problem.Line, c.problemLines[i]);
+            EXPECT_EQ(loaded.Problems[i], problem.Reason + " ::: " + problem.Line);
+        }
+    }
+}
+
 TEST_F(BuilderTest, ByteCountsOfEverySizeReachTheModelWhole) {
     TBuilderFromLogFile& builder = Builder();
     const std::int64_t sizes[] = {0, 2'147'483'648, 4'294'967'295, 5'368'709'120, 1'099'511'627'777};
@@ -325,6 +422,71 @@ TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
             EXPECT_EQ(hit->ClientSession, session);
     }
     EXPECT_EQ(clientSizes, (std::multiset<int>{2, 3}));
+}
+
+// Records the bars shown, each position set as a step, and the hiding.
+class TStepRecordingDisplay final : public TProgressDisplay {
+public:
+    int FrameCount(TProgressAnimation) const override { return 1; }
+    void ShowProgress(const TProgressBar& bar, bool, bool) override {
+        Calls.push_back("show " + bar.Caption + " max=" + std::to_string(bar.Max));
+    }
+    void SetPosition(std::int64_t) override { Calls.push_back("step"); }
+    void UpdateProgress(const TProgressBar&) override {}
+    void ProcessMessages() override {}
+    void HideProgress() override { Calls.push_back("hide"); }
+    void SetStatusText(std::string_view) override {}
+    std::vector<std::string> Calls;
+};
+
+TEST_F(BuilderTest, SessionProgressStepsEvery2000SessionsOfEachPass) {
+    // Each bar replaces the one before, hiding it first.
+    const std::string first = "show Analyzing sessions (first pass)... max=";
+    const std::string second = "show Analyzing sessions (second pass)... max=";
+    const auto steps = [](int count) { return std::vector<std::string>(count, "step"); };
+    const auto join = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> calls;
+        for (const auto& part : parts)
+            calls.insert(calls.end(), part.begin(), part.end());
+        return calls;
+    };
+    struct Case {
+        int hits;
+        int clients;
+        bool visitorID; // a second pass regroups the client sessions
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {0, 1, false, {"hide"}},
+        {1, 1, false, {"hide", first + "0", "hide"}},
+        {6000, 2, false, join({{"hide", first + "3"}, steps(2), {"hide"}})},
+        {4000, 4000, true,
+         join({{"hide", first + "2"}, steps(1), {"hide", second + "2"}, steps(2), {"hide"}})},
+        {4001, 4001, true,
+         join({{"hide", first + "2"}, steps(2), {"hide", second + "2"}, steps(2), {"hide"}})},
+        {4001, 1000, true, join({{"hide", first + "2"}, steps(2), {"hide", second + "0"}, {"hide"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.hits) + " hits of " + std::to_string(c.clients) + " clients");
+        TStepRecordingDisplay display;
+        TProgress progress(display, clock_);
+        {
+            TBuilderFromLogFile builder({}, nullptr, &progress, QFO_SOURCE_DATA "/SearchEngines.dat");
+            std::vector<TLogDataRec> records;
+            for (int i = 0; i < c.hits; ++i) {
+                const int client = i % c.clients;
+                records.push_back(Record(
+                    "10.0." + std::to_string(client / 256) + "." + std::to_string(client % 256), i * 100));
+                if (c.visitorID && i == 0)
+                    records.back().Cookie = "nci/cirw_ml=v1";
+            }
+            builder.AddParsedHits(records);
+            builder.FinishHits();
+            builder.Finish();
+        }
+        EXPECT_EQ(display.Calls, c.calls);
+        CurrentModel.reset();
+    }
 }
 
 TEST_F(BuilderTest, ClientSessionsHaveTheFiguresTheirHitsGive) {

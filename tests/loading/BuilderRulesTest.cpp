@@ -181,25 +181,27 @@ TEST(PageTag, RecognisesTheTagRequestsBehindASiteName) {
 }
 
 TEST(PageTag, ReadsTheQueryValues) {
+    using TTexts = std::vector<std::string_view>;
     struct Case {
         const char* query;
         bool tagged;
-        std::optional<std::string_view> cookie, path, resolution;
+        TTexts cookies, paths, resolutions;
     };
     const Case cases[] = {
         {"", false, {}, {}, {}},
-        {"uid=undefined&res=1280x1024&path=/shop/", true, {}, "/shop/", "1280x1024"},
-        {"uid=nci/cirw_ml=abc", true, "nci/cirw_ml=abc", {}, {}},
-        {"uid=&amp;res=800x600", true, "", {}, "800x600"},
+        {"uid=undefined&res=1280x1024&path=/shop/", true, {}, {"/shop/"}, {"1280x1024"}},
+        {"uid=nci/cirw_ml=abc", true, {"nci/cirw_ml=abc"}, {}, {}},
+        {"uid=&amp;res=800x600", true, {""}, {}, {"800x600"}},
         {"other=1", true, {}, {}, {}},
-        {"path=%2Fa%2F", true, {}, "%2Fa%2F", {}},
+        {"path=%2Fa%2F", true, {}, {"%2Fa%2F"}, {}},
+        {"path=/a&uid=x&path=/b&res=1&uid=u1&uid=y&res=2", true, {"x", "y"}, {"/a", "/b"}, {"1", "2"}},
     };
     for (const Case& c : cases) {
         const TTagQuery tag = ReadTagQuery(c.query);
         EXPECT_EQ(tag.Tagged, c.tagged) << c.query;
-        EXPECT_EQ(tag.Cookie, c.cookie) << c.query;
-        EXPECT_EQ(tag.Path, c.path) << c.query;
-        EXPECT_EQ(tag.Resolution, c.resolution) << c.query;
+        EXPECT_EQ(tag.Cookies, c.cookies) << c.query;
+        EXPECT_EQ(tag.Paths, c.paths) << c.query;
+        EXPECT_EQ(tag.Resolutions, c.resolutions) << c.query;
     }
 }
 

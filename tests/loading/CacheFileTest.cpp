@@ -1,3 +1,5 @@
+#include "CacheImage.h"
+#include "loading/CacheFileFormat.h"
 #include "loading/CacheFileReader.h"
 #include "loading/CacheFileWriter.h"
 #include "loading/SampleRecords.h"
@@ -55,7 +57,7 @@ std::vector<TLogDataRec> ReadAll(const std::string& path, std::size_t* bytes = n
 // The header and one record, field by field as the layout gives them.
 const std::string GoldenHeader =
     FromHex("1e 51 75 61 72 72 79 20 46 65 6e 20 4f 72 62 69 74 20 43 61 63 68 65"
-            "20 46 69 6c 65 20 20 20 00 00 00 00 00 00 00 f0 3f");
+            "20 46 69 6c 65 20 20 20 00 00 00 00 00 00 00 00 40");
 
 TEST(CacheFile, BytesFollowTheLayout) {
     // 2023-03-15 12:00, 10.0.0.1, POST /a?b=1, 301, 258 bytes, 7 ms.
@@ -73,7 +75,8 @@ TEST(CacheFile, BytesFollowTheLayout) {
     record.UserAgent = "A";
     record.Cookie = "-";
     record.Referrer = "r";
-    const std::string expected = GoldenHeader + FromHex("01"
+    const std::string expected = GoldenHeader + FromHex("02 5d000000 136089df"
+                                                        "01"
                                                         "00000000 10f9e540"
                                                         "0100000a ffff0000 00000000 00000000"
                                                         "00000000"
@@ -92,7 +95,7 @@ TEST(CacheFile, BytesFollowTheLayout) {
                                                         "01000000 41"
                                                         "01000000 2d"
                                                         "01000000 72"
-                                                        "00");
+                                                        "00 01000000");
     TTempFolder folder;
     EXPECT_EQ(WriteCache(folder.Folder() + "golden.cache", {record}), expected);
 }
@@ -156,7 +159,10 @@ TEST_P(CacheFileRoundTrip, ReplayGivesTheRecordsWritten) {
     for (std::size_t i = 0; i < records.size(); ++i)
         ExpectSameRecord(records[i], replayed[i]);
     if (GetParam() == 0) {
-        EXPECT_EQ(recordBytes, bytes.size() - 41) << "sizes cover all but the header and the terminator";
+        // Sizes cover all but the header, the blocks' headers and the end.
+        const std::size_t framing = bytes.size() - recordBytes - CacheFile::HeaderSize - CacheFile::EndSize;
+        EXPECT_EQ(framing % CacheFile::BlockHeaderSize, 0u);
+        EXPECT_GT(framing / CacheFile::BlockHeaderSize, 1u) << "several blocks";
     }
 }
 
@@ -166,7 +172,8 @@ TEST(CacheFile, AFileThatIsNoCacheOfThisVersionIsRefused) {
     TTempFolder folder;
     const std::string path = folder.Folder() + "x.cache";
     std::string wrongVersion = GoldenHeader + "\0";
-    wrongVersion[39] = 0x40; // 2.0
+    wrongVersion[38] = static_cast<char>(0xf0);
+    wrongVersion[39] = 0x3f; // 1.0: the caches of the earlier layout are read again from their logs
     const struct {
         std::string bytes;
         const char* message;
@@ -210,20 +217,17 @@ std::size_t RecordsBeforeDamage(const std::string& path) {
     return count;
 }
 
-TEST(CacheFile, DamageEndsTheReplayWithAnErrorAfterTheGoodRecords) {
+TEST(CacheFile, DamageEndsTheReplayWithAnErrorAfterTheGoodBlocks) {
     TTempFolder folder;
     const std::string path = folder.Folder() + "d.cache";
-    const std::string good = WriteCache(path, SampleRecords());
-    std::size_t firstSize = 0;
-    {
-        TCacheFileReader reader(path);
-        TLogDataRec record;
-        ASSERT_TRUE(reader.ReadRecord(record, firstSize));
-    }
-    const std::size_t second = 40 + firstSize;
-    const std::size_t hostLength = 40 + 1 + 8 + 16; // of the first record
+    const std::vector<TLogDataRec> sample = SampleRecords();
+    std::vector<TLogDataRec> records;
+    for (int i = 0; i < 3; ++i)
+        records.insert(records.end(), sample.begin(), sample.end());
+    const std::vector<std::string> items = testing::RecordItems(records);
+    const testing::TCacheImage good = testing::CacheImage(items, 2);
     const auto withLength = [&](std::size_t at, std::uint32_t length) {
-        std::string bytes = good;
+        std::string bytes = good.Bytes;
         std::memcpy(bytes.data() + at, &length, 4);
         return bytes;
     };
@@ -232,20 +236,24 @@ TEST(CacheFile, DamageEndsTheReplayWithAnErrorAfterTheGoodRecords) {
         std::string bytes;
         std::size_t goodRecords;
     } cases[] = {
-        {"no terminator", good.substr(0, good.size() - 1), 2},
-        {"cut inside the second record", good.substr(0, second + 30), 1},
-        {"cut inside a length", good.substr(0, hostLength + 2), 0},
-        {"header only", good.substr(0, 40), 0},
-        {"length far beyond the file", withLength(hostLength, 0xFFFFFFF0u), 0},
-        {"length just beyond the file", withLength(hostLength, static_cast<std::uint32_t>(good.size())), 0},
-        {"unknown marker", good.substr(0, second) + "\x07" + good.substr(second + 1), 1},
-        {"client flag not a flag",
+        {"no end", good.Bytes.substr(0, good.Blocks.back()), 6},
+        {"a zero byte in place of the second block's marker",
+         good.Bytes.substr(0, good.Blocks[1]) + '\0' + good.Bytes.substr(good.Blocks[1] + 1), 2},
+        {"cut inside the second block", good.Bytes.substr(0, good.Items[3] + 30), 2},
+        {"cut inside a block's header", good.Bytes.substr(0, good.Blocks[0] + 3), 0},
+        {"header only", good.Bytes.substr(0, 40), 0},
+        {"a length far beyond the file", withLength(good.Blocks[0] + 1, 0xFFFFFFF0u), 0},
+        {"a length just beyond the file",
+         withLength(good.Blocks[1] + 1, static_cast<std::uint32_t>(good.Bytes.size())), 2},
+        {"a record text longer than its block", withLength(good.Items[0] + 1 + 8 + 16, 1000), 0},
+        {"a flipped byte in the last record",
          [&] {
-             std::string bytes = good;
-             bytes[hostLength + 4] = 5;
+             std::string bytes = good.Bytes;
+             bytes[good.Items[5] + 40] ^= 0x20;
              return bytes;
          }(),
-         0},
+         4},
+        {"a client flag that is no flag", good.WithItemByte(2, testing::ClientFlagOffset(items[2]), 5), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 #include "loading/CacheReplayThread.h"
 
+#include "CacheImage.h"
 #include "loading/CacheFileFormat.h"
 #include "loading/CacheFileWriter.h"
 #include "loading/Caching.h"
@@ -30,6 +31,7 @@ std::vector<TLogDataRec> VariedRecords(std::size_t count) {
 // What a replay handed out.
 struct TReplayed {
     std::vector<TLogDataRec> Records;
+    std::vector<std::string> Lines; // each line's kind and count, a problem's texts
     std::size_t Bytes = 0;
     std::size_t LargestBatch = 0;
     bool Damaged = false;
@@ -45,15 +47,24 @@ TReplayed Replay(const std::string& path, std::size_t batchRecords, unsigned dec
     while (const TCacheReplayThread::TBatch* batch = thread.Next()) {
         // The batch taken before stays untouched while the caller holds this one.
         if (previous != nullptr) {
-            for (std::size_t i = 0; i < previous->Count; ++i)
+            for (std::size_t i = 0; i < previous->RecordCount; ++i)
                 EXPECT_EQ(previous->Records[i].Status, replayed.Records[previousFirst + i].Status);
         }
         previousFirst = replayed.Records.size();
         previous = batch;
-        replayed.LargestBatch = std::max(replayed.LargestBatch, batch->Count);
-        for (std::size_t i = 0; i < batch->Count; ++i) {
-            replayed.Records.push_back(batch->Records[i]);
-            replayed.Bytes += batch->Sizes[i];
+        replayed.LargestBatch = std::max(replayed.LargestBatch, batch->LineCount);
+        for (std::size_t i = 0; i < batch->LineCount; ++i) {
+            const TParsedLine& line = batch->Lines[i];
+            replayed.Bytes += line.Bytes;
+            if (line.Kind == TParsedLine::Accepted) {
+                replayed.Records.push_back(batch->Records[line.Index]);
+                replayed.Lines.push_back("record");
+            } else if (line.Kind == TParsedLine::Problem) {
+                const TParsedProblem& problem = batch->Problems[line.Index];
+                replayed.Lines.push_back("problem " + problem.Reason + " ::: " + std::string(problem.Line));
+            } else {
+                replayed.Lines.push_back("quiet " + std::to_string(line.Lines));
+            }
         }
     }
     EXPECT_EQ(thread.Next(), nullptr);
@@ -61,40 +72,19 @@ TReplayed Replay(const std::string& path, std::size_t batchRecords, unsigned dec
     return replayed;
 }
 
-// The cache file's bytes, with where each record starts and where the terminator is.
-struct TCacheBytes {
-    std::string Bytes;
-    std::vector<std::size_t> Starts;
-};
-
-TCacheBytes Cache(const std::vector<TLogDataRec>& records) {
-    TCacheBytes cache{CacheFile::Header(), {}};
-    for (const TLogDataRec& record : records) {
-        cache.Starts.push_back(cache.Bytes.size());
-        CacheFile::AppendRecord(cache.Bytes, record);
-    }
-    cache.Starts.push_back(cache.Bytes.size());
-    cache.Bytes += CacheFile::Terminator;
-    return cache;
-}
-
-TEST(CacheReplayThread, BatchesHandOutTheRecordsBeforeTheDamageInOrder) {
-    constexpr std::size_t BatchRecords = 5;
+TEST(CacheReplayThread, BatchesHandOutTheLinesOfWholeBlocksInOrder) {
+    constexpr std::size_t BatchRecords = 3;
+    constexpr std::size_t PerBlock = 5;
     const std::vector<TLogDataRec> records = VariedRecords(23);
-    const TCacheBytes good = Cache(records);
-    // Damage in record `at`: its marker (found while cutting) or a value (found while decoding).
-    const auto unknownMarker = [&](std::size_t at) {
+    const std::vector<std::string> items = testing::RecordItems(records);
+    const testing::TCacheImage good = testing::CacheImage(items, PerBlock);
+    const auto flipped = [&](std::size_t at) {
         std::string bytes = good.Bytes;
-        bytes[good.Starts[at]] = 7;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
         return bytes;
     };
-    const auto badClientFlag = [&](std::size_t at) {
-        std::string bytes = good.Bytes;
-        const std::size_t hostLength = good.Starts[at] + 1 + 8 + 16;
-        std::uint32_t length = 0;
-        std::memcpy(&length, bytes.data() + hostLength, 4);
-        bytes[hostLength + 4 + length] = 2;
-        return bytes;
+    const auto badClientFlag = [&](std::size_t item) {
+        return good.WithItemByte(item, testing::ClientFlagOffset(items[item]), 2);
     };
     const struct {
         const char* what;
@@ -103,16 +93,24 @@ TEST(CacheReplayThread, BatchesHandOutTheRecordsBeforeTheDamageInOrder) {
         bool damaged;
     } cases[] = {
         {"whole", good.Bytes, records.size(), false},
-        {"no records", CacheFile::Header() + CacheFile::Terminator, 0, false},
-        {"value damage inside a later batch", badClientFlag(12), 12, true},
-        {"value damage opening a later batch", badClientFlag(10), 10, true},
-        {"value damage closing a batch", badClientFlag(14), 14, true},
-        {"marker damage opening a later batch", unknownMarker(15), 15, true},
-        {"marker damage inside a later batch", unknownMarker(17), 17, true},
-        {"damage in the first record", badClientFlag(0), 0, true},
-        {"cut inside the last record of a batch", good.Bytes.substr(0, good.Starts[19] + 30), 19, true},
-        {"cut right after a batch", good.Bytes.substr(0, good.Starts[20]), 20, true},
+        {"no records", CacheFile::Header() + CacheFile::End(0), 0, false},
+        {"a byte of a later block", flipped(good.Items[12] + 30), 10, true},
+        {"the length of a later block", flipped(good.Blocks[3] + 2), 15, true},
+        {"the CRC of the first block", flipped(good.Blocks[0] + 6), 0, true},
+        {"an end marker in place of a block's",
+         good.Bytes.substr(0, good.Blocks[2]) + CacheFile::End(2) +
+             good.Bytes.substr(good.Blocks[2] + CacheFile::EndSize),
+         10, true},
+        {"an end that counts another number of blocks",
+         good.Bytes.substr(0, good.Blocks.back()) + CacheFile::End(3), records.size(), true},
+        {"bytes after the end", good.Bytes + "x", records.size(), true},
+        {"cut inside a block", good.Bytes.substr(0, good.Items[17] + 10), 15, true},
+        {"cut after a block", good.Bytes.substr(0, good.Blocks[4]), 20, true},
         {"header only", CacheFile::Header(), 0, true},
+        // Values that no writer gives, behind a good CRC: the lines before them are handed out.
+        {"a value inside a later batch", badClientFlag(13), 13, true},
+        {"a value opening a block", badClientFlag(10), 10, true},
+        {"an unknown marker", good.WithItemByte(7, 0, 9), 5, true},
     };
     test::TTempFolder folder;
     const std::string path = folder.Folder() + "r.cache";
@@ -123,9 +121,35 @@ TEST(CacheReplayThread, BatchesHandOutTheRecordsBeforeTheDamageInOrder) {
         ASSERT_EQ(replayed.Records.size(), c.goodRecords);
         for (std::size_t i = 0; i < c.goodRecords; ++i)
             ExpectSameRecord(records[i], replayed.Records[i]);
-        EXPECT_EQ(replayed.Bytes, good.Starts[c.goodRecords] - good.Starts[0]);
+        std::size_t itemBytes = 0;
+        for (std::size_t i = 0; i < c.goodRecords; ++i)
+            itemBytes += items[i].size();
+        EXPECT_EQ(replayed.Bytes, itemBytes);
         EXPECT_LE(replayed.LargestBatch, BatchRecords);
         EXPECT_EQ(replayed.Damaged, c.damaged);
+    }
+}
+
+TEST(CacheReplayThread, ProblemsAndQuietLinesComeInTheirPlaces) {
+    const std::vector<TLogDataRec> records = VariedRecords(3);
+    std::string problem;
+    CacheFile::AppendProblem(problem, "a bad line", "Invalid date");
+    std::string quiet;
+    CacheFile::AppendLines(quiet, 7);
+    const std::vector<std::string> items = {
+        quiet, testing::RecordItem(records[0]), problem, problem, testing::RecordItem(records[1]),
+        quiet, testing::RecordItem(records[2])};
+    test::TTempFolder folder;
+    const std::string path = folder.Folder() + "p.cache";
+    test::WriteFile(path, testing::CacheImage(items, 3).Bytes);
+    for (const std::size_t batchRecords : {std::size_t{1}, std::size_t{2}, std::size_t{100}}) {
+        const TReplayed replayed = Replay(path, batchRecords);
+        EXPECT_FALSE(replayed.Damaged);
+        EXPECT_EQ(replayed.Lines, (std::vector<std::string>{
+                                      "quiet 7", "record", "problem Invalid date ::: a bad line",
+                                      "problem Invalid date ::: a bad line", "record", "quiet 7", "record"}));
+        ASSERT_EQ(replayed.Records.size(), 3u);
+        ExpectSameRecord(records[2], replayed.Records[2]);
     }
 }
 
@@ -144,14 +168,17 @@ TEST(CacheReplayThread, ZippedCacheOfManyChunksReplaysWhole) {
         ASSERT_EQ(replayed.Records.size(), records.size());
         for (std::size_t i = 0; i < records.size(); i += 997)
             ExpectSameRecord(records[i], replayed.Records[i]);
-        EXPECT_EQ(replayed.Bytes, Cache(records).Bytes.size() - CacheFile::HeaderSize - 1);
+        std::size_t itemBytes = 0;
+        for (const std::string& item : testing::RecordItems(records))
+            itemBytes += item.size();
+        EXPECT_EQ(replayed.Bytes, itemBytes);
     }
 }
 
 TEST(CacheReplayThread, StoppingEarlyEndsEveryThread) {
     test::TTempFolder folder;
     const std::string path = folder.Folder() + "s.cache";
-    test::WriteFile(path, Cache(VariedRecords(5000)).Bytes);
+    test::WriteFile(path, testing::CacheImage(testing::RecordItems(VariedRecords(5000)), 100).Bytes);
     TCaching caching(folder.Folder(), {}, "");
     for (const std::size_t taken : {0, 1, 2, 3}) {
         caching.OpenCache(path);

@@ -21,6 +21,10 @@ using testing::SampleRecords;
 
 const std::string Fingerprint = "0123456789abcdef";
 
+std::string WriteTimeText(const std::string& log) {
+    return std::to_string(ReadLogStamp(log)->WriteTime);
+}
+
 class CachingTest : public ::testing::Test {
 protected:
     std::string Folder() const { return cache_.Folder(); }
@@ -31,7 +35,7 @@ protected:
     }
     static std::string WriteCache(TCaching& caching, const std::string& log,
                                   const std::vector<TLogDataRec>& records = SampleRecords()) {
-        caching.BeginCache(log, static_cast<std::uint64_t>(std::filesystem::file_size(log)));
+        caching.BeginCache(log, *ReadLogStamp(log));
         for (const TLogDataRec& record : records)
             EXPECT_TRUE(caching.AppendRecord(record));
         caching.EndCache();
@@ -73,14 +77,15 @@ TEST_P(CachingRoundTrip, ALaterLoadFindsTheIndexedCacheAndReplaysIt) {
     EXPECT_EQ(cacheFile.size(), 26u);
     EXPECT_EQ(cacheFile.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789"), 20u);
     EXPECT_EQ(ReadFile(Folder() + cacheFile).substr(0, 2) == "PK", GetParam());
-    EXPECT_EQ(ReadFile(Folder() + "index.dat"),
-              log + "|||" + cacheFile + "|||12|||1.00|||" + Fingerprint + "\r\n");
+    EXPECT_EQ(ReadFile(Folder() + "index.dat"), log + "|||" + cacheFile + "|||12|||1.00|||" + Fingerprint +
+                                                    "|||" + WriteTimeText(log) + "\r\n");
 
     TCaching later = Open();
     later.LoadIndex();
     EXPECT_EQ(later.GetStoredSize(log), 12u);
     std::string found;
-    ASSERT_TRUE(later.FindCacheFile(Log("Access.Log"), found)) << "log names ignore case";
+    EXPECT_FALSE(later.FindCacheFile(Log("Access.Log"), found)) << "another file on Linux";
+    ASSERT_TRUE(later.FindCacheFile(log, found));
     EXPECT_EQ(found, cacheFile);
     const std::vector<TLogDataRec> replayed = Replay(later, found);
     const std::vector<TLogDataRec> expected = SampleRecords();
@@ -95,16 +100,16 @@ TEST_F(CachingTest, OnlyACompleteCacheWithRecordsIsKept) {
     const std::string log = Log("a.log");
     WriteFile(log, "x");
     TCaching caching = Open();
-    caching.BeginCache(log, 1);
+    caching.BeginCache(log, {1, 0});
     caching.EndCache();
-    caching.BeginCache(log, 1);
+    caching.BeginCache(log, {1, 0});
     caching.AppendRecord(SampleRecords()[0]);
     EXPECT_TRUE(caching.IsWriting());
     caching.DiscardCache();
     EXPECT_FALSE(caching.IsWriting());
-    caching.BeginCache(log, 1);
+    caching.BeginCache(log, {1, 0});
     caching.AppendRecord(SampleRecords()[0]);
-    caching.BeginCache(log, 1); // a new file begins before the last one ended
+    caching.BeginCache(log, {1, 0}); // a new file begins before the last one ended
     EXPECT_EQ(caching.Count(), 0);
     EXPECT_TRUE(FilesInCache().size() == 1 && FilesInCache().begin()->ends_with(".cache.tmp"));
     caching.DiscardCache();
@@ -115,7 +120,7 @@ TEST_F(CachingTest, AWriteErrorIsRaisedAndRegistersNothing) {
     const std::string log = Log("a.log");
     WriteFile(log, "x");
     TCaching caching = Open();
-    caching.BeginCache(log, 1);
+    caching.BeginCache(log, {1, 0});
     caching.AppendRecord(SampleRecords()[0]);
     std::filesystem::remove_all(Folder());
     EXPECT_THROW(caching.EndCache(), std::runtime_error);
@@ -127,20 +132,27 @@ TEST_F(CachingTest, IndexKeepsValidEntriesOfThisVersionOnly) {
     WriteFile(Log("same"), "1234");
     WriteFile(Log("grown"), "12345");
     WriteFile(Log("nosize"), "1234");
+    WriteFile(Log("touched"), "1234");
+    WriteFile(Log("untimed"), "1234");
+    const std::string same = Fingerprint + "|||" + WriteTimeText(Log("same"));
     WriteFile(logs_.Folder() + "escape.cache", "outside");
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "stray"})
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "stray"})
         WriteFile(Folder() + name + ".cache", "-");
     WriteFile(Folder() + "left.cache.tmp", "-");
     const struct {
         std::string line;
         bool kept;
     } cases[] = {
-        {Log("same") + "|||a.cache|||4|||1.00|||" + Fingerprint, true},
+        {Log("same") + "|||a.cache|||4|||1.00|||" + same, true},
+        {Log("touched") + "|||h.cache|||4|||1.00|||" + Fingerprint + "|||" +
+             std::to_string(ReadLogStamp(Log("touched"))->WriteTime - 1),
+         false},
+        {Log("untimed") + "|||i.cache|||4|||1.00|||" + Fingerprint, false},
         {Log("comma") + "|||b.cache|||4|||1,00|||" + Fingerprint, true},
         {Log("oldest") + "|||c.cache|||4", true},
         {Log("newer") + "|||d.cache|||4|||2.00|||" + Fingerprint, false},
-        {Log("grown") + "|||e.cache|||4|||1.00|||" + Fingerprint, false},
-        {Log("nosize") + "|||f.cache|||four|||1.00|||" + Fingerprint, false},
+        {Log("grown") + "|||e.cache|||4|||1.00|||" + same, false},
+        {Log("nosize") + "|||f.cache|||four|||1.00|||" + same, false},
         {Log("nocache") + "|||missing.cache|||4|||1.00|||" + Fingerprint, false},
         {Log("escape") + "|||../" + logs_.Path().filename().string() + "/" + "escape.cache|||4|||1.00|||" +
              Fingerprint,

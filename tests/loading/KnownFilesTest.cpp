@@ -95,16 +95,27 @@ TEST_F(KnownFilesTest, ChangedRecordsMoveToTheEndAndEqualOnesStay) {
         files.Save();
     }
     TKnownFiles files(Path());
-    files.Add(MayLog("/logs/A.LOG"));       // equal but for the case of the name
+    files.Add(MayLog("/logs/a.log"));       // equal
     files.Add(MayLog("/logs/b.log", 2000)); // grew
     files.Save();
     EXPECT_EQ(ReadFile(Path()), *MayLog("/logs/a.log").WriteLine() + "\r\n" +
                                     *MayLog("/logs/c.log").WriteLine() + "\r\n" +
                                     *MayLog("/logs/b.log", 2000).WriteLine() + "\r\n");
-    files.Add(MayLog("/LOGS/C.LOG", 3000));
-    ASSERT_EQ(files.Count(), 3);
-    EXPECT_EQ(files.Records()[2]->Name, "/LOGS/C.LOG");
-    EXPECT_EQ(files.Find("/logs/c.log")->Size, 3000);
+}
+
+TEST_F(KnownFilesTest, NamesThatDifferOnlyInLetterCaseAreTwoFiles) {
+    TKnownFiles files(Path());
+    files.Add(MayLog("/logs/a.log", 1000));
+    files.Add(MayLog("/logs/A.log", 3000));
+    ASSERT_EQ(files.Count(), 2);
+    EXPECT_EQ(files.Find("/logs/a.log")->Size, 1000);
+    EXPECT_EQ(files.Find("/logs/A.log")->Size, 3000);
+    EXPECT_EQ(files.Find("/logs/A.LOG"), nullptr);
+    const TDateTime written = At(2024, 5, 4, 6);
+    EXPECT_FALSE(files.ShouldLoad("/logs/a.log", 1000, written, At(2024, 5, 5), At(2024, 5, 8)));
+    EXPECT_TRUE(files.ShouldLoad("/logs/A.LOG", 1000, written, At(2024, 5, 5), At(2024, 5, 8)));
+    files.Save();
+    EXPECT_EQ(TKnownFiles(Path()).Count(), 2);
 }
 
 TEST_F(KnownFilesTest, SkipsOnlyUnchangedFilesWhoseHitsLieOutsideTheRange) {
@@ -122,7 +133,6 @@ TEST_F(KnownFilesTest, SkipsOnlyUnchangedFilesWhoseHitsLieOutsideTheRange) {
     } cases[] = {
         {"range after the hits", "/logs/may.log", 1000, written, At(2024, 5, 5), At(2024, 5, 8), false},
         {"range before the hits", "/logs/may.log", 1000, written, At(2024, 4, 1), At(2024, 4, 30), false},
-        {"other letter case", "/LOGS/May.Log", 1000, written, At(2024, 5, 5), At(2024, 5, 8), false},
         {"grown", "/logs/may.log", 1001, written, At(2024, 5, 5), At(2024, 5, 8), true},
         {"written again", "/logs/may.log", 1000, At(2024, 5, 4, 6, 0, 1), At(2024, 5, 5), At(2024, 5, 8),
          true},

@@ -13,6 +13,7 @@
 namespace qfo {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -105,8 +106,7 @@ TEST(Loader, ReplayGivesWhatReadingGave) {
         std::filesystem::remove(b);
         const TLoadOutcome replayed = harness.Load(files, 2);
         EXPECT_THAT(replayed.FilesLeft, IsEmpty());
-        EXPECT_EQ(replayed.Hits, fresh.Hits);
-        EXPECT_EQ(replayed.LinesRead, static_cast<std::int64_t>(fresh.Hits.size()));
+        ExpectSameLoad(replayed, fresh);
         TCaching(harness.Options.CacheFolder, {}, "").Clear();
     }
 }
@@ -130,8 +130,6 @@ TEST(Loader, DamagedCacheIsReadFromTheLogWithoutTwiceTheReplayedLines) {
             Files({harness.Write("a.log", ElasticLog()), harness.Write("b.log", MultiSiteLog(2000)),
                    harness.Folder / "missing.log"});
         const TLoadOutcome fresh = harness.Load(files, 2);
-        // Every line of a.log is a hit; b.log is replayed, and then only its records count as lines.
-        const std::int64_t bNotRecords = fresh.LinesRead - static_cast<std::int64_t>(fresh.Hits.size());
         // Damage the cache of a.log only: b.log's stays good.
         TCaching caching(harness.Options.CacheFolder, harness.Options.Cache,
                          ParserFingerprint(harness.Options.Parser, harness.Options.OwnHosts));
@@ -155,8 +153,12 @@ TEST(Loader, DamagedCacheIsReadFromTheLogWithoutTwiceTheReplayedLines) {
         std::sort(expected.begin(), expected.end());
         std::sort(actual.begin(), actual.end());
         EXPECT_EQ(actual, expected);
-        EXPECT_EQ(again.LinesRead, fresh.LinesRead - bNotRecords);
-        EXPECT_THAT(again.Messages, ElementsAre(HasSubstr("missing.log")));
+        EXPECT_EQ(again.Problems, fresh.Problems);
+        EXPECT_EQ(again.LinesRead, fresh.LinesRead);
+        EXPECT_THAT(again.Messages,
+                    ElementsAre(AllOf(HasSubstr("missing.log"),
+                                      HasSubstr("Cache file damaged, read from the log instead (" +
+                                                files[0].FileName + ")"))));
         // The log got a new cache: the next load reads only the missing file from disk.
         EXPECT_THAT(harness.Load(files, 2).FilesLeft, SizeIs(1));
     }

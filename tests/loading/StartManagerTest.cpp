@@ -116,7 +116,7 @@ TEST_F(StartManagerTest, CachedLogsWhoseFilesAreGoneStillCount) {
     TCaching cache(GetCacheFolder(), {false, 0}, CacheFingerprint(LoadOptionsFromProject(project)));
     const auto cacheLog = [&](const std::string& log) {
         WriteFile(log, "x");
-        cache.BeginCache(log, 1);
+        cache.BeginCache(log, {1, 0});
         for (const TLogDataRec& rec : testing::SampleRecords())
             cache.AppendRecord(rec);
         cache.EndCache();
@@ -130,7 +130,7 @@ TEST_F(StartManagerTest, CachedLogsWhoseFilesAreGoneStillCount) {
     TCaching foreign(GetCacheFolder(), {false, 0}, "another fingerprint");
     foreign.LoadIndex();
     WriteFile(folder + "foreign.log", "x");
-    foreign.BeginCache(folder + "foreign.log", 1);
+    foreign.BeginCache(folder + "foreign.log", {1, 0});
     foreign.AppendRecord(testing::SampleRecords().front());
     foreign.EndCache();
     std::filesystem::remove(folder + "foreign.log");

@@ -40,5 +40,22 @@ TEST(SelectionTermTest, ABarStandsAsAnyOneCharacter) {
     EXPECT_FALSE(filter.Matches("a"));
 }
 
+TEST(SelectionTermTest, WithoutSetsEveryMaskCharacterIsAnyOneCharacter) {
+    const struct {
+        const char* text;
+        const char* term;
+    } cases[] = {
+        {"q=a*b", "\"q=a?b\""},
+        {"a=1&b=[2]", "\"a=1&b=?2?\""},
+        {"t=\"x\",y", "\"t=?x?,y\""},
+        {"x=1|2", "\"x=1?2\""},
+        {"", "-?*"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SelectionTermWithoutSets(c.text), c.term) << c.text;
+        EXPECT_TRUE(MatchesWildcards(c.text, c.term)) << c.text;
+    }
+}
+
 } // namespace
 } // namespace qfo

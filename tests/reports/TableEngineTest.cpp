@@ -78,5 +78,21 @@ TEST_F(TableEngineTest, EachComputationStartsFromNothing) {
     EXPECT_EQ(report->ColumnCount(), 6) << "no goals, no goal columns";
 }
 
+class ManySessionsTest : public test::TableReportFixture {};
+
+// Enough sessions to count in several parts side by side: the figures and the row order are those of one
+// pass.
+TEST_F(ManySessionsTest, PartsCountedSideBySideAddUp) {
+    for (int i = 0; i < 20000; ++i)
+        Session({{0, "/a.htm", 1, 0, nullptr, i % 4 == 0 ? "b=1" : "a=1"}}, Client("192.0.2.1"),
+                40000 + i / 1000.0);
+    FinishSessions();
+    // Bw/Sess ties, so the rows stand in the order of their first count.
+    const auto report = Compute<TQueryReport>("SORT=5");
+    EXPECT_EQ(Lines(*report), (Strings{"b=1\t5000\t25.00%\t4.9 KB\t25.00%\t1 B",
+                                       "a=1\t15000\t75.00%\t14.6 KB\t75.00%\t1 B"}));
+    EXPECT_EQ(report->StatusText(), "Queries: 2    Sessions: 20000");
+}
+
 } // namespace
 } // namespace qfo
