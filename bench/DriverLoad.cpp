@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <stdexcept>
 
 namespace qfo::bench {
 namespace {
@@ -65,6 +67,40 @@ std::vector<TFileToRead> ProjectFiles(TQFOFile& project, const std::filesystem::
 
 } // namespace
 
+TDriverMessages::TDriverMessages(std::string_view program)
+    : program_(program) {
+    SetPrompter(this);
+}
+
+TDriverMessages::~TDriverMessages() {
+    SetPrompter(nullptr);
+}
+
+void TDriverMessages::ShowMessage(const std::string& text) {
+    Print(text);
+}
+
+void TDriverMessages::ShowWarning(const std::string& text) {
+    Print(text);
+    Failed = true;
+}
+
+void TDriverMessages::ShowError(const std::string& text) {
+    Print(text);
+    Failed = true;
+}
+
+bool TDriverMessages::AskYesNo(const std::string& text) {
+    Print(text + " (answered no)");
+    return false;
+}
+
+// The loading's messages break their lines with CR, as message boxes do.
+void TDriverMessages::Print(std::string text) const {
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    std::cerr << program_ << ": " << text << "\n";
+}
+
 bool PrepareDriverData(const std::string& dataDir) {
     std::filesystem::create_directories(dataDir);
     setenv("QFO_DATA_DIR", dataDir.c_str(), 1);
@@ -88,6 +124,8 @@ TDriverLoadResult LoadInputs(const std::vector<std::string>& inputs, const TDriv
     if (inputs.size() == 1 && inputs[0].ends_with(".qfo")) {
         project.Load(inputs[0]);
         files = ProjectFiles(project, std::filesystem::absolute(inputs[0]));
+        if (files.empty())
+            throw std::runtime_error("the project " + inputs[0] + " has no local log file to load");
     } else {
         for (const std::string& input : inputs)
             files.push_back({std::filesystem::absolute(input).string(), ""});

@@ -5,9 +5,11 @@
 
 #include "loading/LoadOptions.h"
 #include "model/QFOFile.h"
+#include "platform/Prompter.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qfo::bench {
@@ -27,9 +29,33 @@ struct TDriverLoadResult {
     double FinishSeconds = 0; // completing the model after the last line
 };
 
+// Passes the messages of the loading on to the error stream, each after the program's name, and remembers
+// whether one was a warning or an error: a log or a list that could not be read fails the run. Installed
+// for its life.
+class TDriverMessages final : public TPrompter {
+public:
+    explicit TDriverMessages(std::string_view program);
+    ~TDriverMessages() override;
+    TDriverMessages(const TDriverMessages&) = delete;
+    TDriverMessages& operator=(const TDriverMessages&) = delete;
+
+    void ShowMessage(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override; // answers no
+
+    bool Failed = false;
+
+private:
+    void Print(std::string text) const;
+
+    std::string program_;
+};
+
 // Installs the reference data into the data folder and reads it. False when it cannot be installed.
 bool PrepareDriverData(const std::string& dataDir);
-// Loads the inputs (one project, else log files) into CurrentModel; the project is read into project.
+// Loads the inputs (one project, else log files) into CurrentModel; the project is read into project. Raises
+// std::runtime_error when the project cannot be read or has no local log file to load.
 TDriverLoadResult LoadInputs(const std::vector<std::string>& inputs, const TDriverLoadOptions& options,
                              TQFOFile& project);
 

@@ -1,9 +1,8 @@
 // Writes a combined log of the requested number of lines for the load benchmarks: the lines of a real
 // combined log, repeated with every copy's client addresses and dates shifted, so that clients, sessions
 // and the time span grow as in a long log. With --sparse-visits, the lines come from visitors who come back
-// rarely instead (see sparse_visit_log.h).
-//
-//   qfo-gen-bench-log [--sparse-visits] OUTPUT LINES [SOURCE]
+// rarely instead (see sparse_visit_log.h). The usage text below tells the arguments.
+#include "DriverCommandLine.h"
 #include "model/IPAddress.h"
 #include "platform/DateTime.h"
 #include "sparse_visit_log.h"
@@ -18,6 +17,22 @@
 #include <vector>
 
 namespace {
+
+const qfo::bench::TDriverSyntax Syntax{
+    "qfo-gen-bench-log",
+    "usage: qfo-gen-bench-log [--sparse-visits] OUTPUT LINES [SOURCE]\n"
+    "Writes a combined log of LINES lines to OUTPUT: the lines of the combined log SOURCE (by default the\n"
+    "real log kept with the tests) over and over, each copy with its client addresses moved by 7919 and its\n"
+    "dates by 4 days.\n"
+    "\n"
+    "  --sparse-visits   the lines come from 50,000 visitors who rarely come back and three busy robots\n"
+    "  -h, --help        prints this text\n"
+    "\n"
+    "Exits with 1 when SOURCE cannot be read or holds no line or OUTPUT cannot be written, 2 on a wrong\n"
+    "command line.\n",
+    {{"--sparse-visits", false}},
+    2,
+    3};
 
 constexpr std::uint32_t AddressStep = 7919; // a prime, so copies do not fall onto each other's clients
 constexpr int DaysPerCopy = 4;              // the span of the source log
@@ -60,27 +75,29 @@ std::string Shifted(const std::string& line, std::uint32_t shift, int days) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool sparse = argc > 1 && std::string_view(argv[1]) == "--sparse-visits";
-    if (sparse) {
-        --argc;
-        ++argv;
-    }
-    if (argc < 3) {
-        std::cerr << "usage: qfo-gen-bench-log [--sparse-visits] OUTPUT LINES [SOURCE]\n";
-        return 2;
-    }
-    const long long wanted = std::atoll(argv[2]);
-    const std::string source = argc > 3 ? argv[3] : QFO_SHARED_DATA "/real-logs/elastic/apache_logs";
+    using namespace qfo::bench;
+    const TDriverCommandLine commandLine = ReadDriverCommandLine(Syntax, argc, argv);
+    if (const auto exitCode = AnswerHelpOrMistake(Syntax, commandLine))
+        return *exitCode;
+    const bool sparse = commandLine.Has("--sparse-visits");
+    const std::string& output = commandLine.Arguments[0];
+    const auto count = ReadWholeNumber(commandLine.Arguments[1], 0);
+    if (!count)
+        return UsageMistake(Syntax, "LINES is a whole number, not \"" + commandLine.Arguments[1] + "\"");
+    const long long wanted = *count;
+    const std::string source = commandLine.Arguments.size() > 2 ? commandLine.Arguments[2] : QFO_REAL_LOG;
     std::ifstream in(source, std::ios::binary);
+    if (!in)
+        return DriverFailure(Syntax.Program, "cannot read " + source);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
             lines.push_back(line);
-    if (lines.empty()) {
-        std::cerr << "no lines in " << source << "\n";
-        return 1;
-    }
-    std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
+    if (lines.empty())
+        return DriverFailure(Syntax.Program, "no lines in " + source);
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return DriverFailure(Syntax.Program, "cannot write " + output);
     long long written = sparse ? wanted : 0;
     if (sparse)
         qfo::WriteSparseVisitLog(lines, wanted, out);
@@ -93,9 +110,7 @@ int main(int argc, char** argv) {
         }
     }
     out.close();
-    if (!out) {
-        std::cerr << "cannot write " << argv[1] << "\n";
-        return 1;
-    }
+    if (!out)
+        return DriverFailure(Syntax.Program, "cannot write " + output);
     return 0;
 }

@@ -1,28 +1,43 @@
 // The load driver of the benchmarks: loads log files (or the logs of one ".qfo" project) into a finished
-// model, as the program does, and prints what it built and what it cost, one key=value a line.
-//
-//   qfo-load [--threads N] [--no-cache] [--clear-cache] [--data-dir DIR] (LOG... | PROJECT.qfo)
-//
-// finish_seconds, the part of seconds spent completing the model after the last line, is printed too.
-// The data folder (cache, "KnownFiles.dat") is DIR, by default a folder of its own under the temporary
-// folder, so that a second run replays the caches of the first.
+// model, as the program does, and prints what it built and what it cost, one key=value a line (the usage
+// text below tells the options). The data folder (cache, "KnownFiles.dat") is a folder of its own under the
+// temporary folder unless --data-dir says otherwise, so that a second run replays the caches of the first.
+#include "DriverCommandLine.h"
 #include "DriverLoad.h"
 #include "model/DomainList.h"
 #include "model/HitStore.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
-#include "platform/FixedFormats.h"
+#include "platform/DateTime.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
 
 using namespace qfo;
+
+const bench::TDriverSyntax Syntax{
+    "qfo-load",
+    "usage: qfo-load [OPTION]... (LOG... | PROJECT.qfo)\n"
+    "Loads the logs, or the local logs of one project, into a finished model as the program does and prints\n"
+    "what it built and what it cost, one key=value a line.\n"
+    "\n"
+    "  --threads N      threads of the load: the loading thread and N-1 workers (default: one a core)\n"
+    "  --no-cache       neither replays nor writes the cache of parsed logs\n"
+    "  --clear-cache    empties the cache first\n"
+    "  --data-dir DIR   the data folder: cache and \"KnownFiles.dat\" (default: qfo-load-data in the\n"
+    "                   temporary folder)\n"
+    "  -h, --help       prints this text\n"
+    "\n"
+    "Exits with 1 when the project, the reference data or a log cannot be read, 2 on a wrong command line.\n",
+    {{"--threads", true}, {"--no-cache", false}, {"--clear-cache", false}, {"--data-dir", true}},
+    1};
 
 struct TArguments {
     int Threads = 0; // one a core
@@ -32,21 +47,20 @@ struct TArguments {
     std::vector<std::string> Inputs;
 };
 
-TArguments ParseArguments(int argc, char** argv) {
+// The arguments of a command line without mistakes; nothing when --threads is not a number of threads.
+std::optional<TArguments> ArgumentsOf(const bench::TDriverCommandLine& line) {
     TArguments arguments;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--threads" && i + 1 < argc)
-            arguments.Threads = std::atoi(argv[++i]);
-        else if (arg == "--no-cache")
-            arguments.UseCache = false;
-        else if (arg == "--clear-cache")
-            arguments.ClearCache = true;
-        else if (arg == "--data-dir" && i + 1 < argc)
-            arguments.DataDir = argv[++i];
-        else
-            arguments.Inputs.emplace_back(arg);
+    if (const std::string* threads = line.Value("--threads")) {
+        const auto count = bench::ReadWholeNumber(*threads, 0);
+        if (!count || *count > 1024)
+            return std::nullopt;
+        arguments.Threads = static_cast<int>(*count);
     }
+    arguments.UseCache = !line.Has("--no-cache");
+    arguments.ClearCache = line.Has("--clear-cache");
+    if (const std::string* folder = line.Value("--data-dir"))
+        arguments.DataDir = *folder;
+    arguments.Inputs = line.Arguments;
     return arguments;
 }
 
@@ -56,19 +70,24 @@ std::int64_t PeakRssBytes() {
     return static_cast<std::int64_t>(usage.ru_maxrss) * 1024;
 }
 
-} // namespace
+// "2015-05-17T10:05:03": the logs' time, which carries no zone; empty before the first hit.
+std::string IsoDateTime(TDateTime value, bool any) {
+    if (!any)
+        return {};
+    const DateParts date = DecodeDate(value);
+    const TimeParts time = DecodeTime(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year, date.month, date.day,
+                  time.hour, time.minute, time.second);
+    return text;
+}
 
-int main(int argc, char** argv) {
-    const TArguments arguments = ParseArguments(argc, argv);
-    if (arguments.Inputs.empty()) {
-        std::cerr << "usage: qfo-load [--threads N] [--no-cache] [--clear-cache] [--data-dir DIR] "
-                     "(LOG... | PROJECT.qfo)\n";
-        return 2;
-    }
-    if (!bench::PrepareDriverData(arguments.DataDir)) {
-        std::cerr << "cannot install the reference data into " << arguments.DataDir << "\n";
-        return 1;
-    }
+// Loads and prints; ends the process itself after a load, so that the model is not taken apart.
+int Run(const TArguments& arguments) {
+    bench::TDriverMessages messages(Syntax.Program);
+    if (!bench::PrepareDriverData(arguments.DataDir) || messages.Failed)
+        return bench::DriverFailure(Syntax.Program,
+                                    "cannot install or read the reference data in " + arguments.DataDir);
 
     TQFOFile project;
     bench::TDriverLoadOptions options;
@@ -76,15 +95,21 @@ int main(int argc, char** argv) {
     options.UseCache = arguments.UseCache;
     options.ClearCache = arguments.ClearCache;
     const bench::TDriverLoadResult loaded = bench::LoadInputs(arguments.Inputs, options, project);
+    if (messages.Failed) {
+        bench::DriverFailure(Syntax.Program, "the load failed");
+        std::_Exit(1);
+    }
 
     const TQuarryModel& model = *CurrentModel;
     std::uint64_t bytes = 0;
     TDateTime first = 0;
     TDateTime last = 0;
+    bool any = false;
     for (const TLogItem* hit : *model.Hits) {
         bytes += hit->GetBytes();
-        first = first == 0 ? hit->Time : std::min(first, hit->Time);
-        last = std::max(last, hit->Time);
+        first = any ? std::min(first, hit->Time) : hit->Time;
+        last = any ? std::max(last, hit->Time) : hit->Time;
+        any = true;
     }
     std::cout << "lines=" << loaded.LinesRead << "\n"
               << "parse_problems=" << loaded.ParseProblems << "\n"
@@ -93,8 +118,8 @@ int main(int argc, char** argv) {
               << "timed_sessions=" << model.TimedSessions->Count() << "\n"
               << "client_sessions=" << model.ClientSessions->Count() << "\n"
               << "bytes=" << bytes << "\n"
-              << "first_hit=" << FixedDateTimeToStr(first) << "\n"
-              << "last_hit=" << FixedDateTimeToStr(last) << "\n"
+              << "first_hit=" << IsoDateTime(first, any) << "\n"
+              << "last_hit=" << IsoDateTime(last, any) << "\n"
               << "seconds=" << loaded.Seconds << "\n"
               << "finish_seconds=" << loaded.FinishSeconds << "\n"
               << "peak_rss_bytes=" << PeakRssBytes() << "\n";
@@ -102,4 +127,20 @@ int main(int argc, char** argv) {
     // comparison times, so it ends here.
     std::cout.flush();
     std::_Exit(0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bench::TDriverCommandLine line = bench::ReadDriverCommandLine(Syntax, argc, argv);
+    if (const auto exitCode = bench::AnswerHelpOrMistake(Syntax, line))
+        return *exitCode;
+    const std::optional<TArguments> arguments = ArgumentsOf(line);
+    if (!arguments)
+        return bench::UsageMistake(Syntax, "\"--threads\" takes a whole number of threads from 0 to 1024");
+    try {
+        return Run(*arguments);
+    } catch (const std::exception& error) {
+        return bench::DriverFailure(Syntax.Program, error.what());
+    }
 }

@@ -2,6 +2,7 @@
 // and prints the report of one report-tree node as "Copy All" copies it, without a line cap, then a line
 // "status=" with the report's status text.
 #include "BenchWindow.h"
+#include "DriverCommandLine.h"
 #include "DriverLoad.h"
 #include "model/QuarryModel.h"
 #include "reports/AllReports.h"
@@ -25,12 +26,17 @@ namespace {
 
 using namespace qfo;
 
-constexpr const char* Usage =
+const bench::TDriverSyntax Syntax{
+    "qfo-report",
     "usage: qfo-report [--node N] [--param KEY=VALUE]... [--sessions timeout|ip]\n"
     "                  [--view all|human|spiders|js] LOG|PROJECT...\n"
     "Loads the logs (or the logs of one .qfo project) and prints the report of report-tree node N\n"
     "(default 0, the overview) with the node's parameters and the given ones on top, as \"Copy All\"\n"
-    "copies it, then a line status=<the report's status text>.\n";
+    "copies it, then a line status=<the report's status text>.\n"
+    "\n"
+    "Exits with 1 when the reference data or a log cannot be read, 2 on a wrong command line.\n",
+    {{"--node", true}, {"--param", true}, {"--sessions", true}, {"--view", true}},
+    1};
 
 struct TArguments {
     int Node = 0;
@@ -38,90 +44,70 @@ struct TArguments {
     bool ClientSessions = false;
     TSessionView View = TSessionView::All;
     std::vector<std::string> Inputs;
-    bool Help = false;
 };
 
-// The arguments, or nothing with the reason in error.
-std::optional<TArguments> ParseArguments(int argc, char** argv, std::string& error) {
+// The arguments of a command line without mistakes, or nothing with the reason in error.
+std::optional<TArguments> ArgumentsOf(const bench::TDriverCommandLine& line, std::string& error) {
     TArguments arguments;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--help" || arg == "-h") {
-            arguments.Help = true;
-        } else if (arg == "--node" || arg == "--param" || arg == "--sessions" || arg == "--view") {
-            if (!hasValue) {
-                error = arg + " needs a value";
+    if (const std::string* value = line.Value("--node")) {
+        const auto node = bench::ReadWholeNumber(*value, 0);
+        const TReportNode* found =
+            node && *node <= INT_MAX ? FindReportNode(static_cast<int>(*node)) : nullptr;
+        if (!found || !found->OpensReport()) {
+            error = "--node " + *value + " names no report node";
+            return std::nullopt;
+        }
+        arguments.Node = found->Index;
+    }
+    if (const auto params = line.Values.find("--param"); params != line.Values.end())
+        for (const std::string& value : params->second) {
+            const std::size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                error = "--param " + value + " is not KEY=VALUE";
                 return std::nullopt;
             }
-            const std::string value = argv[++i];
-            if (arg == "--node") {
-                char* end = nullptr;
-                const long node = std::strtol(value.c_str(), &end, 10);
-                const TReportNode* found =
-                    *end == '\0' && !value.empty() ? FindReportNode(static_cast<int>(node)) : nullptr;
-                if (!found || !found->OpensReport()) {
-                    error = "--node " + value + " names no report node";
-                    return std::nullopt;
-                }
-                arguments.Node = found->Index;
-            } else if (arg == "--param") {
-                const std::size_t equals = value.find('=');
-                if (equals == std::string::npos || equals == 0) {
-                    error = "--param " + value + " is not KEY=VALUE";
-                    return std::nullopt;
-                }
-                arguments.Params.emplace_back(value.substr(0, equals), value.substr(equals + 1));
-            } else if (arg == "--sessions") {
-                if (value != "timeout" && value != "ip") {
-                    error = "--sessions takes timeout or ip, not " + value;
-                    return std::nullopt;
-                }
-                arguments.ClientSessions = value == "ip";
-            } else {
-                static const std::pair<const char*, TSessionView> Views[] = {
-                    {"all", TSessionView::All},
-                    {"human", TSessionView::Human},
-                    {"spiders", TSessionView::Spiders},
-                    {"js", TSessionView::JavaScript}};
-                bool known = false;
-                for (const auto& [name, view] : Views)
-                    if (value == name) {
-                        arguments.View = view;
-                        known = true;
-                    }
-                if (!known) {
-                    error = "--view takes all, human, spiders or js, not " + value;
-                    return std::nullopt;
-                }
-            }
-        } else if (arg.starts_with("--")) {
-            error = "unknown option " + arg;
+            arguments.Params.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        }
+    if (const std::string* value = line.Value("--sessions")) {
+        if (*value != "timeout" && *value != "ip") {
+            error = "--sessions takes timeout or ip, not " + *value;
             return std::nullopt;
-        } else {
-            arguments.Inputs.push_back(arg);
+        }
+        arguments.ClientSessions = *value == "ip";
+    }
+    if (const std::string* value = line.Value("--view")) {
+        static const std::pair<const char*, TSessionView> Views[] = {{"all", TSessionView::All},
+                                                                     {"human", TSessionView::Human},
+                                                                     {"spiders", TSessionView::Spiders},
+                                                                     {"js", TSessionView::JavaScript}};
+        bool known = false;
+        for (const auto& [name, view] : Views)
+            if (*value == name) {
+                arguments.View = view;
+                known = true;
+            }
+        if (!known) {
+            error = "--view takes all, human, spiders or js, not " + *value;
+            return std::nullopt;
         }
     }
-    if (arguments.Inputs.empty() && !arguments.Help) {
-        error = "no log file or project given";
-        return std::nullopt;
-    }
+    arguments.Inputs = line.Arguments;
     return arguments;
 }
 
 int Run(const TArguments& arguments) {
     const std::string dataDir = (std::filesystem::temp_directory_path() / "qfo-report-data").string();
-    if (!bench::PrepareDriverData(dataDir)) {
-        std::cerr << "qfo-report: cannot install the reference data into " << dataDir << "\n";
-        return 1;
-    }
+    bench::TDriverMessages messages(Syntax.Program);
+    if (!bench::PrepareDriverData(dataDir) || messages.Failed)
+        return bench::DriverFailure(Syntax.Program,
+                                    "cannot install or read the reference data in " + dataDir);
     for (const std::string& input : arguments.Inputs)
-        if (!std::filesystem::exists(input)) {
-            std::cerr << "qfo-report: " << input << " does not exist\n";
-            return 1;
-        }
+        if (!std::filesystem::exists(input))
+            return bench::DriverFailure(Syntax.Program, input + " does not exist");
     TQFOFile project;
     bench::LoadInputs(arguments.Inputs, {}, project);
+    if (messages.Failed)
+        return bench::DriverFailure(Syntax.Program, "the load failed");
     TQuarryModel& model = *CurrentModel;
 
     TGoalList goals;
@@ -153,22 +139,18 @@ int Run(const TArguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const bench::TDriverCommandLine line = bench::ReadDriverCommandLine(Syntax, argc, argv);
+    if (const auto exitCode = bench::AnswerHelpOrMistake(Syntax, line))
+        return *exitCode;
     std::string error;
-    const std::optional<TArguments> arguments = ParseArguments(argc, argv, error);
-    if (!arguments) {
-        std::cerr << "qfo-report: " << error << "\n" << Usage;
-        return 2;
-    }
-    if (arguments->Help) {
-        std::cout << Usage;
-        return 0;
-    }
+    const std::optional<TArguments> arguments = ArgumentsOf(line, error);
+    if (!arguments)
+        return bench::UsageMistake(Syntax, error);
     try {
         const int code = Run(*arguments);
         // Taking the model apart would only lengthen the run.
         std::_Exit(code);
     } catch (const std::exception& failure) {
-        std::cerr << "qfo-report: " << failure.what() << "\n";
-        return 1;
+        return bench::DriverFailure(Syntax.Program, failure.what());
     }
 }
