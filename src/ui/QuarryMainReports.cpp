@@ -9,6 +9,7 @@
 #include "reports/ReportHelpTexts.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/Help.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportTreeIcons.h"
 
@@ -285,9 +286,7 @@ void TQuarryMain::ShowPageTaggingHint() {
 }
 
 void TQuarryMain::ShowHelp(int context) {
-    // The help pages are not installed with this version.
-    (void)context;
-    services_.Prompter.ShowError("Help is not installed");
+    ShowHelpTopic(services_, context);
 }
 
 void TQuarryMain::UpdateActions() {
