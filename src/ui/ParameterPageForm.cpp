@@ -70,6 +70,8 @@ TParameterPageForm::TParameterPageForm(std::function<void()> changed, QWidget* p
     , layout_(new QFormLayout(this)) {
     layout_->setContentsMargins(6, 4, 6, 6);
     layout_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // A caption too long for the narrow panel goes above its control.
+    layout_->setRowWrapPolicy(QFormLayout::WrapLongRows);
 }
 
 QString TParameterPageForm::ObjectName(const char* kind) {
