@@ -9,6 +9,7 @@
 #include "reports/ReportHelpTexts.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/DebugParam.h"
 #include "ui/Help.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportTreeIcons.h"
@@ -257,7 +258,7 @@ void TQuarryMain::DuplicateTab() {
 }
 
 void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
-    (void)report;
+    debugParams_->ShowParams(&report.Params);
     suppressTreeChange_ = true;
     if (QTreeWidgetItem* item = NodeItem(reportIndex))
         tree_->setCurrentItem(item);
