@@ -312,11 +312,14 @@ QWidget* TParameterPageForm::AddNumber(const QString& caption, int minimum, int 
     spin->setObjectName(ObjectName("SpinEdit"));
     spin->setRange(minimum, maximum);
     layout_->addRow(caption, spin);
+    // A step of the arrows counts at once, a typed number when Enter is pressed or the box is left.
+    spin->setKeyboardTracking(false);
     loads_.push_back([spin, &field] { spin->setValue(field); });
-    connect(spin, &QSpinBox::editingFinished, this, [this, spin, &field] {
-        if (spin->value() == field)
+    connect(spin, &QSpinBox::valueChanged, this, [this, &field](int value) {
+        // A stored value outside the range is shown clamped but kept until the user changes it.
+        if (loading_ || value == field)
             return;
-        field = spin->value();
+        field = value;
         Changed();
     });
     return spin;

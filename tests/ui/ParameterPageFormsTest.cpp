@@ -208,10 +208,20 @@ TEST_F(ParameterPageFormsTest, ControlsAreEnabledAsTheirPageAllows) {
     Find<QRadioButton>("TPathParameter", "RadioButton3")->click();
     EXPECT_TRUE(count->isEnabled());
     EXPECT_EQ(Saved().Value("PATHINDEX"), "2");
+    // A list without a count loads 0; the box shows its least value and the load leaves the 0 alone.
+    TParamList counted;
+    counted.SetValue("PATHCOUNT", "7");
+    Load(counted);
+    Load(TParamList());
+    EXPECT_EQ(Saved().Value("PATHCOUNT"), "0");
+    // A step of the count's arrows counts at once.
     const int before = refreshes;
+    Find<QSpinBox>("TPathParameter", "PathCountSE")->stepUp();
+    EXPECT_EQ(Saved().Value("PATHCOUNT"), "2");
+    EXPECT_EQ(refreshes, before + 1);
     Find<QRadioButton>("TPathParameter", "RadioButton1")->click();
     EXPECT_FALSE(count->isEnabled());
-    EXPECT_EQ(refreshes, before + 1);
+    EXPECT_EQ(refreshes, before + 2);
 }
 
 TEST_F(ParameterPageFormsTest, AMalformedMaskIsRefusedWhereItIsTyped) {
