@@ -1,5 +1,5 @@
-// Writes a picture of the main window for every report node of the tree, of every dialog, and of the main
-// window, an open menu and the small windows in every theme, off screen:
+// Writes a picture of the main window for every report node of the tree, of the home screen, the splash,
+// every dialog, and of the main window, an open menu and the small windows in every theme, off screen:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
@@ -22,7 +22,9 @@
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
 #include "ui/ResolvingForm.h"
+#include "ui/Splash.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -135,6 +137,8 @@ int main(int argc, char** argv) {
     if (argc == 3)
         arguments << QString::fromLocal8Bit(argv[2]);
     window.StartUp(arguments);
+    if (arguments.isEmpty())
+        window.Action("ASampleLogs")->trigger();
 
     int written = 0;
     for (const TReportNode& node : ReportNodes()) {
@@ -184,6 +188,15 @@ int main(int argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
+    window.Action("AQuickStart")->trigger();
+    QApplication::processEvents();
+    written += Save(window, out / "home-screen.png");
+    TSplash splash;
+    for (const char* step : {"Loading countries...", "Loading browsers...", "Loading spiders..."})
+        splash.Step(step);
+    splash.show();
+    QApplication::processEvents();
+    written += Save(splash, out / "splash.png");
     written += WriteDialogPictures(out, program.Services());
     // The host resolving window over the cache the project filled, and the error window as it opens.
     const auto picture = [&](QDialog& dialog, const char* name) {

@@ -11,6 +11,7 @@
 #include "ui/QuarryMain.h"
 #include "ui/ReportFrames.h"
 #include "ui/SingleInstance.h"
+#include "ui/Splash.h"
 #include "ui/TerminationSignal.h"
 
 #include <QApplication>
@@ -38,11 +39,16 @@ int main(int argc, char** argv) {
     TDesktopShell shell;
     TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
                           SystemClock()};
-    if (!PrepareProgram(prompter))
+    auto splash = std::make_unique<TSplash>();
+    splash->show();
+    QApplication::processEvents();
+    if (!PrepareProgram(prompter, [&splash](std::string_view text) { splash->Step(text); }))
         return 1;
 
     InstallCrashHandlers((std::filesystem::path(GetUserDataFolder()) / "QuarryFenOrbit.elf").string());
     const std::unique_ptr<TQuarryMain> window = CreateMainWindow(services);
+    splash->CloseWhenShownLongEnough();
+    splash.reset();
     TThemeSwitcher themes(*window);
     TCrashReporter reporter(prompter, shell, ModalErrorWindow(window.get()), PostingSender());
     application.SetCrashReporter(&reporter);
