@@ -17,6 +17,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/ErrorWindow.h"
 #include "ui/OffscreenProgram.h"
+#include "ui/ParameterFrameWidget.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
@@ -109,6 +110,8 @@ TParseErrorList SampleParseProblems() {
     return problems;
 }
 
+constexpr int SessionsNode = 40;
+
 std::string PictureName(int index, std::string_view caption) {
     std::string name = (index < 10 ? "0" : "") + std::to_string(index) + "-";
     for (char c : caption)
@@ -157,6 +160,20 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             written += Save(window, out / PictureName(node.Index, std::string(node.Caption) + " chart"));
             window.findChild<QToolButton*>("btnList")->click();
+        }
+    }
+    // The Sessions report with every parameter page open: the window, and the whole column of pages.
+    window.SelectReport(SessionsNode, false, false);
+    QApplication::processEvents();
+    if (const TReport* shown = window.GetActiveReportManager().GetActiveReport()) {
+        for (auto* pages : window.findChildren<TParameterFrameWidget*>()) {
+            if (!pages->isVisible())
+                continue;
+            for (int page = 0; page < static_cast<int>(shown->GetParameterFrame().Pages().size()); ++page)
+                pages->SetPageOpened(page, true);
+            QApplication::processEvents();
+            written += Save(window, out / PictureName(SessionsNode, "Sessions all pages"));
+            written += Save(*pages->widget(), out / "parameter-pages.png");
         }
     }
     // The report chooser that the report's name button opens.

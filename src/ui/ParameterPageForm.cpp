@@ -1,19 +1,26 @@
 #include "ui/ParameterPageForm.h"
 
-#include "model/RecentStringList.h"
+#include "model/Mask.h"
+#include "model/Wildcards.h"
+#include "reports/VisitorParameter.h"
 #include "ui/QtText.h"
+#include "ui/RecentSettings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace qfo {
@@ -25,6 +32,23 @@ QComboBox* NarrowCombo(QWidget* parent) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(6);
     return combo;
+}
+
+// Red text marks an entry the page cannot use; the tooltip says why.
+void MarkInvalid(QComboBox* combo, bool invalid, const QString& why) {
+    QPalette palette = combo->lineEdit()->palette();
+    palette.setColor(QPalette::Text, invalid ? QColor(Qt::red) : combo->palette().color(QPalette::Text));
+    combo->lineEdit()->setPalette(palette);
+    combo->setToolTip(invalid ? why : QString());
+}
+
+bool IsValidFilter(const std::string& text) {
+    try {
+        CheckWildcardFilter(text);
+        return true;
+    } catch (const EMaskError&) {
+        return false;
+    }
 }
 
 QDate ToQDate(TDateTime value) {
@@ -46,6 +70,8 @@ TParameterPageForm::TParameterPageForm(std::function<void()> changed, QWidget* p
     , layout_(new QFormLayout(this)) {
     layout_->setContentsMargins(6, 4, 6, 6);
     layout_->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // A caption too long for the narrow panel goes above its control.
+    layout_->setRowWrapPolicy(QFormLayout::WrapLongRows);
 }
 
 QString TParameterPageForm::ObjectName(const char* kind) {
@@ -92,11 +118,12 @@ QWidget* TParameterPageForm::AddButtons(const std::vector<TButton>& buttons) {
 }
 
 QWidget* TParameterPageForm::AddRadios(const QStringList& captions, std::function<int()> get,
-                                       std::function<void(int)> set) {
-    auto* row = new QWidget(this);
+                                       std::function<void(int)> set, const QString& title) {
+    QWidget* row = title.isEmpty() ? new QWidget(this) : new QGroupBox(title, this);
     // One above the other: the panel is narrow.
     auto* rowLayout = new QVBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
+    if (title.isEmpty())
+        rowLayout->setContentsMargins(0, 0, 0, 0);
     auto* group = new QButtonGroup(row);
     for (int i = 0; i < captions.size(); ++i) {
         auto* radio = new QRadioButton(captions[i], row);
@@ -143,55 +170,129 @@ QWidget* TParameterPageForm::AddIndexList(const QString& caption, const QStringL
 
 QWidget* TParameterPageForm::AddTextList(const QString& caption, const QStringList& items,
                                          std::string& field) {
+    return AddChoiceList(
+        caption, [items] { return items; }, field);
+}
+
+QWidget* TParameterPageForm::AddChoiceList(const QString& caption, std::function<QStringList()> items,
+                                           std::string& field, std::function<void()> written) {
+    auto* combo = NarrowCombo(this);
+    combo->setObjectName(ObjectName("ComboBox"));
+    layout_->addRow(caption, combo);
+    loads_.push_back([combo, items, &field] {
+        combo->clear();
+        combo->addItems(items());
+        // Items are found ignoring case; a text the list lacks is shown as it is.
+        const QString text = ToQString(field);
+        int index = combo->findText(text, Qt::MatchFixedString);
+        if (index < 0) {
+            combo->addItem(text);
+            index = combo->count() - 1;
+        }
+        combo->setCurrentIndex(index);
+    });
+    connect(combo, &QComboBox::activated, this, [this, combo, &field, written] {
+        field = ToStdString(combo->currentText());
+        if (written) {
+            written();
+            Load();
+        }
+        Changed();
+    });
+    return combo;
+}
+
+QWidget* TParameterPageForm::AddValueList(const QString& caption, const QStringList& items,
+                                          const std::vector<int>& values, int& field) {
     auto* combo = NarrowCombo(this);
     combo->setObjectName(ObjectName("ComboBox"));
     combo->addItems(items);
     layout_->addRow(caption, combo);
-    loads_.push_back([combo, &field] {
-        const QString text = ToQString(field);
-        if (combo->findText(text) < 0)
-            combo->addItem(text);
-        combo->setCurrentText(text);
+    loads_.push_back([combo, values, &field] {
+        const auto found = std::find(values.begin(), values.end(), field);
+        combo->setCurrentIndex(found == values.end() ? 0 : static_cast<int>(found - values.begin()));
     });
-    connect(combo, &QComboBox::activated, this, [this, combo, &field] {
-        field = ToStdString(combo->currentText());
+    connect(combo, &QComboBox::activated, this, [this, values, &field](int index) {
+        field = values[static_cast<std::size_t>(index)];
         Changed();
     });
     return combo;
 }
 
 QWidget* TParameterPageForm::AddRecentText(const QString& caption, std::string& field,
-                                           TRecentStringList& recent) {
+                                           const std::string& recentStem, TTextRule rule,
+                                           std::function<void()> written) {
     auto* combo = NarrowCombo(this);
     combo->setObjectName(ObjectName("ComboBox"));
     combo->setEditable(true);
     combo->setInsertPolicy(QComboBox::NoInsert);
     layout_->addRow(caption, combo);
-    const auto fillRecent = [combo, &recent] {
+    // The drop-down offers the stored values, most recent first.
+    const auto fillRecent = [combo, recentStem] {
         const QString text = combo->currentText();
         combo->clear();
+        const TRecentStringList recent = ReadRecentSetting(recentStem);
         for (const std::string& line : recent.Lines())
-            combo->addItem(ToQString(line));
+            if (!line.empty())
+                combo->addItem(ToQString(line));
         combo->setCurrentText(text);
     };
-    loads_.push_back([combo, &field, fillRecent] {
+    const auto markAddresses = [combo, rule](const QString& text) {
+        if (rule == TTextRule::AddressList)
+            MarkInvalid(combo, !TVisitorParameter::IsValidIPList(ToStdString(text)), "Invalid address list");
+    };
+    loads_.push_back([combo, &field, fillRecent, markAddresses] {
         fillRecent();
         combo->setCurrentText(ToQString(field));
+        markAddresses(combo->currentText());
     });
-    const auto commit = [this, combo, &field, &recent, fillRecent] {
+    connect(combo->lineEdit(), &QLineEdit::textEdited, this, markAddresses);
+    const auto commit = [this, combo, &field, recentStem, rule, fillRecent, written] {
         const std::string text = ToStdString(combo->currentText());
         if (text == field)
             return;
+        if (rule == TTextRule::Masks) {
+            const bool valid = IsValidFilter(text);
+            MarkInvalid(combo, !valid, "Invalid mask");
+            if (!valid) {
+                QToolTip::showText(combo->mapToGlobal(QPoint(0, combo->height())), "Invalid mask", combo);
+                return;
+            }
+        }
         field = text;
         if (!text.empty()) {
-            recent.AddRecent(text);
+            AddRecentSetting(recentStem, text);
             fillRecent();
+        }
+        if (written) {
+            written();
+            Load();
         }
         Changed();
     };
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, commit);
     connect(combo, &QComboBox::activated, this, commit);
     return combo;
+}
+
+QWidget* TParameterPageForm::AddKilobytes(const QString& caption, std::string& field) {
+    auto* edit = new QDoubleSpinBox(this);
+    edit->setObjectName("BandwidthEdit");
+    edit->setDecimals(3);
+    edit->setSuffix(" KB");
+    edit->setRange(0, 1e12);
+    edit->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    layout_->addRow(caption, edit);
+    loads_.push_back([edit, &field] { edit->setValue(QString::fromStdString(field).toDouble()); });
+    connect(edit, &QDoubleSpinBox::editingFinished, this, [this, edit, &field] {
+        // Stored as plainly as typed: "0", "12.5".
+        const std::string value = ToStdString(QString::number(edit->value(), 'g', 15));
+        if (value == field)
+            return;
+        field = value;
+        Changed();
+    });
+    return edit;
 }
 
 QWidget* TParameterPageForm::AddCheck(const QString& caption, bool& field) {
@@ -211,11 +312,14 @@ QWidget* TParameterPageForm::AddNumber(const QString& caption, int minimum, int 
     spin->setObjectName(ObjectName("SpinEdit"));
     spin->setRange(minimum, maximum);
     layout_->addRow(caption, spin);
+    // A step of the arrows counts at once, a typed number when Enter is pressed or the box is left.
+    spin->setKeyboardTracking(false);
     loads_.push_back([spin, &field] { spin->setValue(field); });
-    connect(spin, &QSpinBox::editingFinished, this, [this, spin, &field] {
-        if (spin->value() == field)
+    connect(spin, &QSpinBox::valueChanged, this, [this, &field](int value) {
+        // A stored value outside the range is shown clamped but kept until the user changes it.
+        if (loading_ || value == field)
             return;
-        field = spin->value();
+        field = value;
         Changed();
     });
     return spin;

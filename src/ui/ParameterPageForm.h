@@ -12,8 +12,6 @@ class QFormLayout;
 
 namespace qfo {
 
-class TRecentStringList;
-
 // The controls of one parameter page, each bound to a field of the page object: Load sets the controls
 // from the fields, and a change by the user writes the field and calls the change handler.
 class TParameterPageForm final : public QWidget {
@@ -21,15 +19,30 @@ class TParameterPageForm final : public QWidget {
 public:
     explicit TParameterPageForm(std::function<void()> changed, QWidget* parent = nullptr);
 
-    // A row of radio buttons choosing an index.
-    QWidget* AddRadios(const QStringList& captions, std::function<int()> get, std::function<void(int)> set);
+    // A row of radio buttons choosing an index, framed under the title when there is one.
+    QWidget* AddRadios(const QStringList& captions, std::function<int()> get, std::function<void(int)> set,
+                       const QString& title = {});
     QWidget* AddDate(const QString& caption, TDateTime& field);
     // A drop-down list: the field is the item index plus offset.
     QWidget* AddIndexList(const QString& caption, const QStringList& items, int& field, int offset = 0);
     // A drop-down list of texts; a field holding another text shows it as it is.
     QWidget* AddTextList(const QString& caption, const QStringList& items, std::string& field);
-    // An edit box with the recent values typed into it.
-    QWidget* AddRecentText(const QString& caption, std::string& field, TRecentStringList& recent);
+    // The same with items asked for at every load; written runs after a choice is written to the field,
+    // before the controls show the fields again.
+    QWidget* AddChoiceList(const QString& caption, std::function<QStringList()> items, std::string& field,
+                           std::function<void()> written = {});
+    // A drop-down list whose items stand for the values: a field holding none of them shows the first.
+    QWidget* AddValueList(const QString& caption, const QStringList& items, const std::vector<int>& values,
+                          int& field);
+    // What a typed text must be: anything, a wildcard filter (a malformed mask is refused with "Invalid
+    // mask" and never written), or an address list (shown red while invalid; the page skips it then).
+    enum class TTextRule { Any, Masks, AddressList };
+    // An edit box with the recent values typed into it, kept in the settings as recentStem1 to recentStem20.
+    // written runs after the user's text is written to the field, before the controls show the fields again.
+    QWidget* AddRecentText(const QString& caption, std::string& field, const std::string& recentStem,
+                           TTextRule rule = TTextRule::Any, std::function<void()> written = {});
+    // A number with three decimals in KB, kept as its text.
+    QWidget* AddKilobytes(const QString& caption, std::string& field);
     QWidget* AddCheck(const QString& caption, bool& field);
     QWidget* AddNumber(const QString& caption, int minimum, int maximum, int& field);
 

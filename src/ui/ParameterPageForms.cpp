@@ -1,11 +1,12 @@
 #include "ui/ParameterPageForms.h"
 
-#include "model/RecentStringList.h"
+#include "model/TimeSpent.h"
 #include "reports/DateParameter.h"
 #include "reports/GroupByParameter.h"
 #include "reports/PathParameter.h"
 #include "reports/RefererParameter.h"
 #include "reports/StemParameter.h"
+#include "reports/VisitorChoices.h"
 #include "reports/VisitorParameter.h"
 #include "ui/ParameterPageForm.h"
 #include "ui/QtText.h"
@@ -16,12 +17,12 @@
 namespace qfo {
 namespace {
 
-constexpr int RecentCount = 20;
+using TTextRule = TParameterPageForm::TTextRule;
 
-// The values typed into a page's edit boxes, shared by every report's page of the same kind.
-TRecentStringList& Recent(const std::string& key) {
-    static std::map<std::string, TRecentStringList> lists;
-    return lists.try_emplace(key, RecentCount).first->second;
+// Names the control as the page's stored layouts and tests know it.
+QWidget* Named(QWidget* control, const char* name) {
+    control->setObjectName(name);
+    return control;
 }
 
 template <class Texts>
@@ -80,51 +81,121 @@ void DateControls(TParameterPageForm& form, TDateParameter& page) {
     form.AddIndexList("Month of year", MonthNames(), page.MonthOfYear);
 }
 
+// A bucket's label "10-30 minutes" gives "10 minutes" and "30 minutes", "1+ months" gives "1 month" and
+// "Max"; a lower bound of 1, 21... speaks of one unit.
+QString TimeText(std::string_view label, bool upper) {
+    const QString text = ToQString(label);
+    const QString unit = text.section(' ', 1);
+    const QString bounds = text.section(' ', 0, 0);
+    if (upper)
+        return bounds.endsWith('+') ? "Max" : bounds.section('-', 1) + ' ' + unit;
+    const QString from = bounds.section('-', 0, 0).remove('+');
+    return from + ' ' + (from.toInt() % 10 == 1 ? unit.chopped(1) : unit);
+}
+
+QStringList TimeTexts(bool upper) {
+    QStringList texts{"All"};
+    for (const TTimeGroups& group : TimeGroups)
+        texts << TimeText(group.Label, upper);
+    return texts;
+}
+
+std::vector<int> TimeBounds(bool upper) {
+    std::vector<int> bounds{TStemParameter::AnyTime};
+    for (const TTimeGroups& group : TimeGroups)
+        bounds.push_back(upper ? group.High : group.Low);
+    return bounds;
+}
+
 void StemControls(TParameterPageForm& form, TStemParameter& page) {
-    form.AddRecentText("File", page.VisitedFile, Recent("VisitedFile"));
-    form.AddRecentText("Query", page.VisitedQuery, Recent("VisitedQuery"));
-    form.AddRecentText("Query part", page.VisitedQueryPart, Recent("VisitedQueryPart"));
-    form.AddRecentText("Status", page.VisitedStatus, Recent("VisitedStatus"));
-    form.AddCheck("In the same hit", page.SameHit);
-    form.AddTextList("Method", Items(TStemParameter::MethodNames), page.Method);
-    form.AddTextList("Bandwidth", {">=", "<="}, page.BandwidthSign);
-    form.AddRecentText("KB", page.Bandwidth, Recent("StemBandwidth"));
-    form.AddRecentText("Path", page.Path, Recent("Path"));
+    QWidget* sameHit = Named(form.AddCheck("Same hit match", page.SameHit), "CheckBox1");
+    sameHit->setToolTip("File, query and status must match the same hit");
+    Named(form.AddRecentText("File wildcards", page.VisitedFile, "Wildcard", TTextRule::Masks), "ComboBox1");
+    Named(form.AddRecentText("Query", page.VisitedQuery, "Query", TTextRule::Masks), "ComboBox2");
+    Named(form.AddRecentText("Query part", page.VisitedQueryPart, "QueryPart", TTextRule::Masks),
+          "ComboBox6");
+    Named(form.AddRecentText("Status", page.VisitedStatus, "Status"), "ComboBox3");
+    Named(form.AddTextList("Method", Items(TStemParameter::MethodNames), page.Method), "ComboBox5");
+    Named(form.AddTextList("Hit bandwidth", {">=", "<="}, page.BandwidthSign), "ComboBox8");
+    form.AddKilobytes("", page.Bandwidth);
+    Named(form.AddValueList("Total time spent", TimeTexts(false), TimeBounds(false), page.TimeSpentFrom),
+          "ComboBox7");
+    Named(form.AddValueList(" - ", TimeTexts(true), TimeBounds(true), page.TimeSpentTo), "ComboBox9");
+    Named(form.AddRecentText("Path", page.Path, "Path", TTextRule::Masks), "ComboBox4");
+    QWidget* showOnly = Named(
+        form.AddRecentText("Show only files matching", page.ShowOnlyFiles, "Wildcard2", TTextRule::Masks),
+        "ComboBox10");
+    form.AddRule([&page, showOnly] { showOnly->setEnabled(page.ShowOnlyFilesEnabled); });
 }
 
 void RefererControls(TParameterPageForm& form, TRefererParameter& page) {
-    form.AddRecentText("Referrer", page.Referer, Recent("Referer"));
-    form.AddRecentText("Referrer group", page.RefererGroup, Recent("RefererGroup"));
-    form.AddRecentText("Search phrase", page.SearchPhrase, Recent("SearchPhrase"));
-    form.AddRecentText("Search word", page.SearchWord, Recent("SearchWord"));
-    form.AddCheck("OR", page.OrLogic);
+    // Referrer and group exclude each other, as do phrase and word: a typed one empties its partner.
+    const auto filter = [&form](const char* caption, std::string& field, std::string& partner,
+                                const char* stem, const char* name) {
+        const auto clearPartner = [&field, &partner] {
+            if (!field.empty())
+                partner.clear();
+        };
+        Named(form.AddRecentText(caption, field, stem, TTextRule::Masks, clearPartner), name);
+    };
+    filter("Referrer", page.Referer, page.RefererGroup, "Referer", "RefererCB");
+    filter("Referrer Group", page.RefererGroup, page.Referer, "RefererGroup", "RefererGroupCB");
+    form.AddRadios(
+        {"AND", "OR"}, [&page] { return page.OrLogic ? 1 : 0; },
+        [&page](int index) { page.OrLogic = index == 1; });
+    filter("Search Phrase", page.SearchPhrase, page.SearchWord, "SearchPhrase", "SearchPhraseCB");
+    filter("Search Word", page.SearchWord, page.SearchPhrase, "SearchWord", "SearchWordCB");
 }
 
 void VisitorControls(TParameterPageForm& form, TVisitorParameter& page) {
-    form.AddRecentText("IP", page.IP, Recent("IP"));
-    form.AddRecentText("Host", page.Host, Recent("Host"));
-    form.AddRecentText("Cookie ID", page.CookieID, Recent("CookieID"));
-    form.AddRecentText("Country", page.Country, Recent("Country"));
-    form.AddRecentText("Region", page.Region, Recent("Region"));
-    form.AddRecentText("City", page.City, Recent("City"));
-    form.AddRecentText("Operating system", page.OperatingSystem, Recent("OperatingSystem"));
-    form.AddRecentText("Browser", page.Browser, Recent("Browser"));
-    form.AddRecentText("Resolution", page.Resolution, Recent("Resolution"));
-    form.AddRecentText("User agent", page.RawUserAgent, Recent("RawUserAgent"));
-    form.AddRecentText("User", page.User, Recent("User"));
-    form.AddTextList("Bandwidth", {">=", "<="}, page.BandwidthSign);
-    form.AddRecentText("KB", page.Bandwidth, Recent("VisitorBandwidth"));
+    Named(form.AddRecentText("Visitor's IP address", page.IP, "IP", TTextRule::AddressList), "ComboBox1");
+    Named(form.AddRecentText("Visitor's host name", page.Host, "Host", TTextRule::Masks), "ComboBox2");
+    Named(form.AddRecentText("Cookie ID", page.CookieID, "VisitorID", TTextRule::Masks), "ComboBox11");
+    const auto list = [&form](const char* caption, std::function<std::vector<std::string>()> choices,
+                              std::string& field, const char* name, std::function<void()> written = {}) {
+        return Named(form.AddChoiceList(
+                         caption, [choices] { return Items(choices()); }, field, std::move(written)),
+                     name);
+    };
+    // A new country offers its own regions and cities.
+    list("Country", CountryChoices, page.Country, "ComboBox3", [&page] {
+        page.Region = TVisitorParameter::AllItems;
+        page.City = TVisitorParameter::AllItems;
+    });
+    QWidget* region = list(
+        "Region", [&page] { return RegionChoices(page.Country); }, page.Region, "ComboBox9");
+    QWidget* city = list(
+        "City", [&page] { return CityChoices(page.Country); }, page.City, "ComboBox10");
+    form.AddRule([&page, region, city] {
+        const bool country = !page.Country.empty() && page.Country != TVisitorParameter::AllItems;
+        region->setEnabled(country);
+        city->setEnabled(country);
+    });
+    list("Operating System", OperatingSystemChoices, page.OperatingSystem, "ComboBox4");
+    list("Browser", BrowserChoices, page.Browser, "ComboBox5");
+    list("Screen Resolution", ResolutionChoices, page.Resolution, "ComboBox12");
+    Named(form.AddRecentText("Raw User Agent text", page.RawUserAgent, "UserAgent", TTextRule::Masks),
+          "ComboBox6");
+    list("Authenticated user", UserChoices, page.User, "ComboBox7");
+    Named(form.AddTextList("Total session bandwidth", {">=", "<="}, page.BandwidthSign), "ComboBox8");
+    form.AddKilobytes("", page.Bandwidth);
 }
 
 void GroupByControls(TParameterPageForm& form, TGroupByParameter& page) {
-    form.AddTextList("Values", Items(TGroupByParameter::ValueTypes), page.ValueType);
-    form.AddTextList("Group by", Items(TGroupByParameter::Groupings), page.GroupBy);
-    form.AddNumber("Moving average", 1, 1000, page.MovingAverageCount);
+    QWidget* valueType = Named(
+        form.AddTextList("Value type", Items(TGroupByParameter::ValueTypes), page.ValueType), "ComboBox1");
+    Named(form.AddTextList("Group By", Items(TGroupByParameter::Groupings), page.GroupBy), "ComboBox2");
+    Named(form.AddNumber("Moving average count", 5, 1000, page.MovingAverageCount), "SpinEdit1");
+    form.AddRule([&page, valueType] { valueType->setEnabled(page.ValueTypeEnabled); });
 }
 
 void PathControls(TParameterPageForm& form, TPathParameter& page) {
-    form.AddIndexList("Steps", {"All steps", "Group first", "Group last"}, page.PathIndex);
-    form.AddNumber("Steps grouped", 1, 100, page.PathCount);
+    Named(form.AddRadios(
+              {"All", "Group first", "Group last"}, [&page] { return page.PathIndex; },
+              [&page](int index) { page.PathIndex = index; }, " Pages and Files "),
+          "PathRG");
+    QWidget* count = Named(form.AddNumber("", 1, 999, page.PathCount), "PathCountSE");
+    form.AddRule([&page, count] { count->setEnabled(page.PathCountEnabled()); });
 }
 
 } // namespace

@@ -29,9 +29,16 @@ protected:
         return static_cast<Page&>(*frame.Pages()[static_cast<std::size_t>(index)]);
     }
     QWidget* PageWidget(const char* className) { return widget->findChild<QWidget*>(className); }
-    // The combo box on the page's form row with the caption.
+    // A control of the page by its name; the test stops when the page lacks it.
+    template <class Control = QComboBox>
+    Control* Named(const char* className, const QString& name) {
+        auto* control = PageWidget(className)->findChild<Control*>(name);
+        if (!control)
+            throw std::runtime_error("no control " + name.toStdString() + " on " + className);
+        return control;
+    }
     QComboBox* Combo(const char* className, int number) {
-        return PageWidget(className)->findChild<QComboBox*>(QString("ComboBox%1").arg(number));
+        return Named(className, QString("ComboBox%1").arg(number));
     }
 
     TParameterFrame frame;
@@ -58,7 +65,7 @@ TEST_F(ParameterFrameWidgetTest, ControlsShowThePageObjects) {
     EXPECT_EQ(Combo("TDateParameter", 1)->currentText(), "Last 7 days");
     EXPECT_EQ(Combo("TDateParameter", 3)->currentText(), "18"); // "To hour" ends before the hour shown
     EXPECT_EQ(Combo("TDateParameter", 4)->currentIndex(), 1);   // Sunday
-    EXPECT_EQ(Combo("TRefererParameter", 1)->currentText(), "example.org");
+    EXPECT_EQ(Named("TRefererParameter", "RefererCB")->currentText(), "example.org");
     EXPECT_EQ(Combo("TGroupByParameter", 2)->currentText(), "Week");
     EXPECT_EQ(refreshes, 0);
 }
@@ -77,7 +84,7 @@ TEST_F(ParameterFrameWidgetTest, UserChangesWriteThePageAndRefresh) {
     EXPECT_EQ(refreshes, 2);
 
     // A typed referrer is written when the edit is left, and offered again among the recent values.
-    QComboBox* referer = Combo("TRefererParameter", 1);
+    QComboBox* referer = Named("TRefererParameter", "RefererCB");
     referer->lineEdit()->setText("search.example");
     emit referer->lineEdit()->editingFinished();
     EXPECT_EQ(PageObject<TRefererParameter>(2).Referer, "search.example");

@@ -1,0 +1,105 @@
+#include "reports/VisitorChoices.h"
+
+#include "model/CsUserAgent.h"
+#include "model/LocationList.h"
+#include "model/QuarryModel.h"
+#include "model/Resolution.h"
+#include "model/TextCompare.h"
+#include "model/User.h"
+#include "reports/VisitorParameter.h"
+
+#include <algorithm>
+
+namespace qfo {
+namespace {
+
+using TNames = std::vector<std::string>;
+
+// " All" first, the names after it in alphabetical order.
+TNames WithAll(TNames names) {
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+    names.insert(names.begin(), std::string(TVisitorParameter::AllItems));
+    return names;
+}
+
+template <class Item, class List, class Name>
+TNames Names(const List* list, Name name) {
+    TNames names;
+    if (list)
+        for (auto* item : *list)
+            if (const auto text = name(static_cast<const Item&>(*item)); !text.empty())
+                names.emplace_back(text);
+    return names;
+}
+
+template <class Item, class List>
+TNames Texts(std::unique_ptr<List> TQuarryModel::*member) {
+    if (!CurrentModel)
+        return WithAll({});
+    return WithAll(
+        Names<Item>((CurrentModel.get()->*member).get(), [](const Item& item) { return item.Text; }));
+}
+
+const TCountryItem* FindCountry(std::string_view text) {
+    if (!CurrentModel || !CurrentModel->Countries)
+        return nullptr;
+    for (auto* item : *CurrentModel->Countries)
+        if (SameText(static_cast<const TCountryItem&>(*item).GetName(), text))
+            return static_cast<const TCountryItem*>(item);
+    return nullptr;
+}
+
+} // namespace
+
+TNames CountryChoices() {
+    if (!CurrentModel)
+        return WithAll({});
+    return WithAll(Names<TCountryItem>(CurrentModel->Countries.get(),
+                                       [](const TCountryItem& item) { return item.GetName(); }));
+}
+
+TNames RegionChoices(std::string_view country) {
+    const TCountryItem* chosen = FindCountry(country);
+    if (!chosen)
+        return WithAll({});
+    return WithAll(Names<TRegionItem>(CurrentModel->Regions.get(), [&](const TRegionItem& item) {
+        return item.Code.substr(0, 2) == chosen->Code ? item.GetDisplayName() : std::string();
+    }));
+}
+
+TNames CityChoices(std::string_view country) {
+    const TCountryItem* chosen = FindCountry(country);
+    if (!chosen)
+        return WithAll({});
+    return WithAll(Names<TCityItem>(CurrentModel->Cities.get(), [&](const TCityItem& item) {
+        return item.GetCountryCode() == chosen->Code ? item.GetDisplayName() : std::string();
+    }));
+}
+
+TNames OperatingSystemChoices() {
+    return Texts<TOperatingSystemItem>(&TQuarryModel::OperatingSystems);
+}
+
+TNames BrowserChoices() {
+    return Texts<TUserAgentItem>(&TQuarryModel::Browsers);
+}
+
+TNames UserChoices() {
+    return Texts<TUserItem>(&TQuarryModel::Users);
+}
+
+TNames ResolutionChoices() {
+    if (!CurrentModel)
+        return WithAll({});
+    const TResolutionItem* unknown = CurrentModel->UnknownResolution;
+    TNames names =
+        WithAll(Names<TResolutionItem>(CurrentModel->Resolutions.get(), [&](const TResolutionItem& item) {
+            return &item == unknown ? std::string() : item.Text;
+        }));
+    if (unknown)
+        names.insert(names.begin() + 1, std::string(unknown->Text));
+    return names;
+}
+
+} // namespace qfo
