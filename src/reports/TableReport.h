@@ -64,6 +64,7 @@ public:
     std::string ColumnCaption(int column) const override;
     std::string CellText(int row, int column) const override;
     int CompareRows(int a, int b, int column) const override;
+    std::vector<TRowSortKey> SortKeys(int column) const override;
     // The name (the key's stored text) contains the text, ignoring case.
     bool ItemMatches(int row, std::string_view text) const override;
     // One entry per row with a name, its count as value, largest first.
