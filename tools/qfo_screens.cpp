@@ -1,4 +1,5 @@
-// Writes a picture of the main window for every report node of the tree, off screen:
+// Writes a picture of the main window for every report node of the tree, of every dialog, and of the main
+// window, an open menu and the small windows in every theme, off screen:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
@@ -6,18 +7,26 @@
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
 #include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
+#include "qfo_screens_dialogs.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "themes/ThemeStyle.h"
+#include "themes/ThemeSwitcher.h"
+#include "ui/AboutWindow.h"
 #include "ui/OffscreenProgram.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -26,11 +35,63 @@ namespace {
 
 using namespace qfo;
 
-int Save(QWidget& widget, const std::filesystem::path& file) {
-    if (widget.grab().save(QString::fromStdString(file.string())))
+int Save(const QPixmap& picture, const std::filesystem::path& file) {
+    if (picture.save(QString::fromStdString(file.string())))
         return 1;
     std::cerr << "cannot write " << file << "\n";
     return 0;
+}
+
+int Save(QWidget& widget, const std::filesystem::path& file) {
+    return Save(widget.grab(), file);
+}
+
+// The window with a menu of its menu bar open over it.
+QPixmap WithMenuOpen(QMainWindow& window, const QString& title) {
+    QMenu* menu = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->text() == title)
+            menu = action->menu();
+    if (!menu)
+        return window.grab();
+    const QPoint at = window.menuBar()->actionGeometry(menu->menuAction()).bottomLeft();
+    menu->popup(window.menuBar()->mapToGlobal(at));
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    menu->hide();
+    return picture;
+}
+
+// The main window, an open menu, the about window and the parameter window in every theme.
+int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
+                  const std::filesystem::path& out) {
+    int written = 0;
+    for (const QString& theme : ThemeNames()) {
+        themes.SetTheme(theme);
+        QApplication::processEvents();
+        std::string stem = "theme-" + theme.toStdString();
+        std::replace(stem.begin(), stem.end(), ' ', '_');
+        written += Save(window, out / (stem + "-main.png"));
+        written += Save(WithMenuOpen(window, "&View"), out / (stem + "-menu.png"));
+        TAboutWindow about(&window, shell);
+        about.setAttribute(::Qt::WA_DeleteOnClose, false);
+        about.show();
+        themes.Updater().ApplyTheme(&about);
+        QApplication::processEvents();
+        written += Save(about, out / (stem + "-about.png"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "DebugParam") {
+                top->show();
+                themes.Updater().ApplyTheme(top);
+                QApplication::processEvents();
+                written += Save(*top, out / (stem + "-parameters.png"));
+                top->hide();
+            }
+    }
+    return written;
 }
 
 // A few typical parse problems for the picture of their window.
@@ -63,6 +124,7 @@ int main(int argc, char** argv) {
     if (!program.Start())
         return 1;
     TQuarryMain& window = program.Window();
+    TThemeSwitcher themes(window);
     QStringList arguments;
     if (argc == 3)
         arguments << QString::fromLocal8Bit(argv[2]);
@@ -102,6 +164,14 @@ int main(int argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
+    written += WriteDialogPictures(out, program.Services());
+    // The themes are shown over the first report.
+    for (const TReportNode& node : ReportNodes())
+        if (node.OpensReport()) {
+            window.SelectReport(node.Index, false, false);
+            break;
+        }
+    written += ThemePictures(window, themes, program.Shell, out);
     for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";

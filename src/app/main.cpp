@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolders.h"
 #include "platform/SettingsBackend.h"
+#include "themes/ThemeSwitcher.h"
 #include "ui/DesktopServices.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return 1;
 
     const std::unique_ptr<TQuarryMain> window = CreateMainWindow(services);
+    TThemeSwitcher themes(*window);
     OnTerminationSignal(*window, [&window] { window->close(); });
     window->show();
     QApplication::processEvents();

@@ -3,9 +3,11 @@
 #include "loading/RetryQuestion.h"
 #include "platform/Prompter.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qfo {
 
@@ -29,6 +31,18 @@ public:
     virtual std::string OpenFileName(const std::string& title, const std::string& filter) = 0;
     virtual std::string SaveFileName(const std::string& title, const std::string& filter,
                                      const std::string& defaultExtension, const std::string& initial) = 0;
+    // Existing files to open, several at once; empty when cancelled. Starts at initial (a file or a folder).
+    virtual std::vector<std::string> OpenFileNames(const std::string& title, const std::string& filter,
+                                                   const std::string& initial) = 0;
+    // A folder, empty when cancelled.
+    virtual std::string SelectFolder(const std::string& title, const std::string& initial) = 0;
+    // An information with OK and Cancel; true for OK.
+    virtual bool AskOkCancel(const std::string& text) = 0;
+    // The colour dialog on a colour (blue-green-red); false when cancelled.
+    virtual bool ChooseColor(std::int32_t& color) = 0;
+    // The "Global filters warning" task dialog: 100 edit the filters, 101 left empty on purpose, below 100
+    // cancelled. dontTellAgain is the verification box, in and out.
+    virtual int AskGlobalFiltersWarning(bool& dontTellAgain) = 0;
 };
 
 // Opening web pages and folders in the user's desktop.
@@ -37,6 +51,8 @@ public:
     virtual ~TShell() = default;
     virtual void OpenUrl(const std::string& url) = 0;
     virtual void OpenFolder(const std::string& folder) = 0;
+    // Opens a text file in the desktop's editor for text; false when none could be started.
+    virtual bool OpenInTextEditor(const std::string& file) = 0;
 };
 
 // What the main window and its dialogs need of the outside world. The data folders follow the environment

@@ -16,7 +16,10 @@
 #include "reports/ReportManager.h"
 #include "reports/ReportView.h"
 #include "reports/SessionView.h"
+#include "ui/AboutWindow.h"
 #include "ui/BusyGuard.h"
+#include "ui/DebugParam.h"
+#include "ui/MakerPages.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportListFrame.h"
@@ -41,9 +44,6 @@ constexpr const char* UnnamedProject = "Unnamed.qfo";
 constexpr const char* OpenFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo|Log files (*.log)|*.log|Zip files "
                                    "(*.zip)|*.zip|GZip files (*.gz)|*.gz|All files (*.*)|*.*";
 constexpr const char* SaveFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo";
-constexpr const char* MakerSite = "https://www.marrowby.example/";
-constexpr const char* SupportPage = "https://www.marrowby.example/support/";
-constexpr const char* SupportMail = "support@marrowby.example";
 
 bool FileExists(const std::string& fileName) {
     std::error_code error;
@@ -381,6 +381,8 @@ void TQuarryMain::ConnectActions() {
                 values.GetItem(i).SetValue(true);
     });
     on("AHelp", [this] { ShowHelp(0); });
+    on("AAbout", [this] { (new TAboutWindow(this, services_.Shell))->show(); });
+    on("ADebugParamsWindow", [this] { debugParams_->setVisible(!debugParams_->isVisible()); });
     on("AWeb", [this] { services_.Shell.OpenUrl(MakerSite); });
     on("AFeedback", [this] { services_.Shell.OpenUrl(SupportPage); });
     on("AEmail", [this] {
@@ -422,11 +424,9 @@ void TQuarryMain::ConnectActions() {
                              "AStatus",
                              "ASpiderList",
                              "ASpiderDomains",
-                             "AAbout",
                              "AQuickStart",
                              "ACheckUpdates",
-                             "ARecommend",
-                             "ADebugParamsWindow"})
+                             "ARecommend"})
         on(name, [this, name] { Stub(name); });
 }
 

@@ -44,6 +44,7 @@ public:
 
     TQuarryMain& Window() const { return *window_; }
     const std::filesystem::path& Home() const { return home_; }
+    TAppServices& Services() { return services_; }
 
     TScriptedPrompter Prompter;
     TRecordingShell Shell;
