@@ -67,6 +67,11 @@ std::vector<std::uint32_t> NumberDistinctItems(const std::vector<Item>& rowItems
     std::unordered_map<Item, std::uint32_t> numbers;
     std::vector<std::uint32_t> numbered(rowItems.size());
     for (std::size_t row = 0; row < rowItems.size(); ++row) {
+        // Neighbouring rows often share their item (the hits of one visit): that spares the lookup.
+        if (row > 0 && rowItems[row] == rowItems[row - 1]) {
+            numbered[row] = numbered[row - 1];
+            continue;
+        }
         const auto [at, added] =
             numbers.try_emplace(rowItems[row], static_cast<std::uint32_t>(distinct.size()));
         if (added)
