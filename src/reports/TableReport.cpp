@@ -207,6 +207,14 @@ int TTableReport::CompareRows(int a, int b, int column) const {
     return CompareNumbers(static_cast<double>(x.Bounces) / x.Count, static_cast<double>(y.Bounces) / y.Count);
 }
 
+std::vector<std::int64_t> TTableReport::NameRanks(const std::vector<const void*>& keys) const {
+    return RanksByCompare(keys, [this](const void* a, const void* b) { return CompareNames(a, b); });
+}
+
+std::vector<std::int64_t> TTableReport::ExtraRanks(const std::vector<const void*>& keys, int extra) const {
+    return RanksByCompare(keys, [&](const void* a, const void* b) { return CompareExtra(a, b, extra); });
+}
+
 std::vector<TRowSortKey> TTableReport::SortKeys(int column) const {
     const auto count = static_cast<std::size_t>(RowCount());
     const auto row = [this](std::size_t index) -> const TTableRow& { return Row(static_cast<int>(index)); };
@@ -216,12 +224,9 @@ std::vector<TRowSortKey> TTableReport::SortKeys(int column) const {
     const TColumnRef ref = ColumnAt(column);
     switch (ref.Kind) {
     case TColumnRef::Name:
-        return MajorKeys(RanksByCompare(RowItems(count, [&](std::size_t i) { return row(i).Key; }),
-                                        [this](const void* a, const void* b) { return CompareNames(a, b); }));
+        return MajorKeys(NameRanks(RowItems(count, [&](std::size_t i) { return row(i).Key; })));
     case TColumnRef::Extra:
-        return MajorKeys(
-            RanksByCompare(RowItems(count, [&](std::size_t i) { return row(i).Key; }),
-                           [&](const void* a, const void* b) { return CompareExtra(a, b, ref.Index); }));
+        return MajorKeys(ExtraRanks(RowItems(count, [&](std::size_t i) { return row(i).Key; }), ref.Index));
     case TColumnRef::GoalCount:
         return NumberKeys(count, [&](std::size_t i) { return goalCount(i, ref.Index); });
     case TColumnRef::GoalPercent:
