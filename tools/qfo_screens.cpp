@@ -1,5 +1,5 @@
-// Writes a picture of the main window for every report node of the tree, of every dialog, and of the main
-// window, an open menu and the small windows in every theme, off screen:
+// Writes a picture of the main window for every report node of the tree, of the home screen, the splash,
+// every dialog, and of the main window, an open menu and the small windows in every theme, off screen:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
@@ -7,6 +7,7 @@
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
 #include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
+#include "model/ResolvedDomainList.h"
 #include "qfo_screens_dialogs.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
@@ -14,11 +15,15 @@
 #include "themes/ThemeStyle.h"
 #include "themes/ThemeSwitcher.h"
 #include "ui/AboutWindow.h"
+#include "ui/ErrorWindow.h"
 #include "ui/OffscreenProgram.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
+#include "ui/ResolvingForm.h"
+#include "ui/Splash.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -129,6 +134,8 @@ int main(int argc, char** argv) {
     if (argc == 3)
         arguments << QString::fromLocal8Bit(argv[2]);
     window.StartUp(arguments);
+    if (arguments.isEmpty())
+        window.Action("ASampleLogs")->trigger();
 
     int written = 0;
     for (const TReportNode& node : ReportNodes()) {
@@ -164,7 +171,35 @@ int main(int argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
+    window.Action("AQuickStart")->trigger();
+    QApplication::processEvents();
+    written += Save(window, out / "home-screen.png");
+    TSplash splash;
+    for (const char* step : {"Loading countries...", "Loading browsers...", "Loading spiders..."})
+        splash.Step(step);
+    splash.show();
+    QApplication::processEvents();
+    written += Save(splash, out / "splash.png");
     written += WriteDialogPictures(out, program.Services());
+    // The host resolving window over the cache the project filled, and the error window as it opens.
+    const auto picture = [&](QDialog& dialog, const char* name) {
+        dialog.show();
+        QApplication::processEvents();
+        written += Save(dialog, out / name);
+        dialog.close();
+    };
+    TResolvingForm resolving(
+        ResolvedDomains, program.Prompter, [](std::vector<TResolvedDomainItem*>) {}, &window);
+    picture(resolving, "resolving-window.png");
+    const TErrorReport report{
+        "Access violation at address 0000000000000010",
+        "Error: Access violation at address 0000000000000010\nType: std::runtime_error\n",
+        {},
+        {},
+        false};
+    TfrmErrorWindow error(report, {}, false, &window);
+    picture(error, "error-window.png");
+
     // The themes are shown over the first report.
     for (const TReportNode& node : ReportNodes())
         if (node.OpensReport()) {

@@ -1,18 +1,23 @@
 #include "model/FirstStart.h"
 #include "platform/Clock.h"
+#include "platform/CrashReportFile.h"
 #include "platform/DataFolders.h"
 #include "platform/SettingsBackend.h"
 #include "themes/ThemeSwitcher.h"
+#include "ui/CrashReporter.h"
 #include "ui/DesktopServices.h"
 #include "ui/ProgramData.h"
+#include "ui/QuarryApplication.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportFrames.h"
 #include "ui/SingleInstance.h"
+#include "ui/Splash.h"
 #include "ui/TerminationSignal.h"
 
 #include <QApplication>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -28,17 +33,25 @@ int main(int argc, char** argv) {
     if (!instance.Acquired() || first == "/U")
         return 0;
 
-    QApplication application(argc, argv);
+    TQuarryApplication application(argc, argv);
 
     TDesktopPrompter prompter;
     TDesktopShell shell;
     TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
                           SystemClock()};
-    if (!PrepareProgram(prompter))
+    auto splash = std::make_unique<TSplash>();
+    splash->show();
+    QApplication::processEvents();
+    if (!PrepareProgram(prompter, [&splash](std::string_view text) { splash->Step(text); }))
         return 1;
 
+    InstallCrashHandlers((std::filesystem::path(GetUserDataFolder()) / "QuarryFenOrbit.elf").string());
     const std::unique_ptr<TQuarryMain> window = CreateMainWindow(services);
+    splash->CloseWhenShownLongEnough();
+    splash.reset();
     TThemeSwitcher themes(*window);
+    TCrashReporter reporter(prompter, shell, ModalErrorWindow(window.get()), PostingSender());
+    application.SetCrashReporter(&reporter);
     OnTerminationSignal(*window, [&window] { window->close(); });
     window->show();
     QApplication::processEvents();

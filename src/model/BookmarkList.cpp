@@ -91,6 +91,10 @@ void TBookmarkList::Save(const std::string& fileName, TQFOFile& project) const {
     WriteFileAtomically(fileName, GlobalFileBytes());
 }
 
+void TBookmarkList::Remove(const TBookmarkItem* item) {
+    std::erase_if(items_, [item](const auto& owned) { return owned.get() == item; });
+}
+
 void TBookmarkList::SortByName() {
     std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
         return CompareBytes(UpperCaseAscii(a->Name), UpperCaseAscii(b->Name)) < 0;

@@ -26,6 +26,8 @@ public:
 class TBookmarkList {
 public:
     void Add(std::unique_ptr<TBookmarkItem> item) { items_.push_back(std::move(item)); }
+    // Removes and frees the bookmark; nothing when it is not in the list.
+    void Remove(const TBookmarkItem* item);
     TBookmarkItem& GetItem(int index) const { return *items_[static_cast<std::size_t>(index)]; }
     int Count() const { return static_cast<int>(items_.size()); }
     int CountGlobal() const;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -172,6 +173,14 @@ void TQFOFile::Load(const std::string& fileName) {
 
 TLocation& TQFOFile::AddLocation() {
     return *locations_.emplace_back(std::make_unique<TLocation>(*this, GetLocationCount()));
+}
+
+TLocation& TQFOFile::AddLogFileLocation(const std::string& fileName) {
+    const std::filesystem::path path(fileName);
+    TLocation& location = AddLocation();
+    location.SetLogFileFolder(path.parent_path().string() + "/");
+    location.SetLogFileWildcard(path.filename().string());
+    return location;
 }
 
 void TQFOFile::Save() {
@@ -352,6 +361,13 @@ std::string TQFOFile::GetURIReplacementSearchList() const {
 
 std::string TQFOFile::GetURIReplacementReplaceList() const {
     return JoinWithCR("URIReplacementReplace", GetNumberOfURIReplacements());
+}
+
+bool IsProjectFileName(const std::string& fileName) {
+    std::string extension = std::filesystem::path(fileName).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return extension == ".QFO";
 }
 
 } // namespace qfo

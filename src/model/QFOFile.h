@@ -57,6 +57,8 @@ public:
     TLocation& GetLocation(int index) { return *locations_.at(static_cast<std::size_t>(index)); }
     // A new location bound to the project at the end of the list; no key changes.
     TLocation& AddLocation();
+    // A new location that reads the one file: its folder and its name as the wildcard.
+    TLocation& AddLogFileLocation(const std::string& fileName);
 
     std::string GetOwnDomain() const { return GetValue("OwnDomain"); }
     void SetOwnDomain(std::string_view value) { SetValue("OwnDomain", value); }
@@ -156,5 +158,8 @@ std::string IndexedKey(std::string_view name, std::int64_t index);
 extern TQFOFile CurrentProject;
 // The current project has unsaved changes.
 extern bool ProjectModified;
+
+// A project file rather than a log: the extension ".qfo" in any letter case.
+bool IsProjectFileName(const std::string& fileName);
 
 } // namespace qfo

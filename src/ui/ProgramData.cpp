@@ -11,13 +11,13 @@
 
 namespace qfo {
 
-bool PrepareProgram(TPrompter& prompter) {
+bool PrepareProgram(TPrompter& prompter, const std::function<void(std::string_view stepText)>& onStep) {
     QApplication::setApplicationName("Quarry Fen Orbit");
     QApplication::setApplicationDisplayName("Quarry Fen Orbit");
     QApplication::setOrganizationName("Marrowby Software");
     InstallReferenceFiles(GetShippedDataFolder());
     try {
-        LoadReferenceData();
+        LoadReferenceData(onStep);
     } catch (const EReferenceDataError& error) {
         prompter.ShowError(ReferenceDataErrorText(error));
         return false;

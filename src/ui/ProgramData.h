@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 namespace qfo {
 
 class TPrompter;
@@ -8,7 +11,8 @@ class TReportRegistry;
 // Names the application for Qt (settings, dialogs), copies missing reference files into the common data
 // folder and reads the reference data. False, after the error was shown, when the data cannot be read: the
 // program must then end.
-bool PrepareProgram(TPrompter& prompter);
+// Each file read is one step of onStep.
+bool PrepareProgram(TPrompter& prompter, const std::function<void(std::string_view stepText)>& onStep = {});
 
 // Every report type of the program, registered once.
 const TReportRegistry& ProgramReports();

@@ -12,6 +12,7 @@
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
 #include "ui/DebugParam.h"
+#include "ui/HomeScreen.h"
 #include "ui/MainActions.h"
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
@@ -19,10 +20,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -105,6 +108,11 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     if (!Flag("SplitPanes"))
         leftTabs_->setCurrentIndex(Setting("StartupShowTab") == 1 ? 1 : 0);
     setWindowTitle("Quarry Fen Orbit");
+    setAcceptDrops(true);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        Action("AAnalyzeFromClipboard")
+            ->setEnabled(!busy_ && !QGuiApplication::clipboard()->text().isEmpty());
+    });
     Action("ASplitPanes")->setChecked(Flag("SplitPanes"));
     ArrangePanes();
     splitter_->setSizes({std::max(Setting("ReportsPanelWidth"), MinimumSidePanelWidth), width(),
@@ -292,8 +300,24 @@ void TQuarryMain::CreatePanels() {
     tabs_->setDocumentMode(true);
     tabs_->setContextMenuPolicy(::Qt::CustomContextMenu);
     reportArea_->layout()->addWidget(tabs_);
-    reportPanel_ = Panel("ReportPanel", reportArea_);
-    reportArea_->layout()->addWidget(reportPanel_);
+    // The home screen and the report panel share the report area; the home screen shows while no report does.
+    reportStack_ = new QStackedWidget(reportArea_);
+    reportPanel_ = Panel("ReportPanel", reportStack_);
+    reportStack_->addWidget(reportPanel_);
+    homeScreen_ = new THomeScreen(
+        {[this](int command, const std::string& fileName) { HomeScreenCommand(command, fileName); },
+         [this](const std::string& question) { return services_.Prompter.AskYesNo(question); },
+         [this](const std::string& fileName) {
+             if (fileName.empty())
+                 recent_.clear();
+             else
+                 std::erase(recent_, fileName);
+             RebuildRecentMenu();
+         }},
+        reportStack_);
+    reportStack_->addWidget(homeScreen_);
+    reportStack_->setCurrentWidget(homeScreen_);
+    reportArea_->layout()->addWidget(reportStack_);
     static_cast<QVBoxLayout*>(reportArea_->layout())->setStretch(1, 1);
 
     rightPanel_ = Panel("RightPanel", splitter_);
@@ -423,6 +447,7 @@ void TQuarryMain::RebuildRecentMenu() {
         }
         menu->setEnabled(!recent_.empty());
     }
+    FillHomeScreen();
 }
 
 bool TQuarryMain::event(QEvent* event) {

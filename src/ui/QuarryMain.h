@@ -17,6 +17,9 @@
 #include <vector>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
+class QStackedWidget;
 class QActionGroup;
 class QMenu;
 class QSplitter;
@@ -31,6 +34,7 @@ namespace qfo {
 class TDebugParam;
 class TRegistryCenter;
 class TReportRegistry;
+class THomeScreen;
 class TStatusProgress;
 
 // Open modes of OpenProject.
@@ -74,6 +78,14 @@ public:
     void CloseActiveTab();
     bool Busy() const { return busy_; }
 
+    // Dropped files: one project of log files, or the project file that comes first.
+    void OpenDroppedFiles(const QStringList& fileNames);
+    // The home screen's commands (open, new, sample, help, web pages, recent projects).
+    void HomeScreenCommand(int command, const std::string& fileName);
+    THomeScreen& HomeScreen() const { return *homeScreen_; }
+    bool HomeScreenShown() const;
+    const std::vector<std::string>& RecentProjects() const { return recent_; }
+
     QAction* Action(std::string_view name) const;
     TProgress& LoadProgress() { return progress_; }
     const TParseProblemRecorder& ParseProblemRecorder() const { return problems_; }
@@ -102,6 +114,8 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // The browser keys and mouse buttons, and Enter in the parameters.
     bool HandleNavigation(QObject* watched, QEvent* event);
 
@@ -128,6 +142,16 @@ private:
     void FileSave();
     bool FileSaveAs();
     void SampleLogs();
+    void AnalyseClipboard();
+    void OpenLogFiles(const std::vector<std::string>& fileNames);
+    void FillHomeScreen();
+    void ShowHomeScreen(bool shown);
+    TBookmarkItem* SelectedBookmark() const;
+    void BookmarksChanged();
+    void AddBookmark();
+    void EditSelectedBookmark();
+    void UpdateBookmark();
+    void DeleteBookmark();
 
     void TreeChanged(QTreeWidgetItem* item);
     ::Qt::KeyboardModifiers HeldModifiers() const;
@@ -168,6 +192,8 @@ private:
     QWidget* parameterPanel_ = nullptr;
     QWidget* reportPanel_ = nullptr;
     QWidget* reportArea_ = nullptr;
+    QStackedWidget* reportStack_ = nullptr;
+    THomeScreen* homeScreen_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QTabBar* tabs_ = nullptr;
     TStatusProgress* status_ = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/BusyGuard.h"
 #include "ui/DebugParam.h"
+#include "ui/HomeScreen.h"
 #include "ui/MakerPages.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
@@ -81,16 +82,11 @@ void TQuarryMain::StartUp(const QStringList& arguments) {
     }
     if (!opened && VarToBool(Settings().GetValue("AutoLoadLastFile")) && !recent_.empty()) {
         const std::string last = recent_[0];
-        if (FileExists(last)) {
+        if (FileExists(last))
             OpenProjectFile(last, OpenAnalyse);
-            opened = true;
-        } else {
+        else
             services_.Prompter.ShowError("File " + last + " not found");
-        }
     }
-    // Until the home screen offers its choices, a start without a project shows the sample.
-    if (!opened && arguments.isEmpty())
-        SampleLogs();
 }
 
 void TQuarryMain::OpenProjectFile(const std::string& fileName, int mode) {
@@ -153,7 +149,8 @@ void TQuarryMain::AnalyseProject(int mode) {
         CurrentProject.SetTimeCorrection(correction + SampleShiftDays());
     std::string failure;
     {
-        std::vector<QWidget*> held{menuBar(), toolbar_, tree_, tabs_, parameterPanel_, reportPanel_};
+        std::vector<QWidget*> held{menuBar(),       toolbar_,     tree_,      tabs_,
+                                   parameterPanel_, reportPanel_, homeScreen_};
         TBusyGuard guard(held, busy_);
         std::vector<std::pair<QAction*, bool>> actionStates;
         for (const auto& [name, action] : actions_) {
@@ -192,6 +189,7 @@ void TQuarryMain::AnalyseProject(int mode) {
     suppressTreeChange_ = false;
     if (CurrentModel && !closeAfterWork_)
         SelectReport(0, false, false);
+    ShowHomeScreen(!GetActiveReportManager().GetActiveReport());
     if (!failure.empty())
         services_.Prompter.ShowError(failure);
 }
@@ -251,15 +249,9 @@ void TQuarryMain::FileOpen() {
     const std::string chosen = services_.Prompter.OpenFileName("Open Quarry Fen Orbit file", OpenFilter);
     if (chosen.empty())
         return;
-    const std::filesystem::path path(chosen);
-    std::string extension = path.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (extension != ".QFO") {
+    if (!IsProjectFileName(chosen)) {
         CurrentProject.NewProject();
-        TLocation& location = CurrentProject.AddLocation();
-        location.SetLogFileFolder(path.parent_path().string() + "/");
-        location.SetLogFileWildcard(path.filename().string());
+        CurrentProject.AddLogFileLocation(chosen);
     } else {
         try {
             CurrentProject.Load(chosen);
@@ -318,6 +310,12 @@ void TQuarryMain::ConnectActions() {
     on("AFileSave", [this] { FileSave(); });
     on("AFileSaveAs", [this] { FileSaveAs(); });
     on("ASampleLogs", [this] { SampleLogs(); });
+    on("AAnalyzeFromClipboard", [this] { AnalyseClipboard(); });
+    on("AAddBookmark", [this] { AddBookmark(); });
+    on("AEditBookmark", [this] { EditSelectedBookmark(); });
+    on("AUpdateBookmark", [this] { UpdateBookmark(); });
+    on("ADeleteBookmark", [this] { DeleteBookmark(); });
+    on("AQuickStart", [this] { ShowHomeScreen(true); });
     on("AExit", [this] { close(); });
     on("AParseErrors", [this] { ShowParseProblems(problems_.ParseProblems); });
     on("ASplitPanes", [this] {
@@ -406,27 +404,9 @@ void TQuarryMain::ConnectActions() {
     on("ATabDuplicate", [this] { DuplicateTab(); });
     on("ATabClose", [this] { CloseActiveTab(); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"AFileProperties",
-                             "AAnalyzeFromClipboard",
-                             "AExport",
-                             "ASendByEmail",
-                             "APrintReport",
-                             "AAddBookmark",
-                             "AUpdateBookmark",
-                             "AEditBookmark",
-                             "ADeleteBookmark",
-                             "AOptions",
-                             "AHostResolving",
-                             "AEditGoals",
-                             "AOS",
-                             "AUserAgent",
-                             "ASearchEngines",
-                             "AStatus",
-                             "ASpiderList",
-                             "ASpiderDomains",
-                             "AQuickStart",
-                             "ACheckUpdates",
-                             "ARecommend"})
+    for (const char* name : {"AFileProperties", "AExport", "ASendByEmail", "APrintReport", "AOptions",
+                             "AHostResolving", "AEditGoals", "AOS", "AUserAgent", "ASearchEngines", "AStatus",
+                             "ASpiderList", "ASpiderDomains", "ACheckUpdates", "ARecommend"})
         on(name, [this, name] { Stub(name); });
 }
 

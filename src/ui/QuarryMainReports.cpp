@@ -9,6 +9,7 @@
 #include "reports/ReportHelpTexts.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/BookmarkEditorDialog.h"
 #include "ui/DebugParam.h"
 #include "ui/Help.h"
 #include "ui/QuarryMain.h"
@@ -129,6 +130,82 @@ void TQuarryMain::RebuildBookmarkNodes() {
     if (!selectedBookmark && selected >= 0 && selected < ReportNodeCount)
         tree_->setCurrentItem(NodeItem(selected));
     suppressTreeChange_ = false;
+}
+
+TBookmarkItem* TQuarryMain::SelectedBookmark() const {
+    QTreeWidgetItem* item = tree_->currentItem();
+    return IsBookmarkNode(item) ? static_cast<TBookmarkItem*>(item->data(0, ImageRole + 1).value<void*>())
+                                : nullptr;
+}
+
+void TQuarryMain::BookmarksChanged() {
+    try {
+        bookmarks_.Save(GetBookmarksFileName(), CurrentProject);
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+    }
+    RebuildBookmarkNodes();
+    // Project bookmarks live in the project file.
+    ProjectModified = true;
+    UpdateActions();
+}
+
+void TQuarryMain::AddBookmark() {
+    const TReport* report = GetActiveReportManager().GetActiveReport();
+    if (!report)
+        return;
+    QTreeWidgetItem* node = tree_->currentItem();
+    auto bookmark = std::make_unique<TBookmarkItem>(report->Params.Value("REPORTDESC"), report->Params.Text(),
+                                                    node ? node->data(0, ImageRole).toInt() : 0);
+    if (!EditBookmark(this, bookmark.get(), services_))
+        return;
+    // The report opened from the bookmark carries the name confirmed in the dialog.
+    TParamList params = TParamList::FromText(bookmark->Params);
+    params.SetValue("REPORTDESC", bookmark->Name);
+    bookmark->Params = params.Text();
+    bookmarks_.Add(std::move(bookmark));
+    BookmarksChanged();
+}
+
+void TQuarryMain::EditSelectedBookmark() {
+    TBookmarkItem* bookmark = SelectedBookmark();
+    const int nodeIndex = SelectedNodeIndex();
+    if (!EditBookmark(this, bookmark, services_))
+        return;
+    TParamList params = TParamList::FromText(bookmark->Params);
+    params.SetValue("REPORTDESC", bookmark->Name);
+    bookmark->Params = params.Text();
+    // The report opened from this bookmark takes the new name too.
+    if (params.IntValue("REPORTINDEX", -1) == nodeIndex)
+        if (TReport* report = GetActiveReportManager().GetActiveReport();
+            report && report->GetReportIndex() == nodeIndex) {
+            report->SetDescription(bookmark->Name);
+            report->UpdateHeader();
+            ReportShown(*report, nodeIndex);
+        }
+    BookmarksChanged();
+}
+
+void TQuarryMain::UpdateBookmark() {
+    TBookmarkItem* bookmark = SelectedBookmark();
+    const TReport* report = GetActiveReportManager().GetActiveReport();
+    if (!bookmark || !report)
+        return;
+    bookmark->Params = report->Params.Text();
+    bookmark->ImageIndex = tree_->currentItem()->data(0, ImageRole).toInt();
+    BookmarksChanged();
+}
+
+void TQuarryMain::DeleteBookmark() {
+    const TBookmarkItem* bookmark = SelectedBookmark();
+    if (!bookmark ||
+        !services_.Prompter.AskYesNo("Are you sure you want to delete bookmark '" + bookmark->Name + "'?"))
+        return;
+    suppressTreeChange_ = true;
+    tree_->setCurrentItem(NodeItem(BookmarksNodeIndex));
+    suppressTreeChange_ = false;
+    bookmarks_.Remove(bookmark);
+    BookmarksChanged();
 }
 
 void TQuarryMain::TreeChanged(QTreeWidgetItem* item) {
@@ -269,6 +346,7 @@ void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
             tabs_->setTabText(static_cast<int>(tab), Qt(report.GetDescription()).replace("&", "&&"));
             tabs_->setTabIcon(static_cast<int>(tab), ReportTreeIcon(TreeImageIndex(reportIndex)));
         }
+    ShowHomeScreen(false);
     ShowPageTaggingHint();
     UpdateActions();
 }

@@ -21,6 +21,9 @@ TEST(SingleInstanceTest, OnlyOneHolderAtATime) {
     EXPECT_TRUE(TSingleInstance(lock).Acquired());
 }
 
+// The splash stays three seconds; the window runs a moment later.
+constexpr int SplashAndStart = 5000;
+
 // The real program, off screen, in user folders of its own.
 class ProgramTest : public ::testing::Test {
 protected:
@@ -60,8 +63,8 @@ TEST_F(ProgramTest, ASecondStartEndsAtOnceWhileOneRuns) {
                            << "\nLogFileWildcard[0]=access.log\nNumOfLogFileSets=1\n";
     QProcess* first = Start({QString::fromStdString(project)});
     ASSERT_TRUE(first->waitForStarted());
-    // The first holds the lock once it runs its window.
-    ASSERT_FALSE(first->waitForFinished(3000)) << first->readAllStandardError().toStdString();
+    // The first holds the lock once it runs its window, after the splash's three seconds.
+    ASSERT_FALSE(first->waitForFinished(SplashAndStart)) << first->readAllStandardError().toStdString();
     QProcess* second = Start({QString::fromStdString(home / "other.qfo")});
     ASSERT_TRUE(second->waitForFinished(10000));
     EXPECT_EQ(second->exitCode(), 0);
@@ -75,17 +78,17 @@ TEST_F(ProgramTest, ASecondStartEndsAtOnceWhileOneRuns) {
     EXPECT_EQ(settings.ReadText(std::string(ProgramSettingsKey) + "\\MRU", "MRU1"), project);
 }
 
-TEST_F(ProgramTest, WithoutAProjectTheSampleOpens) {
+TEST_F(ProgramTest, WithoutAProjectTheHomeScreenWaitsAndNothingIsOpened) {
     std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all);
     QProcess* program = Start({});
-    ASSERT_FALSE(program->waitForFinished(3000)) << program->readAllStandardError().toStdString();
+    ASSERT_FALSE(program->waitForFinished(SplashAndStart)) << program->readAllStandardError().toStdString();
     program->terminate();
     ASSERT_TRUE(program->waitForFinished(10000));
     EXPECT_EQ(program->exitCode(), 0);
-    const std::string sample = home / "data/Quarry Fen Orbit/Example/Vara.qfo";
-    EXPECT_TRUE(std::filesystem::exists(sample));
+    EXPECT_FALSE(std::filesystem::exists(home / "data/Quarry Fen Orbit/Example/Vara.qfo"));
     const TSettingsBackend settings(home / "config/Marrowby Software/Quarry Fen Orbit.conf");
-    EXPECT_EQ(settings.ReadText(std::string(ProgramSettingsKey) + "\\MRU", "MRU1"), sample);
+    EXPECT_EQ(settings.ReadText(std::string(ProgramSettingsKey) + "\\MRU", "MRU1").value_or(""), "");
+    EXPECT_TRUE(std::filesystem::exists(home / "config/Marrowby Software/Quarry Fen Orbit.conf"));
 }
 
 TEST_F(ProgramTest, FirstStartAndUninstallSwitchesShowNoWindow) {
