@@ -4,20 +4,25 @@
 // report and the overview within 100 ms, each trend within 50 ms, the sessions and hits lists (rows ready to
 // show) within 300 ms, all nodes within 2 s; a table report's rows at most 32 bytes each beyond the model
 // (heap bytes the computed report holds, per row). cpu_ms_all_threads: the CPU time of all threads per
-// computation.
+// computation. Sort_*: a sort of the hits, sessions and Domains rows by each column, descending (target: the
+// hits list by any column in well under a second of CPU, Domains within 100 ms).
 #include "BenchModel.h"
 #include "BenchWindow.h"
 #include "reports/AllReports.h"
 #include "reports/LogItemsReport.h"
 #include "reports/ParameterFrames.h"
+#include "reports/ReportIndex.h"
 #include "reports/ReportRegistry.h"
 #include "reports/ReportTree.h"
 #include "reports/SessionReport.h"
 #include "reports/TableReport.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <numeric>
 #include <string>
 #include <sys/resource.h>
+#include <tuple>
 
 namespace {
 
@@ -107,6 +112,35 @@ void ComputeNode(benchmark::State& state, int index, bool drilled) {
         rows > 0 ? static_cast<double>(after - before) / static_cast<double>(rows) : 0;
 }
 
+// The row order of a sort by each column of the biggest lists, the report computed beforehand: by the rows'
+// sort keys (what the list does), and once by the pairwise CompareRows as the reference the keys replaced.
+constexpr int DomainsNodeIndex = 31;
+
+void SortColumn(benchmark::State& state, int index, int column, bool byCompare) {
+    if (!ModelReady()) {
+        state.SkipWithError("no log lines found");
+        return;
+    }
+    bench::TBenchWindow window(Registry());
+    TReportManager manager(window, Registry());
+    const auto report = ComputeReport(manager, ReportNodeParams(index));
+    const double cpuBefore = ProcessCpuSeconds();
+    for (auto _ : state) {
+        if (!byCompare) {
+            benchmark::DoNotOptimize(SortedRowOrder(*report, column, -1));
+            continue;
+        }
+        std::vector<int> order(static_cast<std::size_t>(report->RowCount()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return report->CompareRows(a, b, column) > 0; });
+        benchmark::DoNotOptimize(order);
+    }
+    state.counters["cpu_ms_all_threads"] =
+        (ProcessCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(state.iterations());
+    state.counters["rows"] = report->RowCount();
+}
+
 // Every node whose report type is built in, one after the other, as a user clicking down the tree.
 void AllNodes(benchmark::State& state) {
     if (!ModelReady()) {
@@ -164,6 +198,20 @@ const int registered = [] {
             ComputeNode(state, index, true);
         })->Unit(benchmark::kMillisecond);
     }
+    for (const auto& [index, name, columns] :
+         {std::tuple{HitsReportIndex, "Hits", 8}, std::tuple{SessionsReportIndex, "Sessions", 8},
+          std::tuple{DomainsNodeIndex, "Domains", 6}})
+        for (int column = 0; column < columns; ++column) {
+            const std::string stem = std::string("Sort_") + name + "_column_" + std::to_string(column);
+            benchmark::RegisterBenchmark(stem.c_str(), [index, column](benchmark::State& state) {
+                SortColumn(state, index, column, false);
+            })->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(
+                (stem + "_by_compare").c_str(),
+                [index, column](benchmark::State& state) { SortColumn(state, index, column, true); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+        }
     benchmark::RegisterBenchmark("PagesOnly", PagesOnly)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("AllNodes", AllNodes)->Unit(benchmark::kMillisecond);
     return 0;

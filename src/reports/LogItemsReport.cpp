@@ -235,6 +235,51 @@ int TLogItemsReport::CompareRows(int a, int b, int column) const {
     return compared != 0 ? compared : CompareTimes(x, y);
 }
 
+std::vector<TRowSortKey> TLogItemsReport::SortKeys(int column) const {
+    const std::size_t count = hits_.size();
+    const auto hit = [this](std::size_t row) -> const TLogItem& { return *hits_[row]; };
+    const auto textRanks = [&](auto itemOf) {
+        return RanksByKey(RowItems(count, itemOf),
+                          [](const TTextItem* item) { return FoldedTextKey(TextOf(item)); });
+    };
+    std::vector<std::int64_t> majors(count);
+    const auto numbers = [&](auto numberOf) {
+        std::transform(hits_.begin(), hits_.end(), majors.begin(),
+                       [&](const TLogItem* x) { return NumberKey(numberOf(*x)); });
+    };
+    switch (column) {
+    case 1:
+        majors = RanksByCompare(RowItems(count, [&](std::size_t row) { return &hit(row).GetIP(); }),
+                                [](const TIPAddress* a, const TIPAddress* b) { return CompareIPs(*a, *b); });
+        break;
+    case 2:
+        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Stem.Get(); });
+        break;
+    case 3:
+        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Query.Get(); });
+        break;
+    case 4:
+        numbers([](const TLogItem& x) { return x.Status; });
+        break;
+    case 5:
+        numbers([](const TLogItem& x) { return x.GetBytes(); });
+        break;
+    case 6:
+        numbers([](const TLogItem& x) { return x.Method; });
+        break;
+    case 7:
+        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Referer.Get(); });
+        break;
+    default:
+        break;
+    }
+    // Ties go by time, as CompareTimes orders them.
+    std::vector<TRowSortKey> keys(count);
+    for (std::size_t row = 0; row < count; ++row)
+        keys[row] = {majors[row], NumberKey(hit(row).Time), session_ ? KindRank(hit(row)) : 0};
+    return keys;
+}
+
 bool TLogItemsReport::ItemMatches(int row, std::string_view text) const {
     const TLogItem& hit = Hit(row);
     const TDomainItem& client = *hit.GetSession()->Client;

@@ -31,6 +31,7 @@ public:
     std::string ColumnCaption(int column) const override;
     std::string CellText(int row, int column) const override;
     int CompareRows(int a, int b, int column) const override;
+    std::vector<TRowSortKey> SortKeys(int column) const override;
     // The client's address and display name, the stem, the query and the referrer contain the text.
     bool ItemMatches(int row, std::string_view text) const override;
     std::string StatusText() const override { return "Hits: " + std::to_string(hits_.size()); }

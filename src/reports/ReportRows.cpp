@@ -3,12 +3,18 @@
 #include "model/TextCompare.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace qfo {
 
 int TReportRows::CompareRows(int a, int b, int column) const {
     return CompareText(CellText(a, column), CellText(b, column));
+}
+
+std::vector<TRowSortKey> TReportRows::SortKeys(int column) const {
+    std::vector<std::string> texts(static_cast<std::size_t>(std::max(RowCount(), 0)));
+    for (std::size_t row = 0; row < texts.size(); ++row)
+        texts[row] = CellText(static_cast<int>(row), column);
+    return MajorKeys(RanksByKey(texts, [](const std::string& text) { return FoldedTextKey(text); }));
 }
 
 bool TReportRows::ItemMatches(int row, std::string_view text) const {
@@ -19,13 +25,7 @@ bool TReportRows::ItemMatches(int row, std::string_view text) const {
 }
 
 std::vector<int> SortedRowOrder(const TReportRows& rows, int column, int direction) {
-    std::vector<int> order(static_cast<std::size_t>(std::max(rows.RowCount(), 0)));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int compared = rows.CompareRows(a, b, column);
-        return direction < 0 ? compared > 0 : compared < 0;
-    });
-    return order;
+    return OrderByKeys(rows.SortKeys(column), direction);
 }
 
 std::string TReportRows::ClipboardText(int maxLines) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ParamList.h"
+#include "reports/RowSortKeys.h"
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,9 @@ public:
     // Orders two rows by one column, ascending: below 0 when row a comes first, 0 when they tie. The default
     // compares the cell texts ignoring case; figure columns compare their numbers.
     virtual int CompareRows(int a, int b, int column) const;
+    // Each row's key for a sort by the column: the keys order the rows as CompareRows does, made once per
+    // row (and per distinct text) so that a sort of many rows compares integers.
+    virtual std::vector<TRowSortKey> SortKeys(int column) const;
     // Whether the find function stops at the row: the default looks for the text, ignoring case, in every
     // cell of the row.
     virtual bool ItemMatches(int row, std::string_view text) const;
@@ -43,8 +47,8 @@ public:
     virtual std::string ClipboardText(int maxLines) const;
 };
 
-// The row order that sorts the rows by a column: direction 1 ascending, -1 descending. Rows that tie keep
-// their order, so two computations of one report list the same rows in the same order.
+// The row order that sorts the rows by a column (by their SortKeys): direction 1 ascending, -1 descending.
+// Rows that tie keep their order, so two computations of one report list the same rows in the same order.
 std::vector<int> SortedRowOrder(const TReportRows& rows, int column, int direction);
 
 // Puts a result list into the order SortedRowOrder gave.

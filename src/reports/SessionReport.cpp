@@ -122,6 +122,41 @@ int TSessionReport::CompareRows(int a, int b, int column) const {
     }
 }
 
+std::vector<TRowSortKey> TSessionReport::SortKeys(int column) const {
+    const std::size_t count = sessions_.size();
+    const auto session = [this](std::size_t row) -> const TSessionItem& { return *sessions_[row]; };
+    const auto textRanks = [&](auto itemOf, auto textOf) {
+        return MajorKeys(
+            RanksByKey(RowItems(count, itemOf), [&](auto item) { return FoldedTextKey(textOf(item)); }));
+    };
+    switch (column) {
+    case 0:
+        return NumberKeys(count, [&](std::size_t row) { return session(row).StartTime; });
+    case 1:
+        return textRanks([&](std::size_t row) { return session(row).Client.Get(); },
+                         [](const TDomainItem* client) { return client->GetDisplayName(); });
+    case 2:
+        return textRanks([&](std::size_t row) { return session(row).VisitorID.Get(); },
+                         [](const auto* visitor) { return visitor ? std::string(visitor->Text) : "-"; });
+    case 3:
+        return NumberKeys(count, [&](std::size_t row) { return session(row).Hits.Count(); });
+    case 4:
+        return NumberKeys(count, [&](std::size_t row) { return sessions_[row]->GetPageCount(); });
+    case 5:
+        return NumberKeys(count, [&](std::size_t row) { return sessions_[row]->GetBytes(); });
+    case 6:
+        return textRanks([&](std::size_t row) { return CountryName(session(row)); },
+                         [](const std::string& country) { return country; });
+    case 7:
+        return textRanks([&](std::size_t row) { return sessions_[row]->GetReferer(); },
+                         [](const auto* referer) { return std::string_view(referer->Text); });
+    default: {
+        const auto goal = static_cast<std::size_t>(column - 8);
+        return NumberKeys(count, [&](std::size_t row) { return ReachedGoal(session(row), goal) ? 1 : 0; });
+    }
+    }
+}
+
 bool TSessionReport::ItemMatches(int row, std::string_view text) const {
     TSessionItem& session = *Session(row);
     return ContainsText(session.Client->AddressText() + session.Client->GetDisplayName() +

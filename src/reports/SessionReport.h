@@ -28,6 +28,7 @@ public:
     std::string ColumnCaption(int column) const override;
     std::string CellText(int row, int column) const override;
     int CompareRows(int a, int b, int column) const override;
+    std::vector<TRowSortKey> SortKeys(int column) const override;
     // The client's address, its display name, the country and the entry referrer contain the text.
     bool ItemMatches(int row, std::string_view text) const override;
     std::string StatusText() const override { return "Sessions: " + std::to_string(sessions_.size()); }

@@ -207,6 +207,53 @@ int TTableReport::CompareRows(int a, int b, int column) const {
     return CompareNumbers(static_cast<double>(x.Bounces) / x.Count, static_cast<double>(y.Bounces) / y.Count);
 }
 
+std::vector<std::int64_t> TTableReport::NameRanks(const std::vector<const void*>& keys) const {
+    return RanksByCompare(keys, [this](const void* a, const void* b) { return CompareNames(a, b); });
+}
+
+std::vector<std::int64_t> TTableReport::ExtraRanks(const std::vector<const void*>& keys, int extra) const {
+    return RanksByCompare(keys, [&](const void* a, const void* b) { return CompareExtra(a, b, extra); });
+}
+
+std::vector<TRowSortKey> TTableReport::SortKeys(int column) const {
+    const auto count = static_cast<std::size_t>(RowCount());
+    const auto row = [this](std::size_t index) -> const TTableRow& { return Row(static_cast<int>(index)); };
+    const auto goalCount = [this](std::size_t index, int goal) {
+        return GoalCountOf(static_cast<int>(index), goal);
+    };
+    const TColumnRef ref = ColumnAt(column);
+    switch (ref.Kind) {
+    case TColumnRef::Name:
+        return MajorKeys(NameRanks(RowItems(count, [&](std::size_t i) { return row(i).Key; })));
+    case TColumnRef::Extra:
+        return MajorKeys(ExtraRanks(RowItems(count, [&](std::size_t i) { return row(i).Key; }), ref.Index));
+    case TColumnRef::GoalCount:
+        return NumberKeys(count, [&](std::size_t i) { return goalCount(i, ref.Index); });
+    case TColumnRef::GoalPercent:
+        return NumberKeys(count, [&](std::size_t i) {
+            return static_cast<double>(goalCount(i, ref.Index)) / row(i).Count;
+        });
+    case TColumnRef::FamilyCell:
+        break;
+    }
+    switch (ref.Cell) {
+    case Count:
+    case CountPercent:
+        return NumberKeys(count, [&](std::size_t i) { return row(i).Count; });
+    case Bandwidth:
+    case BandwidthPercent:
+        return NumberKeys(count, [&](std::size_t i) { return row(i).Bandwidth; });
+    case BandwidthPerSession:
+        return NumberKeys(count, [&](std::size_t i) { return row(i).Bandwidth / row(i).Count; });
+    case Bounces:
+        return NumberKeys(count, [&](std::size_t i) { return row(i).Bounces; });
+    case BouncesPercent:
+        break;
+    }
+    return NumberKeys(count,
+                      [&](std::size_t i) { return static_cast<double>(row(i).Bounces) / row(i).Count; });
+}
+
 void TTableReport::SortRows() {
     // The order compares rows as the result holds them.
     std::iota(order_.begin(), order_.end(), 0u);

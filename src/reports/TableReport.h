@@ -64,6 +64,7 @@ public:
     std::string ColumnCaption(int column) const override;
     std::string CellText(int row, int column) const override;
     int CompareRows(int a, int b, int column) const override;
+    std::vector<TRowSortKey> SortKeys(int column) const override;
     // The name (the key's stored text) contains the text, ignoring case.
     bool ItemMatches(int row, std::string_view text) const override;
     // One entry per row with a name, its count as value, largest first.
@@ -110,6 +111,10 @@ protected:
     virtual int CompareExtra(const void* a, const void* b, int extra) const {
         return (void)a, (void)b, (void)extra, 0;
     }
+    // The rows' ranks by CompareNames, and by CompareExtra for an extra column, for a sort by that column. A
+    // report whose compare makes its texts afresh ranks them by a text made once per key instead.
+    virtual std::vector<std::int64_t> NameRanks(const std::vector<const void*>& keys) const;
+    virtual std::vector<std::int64_t> ExtraRanks(const std::vector<const void*>& keys, int extra) const;
     // Whether the report has goal columns.
     virtual bool HasGoalColumns() const { return true; }
 

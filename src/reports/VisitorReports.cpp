@@ -63,6 +63,15 @@ int TDomainReport::CompareExtra(const void* a, const void* b, int) const {
     return CompareTextAscii(CountryName(ClientOf(a)), CountryName(ClientOf(b)));
 }
 
+std::vector<std::int64_t> TDomainReport::NameRanks(const std::vector<const void*>& keys) const {
+    return RanksByKey(keys,
+                      [](const void* key) { return AsciiFoldedTextKey(ClientOf(key).GetDisplayName()); });
+}
+
+std::vector<std::int64_t> TDomainReport::ExtraRanks(const std::vector<const void*>& keys, int) const {
+    return RanksByKey(keys, [](const void* key) { return AsciiFoldedTextKey(CountryName(ClientOf(key))); });
+}
+
 bool TDomainReport::ItemMatches(int row, std::string_view text) const {
     const TDomainItem& client = *KeyOf<TDomainItem>(row);
     return ContainsText(client.GetDisplayName() + client.AddressText(), text);

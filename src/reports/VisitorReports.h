@@ -55,6 +55,8 @@ protected:
     std::string ExtraCaption(int) const override { return "Country"; }
     std::string ExtraCell(const void* key, int) const override;
     int CompareExtra(const void* a, const void* b, int) const override;
+    std::vector<std::int64_t> NameRanks(const std::vector<const void*>& keys) const override;
+    std::vector<std::int64_t> ExtraRanks(const std::vector<const void*>& keys, int) const override;
 };
 
 // Per country, region or city of the client (VALUE "Countries", "Regions" or "Cities"); any other VALUE

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace qfo {
+
+// A row's place in a sort by one column, computed once per row so that a sort compares integers: the
+// levels compare in turn, ascending.
+struct TRowSortKey {
+    std::int64_t Major = 0;
+    std::int64_t Minor = 0;
+    std::int64_t Last = 0;
+    auto operator<=>(const TRowSortKey&) const = default;
+};
+
+// Integers in the order of the numbers; doubles without tolerance, 0 and -0 as one.
+template <class T>
+std::int64_t NumberKey(T value) {
+    if constexpr (std::is_floating_point_v<T>) {
+        const auto bits = std::bit_cast<std::int64_t>(static_cast<double>(value) + 0.0);
+        // Negative doubles order by magnitude the other way round.
+        return bits < 0 ? bits ^ INT64_MAX : bits;
+    } else {
+        return static_cast<std::int64_t>(value);
+    }
+}
+
+// Keys whose order (operator<) is the order of CompareText and CompareTextAscii respectively.
+std::u32string FoldedTextKey(std::string_view text);
+std::string AsciiFoldedTextKey(std::string_view text);
+
+// The rank of each row's item among the distinct items in the order compareDistinct(i, j) gives to the
+// distinct items i and j (negative, 0 or positive): items that tie share a rank.
+template <class CompareDistinct>
+std::vector<std::int64_t> RanksOfDistinct(const std::vector<std::uint32_t>& rowItems,
+                                          std::size_t distinctCount, CompareDistinct compareDistinct) {
+    std::vector<std::uint32_t> sorted(distinctCount);
+    for (std::uint32_t i = 0; i < distinctCount; ++i)
+        sorted[i] = i;
+    std::sort(sorted.begin(), sorted.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return compareDistinct(a, b) < 0; });
+    std::vector<std::int64_t> rankOf(distinctCount);
+    std::int64_t rank = 0;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && compareDistinct(sorted[i - 1], sorted[i]) != 0)
+            ++rank;
+        rankOf[sorted[i]] = rank;
+    }
+    std::vector<std::int64_t> ranks(rowItems.size());
+    for (std::size_t row = 0; row < rowItems.size(); ++row)
+        ranks[row] = rankOf[rowItems[row]];
+    return ranks;
+}
+
+// The rows' items as numbers of their distinct items, the distinct items in the order they first occur.
+template <class Item>
+std::vector<std::uint32_t> NumberDistinctItems(const std::vector<Item>& rowItems,
+                                               std::vector<Item>& distinct) {
+    std::unordered_map<Item, std::uint32_t> numbers;
+    std::vector<std::uint32_t> numbered(rowItems.size());
+    for (std::size_t row = 0; row < rowItems.size(); ++row) {
+        // Neighbouring rows often share their item (the hits of one visit): that spares the lookup.
+        if (row > 0 && rowItems[row] == rowItems[row - 1]) {
+            numbered[row] = numbered[row - 1];
+            continue;
+        }
+        const auto [at, added] =
+            numbers.try_emplace(rowItems[row], static_cast<std::uint32_t>(distinct.size()));
+        if (added)
+            distinct.push_back(rowItems[row]);
+        numbered[row] = at->second;
+    }
+    return numbered;
+}
+
+// Each row's rank by its item (a pointer or value), compare(a, b) ordering the items (negative, 0 or
+// positive); the compare sees each distinct item, not each row.
+template <class Item, class Compare>
+std::vector<std::int64_t> RanksByCompare(const std::vector<Item>& rowItems, Compare compare) {
+    std::vector<Item> distinct;
+    const std::vector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
+    return RanksOfDistinct(numbered, distinct.size(), [&](std::uint32_t a, std::uint32_t b) {
+        return compare(distinct[a], distinct[b]);
+    });
+}
+
+// Each row's rank by its item, keyOf(item) giving a key whose operator< is the items' order; the key is
+// made once per distinct item.
+template <class Item, class KeyOf>
+std::vector<std::int64_t> RanksByKey(const std::vector<Item>& rowItems, KeyOf keyOf) {
+    std::vector<Item> distinct;
+    const std::vector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
+    using TKey = decltype(keyOf(distinct.front()));
+    std::vector<TKey> keys;
+    keys.reserve(distinct.size());
+    for (const Item& item : distinct)
+        keys.push_back(keyOf(item));
+    return RanksOfDistinct(numbered, keys.size(), [&](std::uint32_t a, std::uint32_t b) {
+        return keys[a] < keys[b] ? -1 : (keys[b] < keys[a] ? 1 : 0);
+    });
+}
+
+// Each row's item, itemOf(row) for the rows 0 to count - 1.
+template <class ItemOf>
+auto RowItems(std::size_t count, ItemOf itemOf) {
+    std::vector<decltype(itemOf(std::size_t()))> items(count);
+    for (std::size_t row = 0; row < count; ++row)
+        items[row] = itemOf(row);
+    return items;
+}
+
+// Sort keys of one level: each row's number, numberOf(row) for the rows 0 to count - 1.
+template <class NumberOf>
+std::vector<TRowSortKey> NumberKeys(std::size_t count, NumberOf numberOf) {
+    std::vector<TRowSortKey> keys(count);
+    for (std::size_t row = 0; row < count; ++row)
+        keys[row].Major = NumberKey(numberOf(row));
+    return keys;
+}
+
+// Sort keys of one level from ranks.
+inline std::vector<TRowSortKey> MajorKeys(const std::vector<std::int64_t>& majors) {
+    std::vector<TRowSortKey> keys(majors.size());
+    for (std::size_t row = 0; row < majors.size(); ++row)
+        keys[row].Major = majors[row];
+    return keys;
+}
+
+// The row order that sorts rows by their keys: direction 1 ascending, -1 descending; rows with equal keys
+// keep their order.
+std::vector<int> OrderByKeys(const std::vector<TRowSortKey>& keys, int direction);
+
+} // namespace qfo

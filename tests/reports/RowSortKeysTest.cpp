@@ -1,0 +1,128 @@
+#include "TableReportFixture.h"
+#include "model/TextCompare.h"
+#include "reports/FileReport.h"
+#include "reports/LogItemsReport.h"
+#include "reports/QueryReport.h"
+#include "reports/RefererReports.h"
+#include "reports/SessionReport.h"
+#include "reports/VisitorReports.h"
+#include "support/LocaleScope.h"
+
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <numeric>
+
+namespace qfo::test {
+namespace {
+
+int Sign(int value) {
+    return (value > 0) - (value < 0);
+}
+
+template <class Key>
+int CompareKeys(const Key& a, const Key& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+TEST(RowSortKeys, TextKeysOrderAsTheTextCompares) {
+    const struct {
+        std::string_view a, b;
+    } cases[] = {
+        {"abc", "ABC"},
+        {"abc", "abd"},
+        {"ab", "abc"},
+        {"", "a"},
+        {"_x", "Ax"},
+        {"[", "a"},
+        {"z", "\xC3\xA9"}, // é after every ASCII letter
+        {"\xC3\xA9", "\xC3\x89"},
+        {"\xE9", "\xC3\xA9"},
+        {"\xE9", "\xC9"}, // a Latin-1 byte is a character
+        {"\xC3\xA9t", "\xC3\xA9"},
+        {"\xFF", "\xC3\xBF"},
+        {"\xF0\x9F\x98\x80", "\xC3\xBF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
+        EXPECT_EQ(CompareKeys(FoldedTextKey(c.a), FoldedTextKey(c.b)), Sign(CompareText(c.a, c.b)));
+        EXPECT_EQ(CompareKeys(FoldedTextKey(c.b), FoldedTextKey(c.a)), Sign(CompareText(c.b, c.a)));
+        EXPECT_EQ(CompareKeys(AsciiFoldedTextKey(c.a), AsciiFoldedTextKey(c.b)),
+                  Sign(CompareTextAscii(c.a, c.b)));
+        EXPECT_EQ(CompareKeys(AsciiFoldedTextKey(c.b), AsciiFoldedTextKey(c.a)),
+                  Sign(CompareTextAscii(c.b, c.a)));
+    }
+}
+
+TEST(RowSortKeys, NumberKeysOrderAsTheNumbers) {
+    const double numbers[] = {-1e300, -2.5, -1, -1e-300, -0.0, 0.0, 1e-300, 0.5, 1, 3, 1e300};
+    for (double a : numbers)
+        for (double b : numbers)
+            EXPECT_EQ(CompareKeys(NumberKey(a), NumberKey(b)), CompareKeys(a, b)) << a << " / " << b;
+    EXPECT_LT(NumberKey(std::int32_t{-7}), NumberKey(std::int32_t{2}));
+    EXPECT_LT(NumberKey(std::uint64_t{4000000000}), NumberKey(std::uint64_t{4000000001}));
+}
+
+TEST(RowSortKeys, RanksShareTiesAndFollowTheCompare) {
+    const std::vector<std::string> texts{"b", "A", "a", "c", "B", "a"};
+    const auto ranks = RanksByKey(texts, [](const std::string& text) { return FoldedTextKey(text); });
+    EXPECT_EQ(ranks, (std::vector<std::int64_t>{1, 0, 0, 2, 1, 0}));
+    const std::vector<int> numbers{5, -1, 5, 3};
+    EXPECT_EQ(RanksByCompare(numbers, [](int a, int b) { return CompareKeys(a, b); }),
+              (std::vector<std::int64_t>{2, 0, 2, 1}));
+}
+
+// The order a stable sort by the report's CompareRows gives: what the keys must reproduce.
+std::vector<int> CompareOrder(const TReportRows& rows, int column, int direction) {
+    std::vector<int> order(static_cast<std::size_t>(rows.RowCount()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int compared = rows.CompareRows(a, b, column);
+        return direction < 0 ? compared > 0 : compared < 0;
+    });
+    return order;
+}
+
+// Names that differ in case only, non-ASCII names (UTF-8 and Latin-1 bytes), and figures that tie.
+class RowSortKeysReportTest : public TableReportFixture {
+protected:
+    RowSortKeysReportTest() {
+        TRefererItem* upper = Referer("http://Search.example/Q");
+        TRefererItem* lower = Referer("http://search.example/q");
+        TRefererItem* accented = Referer("http://\xC3\xA9t\xC3\xA9.example/");
+        Session({{0, "/a.htm", 100, 0, upper, "x=1"}, {0, "/A.htm", 100, 0, lower, "X=1"}, {0, "/b.gif", 50}},
+                Client("192.0.2.7"), 40000);
+        Session({{0, "/\xC3\xA9t\xC3\xA9.htm", 100, 0, accented}, {30, "/\xC3\x89T\xC3\x89.htm", 7}},
+                Client("2001:db8::1"), 40000);
+        Session({{0, "/\xE9t\xE9.htm", 100, 0, upper, "q=\xE9"}, {0, "/Z.zip", 100}, {0, "/a.htm", 7}},
+                Client("192.0.2.20"), 40000.5);
+        Session({{0, "/_.htm", 50, 0, lower, "x=1"}, {0, "/A.htm", 100}}, Client("10.0.0.1"), 40001);
+        Session({{0, "/b.gif", 100}}, Client("192.0.2.7"), 40001);
+        FinishSessions();
+    }
+
+    TLocaleScope locale;
+};
+
+TEST_F(RowSortKeysReportTest, EveryColumnSortsAsItsCompareInBothDirections) {
+    const std::pair<const char*, std::function<std::unique_ptr<TReport>()>> reports[] = {
+        {"hits", [&] { return Compute<TLogItemsReport>(); }},
+        {"sessions", [&] { return Compute<TSessionReport>(); }},
+        {"files", [&] { return Compute<TFileReport>(); }},
+        {"domains", [&] { return Compute<TDomainReport>(); }},
+        {"referrers", [&] { return Compute<TRefererReport>(); }},
+        {"queries", [&] { return Compute<TQueryReport>(); }},
+    };
+    for (const auto& [name, compute] : reports) {
+        const auto report = compute();
+        ASSERT_GE(report->RowCount(), 3) << name;
+        for (int column = 0; column < report->ColumnCount(); ++column)
+            for (const int direction : {1, -1})
+                EXPECT_EQ(SortedRowOrder(*report, column, direction),
+                          CompareOrder(*report, column, direction))
+                    << name << " column " << column << " direction " << direction;
+    }
+}
+
+} // namespace
+} // namespace qfo::test
