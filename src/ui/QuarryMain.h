@@ -138,6 +138,12 @@ private:
     void SetCaption(const std::string& projectFileName);
 
     void AnalyseProject(int mode);
+    // The commands that open the dialogs (QuarryMainDialogs.cpp).
+    void ConnectDialogActions();
+    void EditProperties();
+    void EditOptions();
+    void EditGoals();
+    void EditReferenceFile(std::size_t use);
     void FileOpen();
     void FileSave();
     bool FileSaveAs();

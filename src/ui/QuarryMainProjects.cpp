@@ -130,7 +130,7 @@ void TQuarryMain::OpenProject(int mode) {
     if (mode == OpenAsk)
         mode = OpenAnalyse;
     if (mode == OpenForEditing)
-        Stub("AFileProperties");
+        EditProperties();
     else
         AnalyseProject(mode);
     UpdateParseProblemsAction();
@@ -304,7 +304,7 @@ void TQuarryMain::ConnectActions() {
         if (!AskSaveProject())
             return;
         CurrentProject.NewProject();
-        Stub("AFileProperties");
+        EditProperties();
     });
     on("AFileOpen", [this] { FileOpen(); });
     on("AFileSave", [this] { FileSave(); });
@@ -404,10 +404,9 @@ void TQuarryMain::ConnectActions() {
     on("ATabDuplicate", [this] { DuplicateTab(); });
     on("ATabClose", [this] { CloseActiveTab(); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"AFileProperties", "AExport", "ASendByEmail", "APrintReport", "AOptions",
-                             "AHostResolving", "AEditGoals", "AOS", "AUserAgent", "ASearchEngines", "AStatus",
-                             "ASpiderList", "ASpiderDomains", "ACheckUpdates", "ARecommend"})
+    for (const char* name : {"AExport", "ASendByEmail", "APrintReport", "ACheckUpdates", "ARecommend"})
         on(name, [this, name] { Stub(name); });
+    ConnectDialogActions();
 }
 
 void TQuarryMain::SetSessionBase(bool byTimeout) {

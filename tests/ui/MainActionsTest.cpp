@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -351,6 +352,30 @@ TEST_F(MainActionsTest, FoldersAndWebLinksGoToTheShell) {
     shell.Opened.clear();
     Trigger("AErrorLogFile");
     EXPECT_TRUE(shell.Opened.empty());
+}
+
+TEST_F(MainActionsTest, DialogCommandsOpenTheirDialogs) {
+    CreateWindow();
+    const std::pair<const char*, const char*> cases[] = {
+        {"AFileProperties", "ProjectPropertiesDialog"},
+        {"AOptions", "OptionsDialog"},
+        {"AEditGoals", "GoalEditorDialog"},
+        {"AHostResolving", "TResolvingForm"},
+        {"AOS", "DataFileEditorDialog"},
+        {"ASpiderDomains", "DataFileEditorDialog"},
+    };
+    for (const auto& [action, dialog] : cases) {
+        QString opened;
+        // The dialogs are modal: look at the one on show, then cancel it.
+        QTimer::singleShot(0, [&opened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                opened = modal->metaObject()->className();
+                modal->close();
+            }
+        });
+        Trigger(action);
+        EXPECT_TRUE(opened.contains(dialog)) << action << " opened " << opened.toStdString();
+    }
 }
 
 } // namespace

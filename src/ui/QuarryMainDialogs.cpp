@@ -1,0 +1,64 @@
+#include "model/QFOFile.h"
+#include "model/QuarryModel.h"
+#include "platform/DataFolders.h"
+#include "reports/Goals.h"
+#include "ui/DataFileEditorDialog.h"
+#include "ui/GoalEditorDialog.h"
+#include "ui/OptionsDialog.h"
+#include "ui/ProjectPropertiesDialog.h"
+#include "ui/QuarryMain.h"
+#include "ui/ResolvingForm.h"
+
+#include <QAction>
+
+namespace qfo {
+
+void TQuarryMain::EditProperties() {
+    const TProjectSaving saving{[this] { FileSave(); }, [this] { FileSaveAs(); }};
+    if (EditProjectProperties(this, CurrentProject, *settings_, services_, saving))
+        OpenProject(OpenAnalyse);
+}
+
+void TQuarryMain::EditOptions() {
+    if (ShowOptions(this, TOptionsDialog::GeneralPage, *settings_, services_))
+        RefreshShownReport();
+}
+
+void TQuarryMain::EditGoals() {
+    if (!ShowGoalEditor(this, goals_, services_))
+        return;
+    try {
+        goals_.Save(GetGoalsFileName(), &CurrentProject);
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+        return;
+    }
+    ProjectModified = true;
+    if (CurrentModel) {
+        goals_.EvaluateGoals(*CurrentModel);
+        RefreshShownReport();
+    }
+}
+
+void TQuarryMain::EditReferenceFile(std::size_t use) {
+    const TDataFileUse& edited = DataFileUses()[use];
+    if (EditDataFile(this, edited, services_) && edited.IsSpiderList)
+        RefreshShownReport();
+}
+
+void TQuarryMain::ConnectDialogActions() {
+    const auto on = [this](const char* name, auto handler) {
+        connect(Action(name), &QAction::triggered, this, handler);
+    };
+    on("AFileProperties", [this] { EditProperties(); });
+    on("AOptions", [this] { EditOptions(); });
+    on("AEditGoals", [this] { EditGoals(); });
+    on("AHostResolving", [this] { ShowResolvingForm(this, services_.Prompter); });
+    // In the order of the data-file uses.
+    const char* const dataFileActions[] = {"AOS",     "AUserAgent",  "ASearchEngines",
+                                           "AStatus", "ASpiderList", "ASpiderDomains"};
+    for (std::size_t use = 0; use < std::size(dataFileActions); ++use)
+        on(dataFileActions[use], [this, use] { EditReferenceFile(use); });
+}
+
+} // namespace qfo
