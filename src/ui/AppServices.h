@@ -29,6 +29,8 @@ public:
     virtual std::string OpenFileName(const std::string& title, const std::string& filter) = 0;
     virtual std::string SaveFileName(const std::string& title, const std::string& filter,
                                      const std::string& defaultExtension, const std::string& initial) = 0;
+    // A folder chosen in the folder picker, starting at start; empty when the picker was cancelled.
+    virtual std::string ChooseFolder(const std::string& title, const std::string& start) = 0;
 };
 
 // Opening web pages and folders in the user's desktop.
@@ -37,6 +39,8 @@ public:
     virtual ~TShell() = default;
     virtual void OpenUrl(const std::string& url) = 0;
     virtual void OpenFolder(const std::string& folder) = 0;
+    // Opens a local file with the desktop's application for its type (a web page in the browser).
+    virtual void OpenFile(const std::string& fileName) = 0;
 };
 
 // What the main window and its dialogs need of the outside world. The data folders follow the environment

@@ -131,6 +131,11 @@ std::string TDesktopPrompter::SaveFileName(const std::string& title, const std::
     return dialog.selectedFiles().front().toStdString();
 }
 
+std::string TDesktopPrompter::ChooseFolder(const std::string& title, const std::string& start) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Text(title), Text(start))
+        .toStdString();
+}
+
 void TDesktopShell::OpenUrl(const std::string& url) {
     const QUrl address(Text(url));
     if (address.scheme() == "http" || address.scheme() == "https" || address.scheme() == "mailto")
@@ -139,6 +144,10 @@ void TDesktopShell::OpenUrl(const std::string& url) {
 
 void TDesktopShell::OpenFolder(const std::string& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(Text(folder)));
+}
+
+void TDesktopShell::OpenFile(const std::string& fileName) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Text(fileName)));
 }
 
 std::string QtFileFilter(const std::string& filter) {

@@ -18,6 +18,7 @@ public:
     std::string OpenFileName(const std::string& title, const std::string& filter) override;
     std::string SaveFileName(const std::string& title, const std::string& filter,
                              const std::string& defaultExtension, const std::string& initial) override;
+    std::string ChooseFolder(const std::string& title, const std::string& start) override;
 };
 
 // The desktop's own handlers for web pages and folders.
@@ -25,6 +26,7 @@ class TDesktopShell final : public TShell {
 public:
     void OpenUrl(const std::string& url) override;
     void OpenFolder(const std::string& folder) override;
+    void OpenFile(const std::string& fileName) override;
 };
 
 // "Caption (*.a)|*.a|Other (*.b)|*.b" as Qt's file dialogs take it: "Caption (*.a);;Other (*.b)".

@@ -17,6 +17,7 @@
 #include "reports/ReportView.h"
 #include "reports/SessionView.h"
 #include "ui/BusyGuard.h"
+#include "ui/ExportForm.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportListFrame.h"
@@ -403,30 +404,19 @@ void TQuarryMain::ConnectActions() {
     });
     on("ATabDuplicate", [this] { DuplicateTab(); });
     on("ATabClose", [this] { CloseActiveTab(); });
+    on("AExport", [this] { ExportReports(*this, services_, registry_); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"AFileProperties",
-                             "AAnalyzeFromClipboard",
-                             "AExport",
-                             "ASendByEmail",
-                             "APrintReport",
-                             "AAddBookmark",
-                             "AUpdateBookmark",
-                             "AEditBookmark",
-                             "ADeleteBookmark",
-                             "AOptions",
-                             "AHostResolving",
-                             "AEditGoals",
-                             "AOS",
-                             "AUserAgent",
-                             "ASearchEngines",
-                             "AStatus",
-                             "ASpiderList",
-                             "ASpiderDomains",
-                             "AAbout",
-                             "AQuickStart",
-                             "ACheckUpdates",
-                             "ARecommend",
-                             "ADebugParamsWindow"})
+    for (const char* name : {"AFileProperties", "AAnalyzeFromClipboard",
+                             "ASendByEmail",    "APrintReport",
+                             "AAddBookmark",    "AUpdateBookmark",
+                             "AEditBookmark",   "ADeleteBookmark",
+                             "AOptions",        "AHostResolving",
+                             "AEditGoals",      "AOS",
+                             "AUserAgent",      "ASearchEngines",
+                             "AStatus",         "ASpiderList",
+                             "ASpiderDomains",  "AAbout",
+                             "AQuickStart",     "ACheckUpdates",
+                             "ARecommend",      "ADebugParamsWindow"})
         on(name, [this, name] { Stub(name); });
 }
 

@@ -42,6 +42,7 @@ public:
                              const std::string&) override {
         return Next(FileNames, {});
     }
+    std::string ChooseFolder(const std::string&, const std::string&) override { return Next(FileNames, {}); }
 
     std::vector<std::string> Messages;
     std::vector<std::string> Questions;
@@ -70,6 +71,7 @@ class TRecordingShell final : public TShell {
 public:
     void OpenUrl(const std::string& url) override { Opened.push_back(url); }
     void OpenFolder(const std::string& folder) override { Opened.push_back(folder); }
+    void OpenFile(const std::string& fileName) override { Opened.push_back(fileName); }
     std::vector<std::string> Opened;
 };
 
