@@ -1,4 +1,5 @@
-// Writes a picture of the main window for every report node of the tree, off screen:
+// Writes a picture of the main window for every report node of the tree and of the dialogs, off screen, and
+// the project exported as a web site into OUTDIR/site:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
@@ -9,12 +10,14 @@
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/ExportForm.h"
 #include "ui/OffscreenProgram.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPixmap>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -102,6 +105,17 @@ int main(int argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
+    // The export dialog, then the export itself into a fresh folder.
+    TExportForm exportForm(window, program.Services(), ProgramReports());
+    const std::filesystem::path site = out / "site";
+    std::filesystem::remove_all(site);
+    exportForm.Folder()->setEditText(QString::fromStdString(site.string()));
+    exportForm.show();
+    QApplication::processEvents();
+    written += Save(exportForm, out / "export.png");
+    exportForm.RunExport();
+    if (!std::filesystem::exists(site / "report.html"))
+        std::cerr << "no site in " << site << "\n";
     for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";

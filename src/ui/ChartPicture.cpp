@@ -4,6 +4,7 @@
 #include "ui/QtText.h"
 #include "ui/ReportChart.h"
 
+#include <QApplication>
 #include <QChart>
 #include <QLegend>
 #include <QPainter>
@@ -20,7 +21,12 @@ QImage ChartPicture(const TReportRows& report, const std::string& caption, QSize
     drawn->setTitleBrush(Qt::blue);
     drawn->legend()->setColor(Qt::white);
     drawn->legend()->setLabelColor(Qt::black);
+    // Laid out as a shown widget is, but never on screen.
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
     chart.resize(size);
+    chart.show();
+    drawn->resize(QSizeF(size));
+    QApplication::sendPostedEvents();
 
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);

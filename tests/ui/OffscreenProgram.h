@@ -43,6 +43,7 @@ public:
     }
 
     TQuarryMain& Window() const { return *window_; }
+    TAppServices& Services() { return services_; }
     const std::filesystem::path& Home() const { return home_; }
 
     TScriptedPrompter Prompter;
