@@ -21,6 +21,7 @@
 #include "ui/ParseProblemsWindow.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportListFrame.h"
+#include "ui/ReportMail.h"
 #include "ui/StatusProgress.h"
 
 #include <QAbstractButton>
@@ -405,18 +406,29 @@ void TQuarryMain::ConnectActions() {
     on("ATabDuplicate", [this] { DuplicateTab(); });
     on("ATabClose", [this] { CloseActiveTab(); });
     on("AExport", [this] { ExportReports(*this, services_, registry_); });
+    on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"AFileProperties", "AAnalyzeFromClipboard",
-                             "ASendByEmail",    "APrintReport",
-                             "AAddBookmark",    "AUpdateBookmark",
-                             "AEditBookmark",   "ADeleteBookmark",
-                             "AOptions",        "AHostResolving",
-                             "AEditGoals",      "AOS",
-                             "AUserAgent",      "ASearchEngines",
-                             "AStatus",         "ASpiderList",
-                             "ASpiderDomains",  "AAbout",
-                             "AQuickStart",     "ACheckUpdates",
-                             "ARecommend",      "ADebugParamsWindow"})
+    for (const char* name : {"AFileProperties",
+                             "AAnalyzeFromClipboard",
+                             "APrintReport",
+                             "AAddBookmark",
+                             "AUpdateBookmark",
+                             "AEditBookmark",
+                             "ADeleteBookmark",
+                             "AOptions",
+                             "AHostResolving",
+                             "AEditGoals",
+                             "AOS",
+                             "AUserAgent",
+                             "ASearchEngines",
+                             "AStatus",
+                             "ASpiderList",
+                             "ASpiderDomains",
+                             "AAbout",
+                             "AQuickStart",
+                             "ACheckUpdates",
+                             "ARecommend",
+                             "ADebugParamsWindow"})
         on(name, [this, name] { Stub(name); });
 }
 
