@@ -13,12 +13,14 @@
 #include "ui/ExportForm.h"
 #include "ui/OffscreenProgram.h"
 #include "ui/ParseProblemsWindow.h"
+#include "ui/PrintForm.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -116,6 +118,18 @@ int main(int argc, char** argv) {
     exportForm.RunExport();
     if (!std::filesystem::exists(site / "report.html"))
         std::cerr << "no site in " << site << "\n";
+    // The print dialog and the preview of the report on show.
+    window.SelectReport(8, false, false);
+    TPrintForm printForm(window, program.Services());
+    printForm.show();
+    QApplication::processEvents();
+    written += Save(printForm, out / "print.png");
+    const auto preview = printForm.CreatePreview();
+    preview->resize(900, 700);
+    preview->show();
+    QApplication::processEvents();
+    written += Save(*preview, out / "print-preview.png");
+    preview->hide();
     for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";

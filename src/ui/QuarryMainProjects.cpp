@@ -19,6 +19,7 @@
 #include "ui/BusyGuard.h"
 #include "ui/ExportForm.h"
 #include "ui/ParseProblemsWindow.h"
+#include "ui/PrintForm.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportListFrame.h"
 #include "ui/ReportMail.h"
@@ -407,28 +408,18 @@ void TQuarryMain::ConnectActions() {
     on("ATabClose", [this] { CloseActiveTab(); });
     on("AExport", [this] { ExportReports(*this, services_, registry_); });
     on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
+    on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"AFileProperties",
-                             "AAnalyzeFromClipboard",
-                             "APrintReport",
-                             "AAddBookmark",
-                             "AUpdateBookmark",
-                             "AEditBookmark",
-                             "ADeleteBookmark",
-                             "AOptions",
-                             "AHostResolving",
-                             "AEditGoals",
-                             "AOS",
-                             "AUserAgent",
-                             "ASearchEngines",
-                             "AStatus",
-                             "ASpiderList",
-                             "ASpiderDomains",
-                             "AAbout",
-                             "AQuickStart",
-                             "ACheckUpdates",
-                             "ARecommend",
-                             "ADebugParamsWindow"})
+    for (const char* name : {"AFileProperties", "AAnalyzeFromClipboard",
+                             "AAddBookmark",    "AUpdateBookmark",
+                             "AEditBookmark",   "ADeleteBookmark",
+                             "AOptions",        "AHostResolving",
+                             "AEditGoals",      "AOS",
+                             "AUserAgent",      "ASearchEngines",
+                             "AStatus",         "ASpiderList",
+                             "ASpiderDomains",  "AAbout",
+                             "AQuickStart",     "ACheckUpdates",
+                             "ARecommend",      "ADebugParamsWindow"})
         on(name, [this, name] { Stub(name); });
 }
 
