@@ -13,6 +13,7 @@
 #include "model/LocationNameList.h"
 #include "model/Wildcards.h"
 #include "platform/DataFolders.h"
+#include "platform/Tasks.h"
 #include "support/QuietDisplay.h"
 
 #include <algorithm>
@@ -94,7 +95,9 @@ TDriverLoadResult LoadInputs(const std::vector<std::string>& inputs, const TDriv
 
     TLoadOptions loadOptions = LoadOptionsFromProject(project);
     loadOptions.UseCache = options.UseCache;
-    loadOptions.ParseThreads = options.Threads > 0 ? options.Threads : DefaultParseThreads();
+    if (options.Threads > 0)
+        SetTaskWorkers(static_cast<unsigned>(options.Threads - 1));
+    loadOptions.ParseThreads = DefaultParseThreads();
     if (options.ClearCache)
         TCaching(loadOptions.CacheFolder, loadOptions.Cache, "").Clear();
 

@@ -13,7 +13,7 @@
 namespace qfo::bench {
 
 struct TDriverLoadOptions {
-    int Threads = 0; // 0: the default number of parse threads
+    int Threads = 0; // threads of the load: the loading thread and the pool's workers; 0: one a core
     bool UseCache = true;
     bool ClearCache = false;
     // The data folder (cache, "KnownFiles.dat"); a second run replays the caches of the first.

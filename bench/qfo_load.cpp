@@ -25,7 +25,7 @@ namespace {
 using namespace qfo;
 
 struct TArguments {
-    int Threads = DefaultParseThreads();
+    int Threads = 0; // one a core
     bool UseCache = true;
     bool ClearCache = false;
     std::string DataDir = (std::filesystem::temp_directory_path() / "qfo-load-data").string();

@@ -1,5 +1,6 @@
-// Writes a picture of the main window for every report node of the tree and of the dialogs, off screen, and
-// the project exported as a web site into OUTDIR/site:
+// Writes a picture of the main window for every report node of the tree, of every dialog, and of the main
+// window, an open menu and the small windows in every theme, off screen, and the project exported as a web
+// site into OUTDIR/site:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
@@ -7,22 +8,33 @@
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
 #include "loading/ParseErrorList.h"
 #include "model/QFOFile.h"
+#include "model/ResolvedDomainList.h"
+#include "qfo_screens_dialogs.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "themes/ThemeStyle.h"
+#include "themes/ThemeSwitcher.h"
+#include "ui/AboutWindow.h"
+#include "ui/ErrorWindow.h"
 #include "ui/ExportForm.h"
 #include "ui/OffscreenProgram.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/PrintForm.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
+#include "ui/ResolvingForm.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPrintPreviewDialog>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -31,11 +43,63 @@ namespace {
 
 using namespace qfo;
 
-int Save(QWidget& widget, const std::filesystem::path& file) {
-    if (widget.grab().save(QString::fromStdString(file.string())))
+int Save(const QPixmap& picture, const std::filesystem::path& file) {
+    if (picture.save(QString::fromStdString(file.string())))
         return 1;
     std::cerr << "cannot write " << file << "\n";
     return 0;
+}
+
+int Save(QWidget& widget, const std::filesystem::path& file) {
+    return Save(widget.grab(), file);
+}
+
+// The window with a menu of its menu bar open over it.
+QPixmap WithMenuOpen(QMainWindow& window, const QString& title) {
+    QMenu* menu = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (action->text() == title)
+            menu = action->menu();
+    if (!menu)
+        return window.grab();
+    const QPoint at = window.menuBar()->actionGeometry(menu->menuAction()).bottomLeft();
+    menu->popup(window.menuBar()->mapToGlobal(at));
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
+    painter.end();
+    menu->hide();
+    return picture;
+}
+
+// The main window, an open menu, the about window and the parameter window in every theme.
+int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
+                  const std::filesystem::path& out) {
+    int written = 0;
+    for (const QString& theme : ThemeNames()) {
+        themes.SetTheme(theme);
+        QApplication::processEvents();
+        std::string stem = "theme-" + theme.toStdString();
+        std::replace(stem.begin(), stem.end(), ' ', '_');
+        written += Save(window, out / (stem + "-main.png"));
+        written += Save(WithMenuOpen(window, "&View"), out / (stem + "-menu.png"));
+        TAboutWindow about(&window, shell);
+        about.setAttribute(::Qt::WA_DeleteOnClose, false);
+        about.show();
+        themes.Updater().ApplyTheme(&about);
+        QApplication::processEvents();
+        written += Save(about, out / (stem + "-about.png"));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "DebugParam") {
+                top->show();
+                themes.Updater().ApplyTheme(top);
+                QApplication::processEvents();
+                written += Save(*top, out / (stem + "-parameters.png"));
+                top->hide();
+            }
+    }
+    return written;
 }
 
 // A few typical parse problems for the picture of their window.
@@ -68,6 +132,7 @@ int main(int argc, char** argv) {
     if (!program.Start())
         return 1;
     TQuarryMain& window = program.Window();
+    TThemeSwitcher themes(window);
     QStringList arguments;
     if (argc == 3)
         arguments << QString::fromLocal8Bit(argv[2]);
@@ -130,6 +195,33 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     written += Save(*preview, out / "print-preview.png");
     preview->hide();
+    written += WriteDialogPictures(out, program.Services());
+    // The host resolving window over the cache the project filled, and the error window as it opens.
+    const auto picture = [&](QDialog& dialog, const char* name) {
+        dialog.show();
+        QApplication::processEvents();
+        written += Save(dialog, out / name);
+        dialog.close();
+    };
+    TResolvingForm resolving(
+        ResolvedDomains, program.Prompter, [](std::vector<TResolvedDomainItem*>) {}, &window);
+    picture(resolving, "resolving-window.png");
+    const TErrorReport report{
+        "Access violation at address 0000000000000010",
+        "Error: Access violation at address 0000000000000010\nType: std::runtime_error\n",
+        {},
+        {},
+        false};
+    TfrmErrorWindow error(report, {}, false, &window);
+    picture(error, "error-window.png");
+
+    // The themes are shown over the first report.
+    for (const TReportNode& node : ReportNodes())
+        if (node.OpensReport()) {
+            window.SelectReport(node.Index, false, false);
+            break;
+        }
+    written += ThemePictures(window, themes, program.Shell, out);
     for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";

@@ -1,9 +1,13 @@
 #include "model/FirstStart.h"
 #include "platform/Clock.h"
+#include "platform/CrashReportFile.h"
 #include "platform/DataFolders.h"
 #include "platform/SettingsBackend.h"
+#include "themes/ThemeSwitcher.h"
+#include "ui/CrashReporter.h"
 #include "ui/DesktopServices.h"
 #include "ui/ProgramData.h"
+#include "ui/QuarryApplication.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportFrames.h"
 #include "ui/SingleInstance.h"
@@ -12,6 +16,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -27,7 +32,7 @@ int main(int argc, char** argv) {
     if (!instance.Acquired() || first == "/U")
         return 0;
 
-    QApplication application(argc, argv);
+    TQuarryApplication application(argc, argv);
 
     TDesktopPrompter prompter;
     TDesktopShell shell;
@@ -36,7 +41,11 @@ int main(int argc, char** argv) {
     if (!PrepareProgram(prompter))
         return 1;
 
+    InstallCrashHandlers((std::filesystem::path(GetUserDataFolder()) / "QuarryFenOrbit.elf").string());
     const std::unique_ptr<TQuarryMain> window = CreateMainWindow(services);
+    TThemeSwitcher themes(*window);
+    TCrashReporter reporter(prompter, shell, ModalErrorWindow(window.get()), PostingSender());
+    application.SetCrashReporter(&reporter);
     OnTerminationSignal(*window, [&window] { window->close(); });
     window->show();
     QApplication::processEvents();

@@ -2,7 +2,6 @@
 
 #include "loading/BuilderForSessions.h"
 #include "loading/GoalEvaluation.h"
-#include "loading/LaneCrew.h"
 #include "loading/LogFormatDetection.h"
 #include "loading/PageTag.h"
 #include "loading/ParseProblemRecorder.h"
@@ -35,7 +34,6 @@
 
 #include <chrono>
 #include <functional>
-#include <system_error>
 #include <thread>
 
 namespace qfo {
@@ -79,7 +77,7 @@ TCsUriStemItem* InternStem(TQuarryModel& model, std::string_view text) {
     return stem;
 }
 
-// Batches smaller than this are interned on the calling thread: waking the lanes would cost more.
+// Batches smaller than this are interned on the calling thread: handing out the lanes would cost more.
 constexpr std::size_t MinParallelBatch = 256;
 
 } // namespace
@@ -182,23 +180,14 @@ void TBuilderFromLogFile::FlushHits() {
     WaitForLanes();
     std::swap(filling_, interning_);
     std::vector<TPlannedHit>& plans = interning_->Plans;
-    if (!crew_ && plans.size() >= MinParallelBatch) {
-        try {
-            crew_ = std::make_unique<TLaneCrew>(std::size(Lanes));
-        } catch (const std::system_error&) {
-            // No threads to be had: the lanes run here.
-        }
-    }
-    if (!crew_ || plans.size() < MinParallelBatch) {
+    if (plans.size() < MinParallelBatch) {
         const TOnExit complete([this] { CompleteBatch(); });
         for (const TLane lane : Lanes)
             (this->*lane)(plans);
         return;
     }
-    std::vector<std::function<void()>> lanes;
     for (const TLane lane : Lanes)
-        lanes.push_back([this, lane, &plans] { (this->*lane)(plans); });
-    crew_->Start(std::move(lanes));
+        lanes_.Run([this, lane, &plans] { (this->*lane)(plans); });
     lanesRunning_ = true;
 }
 
@@ -212,7 +201,7 @@ void TBuilderFromLogFile::WaitForLanes() {
         return;
     lanesRunning_ = false;
     const TOnExit complete([this] { CompleteBatch(); });
-    crew_->Wait();
+    lanes_.Wait();
 }
 
 void TBuilderFromLogFile::CompleteBatch() {
@@ -389,7 +378,6 @@ void TBuilderFromLogFile::Finish() {
         return;
     FinishHits();
     finished_ = true;
-    crew_.reset();
     batches_[0] = {};
     batches_[1] = {};
     // What reading and parsing held goes back before finishing takes its own room.

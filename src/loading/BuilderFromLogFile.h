@@ -8,6 +8,7 @@
 #include "loading/OwnHosts.h"
 #include "loading/PageTag.h"
 #include "loading/UrlRewrites.h"
+#include "platform/Tasks.h"
 
 #include <cstdint>
 #include <deque>
@@ -19,7 +20,6 @@
 
 namespace qfo {
 
-class TLaneCrew;
 class TParseProblemRecorder;
 class TProgress;
 class TQuarryModel;
@@ -29,7 +29,8 @@ struct TLogItem;
 // lines of the own site, filters, rewrites and interns each record into a hit of a one-hit session and a
 // client. Finish completes the model: stem kinds, both session sets, paths, robot verdicts and goals.
 // Creating a builder makes its model CurrentModel. The record handed in is never changed. Called from the
-// main thread only; large batches of records are interned on lane threads of its own.
+// main thread only; large batches of records are interned in lanes that run as tasks of the
+// shared pool.
 class TBuilderFromLogFile {
 public:
     // Reads "SearchEngines.dat" from the common data folder (raising when it cannot be read) before the new
@@ -73,7 +74,7 @@ public:
     void AddParsedHit();
     void AddParsedHit(const TLogDataRec& record);
     // The same for records in reading order, in two steps: their hits are made at once, and FlushHits
-    // interns them on a few threads of the builder's while the caller goes on, with the same result as one
+    // interns them in lanes on the shared pool while the caller goes on, with the same result as one
     // at a time. Records stay as they are until the FlushHits after next, or FinishHits, has returned.
     void AddParsedHits(std::span<const TLogDataRec> records);
     void FlushHits();
@@ -140,7 +141,7 @@ private:
     TPlanBatch batches_[2];
     TPlanBatch* filling_ = &batches_[0];
     TPlanBatch* interning_ = &batches_[1];
-    std::unique_ptr<TLaneCrew> crew_;
+    TTaskGroup lanes_;
     bool lanesRunning_ = false;
     std::vector<TOneHitSession> oneHitSessions_;
     bool finished_ = false;

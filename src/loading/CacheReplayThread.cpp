@@ -12,85 +12,71 @@ TCacheReplayThread::TCacheReplayThread(TCaching& caching, unsigned decoders, std
     , FBatchRecords(std::max<std::size_t>(batchRecords, 1)) {
     decoders = std::max(decoders, 1u);
     // Besides the caller's: one batch per decoder, one being cut and one decoded ahead.
-    FSlots.resize(BatchesHeld + decoders + 2);
-    FThreads.emplace_back(&TCacheReplayThread::Cut, this);
-    for (unsigned i = 0; i < decoders; ++i)
-        FThreads.emplace_back(&TCacheReplayThread::Decode, this);
+    FSlots = std::vector<TSlot>(BatchesHeld + decoders + 2);
+    const std::lock_guard lock(FLock);
+    StartNext();
 }
 
 TCacheReplayThread::~TCacheReplayThread() {
     {
-        std::lock_guard lock(FLock);
+        const std::lock_guard lock(FLock);
         FStopping = true;
     }
-    FChanged.notify_all();
-    for (std::thread& thread : FThreads)
-        thread.join();
+    for (TSlot& slot : FSlots)
+        slot.Making.Drop();
+}
+
+void TCacheReplayThread::StartNext() {
+    // The batches in the caller's hands stay untouched.
+    if (FStopping || FCutEnded || FStarted != FCut || FStarted + BatchesHeld >= FConsumed + FSlots.size())
+        return;
+    const std::size_t batch = FStarted++;
+    SlotOf(batch).Making.Post([this, batch] { Make(batch); });
 }
 
 const TCacheReplayThread::TBatch* TCacheReplayThread::Next() {
-    std::unique_lock lock(FLock);
-    FChanged.wait(lock, [&] {
-        return FStopping || (FConsumed < FCut && SlotOf(FConsumed).Decoded) ||
-               (FCutEnded && FConsumed == FCut);
-    });
-    if (FStopping || FConsumed == FCut)
-        return nullptr;
-    TSlot& slot = SlotOf(FConsumed++);
-    // Taking this batch gives the one taken two calls before back to the cutter.
-    FChanged.notify_all();
+    std::size_t batch = 0;
+    {
+        const std::lock_guard lock(FLock);
+        // Each batch is started before the one before it is handed out, unless it is past the last.
+        if (FStopping || FConsumed == FStarted)
+            return nullptr;
+        batch = FConsumed;
+    }
+    TSlot& slot = SlotOf(batch);
+    slot.Making.Wait();
+    const std::lock_guard lock(FLock);
+    if (FCutEnded && batch == FCut)
+        return nullptr; // the bytes ended with the batch before
+    ++FConsumed;
     if (slot.Damaged) {
-        // Nothing after the damage counts: the threads stop, and the next call ends the batches.
+        // Nothing after the damage counts: no more batches start, and the next call ends the batches.
         FDamaged = true;
         FStopping = true;
     }
+    // Taking this batch gives the one taken two calls before back.
+    StartNext();
     return slot.Batch.LineCount > 0 ? &slot.Batch : nullptr;
 }
 
-void TCacheReplayThread::Cut() {
-    for (;;) {
-        TSlot* slot = nullptr;
-        {
-            std::unique_lock lock(FLock);
-            // The batches in the caller's hands stay untouched.
-            FChanged.wait(lock, [&] { return FStopping || FCut + BatchesHeld < FConsumed + FSlots.size(); });
-            if (FStopping)
-                return;
-            slot = &SlotOf(FCut);
-        }
-        auto end = TCacheFileReader::TCutEnd::Damaged;
-        try {
-            end = FCaching.CutRecords(slot->Run, FBatchRecords);
-        } catch (const std::exception&) {
-            slot->Run.Starts.clear();
-        }
-        slot->Decoded = false;
-        slot->Damaged = end == TCacheFileReader::TCutEnd::Damaged;
-        std::lock_guard lock(FLock);
-        if (slot->Run.Count() > 0 || slot->Damaged)
+void TCacheReplayThread::Make(std::size_t batch) {
+    TSlot& slot = SlotOf(batch);
+    auto end = TCacheFileReader::TCutEnd::Damaged;
+    try {
+        end = FCaching.CutRecords(slot.Run, FBatchRecords);
+    } catch (const std::exception&) {
+        slot.Run.Starts.clear();
+    }
+    slot.Damaged = end == TCacheFileReader::TCutEnd::Damaged;
+    {
+        const std::lock_guard lock(FLock);
+        if (slot.Run.Count() > 0 || slot.Damaged)
             ++FCut;
-        if (end != TCacheFileReader::TCutEnd::More) {
+        if (end != TCacheFileReader::TCutEnd::More)
             FCutEnded = true;
-            FChanged.notify_all();
-            return;
-        }
-        FChanged.notify_all();
+        StartNext();
     }
-}
-
-void TCacheReplayThread::Decode() {
-    std::unique_lock lock(FLock);
-    for (;;) {
-        FChanged.wait(lock, [&] { return FStopping || FDecoding < FCut; });
-        if (FStopping)
-            return;
-        TSlot& slot = SlotOf(FDecoding++);
-        lock.unlock();
-        DecodeSlot(slot);
-        lock.lock();
-        slot.Decoded = true;
-        FChanged.notify_all();
-    }
+    DecodeSlot(slot);
 }
 
 void TCacheReplayThread::DecodeSlot(TSlot& slot) {

@@ -2,21 +2,20 @@
 
 #include "loading/CacheFileFormat.h"
 #include "loading/CacheFileReader.h"
+#include "platform/Tasks.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace qfo {
 
 class TCaching;
 
-// The lines of the cache opened last, in batches, while the loader adds the ones read before. One thread
-// cuts the unpacked bytes into batches at the items' markers and lengths; a few more decode whole batches
-// at once; the batches are handed out in order. While it runs, only the cutting thread uses the cache
-// object.
+// The lines of the cache opened last, in batches, while the loader adds the ones read before. Each batch is
+// a task of the shared pool that cuts the unpacked bytes at the items' markers and lengths, starts the next
+// batch's task, and decodes its own items, so that batches are cut one after another and decoded side by
+// side; they are handed out in order. While it runs, only the task that cuts uses the cache object.
 class TCacheReplayThread {
 public:
     using TBatch = CacheFile::TCachedLines;
@@ -26,7 +25,7 @@ public:
 
     explicit TCacheReplayThread(TCaching& caching, unsigned decoders = DefaultDecoders,
                                 std::size_t batchRecords = DefaultBatchRecords);
-    // Stops reading and waits for the threads.
+    // Stops reading and waits for the batches being made.
     ~TCacheReplayThread();
     TCacheReplayThread(const TCacheReplayThread&) = delete;
     TCacheReplayThread& operator=(const TCacheReplayThread&) = delete;
@@ -44,27 +43,26 @@ private:
     struct TSlot {
         TRecordRun Run;
         TBatch Batch;
-        bool Decoded = false;
         bool Damaged = false; // the lines stop at damage after this batch's
+        TTask Making;         // last: ends before what it fills
     };
 
-    void Cut();
-    void Decode();
+    // Starts the batch after the last one cut when its slot is free; FLock held.
+    void StartNext();
+    void Make(std::size_t batch);
     static void DecodeSlot(TSlot& slot);
     TSlot& SlotOf(std::size_t batch) { return FSlots[batch % FSlots.size()]; }
 
     TCaching& FCaching;
     const std::size_t FBatchRecords;
-    std::vector<TSlot> FSlots;
     std::mutex FLock;
-    std::condition_variable FChanged;
+    std::size_t FStarted = 0;  // batches started so far
     std::size_t FCut = 0;      // batches cut so far
-    std::size_t FDecoding = 0; // batches taken by a decoder so far
     std::size_t FConsumed = 0; // batches handed to the caller so far
-    bool FCutEnded = false;
+    bool FCutEnded = false;    // the last batch is cut: FCut batches in all
     bool FDamaged = false;
     bool FStopping = false;
-    std::vector<std::thread> FThreads;
+    std::vector<TSlot> FSlots; // last: their tasks end before what they use
 };
 
 } // namespace qfo

@@ -2,20 +2,16 @@
 
 #include "loading/Caching.h"
 
+#include <utility>
+
 namespace qfo {
 
 TCacheWriterThread::TCacheWriterThread(TCaching& caching, std::function<void(TParsedChunk&)> release)
     : FCaching(caching)
-    , FRelease(std::move(release))
-    , FThread(&TCacheWriterThread::Run, this) {}
+    , FRelease(std::move(release)) {}
 
 TCacheWriterThread::~TCacheWriterThread() {
-    {
-        std::lock_guard lock(FLock);
-        FStopping = true;
-    }
-    FChanged.notify_all();
-    FThread.join();
+    Flush();
     FCaching.DiscardCache();
 }
 
@@ -36,32 +32,37 @@ void TCacheWriterThread::DiscardCache() {
 }
 
 void TCacheWriterThread::Flush() {
-    std::unique_lock lock(FLock);
-    FChanged.wait(lock, [&] { return FQueue.empty() && !FBusy; });
+    // Only the loader hands over commands, so none comes in meanwhile.
+    FDrain.Wait();
 }
 
 void TCacheWriterThread::Push(TCommand command) {
+    bool start = false;
     {
-        std::lock_guard lock(FLock);
+        const std::lock_guard lock(FLock);
         FQueue.push_back(std::move(command));
+        start = !std::exchange(FDraining, true);
     }
-    FChanged.notify_all();
+    if (start) {
+        // The drain before has seen the queue empty and is ending.
+        FDrain.Wait();
+        FDrain.Post([this] { Drain(); }, TTaskPriority::Urgent);
+    }
 }
 
-void TCacheWriterThread::Run() {
-    std::unique_lock lock(FLock);
+void TCacheWriterThread::Drain() {
     for (;;) {
-        FChanged.wait(lock, [&] { return FStopping || !FQueue.empty(); });
-        if (FQueue.empty())
-            return;
-        TCommand command = std::move(FQueue.front());
-        FQueue.pop_front();
-        FBusy = true;
-        lock.unlock();
+        TCommand command;
+        {
+            const std::lock_guard lock(FLock);
+            if (FQueue.empty()) {
+                FDraining = false;
+                return;
+            }
+            command = std::move(FQueue.front());
+            FQueue.pop_front();
+        }
         Execute(command);
-        lock.lock();
-        FBusy = false;
-        FChanged.notify_all();
     }
 }
 

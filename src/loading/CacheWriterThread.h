@@ -2,27 +2,28 @@
 
 #include "loading/CacheIndex.h"
 #include "loading/ParsedChunk.h"
+#include "platform/Tasks.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace qfo {
 
 class TCaching;
 
-// Writes the caches of the logs being read on a thread of its own, in the order the loader hands over
-// records, so that compressing them never holds up the load. Nothing it does can fail a load: a cache that
-// cannot be written is simply not kept. While it runs, only this thread uses the cache object.
+// Writes the caches of the logs being read as one task of the shared pool at a time, step by step in the
+// order the loader hands over records, and hands each run back as soon as its records are copied, before
+// other tasks, so that the runs in use stay few; compressing is background work
+// (platform/ParallelDeflater.h), which never holds up the load. Nothing it does can fail a load: a cache that
+// cannot be written is simply not kept. While it runs, only that task uses the cache object.
 class TCacheWriterThread {
 public:
     // Every chunk handed over goes back through `release` once its records are written.
     TCacheWriterThread(TCaching& caching, std::function<void(TParsedChunk&)> release);
-    // Drops a cache still being written (its log was not read to its end) and stops.
+    // Does what was handed over, then drops a cache still being written (its log was not read to its end).
     ~TCacheWriterThread();
     TCacheWriterThread(const TCacheWriterThread&) = delete;
     TCacheWriterThread& operator=(const TCacheWriterThread&) = delete;
@@ -34,7 +35,7 @@ public:
     void EndCache();
     // The log was not read to its end: drop what was written of its cache.
     void DiscardCache();
-    // Returns once everything handed over is done.
+    // Returns once everything handed over is done, doing it here when no worker has started.
     void Flush();
 
 private:
@@ -47,17 +48,16 @@ private:
     };
 
     void Push(TCommand command);
-    void Run();
+    // Does the commands until none is left.
+    void Drain();
     void Execute(TCommand& command);
 
     TCaching& FCaching;
     std::function<void(TParsedChunk&)> FRelease;
     std::mutex FLock;
-    std::condition_variable FChanged;
     std::deque<TCommand> FQueue;
-    bool FBusy = false;
-    bool FStopping = false;
-    std::thread FThread;
+    bool FDraining = false;
+    TTask FDrain; // last: ends before what it uses
 };
 
 } // namespace qfo

@@ -5,9 +5,9 @@
 #include "model/RegistryCenter.h"
 #include "platform/DataFolders.h"
 #include "platform/FixedFormats.h"
+#include "platform/Tasks.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace qfo {
 namespace {
@@ -54,8 +54,7 @@ std::vector<std::string> SplitOwnDomains(std::string_view text) {
 }
 
 int DefaultParseThreads() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 3, 1, 6);
+    return static_cast<int>(std::min(TaskWorkers(), 6u));
 }
 
 TLoadOptions LoadOptionsFromProject(const TQFOFile& project) {

@@ -22,12 +22,13 @@ struct TLoadOptions {
     std::string CacheFolder;
     std::string KnownFilesFileName;
     std::string TempFolder;
-    // Threads that parse beside the loading thread; 0 parses on the loading thread itself.
+    // Runs of lines parsed side by side as tasks of the shared pool (platform/Tasks.h) while the loading
+    // thread commits; 0 parses on the loading thread itself.
     int ParseThreads = 0;
 };
 
-// The project's values, the cache settings of the settings store, the data folders and as many parse
-// threads as the machine has cores to spare.
+// The project's values, the cache settings of the settings store, the data folders and the default parse
+// threads.
 TLoadOptions LoadOptionsFromProject(const TQFOFile& project);
 
 // The fingerprint that the caches of a load with these options are written and found with.
@@ -39,7 +40,7 @@ TLogParserOptions ParserOptionsFromProject(const TQFOFile& project);
 // The own-domain text cut at "," and ";", blanks before each name dropped.
 std::vector<std::string> SplitOwnDomains(std::string_view text);
 
-// Parse threads for this machine: the cores left beside the loading, reading and cache-writing threads.
+// Runs parsed side by side: one a worker of the shared pool, up to six; 0 when the pool has no workers.
 int DefaultParseThreads();
 
 } // namespace qfo

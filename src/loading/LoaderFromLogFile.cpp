@@ -8,7 +8,6 @@
 #include "loading/LogFormatDetection.h"
 #include "loading/LogLineCutter.h"
 #include "loading/ParseProblemRecorder.h"
-#include "loading/ParseWorkers.h"
 #include "loading/ParserFingerprint.h"
 #include "loading/Progress.h"
 #include "model/Globals.h"
@@ -16,9 +15,9 @@
 #include "platform/FileDate.h"
 #include "platform/OnExit.h"
 #include "platform/Prompter.h"
+#include "platform/Tasks.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -83,25 +82,14 @@ public:
         FFree.pop_back();
         return chunk;
     }
-    TParsedChunk& Acquire() {
-        std::unique_lock lock(FLock);
-        FReleased.wait(lock, [&] { return !FFree.empty(); });
-        TParsedChunk* chunk = FFree.back();
-        FFree.pop_back();
-        return *chunk;
-    }
     void Release(TParsedChunk& chunk) {
-        {
-            std::lock_guard lock(FLock);
-            FFree.push_back(&chunk);
-        }
-        FReleased.notify_one();
+        const std::lock_guard lock(FLock);
+        FFree.push_back(&chunk);
     }
 
 private:
     std::vector<std::unique_ptr<TParsedChunk>> FChunks;
     std::mutex FLock;
-    std::condition_variable FReleased;
     std::vector<TParsedChunk*> FFree;
 };
 
@@ -209,6 +197,7 @@ private:
     struct TInFlight {
         TParsedChunk* Chunk;
         std::size_t Block;
+        TTask Parsing;
     };
     std::deque<TInFlight> FInFlight;
     std::size_t FBlockSerial = 0; // of the block taken last
@@ -230,7 +219,6 @@ private:
     // which hands runs back to the pool.
     std::unique_ptr<TCacheWriterThread> FCacheWriter;
     std::unique_ptr<TFileReader> FReader;
-    std::unique_ptr<TParseWorkers> FWorkers;
 };
 
 void TLoadRun::Execute(std::vector<TFileToRead>& files) {
@@ -324,8 +312,6 @@ void TLoadRun::Read(const std::vector<TFileToRead>& files) {
     if (FCaching)
         FCacheWriter = std::make_unique<TCacheWriterThread>(
             *FCaching, [this](TParsedChunk& chunk) { FPool.Release(chunk); });
-    if (FOptions.ParseThreads > 0)
-        FWorkers = std::make_unique<TParseWorkers>(FStage, FOptions.ParseThreads);
     FReader = std::make_unique<TFileReader>(files, FOptions.TempFolder);
     for (;;) {
         CheckCancel();
@@ -455,8 +441,12 @@ TParsedChunk& TLoadRun::AcquireChunk() {
         ReleaseAllHeld();
         chunk = FPool.TryAcquire();
     }
-    // Otherwise the cache writer hands runs back.
-    return chunk != nullptr ? *chunk : FPool.Acquire();
+    if (chunk == nullptr) {
+        // Every other run waits for the cache writer, which hands them back.
+        FCacheWriter->Flush();
+        chunk = FPool.TryAcquire();
+    }
+    return *chunk;
 }
 
 void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
@@ -471,7 +461,7 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
         TParsedChunk* chunk = &AcquireChunk();
         chunk->Reset(text.substr(at, end - at));
         chunk->ForCache = FCacheWriter != nullptr;
-        if (FWorkers) {
+        if (FOptions.ParseThreads > 0) {
             chunk->Parser = FDispatch;
             ApplyDirectives(FDispatch, chunk->Text);
             Dispatch(*chunk);
@@ -485,15 +475,21 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
 }
 
 void TLoadRun::Dispatch(TParsedChunk& chunk) {
-    FInFlight.push_back({&chunk, FBlockSerial});
-    FWorkers->Post(chunk);
+    FInFlight.push_back({&chunk, FBlockSerial, {}});
+    FInFlight.back().Parsing.Post([this, &chunk] {
+        try {
+            FStage.Parse(chunk);
+        } catch (...) {
+            chunk.Error = std::current_exception();
+        }
+    });
     if (FInFlight.size() > RunsAheadPerThread * static_cast<std::size_t>(FOptions.ParseThreads))
         CommitOldest();
 }
 
 void TLoadRun::CommitOldest() {
     TParsedChunk& chunk = *FInFlight.front().Chunk;
-    FWorkers->Wait(chunk);
+    FInFlight.front().Parsing.Wait();
     FInFlight.pop_front();
     // A run parsed from a guessed site name that was not the real one is parsed again.
     if (chunk.UsedIncomingSiteName && chunk.IncomingSiteName != FCommitted.SiteName) {
@@ -619,9 +615,8 @@ void TLoadRun::Finish() noexcept {
     } catch (const std::exception&) {
         // The load fails with the first error already.
     }
-    if (FWorkers)
-        FWorkers->Cancel();
-    FWorkers.reset();
+    // Runs no worker has started are dropped; those being parsed are waited for.
+    FInFlight.clear();
     std::vector<std::string> errors = std::move(FCacheErrors);
     if (FReader) {
         const std::vector<std::string> readerErrors = FReader->GetErrorLines();

@@ -16,7 +16,6 @@ void TParsedChunk::Reset(std::string_view text) {
     LastHit = 0;
     HasHits = false;
     Error = nullptr;
-    Done.store(false, std::memory_order_relaxed);
 }
 
 void TParsedChunk::AddQuietLine(const TParsedLine& line) {

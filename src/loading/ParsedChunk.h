@@ -3,7 +3,6 @@
 #include "loading/LogDataRec.h"
 #include "loading/LogLineParser.h"
 
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -81,7 +80,6 @@ public:
 
     // Set by a parse that failed as a whole (out of memory); the commit raises it.
     std::exception_ptr Error;
-    std::atomic<bool> Done = false;
 
 private:
     // Quiet lines not in CacheBytes yet: a run of them is one item.

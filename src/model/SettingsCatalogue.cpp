@@ -47,6 +47,8 @@ const Setting Settings[] = {
     {"", "ReportFontSize", 8},
     {"", "ResolvingURL", std::string()},
     {"", "ResolvingAlways", false},
+    // Where error reports go (https only); empty: reports are never sent, only copied.
+    {"", "CrashReportURL", std::string()},
     {"", "ExportKeepParameters", false},
     {"", "DontShowHybridWarning", false},
     {"\\UserInterface", "ShowReportInfo", true},

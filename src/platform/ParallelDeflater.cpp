@@ -1,6 +1,6 @@
 #include "platform/ParallelDeflater.h"
 
-#include "platform/ThreadPriority.h"
+#include "platform/Tasks.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,51 +20,20 @@ namespace {
 
 } // namespace
 
-struct TParallelDeflater::TChunk {
-    std::string Input;
-    std::string Output;
-    std::uint32_t Crc32 = 0;
-    bool Last = false;
-    bool Done = false;
-    std::string Error;
-};
-
 // One chunk at a time through the fast deflater of ISA-L, a stream of its own each: the chunk ends on a byte
 // boundary, and only the last one closes the stream.
 class TParallelDeflater::TDeflateStream {
 public:
     explicit TDeflateStream(int level)
-        : FLevel(static_cast<std::uint32_t>(std::clamp(level, 1, ISAL_DEF_MAX_LEVEL)))
+        : FLevel(LevelOf(level))
         , FLevelBuffer(LevelBufferSize(FLevel)) {}
 
-    void Compress(TChunk& chunk) {
-        chunk.Crc32 = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(chunk.Input.data()),
-                                      chunk.Input.size());
-        // Room for the data stored as it is, with block headers; grown when even that does not fit.
-        chunk.Output.resize(chunk.Input.size() + chunk.Input.size() / 64 + 1024);
-        for (;;) {
-            isal_zstream stream;
-            isal_deflate_stateless_init(&stream);
-            stream.level = FLevel;
-            stream.level_buf = FLevelBuffer.data();
-            stream.level_buf_size = static_cast<std::uint32_t>(FLevelBuffer.size());
-            stream.gzip_flag = IGZIP_DEFLATE;
-            stream.end_of_stream = chunk.Last ? 1 : 0;
-            stream.flush = chunk.Last ? NO_FLUSH : FULL_FLUSH;
-            stream.next_in = reinterpret_cast<std::uint8_t*>(chunk.Input.data());
-            stream.avail_in = static_cast<std::uint32_t>(chunk.Input.size());
-            stream.next_out = reinterpret_cast<std::uint8_t*>(chunk.Output.data());
-            stream.avail_out = static_cast<std::uint32_t>(chunk.Output.size());
-            const int result = isal_deflate_stateless(&stream);
-            if (result == COMP_OK) {
-                chunk.Output.resize(stream.total_out);
-                return;
-            }
-            if (result != STATELESS_OVERFLOW || chunk.Output.size() > UINT_MAX / 2)
-                CompressionFailed();
-            chunk.Output.resize(chunk.Output.size() * 2);
-        }
+    static std::uint32_t LevelOf(int level) {
+        return static_cast<std::uint32_t>(std::clamp(level, 1, ISAL_DEF_MAX_LEVEL));
     }
+    std::uint32_t Level() const { return FLevel; }
+
+    void Compress(TChunk& chunk);
 
 private:
     static std::size_t LevelBufferSize(std::uint32_t level) {
@@ -82,20 +51,56 @@ private:
     std::vector<std::uint8_t> FLevelBuffer;
 };
 
+struct TParallelDeflater::TChunk {
+    std::string Input;
+    std::string Output;
+    std::uint32_t Crc32 = 0;
+    bool Last = false;
+    TTask Deflating;
+};
+
+void TParallelDeflater::TDeflateStream::Compress(TChunk& chunk) {
+    chunk.Crc32 =
+        crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(chunk.Input.data()), chunk.Input.size());
+    // Room for the data stored as it is, with block headers; grown when even that does not fit.
+    chunk.Output.resize(chunk.Input.size() + chunk.Input.size() / 64 + 1024);
+    for (;;) {
+        isal_zstream stream;
+        isal_deflate_stateless_init(&stream);
+        stream.level = FLevel;
+        stream.level_buf = FLevelBuffer.data();
+        stream.level_buf_size = static_cast<std::uint32_t>(FLevelBuffer.size());
+        stream.gzip_flag = IGZIP_DEFLATE;
+        stream.end_of_stream = chunk.Last ? 1 : 0;
+        stream.flush = chunk.Last ? NO_FLUSH : FULL_FLUSH;
+        stream.next_in = reinterpret_cast<std::uint8_t*>(chunk.Input.data());
+        stream.avail_in = static_cast<std::uint32_t>(chunk.Input.size());
+        stream.next_out = reinterpret_cast<std::uint8_t*>(chunk.Output.data());
+        stream.avail_out = static_cast<std::uint32_t>(chunk.Output.size());
+        const int result = isal_deflate_stateless(&stream);
+        if (result == COMP_OK) {
+            chunk.Output.resize(stream.total_out);
+            return;
+        }
+        if (result != STATELESS_OVERFLOW || chunk.Output.size() > UINT_MAX / 2)
+            CompressionFailed();
+        chunk.Output.resize(chunk.Output.size() * 2);
+    }
+}
+
 TParallelDeflater::TParallelDeflater(int level, unsigned threads, TOutput output, std::size_t chunkSize)
     : FLevel(level)
     , FThreadCount(threads)
     , FOutput(std::move(output))
     , FChunkSize(std::clamp<std::size_t>(chunkSize, 1, UINT_MAX / 2)) {}
 
-TParallelDeflater::~TParallelDeflater() {
-    {
-        std::lock_guard lock(FLock);
-        FStopping = true;
-    }
-    FQueued.notify_all();
-    for (std::thread& worker : FWorkers)
-        worker.join();
+TParallelDeflater::~TParallelDeflater() = default;
+
+TParallelDeflater::TDeflateStream& TParallelDeflater::ThreadStream(int level) {
+    thread_local std::unique_ptr<TDeflateStream> stream;
+    if (stream == nullptr || stream->Level() != TDeflateStream::LevelOf(level))
+        stream = std::make_unique<TDeflateStream>(level);
+    return *stream;
 }
 
 std::unique_ptr<TParallelDeflater::TChunk> TParallelDeflater::TakeSpare() {
@@ -130,68 +135,27 @@ void TParallelDeflater::Finish() {
 void TParallelDeflater::Submit(bool last) {
     std::unique_ptr<TChunk> chunk = std::move(FFilling);
     chunk->Last = last;
-    chunk->Done = false;
-    // A stream of one chunk is not worth a thread.
+    // A stream of one chunk is not worth a task.
     if (FThreadCount == 0 || (last && FInFlight.empty())) {
-        if (FOwnStream == nullptr)
-            FOwnStream = std::make_unique<TDeflateStream>(FLevel);
-        FOwnStream->Compress(*chunk);
-        chunk->Done = true;
+        ThreadStream(FLevel).Compress(*chunk);
         FInFlight.push_back(std::move(chunk));
         HandOnOldest();
         return;
     }
-    StartWorkers();
-    {
-        std::lock_guard lock(FLock);
-        FQueue.push_back(chunk.get());
-    }
+    TChunk& posted = *chunk;
     FInFlight.push_back(std::move(chunk));
-    FQueued.notify_one();
-    // Each worker has one chunk ahead of it; beyond that the caller waits.
+    // Reading and parsing logs come first.
+    posted.Deflating.Post([&posted, level = FLevel] { ThreadStream(level).Compress(posted); },
+                          TTaskPriority::Background);
+    // Each task has one chunk ahead of it; beyond that the caller waits.
     while (FInFlight.size() > 2 * FThreadCount)
         HandOnOldest();
-}
-
-void TParallelDeflater::StartWorkers() {
-    while (FWorkers.size() < FThreadCount)
-        FWorkers.emplace_back(&TParallelDeflater::RunWorker, this);
-}
-
-void TParallelDeflater::RunWorker() {
-    // The threads that read and parse logs come first.
-    LowerCurrentThreadPriority();
-    std::unique_ptr<TDeflateStream> stream;
-    std::unique_lock lock(FLock);
-    for (;;) {
-        FQueued.wait(lock, [&] { return FStopping || !FQueue.empty(); });
-        if (FStopping)
-            return;
-        TChunk* chunk = FQueue.front();
-        FQueue.pop_front();
-        lock.unlock();
-        try {
-            if (stream == nullptr)
-                stream = std::make_unique<TDeflateStream>(FLevel);
-            stream->Compress(*chunk);
-        } catch (const std::exception& error) {
-            chunk->Error = error.what();
-        }
-        lock.lock();
-        chunk->Done = true;
-        FDone.notify_all();
-    }
 }
 
 void TParallelDeflater::HandOnOldest() {
     std::unique_ptr<TChunk> chunk = std::move(FInFlight.front());
     FInFlight.pop_front();
-    {
-        std::unique_lock lock(FLock);
-        FDone.wait(lock, [&] { return chunk->Done; });
-    }
-    if (!chunk->Error.empty())
-        throw std::runtime_error(chunk->Error);
+    chunk->Deflating.Wait();
     FOutput(chunk->Output.data(), chunk->Output.size());
     FCrc32 = static_cast<std::uint32_t>(
         crc32_combine(FCrc32, chunk->Crc32, static_cast<z_off_t>(chunk->Input.size())));

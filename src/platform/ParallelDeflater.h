@@ -1,18 +1,16 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace qfo {
 
-// Compresses one stream into raw deflate data on a few worker threads. The input is cut into chunks; each is
+// Compresses one stream into raw deflate data, a few chunks side by side as background tasks of the shared
+// pool (platform/Tasks.h). The input is cut into chunks; each is
 // deflated on its own and flushed to a byte boundary, so the chunks' results, handed on in order, form one
 // deflate stream, and each chunk can also be inflated alone from where it starts. At most a few chunks are
 // in flight.
@@ -21,11 +19,11 @@ public:
     using TOutput = std::function<void(const char* data, std::size_t size)>;
     static constexpr std::size_t DefaultChunkSize = std::size_t{1} << 20;
 
-    // Level 1 (fastest) to 3 (smallest; higher levels are 3); with 0 threads everything is compressed on
-    // the calling thread.
+    // Level 1 (fastest) to 3 (smallest; higher levels are 3); `threads` chunks are compressed side by side,
+    // and with 0 everything is compressed on the calling thread.
     // `output` receives the compressed bytes in order, on the calling thread.
     TParallelDeflater(int level, unsigned threads, TOutput output, std::size_t chunkSize = DefaultChunkSize);
-    // Stops the workers; what was not finished is dropped.
+    // Drops what was not finished.
     ~TParallelDeflater();
     TParallelDeflater(const TParallelDeflater&) = delete;
     TParallelDeflater& operator=(const TParallelDeflater&) = delete;
@@ -47,9 +45,9 @@ private:
     struct TChunk;
     class TDeflateStream;
 
+    // The calling thread's own stream, whose level buffer stays in its core's cache from chunk to chunk.
+    static TDeflateStream& ThreadStream(int level);
     void Submit(bool last);
-    void StartWorkers();
-    void RunWorker();
     // Waits for the oldest chunk in flight and hands its result on.
     void HandOnOldest();
     std::unique_ptr<TChunk> TakeSpare();
@@ -59,23 +57,14 @@ private:
     const TOutput FOutput;
     const std::size_t FChunkSize;
 
-    // The calling thread's own: the chunk being filled, the chunks in flight oldest first, used ones.
+    // The chunk being filled, the chunks in flight oldest first, used ones.
     std::unique_ptr<TChunk> FFilling;
     std::deque<std::unique_ptr<TChunk>> FInFlight;
     std::vector<std::unique_ptr<TChunk>> FSpare;
-    std::unique_ptr<TDeflateStream> FOwnStream;
     std::uint32_t FCrc32 = 0;
     std::uint64_t FInputSize = 0;
     std::uint64_t FOutputSize = 0;
     std::vector<std::uint32_t> FCompressedChunkSizes;
-
-    // Shared with the workers.
-    std::mutex FLock;
-    std::condition_variable FQueued;
-    std::condition_variable FDone;
-    std::deque<TChunk*> FQueue;
-    bool FStopping = false;
-    std::vector<std::thread> FWorkers;
 };
 
 } // namespace qfo

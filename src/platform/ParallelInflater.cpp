@@ -46,69 +46,43 @@ TParallelInflater::TParallelInflater(const TFileByteSource& file, std::vector<TC
     , FChunks(std::move(chunks)) {
     threads =
         std::clamp<unsigned>(threads, 1, static_cast<unsigned>(std::max<std::size_t>(FChunks.size(), 1)));
-    // Each worker has one chunk ahead of the one being handed out.
-    FSlots.resize(2 * threads);
-    for (unsigned i = 0; i < threads; ++i)
-        FWorkers.emplace_back(&TParallelInflater::RunWorker, this);
+    // Each task has one chunk ahead of the one being handed out.
+    FSlots = std::vector<TSlot>(2 * threads);
+    for (std::size_t chunk = 0; chunk < FSlots.size(); ++chunk)
+        Start(chunk);
 }
 
-TParallelInflater::~TParallelInflater() {
-    {
-        std::lock_guard lock(FLock);
-        FStopping = true;
-    }
-    FChanged.notify_all();
-    for (std::thread& worker : FWorkers)
-        worker.join();
+TParallelInflater::~TParallelInflater() = default;
+
+void TParallelInflater::Start(std::size_t chunk) {
+    if (chunk < FChunks.size())
+        SlotOf(chunk).Inflating.Post([this, chunk] { Inflate(chunk); });
 }
 
-void TParallelInflater::RunWorker() {
-    std::unique_ptr<inflate_state> state;
-    std::string input;
-    std::unique_lock lock(FLock);
-    for (;;) {
-        FChanged.wait(lock, [&] {
-            return FStopping ||
-                   (FNextToInflate < FChunks.size() && FNextToInflate < FCurrent + FSlots.size());
-        });
-        if (FStopping)
-            return;
-        const std::size_t index = FNextToInflate++;
-        // The chunk this slot held before has been handed out.
-        TSlot& slot = SlotOf(index);
-        slot.Chunk = index;
-        slot.Done = false;
-        slot.Error.clear();
-        lock.unlock();
-        const TChunk& chunk = FChunks[index];
-        try {
-            if (state == nullptr)
-                state = std::make_unique<inflate_state>();
-            input.resize(chunk.CompressedSize);
-            if (FFile.ReadAt(chunk.Offset, input.data(), input.size()) != input.size())
-                throw std::runtime_error("the data ends early");
-            slot.Data.resize(chunk.Size);
-            InflateChunk(*state, input, slot.Data, chunk.Last);
-            slot.Crc32 = crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(slot.Data.data()),
-                                         slot.Data.size());
-        } catch (const std::exception& error) {
-            slot.Error = error.what();
-        }
-        lock.lock();
-        slot.Done = true;
-        FChanged.notify_all();
-    }
+void TParallelInflater::Inflate(std::size_t index) {
+    TSlot& slot = SlotOf(index);
+    const TChunk& chunk = FChunks[index];
+    if (slot.State == nullptr)
+        slot.State = std::make_unique<inflate_state>();
+    slot.Input.resize(chunk.CompressedSize);
+    if (FFile.ReadAt(chunk.Offset, slot.Input.data(), slot.Input.size()) != slot.Input.size())
+        throw std::runtime_error("the data ends early");
+    slot.Data.resize(chunk.Size);
+    InflateChunk(*slot.State, slot.Input, slot.Data, chunk.Last);
+    slot.Crc32 =
+        crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(slot.Data.data()), slot.Data.size());
 }
 
 std::size_t TParallelInflater::Read(char* dest, std::size_t size) {
     while (size > 0 && !AtEnd()) {
         TSlot& slot = SlotOf(FCurrent);
-        {
-            std::unique_lock lock(FLock);
-            FChanged.wait(lock, [&] { return slot.Done && slot.Chunk == FCurrent; });
+        try {
+            slot.Inflating.Wait();
+        } catch (...) {
+            FFailure = std::current_exception();
         }
-        if (!slot.Error.empty())
-            throw std::runtime_error(slot.Error);
+        if (FFailure)
+            std::rethrow_exception(FFailure);
         const std::size_t count = std::min(size, slot.Data.size() - FCurrentAt);
         std::memcpy(dest, slot.Data.data() + FCurrentAt, count);
         FCurrentAt += count;
@@ -116,11 +90,9 @@ std::size_t TParallelInflater::Read(char* dest, std::size_t size) {
             FCrc32 = static_cast<std::uint32_t>(
                 crc32_combine(FCrc32, slot.Crc32, static_cast<z_off_t>(slot.Data.size())));
             FCurrentAt = 0;
-            {
-                std::lock_guard lock(FLock);
-                ++FCurrent;
-            }
-            FChanged.notify_all();
+            // The slot is free for the chunk that takes its place.
+            Start(FCurrent + FSlots.size());
+            ++FCurrent;
         }
         if (count > 0)
             return count;

@@ -1,19 +1,22 @@
 #pragma once
 
-#include <condition_variable>
+#include "platform/Tasks.h"
+
 #include <cstdint>
+#include <exception>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+struct inflate_state;
 
 namespace qfo {
 
 class TFileByteSource;
 
-// Inflates deflate data that was cut into chunks which each inflate alone, several chunks at once on a few
-// worker threads, and hands the data out in order. At most a few chunks are held unpacked.
+// Inflates deflate data that was cut into chunks which each inflate alone, several chunks at once as tasks
+// of the shared pool (platform/Tasks.h), and hands the data out in order. At most a few chunks are held
+// unpacked.
 class TParallelInflater {
 public:
     struct TChunk {
@@ -23,9 +26,9 @@ public:
         bool Last = false; // ends the deflate stream
     };
 
-    // The file must outlive the inflater.
+    // The file must outlive the inflater; `threads` chunks are inflated side by side.
     TParallelInflater(const TFileByteSource& file, std::vector<TChunk> chunks, unsigned threads);
-    // Stops the workers.
+    // Drops what was not inflated yet.
     ~TParallelInflater();
     TParallelInflater(const TParallelInflater&) = delete;
     TParallelInflater& operator=(const TParallelInflater&) = delete;
@@ -38,15 +41,18 @@ public:
     std::uint32_t Crc32() const { return FCrc32; }
 
 private:
+    // Holds the chunk whose index has its place in the slots, inflated or on its way.
     struct TSlot {
-        std::size_t Chunk = SIZE_MAX; // the chunk this slot holds once Done
-        bool Done = false;
+        std::unique_ptr<inflate_state> State;
+        std::string Input;
         std::string Data;
         std::uint32_t Crc32 = 0;
-        std::string Error;
+        TTask Inflating; // last: ends before what it fills
     };
 
-    void RunWorker();
+    // Starts inflating the chunk into its slot, if there is such a chunk.
+    void Start(std::size_t chunk);
+    void Inflate(std::size_t chunk);
     TSlot& SlotOf(std::size_t chunk) { return FSlots[chunk % FSlots.size()]; }
 
     const TFileByteSource& FFile;
@@ -54,13 +60,8 @@ private:
     std::uint32_t FCrc32 = 0;
     std::size_t FCurrent = 0; // the chunk being handed out
     std::size_t FCurrentAt = 0;
-
-    std::mutex FLock;
-    std::condition_variable FChanged;
+    std::exception_ptr FFailure; // of the chunk that the data reached
     std::vector<TSlot> FSlots;
-    std::size_t FNextToInflate = 0;
-    bool FStopping = false;
-    std::vector<std::thread> FWorkers;
 };
 
 } // namespace qfo

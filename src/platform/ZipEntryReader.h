@@ -16,9 +16,9 @@ class TParallelInflater;
 class TRawInflateStream;
 
 // Streams the deflated entry at the start of a zip archive, reading the file in large blocks. When the
-// directory lists the chunks that the data was deflated in, a few threads inflate several chunks at once;
-// otherwise the entry is read from its local header alone, so the data before a cut is still read when the
-// archive's end is missing. The data is checked against the entry's CRC and size in the read that reaches
+// directory lists the chunks that the data was deflated in, `threads` chunks are inflated at once on the
+// shared pool (platform/Tasks.h); otherwise the entry is read from its local header alone, so the data
+// before a cut is still read when the archive's end is missing. The data is checked against the entry's CRC and size in the read that reaches
 // its end.
 class TZipEntryReader : public TByteSource {
 public:

@@ -11,7 +11,7 @@
 namespace qfo {
 
 // Writes a new zip archive with one deflated entry whose size need not be known in advance. The data is
-// compressed on a few threads while it streams in.
+// compressed while it streams in, `threads` chunks side by side on the shared pool (platform/Tasks.h).
 class TZipWriter : public TByteSink {
 public:
     static constexpr unsigned DefaultThreads = 3;

@@ -3,9 +3,11 @@
 #include "loading/RetryQuestion.h"
 #include "platform/Prompter.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace qfo {
 
@@ -29,8 +31,18 @@ public:
     virtual std::string OpenFileName(const std::string& title, const std::string& filter) = 0;
     virtual std::string SaveFileName(const std::string& title, const std::string& filter,
                                      const std::string& defaultExtension, const std::string& initial) = 0;
-    // A folder chosen in the folder picker, starting at start; empty when the picker was cancelled.
-    virtual std::string ChooseFolder(const std::string& title, const std::string& start) = 0;
+    // Existing files to open, several at once; empty when cancelled. Starts at initial (a file or a folder).
+    virtual std::vector<std::string> OpenFileNames(const std::string& title, const std::string& filter,
+                                                   const std::string& initial) = 0;
+    // A folder, empty when cancelled.
+    virtual std::string SelectFolder(const std::string& title, const std::string& initial) = 0;
+    // An information with OK and Cancel; true for OK.
+    virtual bool AskOkCancel(const std::string& text) = 0;
+    // The colour dialog on a colour (blue-green-red); false when cancelled.
+    virtual bool ChooseColor(std::int32_t& color) = 0;
+    // The "Global filters warning" task dialog: 100 edit the filters, 101 left empty on purpose, below 100
+    // cancelled. dontTellAgain is the verification box, in and out.
+    virtual int AskGlobalFiltersWarning(bool& dontTellAgain) = 0;
 };
 
 // Opening web pages and folders in the user's desktop.
@@ -41,6 +53,8 @@ public:
     virtual void OpenFolder(const std::string& folder) = 0;
     // Opens a local file with the desktop's application for its type (a web page in the browser).
     virtual void OpenFile(const std::string& fileName) = 0;
+    // Opens a text file in the desktop's editor for text; false when none could be started.
+    virtual bool OpenInTextEditor(const std::string& file) = 0;
 };
 
 // What the main window and its dialogs need of the outside world. The data folders follow the environment

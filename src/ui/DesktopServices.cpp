@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -131,9 +132,41 @@ std::string TDesktopPrompter::SaveFileName(const std::string& title, const std::
     return dialog.selectedFiles().front().toStdString();
 }
 
-std::string TDesktopPrompter::ChooseFolder(const std::string& title, const std::string& start) {
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Text(title), Text(start))
+std::vector<std::string> TDesktopPrompter::OpenFileNames(const std::string& title, const std::string& filter,
+                                                         const std::string& initial) {
+    std::vector<std::string> files;
+    for (const QString& file : QFileDialog::getOpenFileNames(QApplication::activeWindow(), Text(title),
+                                                             Text(initial), Text(QtFileFilter(filter))))
+        files.push_back(file.toStdString());
+    return files;
+}
+
+std::string TDesktopPrompter::SelectFolder(const std::string& title, const std::string& initial) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Text(title), Text(initial))
         .toStdString();
+}
+
+bool TDesktopPrompter::AskOkCancel(const std::string& text) {
+    return Ask(QMessageBox::Information, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool TDesktopPrompter::ChooseColor(std::int32_t& color) {
+    // Stored colours are blue-green-red.
+    const QColor initial(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
+    if (!chosen.isValid())
+        return false;
+    color = chosen.red() | chosen.green() << 8 | chosen.blue() << 16;
+    return true;
+}
+
+int TDesktopPrompter::AskGlobalFiltersWarning(bool& dontTellAgain) {
+    return AskTask(
+        "Global filters warning", "Global file filters are empty",
+        "Log files contain lot of unnecessary hits that often don't affect stats. To reduce memory "
+        "usage and improve processing speed, it's advisable to exclude at least some of them.",
+        {{100, "Edit global file filters to improve performance"}, {101, "I intentionally left them empty"}},
+        true, "Don't tell me again", dontTellAgain);
 }
 
 void TDesktopShell::OpenUrl(const std::string& url) {
@@ -148,6 +181,10 @@ void TDesktopShell::OpenFolder(const std::string& folder) {
 
 void TDesktopShell::OpenFile(const std::string& fileName) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(Text(fileName)));
+}
+
+bool TDesktopShell::OpenInTextEditor(const std::string& file) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(Text(file)));
 }
 
 std::string QtFileFilter(const std::string& filter) {

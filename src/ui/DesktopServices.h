@@ -18,7 +18,12 @@ public:
     std::string OpenFileName(const std::string& title, const std::string& filter) override;
     std::string SaveFileName(const std::string& title, const std::string& filter,
                              const std::string& defaultExtension, const std::string& initial) override;
-    std::string ChooseFolder(const std::string& title, const std::string& start) override;
+    std::vector<std::string> OpenFileNames(const std::string& title, const std::string& filter,
+                                           const std::string& initial) override;
+    std::string SelectFolder(const std::string& title, const std::string& initial) override;
+    bool AskOkCancel(const std::string& text) override;
+    bool ChooseColor(std::int32_t& color) override;
+    int AskGlobalFiltersWarning(bool& dontTellAgain) override;
 };
 
 // The desktop's own handlers for web pages and folders.
@@ -27,6 +32,7 @@ public:
     void OpenUrl(const std::string& url) override;
     void OpenFolder(const std::string& folder) override;
     void OpenFile(const std::string& fileName) override;
+    bool OpenInTextEditor(const std::string& file) override;
 };
 
 // "Caption (*.a)|*.a|Other (*.b)|*.b" as Qt's file dialogs take it: "Caption (*.a);;Other (*.b)".

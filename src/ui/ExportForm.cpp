@@ -98,7 +98,7 @@ void TExportForm::SetRunning(bool running) {
 }
 
 void TExportForm::Browse() {
-    std::string chosen = services_.Prompter.ChooseFolder("Select folder to export reports",
+    std::string chosen = services_.Prompter.SelectFolder("Select folder to export reports",
                                                          ToStdString(folder_->currentText()));
     if (chosen.empty())
         return;

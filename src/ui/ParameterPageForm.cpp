@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -51,12 +53,46 @@ QString TParameterPageForm::ObjectName(const char* kind) {
 }
 
 void TParameterPageForm::Changed() {
-    if (!loading_ && changed_)
+    if (loading_)
+        return;
+    RunRules();
+    if (changed_)
         changed_();
 }
 
-void TParameterPageForm::AddRadios(const QStringList& captions, std::function<int()> get,
-                                   std::function<void(int)> set) {
+void TParameterPageForm::RunRules() {
+    for (const auto& rule : rules_)
+        rule();
+}
+
+void TParameterPageForm::AddRule(std::function<void()> rule) {
+    rules_.push_back(std::move(rule));
+}
+
+QWidget* TParameterPageForm::AddButtons(const std::vector<TButton>& buttons) {
+    auto* row = new QWidget(this);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->addStretch(1);
+    for (const TButton& button : buttons) {
+        auto* tool = new QToolButton(row);
+        tool->setObjectName(ObjectName("SpeedButton"));
+        tool->setText(button.Caption);
+        tool->setToolTip(button.Hint);
+        tool->setAutoRaise(true);
+        rowLayout->addWidget(tool);
+        connect(tool, &QToolButton::clicked, this, [this, action = button.Action] {
+            action();
+            Load();
+            Changed();
+        });
+    }
+    layout_->addRow(row);
+    return row;
+}
+
+QWidget* TParameterPageForm::AddRadios(const QStringList& captions, std::function<int()> get,
+                                       std::function<void(int)> set) {
     auto* row = new QWidget(this);
     // One above the other: the panel is narrow.
     auto* rowLayout = new QVBoxLayout(row);
@@ -77,9 +113,10 @@ void TParameterPageForm::AddRadios(const QStringList& captions, std::function<in
         set(id);
         Changed();
     });
+    return row;
 }
 
-void TParameterPageForm::AddDate(const QString& caption, TDateTime& field) {
+QWidget* TParameterPageForm::AddDate(const QString& caption, TDateTime& field) {
     auto* edit = new QDateEdit(this);
     edit->setObjectName(ObjectName("DateTimePicker"));
     edit->setCalendarPopup(true);
@@ -87,10 +124,11 @@ void TParameterPageForm::AddDate(const QString& caption, TDateTime& field) {
     loads_.push_back([edit, &field] { edit->setDate(ToQDate(field)); });
     // A new date takes effect at the next refresh of the report.
     connect(edit, &QDateEdit::dateChanged, this, [&field](QDate date) { field = FromQDate(date); });
+    return edit;
 }
 
-void TParameterPageForm::AddIndexList(const QString& caption, const QStringList& items, int& field,
-                                      int offset) {
+QWidget* TParameterPageForm::AddIndexList(const QString& caption, const QStringList& items, int& field,
+                                          int offset) {
     auto* combo = NarrowCombo(this);
     combo->setObjectName(ObjectName("ComboBox"));
     combo->addItems(items);
@@ -100,9 +138,11 @@ void TParameterPageForm::AddIndexList(const QString& caption, const QStringList&
         field = index + offset;
         Changed();
     });
+    return combo;
 }
 
-void TParameterPageForm::AddTextList(const QString& caption, const QStringList& items, std::string& field) {
+QWidget* TParameterPageForm::AddTextList(const QString& caption, const QStringList& items,
+                                         std::string& field) {
     auto* combo = NarrowCombo(this);
     combo->setObjectName(ObjectName("ComboBox"));
     combo->addItems(items);
@@ -117,10 +157,11 @@ void TParameterPageForm::AddTextList(const QString& caption, const QStringList& 
         field = ToStdString(combo->currentText());
         Changed();
     });
+    return combo;
 }
 
-void TParameterPageForm::AddRecentText(const QString& caption, std::string& field,
-                                       TRecentStringList& recent) {
+QWidget* TParameterPageForm::AddRecentText(const QString& caption, std::string& field,
+                                           TRecentStringList& recent) {
     auto* combo = NarrowCombo(this);
     combo->setObjectName(ObjectName("ComboBox"));
     combo->setEditable(true);
@@ -150,9 +191,10 @@ void TParameterPageForm::AddRecentText(const QString& caption, std::string& fiel
     };
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, commit);
     connect(combo, &QComboBox::activated, this, commit);
+    return combo;
 }
 
-void TParameterPageForm::AddCheck(const QString& caption, bool& field) {
+QWidget* TParameterPageForm::AddCheck(const QString& caption, bool& field) {
     auto* check = new QCheckBox(caption, this);
     check->setObjectName(ObjectName("CheckBox"));
     layout_->addRow(check);
@@ -161,9 +203,10 @@ void TParameterPageForm::AddCheck(const QString& caption, bool& field) {
         field = checked;
         Changed();
     });
+    return check;
 }
 
-void TParameterPageForm::AddNumber(const QString& caption, int minimum, int maximum, int& field) {
+QWidget* TParameterPageForm::AddNumber(const QString& caption, int minimum, int maximum, int& field) {
     auto* spin = new QSpinBox(this);
     spin->setObjectName(ObjectName("SpinEdit"));
     spin->setRange(minimum, maximum);
@@ -175,6 +218,7 @@ void TParameterPageForm::AddNumber(const QString& caption, int minimum, int maxi
         field = spin->value();
         Changed();
     });
+    return spin;
 }
 
 void TParameterPageForm::Load() {
@@ -182,6 +226,7 @@ void TParameterPageForm::Load() {
     for (const auto& load : loads_)
         load();
     loading_ = false;
+    RunRules();
 }
 
 } // namespace qfo

@@ -60,12 +60,20 @@ void DateControls(TParameterPageForm& form, TDateParameter& page) {
     form.AddRadios(
         {"All", "Range", "Relative"}, [&page] { return static_cast<int>(page.FilterType); },
         [&page](int type) { page.FilterType = static_cast<TFilterType>(type); });
-    form.AddDate("From", page.BeginDate);
-    form.AddDate("To", page.EndDate);
-    form.AddIndexList("",
-                      {"Today", "Yesterday", "Last 7 days", "Last 30 days", "This week", "Last week",
-                       "This month", "Last month", "This year", "Last year"},
-                      page.Relative);
+    // The range controls serve "Range" only, the relative list "Relative" only.
+    const std::vector<QWidget*> range{
+        form.AddDate("From", page.BeginDate), form.AddDate("To", page.EndDate),
+        form.AddButtons({{QString::fromUtf8("\u25C0"), "Previous period", [&page] { page.ShiftPeriod(-1); }},
+                         {QString::fromUtf8("\u25B6"), "Next period", [&page] { page.ShiftPeriod(1); }}})};
+    QWidget* relative = form.AddIndexList("",
+                                          {"Today", "Yesterday", "Last 7 days", "Last 30 days", "This week",
+                                           "Last week", "This month", "Last month", "This year", "Last year"},
+                                          page.Relative);
+    form.AddRule([&page, range, relative] {
+        for (QWidget* control : range)
+            control->setEnabled(page.FilterType == TFilterType::Range);
+        relative->setEnabled(page.FilterType == TFilterType::Relative);
+    });
     form.AddIndexList("From hour", Hours(0), page.FromHour);
     form.AddIndexList("To hour", Hours(1), page.ToHour, 1);
     form.AddIndexList("Day of week", DayNames(), page.DayOfWeek);

@@ -11,6 +11,7 @@
 #include "reports/ReportHelpTexts.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/DebugParam.h"
 #include "ui/MainActions.h"
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
@@ -88,6 +89,7 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     if (pos.Maximized)
         setWindowState(windowState() | ::Qt::WindowMaximized);
 
+    debugParams_ = std::make_unique<TDebugParam>();
     CreateActions();
     CreateMenus();
     CreatePanels();
@@ -181,10 +183,8 @@ void TQuarryMain::CreateMenus() {
     for (QMenu* menu : bar->findChildren<QMenu*>()) {
         if (menu->title() == "&Recent")
             recentMenu_ = menu;
-        if (menu->title() == "&Style") {
-            for (const char* theme : {"Windows 7", "Modern Dark", "Modern Light"})
-                connect(menu->addAction(theme), &QAction::triggered, this, [this] { Stub("Style"); });
-        }
+        if (menu->title() == "&Style")
+            menu->setObjectName("StyleMenu"); // the theme switcher fills it
     }
     recentDropDown_ = new QMenu(this);
     reportMenu_ = new QMenu(this);

@@ -28,6 +28,7 @@ class QTreeWidgetItem;
 
 namespace qfo {
 
+class TDebugParam;
 class TRegistryCenter;
 class TReportRegistry;
 class TStatusProgress;
@@ -170,6 +171,8 @@ private:
     QTreeWidget* tree_ = nullptr;
     QTabBar* tabs_ = nullptr;
     TStatusProgress* status_ = nullptr;
+    // The hidden parameter window; a tool window of its own, it goes with the main window.
+    std::unique_ptr<TDebugParam> debugParams_;
 
     TProgress progress_;
     TParseProblemRecorder problems_;

@@ -16,8 +16,11 @@
 #include "reports/ReportManager.h"
 #include "reports/ReportView.h"
 #include "reports/SessionView.h"
+#include "ui/AboutWindow.h"
 #include "ui/BusyGuard.h"
+#include "ui/DebugParam.h"
 #include "ui/ExportForm.h"
+#include "ui/MakerPages.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/PrintForm.h"
 #include "ui/QuarryMain.h"
@@ -44,9 +47,6 @@ constexpr const char* UnnamedProject = "Unnamed.qfo";
 constexpr const char* OpenFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo|Log files (*.log)|*.log|Zip files "
                                    "(*.zip)|*.zip|GZip files (*.gz)|*.gz|All files (*.*)|*.*";
 constexpr const char* SaveFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo";
-constexpr const char* MakerSite = "https://www.marrowby.example/";
-constexpr const char* SupportPage = "https://www.marrowby.example/support/";
-constexpr const char* SupportMail = "support@marrowby.example";
 
 bool FileExists(const std::string& fileName) {
     std::error_code error;
@@ -384,6 +384,8 @@ void TQuarryMain::ConnectActions() {
                 values.GetItem(i).SetValue(true);
     });
     on("AHelp", [this] { ShowHelp(0); });
+    on("AAbout", [this] { (new TAboutWindow(this, services_.Shell))->show(); });
+    on("ADebugParamsWindow", [this] { debugParams_->setVisible(!debugParams_->isVisible()); });
     on("AWeb", [this] { services_.Shell.OpenUrl(MakerSite); });
     on("AFeedback", [this] { services_.Shell.OpenUrl(SupportPage); });
     on("AEmail", [this] {
@@ -410,16 +412,10 @@ void TQuarryMain::ConnectActions() {
     on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
     on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"AFileProperties", "AAnalyzeFromClipboard",
-                             "AAddBookmark",    "AUpdateBookmark",
-                             "AEditBookmark",   "ADeleteBookmark",
-                             "AOptions",        "AHostResolving",
-                             "AEditGoals",      "AOS",
-                             "AUserAgent",      "ASearchEngines",
-                             "AStatus",         "ASpiderList",
-                             "ASpiderDomains",  "AAbout",
-                             "AQuickStart",     "ACheckUpdates",
-                             "ARecommend",      "ADebugParamsWindow"})
+    for (const char* name : {"AFileProperties", "AAnalyzeFromClipboard", "AAddBookmark", "AUpdateBookmark",
+                             "AEditBookmark", "ADeleteBookmark", "AOptions", "AHostResolving", "AEditGoals",
+                             "AOS", "AUserAgent", "ASearchEngines", "AStatus", "ASpiderList",
+                             "ASpiderDomains", "AQuickStart", "ACheckUpdates", "ARecommend"})
         on(name, [this, name] { Stub(name); });
 }
 

@@ -9,6 +9,8 @@
 #include "reports/ReportHelpTexts.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "ui/DebugParam.h"
+#include "ui/Help.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportTreeIcons.h"
 
@@ -247,7 +249,7 @@ void TQuarryMain::DuplicateTab() {
 }
 
 void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
-    (void)report;
+    debugParams_->ShowParams(&report.Params);
     suppressTreeChange_ = true;
     if (QTreeWidgetItem* item = NodeItem(reportIndex))
         tree_->setCurrentItem(item);
@@ -276,9 +278,7 @@ void TQuarryMain::ShowPageTaggingHint() {
 }
 
 void TQuarryMain::ShowHelp(int context) {
-    // The help pages are not installed with this version.
-    (void)context;
-    services_.Prompter.ShowError("Help is not installed");
+    ShowHelpTopic(services_, context);
 }
 
 void TQuarryMain::UpdateActions() {

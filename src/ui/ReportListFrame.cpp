@@ -175,14 +175,8 @@ QWidget* TReportListFrame::BuildSearchPanel() {
     connect(close, &QToolButton::clicked, this, &TReportListFrame::HideSearch);
     connect(searchEdit_, &QLineEdit::textEdited, this,
             [this](const QString& text) { FindText(text, false, false); });
-    connect(next, &QPushButton::clicked, this, [this] {
-        ShowSearch();
-        FindText(searchEdit_->text(), true, false);
-    });
-    connect(previous, &QPushButton::clicked, this, [this] {
-        ShowSearch();
-        FindText(searchEdit_->text(), true, true);
-    });
+    connect(next, &QPushButton::clicked, this, [this] { FindNext(false); });
+    connect(previous, &QPushButton::clicked, this, [this] { FindNext(true); });
     panel->hide();
     return panel;
 }
@@ -358,6 +352,11 @@ void TReportListFrame::EndUpdate() {
 void TReportListFrame::ShowSearch() {
     searchPanel_->show();
     searchEdit_->setFocus();
+}
+
+void TReportListFrame::FindNext(bool backward) {
+    ShowSearch();
+    FindText(searchEdit_->text(), true, backward);
 }
 
 void TReportListFrame::HideSearch() {

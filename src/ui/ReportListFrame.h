@@ -59,6 +59,8 @@ public:
 
     void ShowSearch();
     void HideSearch();
+    // "Next (F3)" and "Previous (Shift+F3)": the panel shows, and the search moves on from the selection.
+    void FindNext(bool backward);
     // Selects the next row that holds the text; false (and a red edit, a beep) when none does.
     bool FindText(const QString& text, bool advance, bool backward);
     void ShowChart(bool chart);

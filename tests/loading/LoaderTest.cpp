@@ -3,6 +3,7 @@
 #include "loading/KnownFiles.h"
 #include "loading/LogFileLines.h"
 #include "loading/ParserFingerprint.h"
+#include "platform/Tasks.h"
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
 
@@ -107,6 +108,29 @@ TEST(Loader, ReplayGivesWhatReadingGave) {
         const TLoadOutcome replayed = harness.Load(files, 2);
         EXPECT_THAT(replayed.FilesLeft, IsEmpty());
         ExpectSameLoad(replayed, fresh);
+        TCaching(harness.Options.CacheFolder, {}, "").Clear();
+    }
+}
+
+// With no worker in the pool, or one, every task runs where it is waited for or behind the others: parsing,
+// the lanes, the cache writer (which then holds every run until the loader needs one back) and replay still
+// give the load of one thread.
+TEST(Loader, AnyNumberOfPoolWorkersGivesTheSameLoadAndCache) {
+    TLoadHarness harness;
+    const std::vector<TFileToRead> files =
+        Files({harness.Write("a.log", ElasticLog()), harness.Write("b.log", MultiSiteLog(40000))}, "pre");
+    harness.Options.UseCache = false;
+    const TLoadOutcome single = harness.Load(files, 0);
+    harness.Options.UseCache = true;
+    const unsigned workers = TaskWorkers();
+    for (const unsigned limited : {0u, 1u}) {
+        SCOPED_TRACE(limited);
+        SetTaskWorkers(limited);
+        const TLoadOutcome fresh = harness.Load(files, 3);
+        const TLoadOutcome replayed = harness.Load(files, 3);
+        SetTaskWorkers(workers);
+        ExpectSameLoad(fresh, single);
+        EXPECT_EQ(replayed.Hits, single.Hits);
         TCaching(harness.Options.CacheFolder, {}, "").Clear();
     }
 }

@@ -43,8 +43,8 @@ public:
     }
 
     TQuarryMain& Window() const { return *window_; }
-    TAppServices& Services() { return services_; }
     const std::filesystem::path& Home() const { return home_; }
+    TAppServices& Services() { return services_; }
 
     TScriptedPrompter Prompter;
     TRecordingShell Shell;

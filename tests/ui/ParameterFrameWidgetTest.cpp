@@ -88,6 +88,31 @@ TEST_F(ParameterFrameWidgetTest, UserChangesWriteThePageAndRefresh) {
     EXPECT_EQ(refreshes, 3);
 }
 
+TEST_F(ParameterFrameWidgetTest, DateRangeControlsServeTheirChoiceAndShiftThePeriod) {
+    auto& date = PageObject<TDateParameter>(1);
+    date.BeginDate = 46000;
+    date.EndDate = 46006;
+    Make();
+    QWidget* page = PageWidget("TDateParameter");
+    auto* from = page->findChild<QWidget*>("DateTimePicker1");
+    QComboBox* relative = Combo("TDateParameter", 1);
+    EXPECT_FALSE(from->isEnabled());
+    EXPECT_FALSE(relative->isEnabled());
+
+    page->findChild<QRadioButton*>("RadioButton2")->click();
+    EXPECT_TRUE(from->isEnabled());
+    EXPECT_FALSE(relative->isEnabled());
+    // "Previous period" moves the week back by its own length, and the report computes again.
+    page->findChild<QToolButton*>("SpeedButton1")->click();
+    EXPECT_EQ(date.BeginDate, 45993);
+    EXPECT_EQ(date.EndDate, 45999);
+    EXPECT_EQ(refreshes, 2);
+
+    page->findChild<QRadioButton*>("RadioButton3")->click();
+    EXPECT_FALSE(from->isEnabled());
+    EXPECT_TRUE(relative->isEnabled());
+}
+
 TEST_F(ParameterFrameWidgetTest, PagesOpenAsLoadedAndLockFollowsTheButton) {
     PageObject<TGroupByParameter>(0).Opened = true;
     Make();

@@ -2,8 +2,11 @@
 #include "ui/FramesFixture.h"
 #include "ui/ReportChart.h"
 
+#include <QBarSet>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QHorizontalStackedBarSeries>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -82,6 +85,13 @@ TEST_F(ReportListFrameTest, FindSelectsTheNextMatchingRowAndWraps) {
         EXPECT_TRUE(frame.FindText(test.Text, test.Advance, test.Backward)) << test.Text;
         EXPECT_EQ(frame.SelectedRow(), test.Found) << test.Text;
     }
+    // Find Next shows the panel and moves on with the edit's text.
+    frame.findChild<QLineEdit*>("SearchEdit")->setText("row");
+    frame.SelectRow(1);
+    frame.FindNext(false);
+    EXPECT_TRUE(frame.findChild<QWidget*>("SearchPanel")->isVisible());
+    EXPECT_EQ(frame.SelectedRow(), 2);
+
     frame.SelectRow(4);
     EXPECT_FALSE(frame.FindText("nowhere", true, false));
     EXPECT_EQ(frame.SelectedRow(), 4);
@@ -167,6 +177,17 @@ TEST_F(ReportListFrameTest, ChartShowsTheEntriesAndCopiesAsAnImage) {
     EXPECT_EQ(frame.Chart()->Labels().last(), "More...");
     window.Manager->GetActiveReport()->CopyToClipboard();
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+
+    // A press on a bar selects its row; the folded bar selects the first folded row. Hovering tells the
+    // entry's value and share.
+    auto* bars = qobject_cast<QHorizontalStackedBarSeries*>(frame.Chart()->chart()->series().first());
+    ASSERT_NE(bars, nullptr);
+    emit bars->clicked(0, bars->barSets()[3]);
+    EXPECT_EQ(frame.SelectedRow(), 3);
+    emit bars->clicked(0, bars->barSets().last());
+    EXPECT_EQ(frame.SelectedRow(), 29);
+    emit bars->hovered(true, 0, bars->barSets()[1]);
+    EXPECT_EQ(frame.findChild<QLabel*>("SpTBXLabelItem2")->text(), "row 1 ( 99 | 0.00% )");
 }
 
 TEST_F(ReportListFrameTest, ChartShowsTheFoldedPoints) {

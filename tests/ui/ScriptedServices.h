@@ -42,7 +42,27 @@ public:
                              const std::string&) override {
         return Next(FileNames, {});
     }
-    std::string ChooseFolder(const std::string&, const std::string&) override { return Next(FileNames, {}); }
+    std::vector<std::string> OpenFileNames(const std::string&, const std::string&,
+                                           const std::string& initial) override {
+        OpenedAt.push_back(initial);
+        return Next(FileLists, {});
+    }
+    std::string SelectFolder(const std::string&, const std::string&) override { return Next(FileNames, {}); }
+    bool AskOkCancel(const std::string& text) override {
+        Questions.push_back(text);
+        return Next(YesNo, false);
+    }
+    bool ChooseColor(std::int32_t& color) override {
+        if (Colors.empty())
+            return false;
+        color = Next(Colors, 0);
+        return true;
+    }
+    int AskGlobalFiltersWarning(bool& dontTellAgain) override {
+        Questions.push_back("Global filters warning");
+        dontTellAgain = Next(YesNo, false);
+        return Next(TaskResults, 0);
+    }
 
     std::vector<std::string> Messages;
     std::vector<std::string> Questions;
@@ -51,6 +71,11 @@ public:
     std::deque<TYesNoCancel> YesNoCancel;
     std::deque<int> OpenModes;
     std::deque<std::string> FileNames;
+    std::deque<std::vector<std::string>> FileLists;
+    std::deque<std::int32_t> Colors;
+    std::deque<int> TaskResults;
+    // Where each multiple-file dialog started.
+    std::vector<std::string> OpenedAt;
     // Runs when a question is asked, before it is answered (a test may act in the middle of a load).
     std::function<void()> OnQuestion;
 
@@ -72,6 +97,11 @@ public:
     void OpenUrl(const std::string& url) override { Opened.push_back(url); }
     void OpenFolder(const std::string& folder) override { Opened.push_back(folder); }
     void OpenFile(const std::string& fileName) override { Opened.push_back(fileName); }
+    bool OpenInTextEditor(const std::string& file) override {
+        Opened.push_back(file);
+        return EditorStarts;
+    }
+    bool EditorStarts = true;
     std::vector<std::string> Opened;
 };
 

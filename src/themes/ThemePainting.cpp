@@ -1,0 +1,246 @@
+#include "themes/ThemePainting.h"
+
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+
+namespace qfo {
+
+int ButtonRow(const TItemState& item) {
+    if (!item.Enabled)
+        return item.KeyboardHot ? BtnDisabledHot : BtnDisabled;
+    if (item.PopupParent)
+        return BtnPopup;
+    if (item.Pushed)
+        return BtnPushed;
+    if (item.Selected)
+        return item.Hot || item.KeyboardHot ? BtnSelectedHot : BtnSelected;
+    return item.Hot || item.KeyboardHot ? BtnHot : BtnIdle;
+}
+
+TStateColors ButtonStateColors(const TThemeColors& t, const TItemState& item) {
+    return t.Button[static_cast<std::size_t>(ButtonRow(item))];
+}
+
+TStateColors ItemStateColors(const TThemeColors& t, const TItemState& item) {
+    if (item.View == TView::Popup) {
+        const bool hot = item.Hot || item.KeyboardHot;
+        const int row =
+            !item.Enabled ? (item.KeyboardHot ? MenuDisabledHot : MenuDisabled) : (hot ? MenuHot : MenuIdle);
+        return t.MenuItem[static_cast<std::size_t>(row)];
+    }
+    TStateColors c = ButtonStateColors(t, item);
+    if (t.Kind == TThemeKind::ModernLight && item.View == TView::MenuBar) {
+        if (ButtonRow(item) == BtnIdle)
+            return {t.B(1), t.B(1), t.B(1)};
+        return t.Button[BtnIdle];
+    }
+    return c;
+}
+
+void FillRect(QPainter& p, const QRect& r, TColor c) {
+    if (c != ClNone && r.isValid())
+        p.fillRect(r, ToQColor(c));
+}
+
+void FrameRect(QPainter& p, QRect& r, TColor c) {
+    if (c != ClNone && r.isValid()) {
+        const QColor q = ToQColor(c);
+        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), q);
+        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), q);
+        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), q);
+        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), q);
+    }
+    r.adjust(1, 1, -1, -1);
+}
+
+void GlassGradient(QPainter& p, const QRect& r, TColor middle, bool vertical, TColor edge) {
+    if (middle == ClNone || edge == ClNone || !r.isValid())
+        return;
+    const TColor c1 = Resolve(middle), c2 = Resolve(edge);
+    const auto channels = [](TColor c) { return std::array<int, 3>{Red(c), Green(c), Blue(c)}; };
+    const auto a = channels(c1), b = channels(c2);
+    std::array<int, 3> m{};
+    for (std::size_t i = 0; i < 3; ++i)
+        m[i] = Red(c1) > Red(c2) ? a[i] : b[i] + 15 * (a[i] - b[i]) / 8;
+    const int span = std::max((vertical ? r.height() : r.width()) - 1, 1);
+    const int half = std::max(span / 2, 1);
+    for (int i = 0; i <= span && i < (vertical ? r.height() : r.width()); ++i) {
+        std::array<int, 3> c{};
+        for (std::size_t k = 0; k < 3; ++k)
+            c[k] = i < half ? b[k] + (a[k] - b[k]) * i / half : std::max(m[k] + (a[k] - m[k]) * i / span, 0);
+        const QColor q(std::min(c[0], 255), std::min(c[1], 255), std::min(c[2], 255));
+        if (vertical)
+            p.fillRect(QRect(r.left(), r.top() + i, r.width(), 1), q);
+        else
+            p.fillRect(QRect(r.left() + i, r.top(), 1, r.height()), q);
+    }
+}
+
+void PaintToolbarFrame(QPainter& p, const TThemeColors& t, QRect r, bool menuBar) {
+    if (menuBar || t.Kind != TThemeKind::Windows7) {
+        FillRect(p, r, menuBar ? t.MenuBarColor : t.ToolbarColor);
+        return;
+    }
+    const bool wide = r.width() > r.height();
+    GlassGradient(p, r, t.B(3), wide, t.B(2));
+    if (wide) {
+        GlassGradient(p, QRect(r.right(), r.top(), 1, r.height()), t.EdgeColor, true, t.B(1));
+        FillRect(p, QRect(r.left(), r.bottom(), r.width(), 1), t.EdgeColor);
+    } else {
+        GlassGradient(p, QRect(r.left(), r.bottom(), r.width(), 1), t.EdgeColor, false, t.B(3));
+        FillRect(p, QRect(r.right(), r.top(), 1, r.height()), t.EdgeColor);
+    }
+    FillRect(p, QRect(r.topLeft(), QSize(1, 1)), t.B(1));
+    FillRect(p, QRect(wide ? r.topRight() : r.bottomLeft(), QSize(1, 1)), t.B(1));
+    FillRect(p, QRect(r.bottomRight(), QSize(1, 1)), t.B(3));
+}
+
+void PaintButton(QPainter& p, const TThemeColors& t, QRect r, const TItemState& item) {
+    const TStateColors c = ButtonStateColors(t, item);
+    if (item.ArrowPart)
+        r.adjust(-1, 0, 0, 0);
+    FrameRect(p, r, c.Frame);
+    const bool horizontalBar = !item.Vertical;
+    if (item.Selected && item.View != TView::Popup)
+        GlassGradient(p, r, c.Fill, horizontalBar, t.B(2));
+    else if (item.Hot && item.Enabled) {
+        if (item.Pushed)
+            GlassGradient(p, r, t.B(2), horizontalBar, t.B(3));
+        else if (item.ArrowPart && item.Vertical)
+            FillRect(p, QRect(r.left(), r.top(), 1, r.height()), c.Fill);
+        else
+            GlassGradient(p, r, c.Fill, horizontalBar, t.B(2));
+    } else if (item.Pushed || item.PopupParent)
+        FillRect(p, r, c.Fill);
+    if (item.ArrowPart)
+        PaintDropDownArrow(p, t, r, item);
+}
+
+void PaintDropDownArrow(QPainter& p, const TThemeColors& t, const QRect& r, const TItemState& item) {
+    const TColor text = ItemStateColors(t, item).Text;
+    if (text == ClNone)
+        return;
+    const int x = (r.left() + r.right() + 1) / 2, y = (r.top() + r.bottom() + 1) / 2;
+    const QPolygon triangle = item.Vertical
+                                  ? QPolygon({QPoint(x, y + 2), QPoint(x, y - 2), QPoint(x - 2, y)})
+                                  : QPolygon({QPoint(x - 2, y), QPoint(x + 2, y), QPoint(x, y + 2)});
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(ToQColor(text));
+    p.setBrush(ToQColor(text));
+    p.drawPolygon(triangle);
+    p.restore();
+}
+
+void PaintToolbarSeparator(QPainter& p, const TThemeColors& t, const QRect& r, bool horizontal) {
+    if (horizontal) {
+        const int y = (r.top() + r.bottom() + 1) / 2;
+        FillRect(p, QRect(QPoint(r.left() + 4, y), QPoint(r.right() - 2, y)), 0xFFFFFF);
+        FillRect(p, QRect(QPoint(r.left() + 3, y - 1), QPoint(r.right() - 3, y - 1)), t.B(3));
+    } else {
+        const int x = (r.left() + r.right() + 1) / 2;
+        FillRect(p, QRect(QPoint(x, r.top() + 4), QPoint(x, r.bottom() - 2)), 0xFFFFFF);
+        FillRect(p, QRect(QPoint(x - 1, r.top() + 3), QPoint(x - 1, r.bottom() - 3)), t.B(3));
+    }
+}
+
+void PaintPopupFrame(QPainter& p, const TThemeColors& t, QRect r) {
+    FrameRect(p, r, t.PopupFrameColor);
+    FillRect(p, r, t.PopupColor);
+}
+
+void PaintMenuItemFrame(QPainter& p, const TThemeColors& t, const QRect& r, int columnWidth,
+                        const TItemState& item) {
+    const TStateColors c = ItemStateColors(t, item);
+    FillRect(p, r, c.Fill == ClNone ? t.PopupColor : c.Fill);
+    GlassGradient(p, QRect(QPoint(r.left() + 1, r.top()), QPoint(r.left() + 2 + columnWidth, r.bottom())),
+                  t.B(3), false, t.B(2));
+    if (item.Enabled && (item.Hot || item.KeyboardHot)) {
+        QRect frame = r.adjusted(2, 0, -1, 0);
+        if (c.Fill != ClNone)
+            GlassGradient(p, frame, c.Fill, true, t.B(2));
+        FrameRect(p, frame, c.Frame);
+    }
+}
+
+void PaintSubmenuArrow(QPainter& p, TColor text, const QRect& r, int checkWidth) {
+    const int x = r.right() + 1 - 2 * checkWidth / 3 - 1, y = (r.top() + r.bottom() + 1) / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(ToQColor(text));
+    p.setBrush(ToQColor(text));
+    p.drawPolygon(QPolygon({QPoint(x, y - 3), QPoint(x, y + 3), QPoint(x + 3, y)}));
+    p.restore();
+}
+
+void PaintMenuSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int columnWidth) {
+    FillRect(p, r, t.PopupColor);
+    GlassGradient(p, QRect(QPoint(r.left() + 1, r.top()), QPoint(r.left() + 2 + columnWidth, r.bottom())),
+                  t.B(3), false, t.B(2));
+    const int y = (r.top() + r.bottom() + 1) / 2;
+    FillRect(p, QRect(QPoint(r.left() + columnWidth + 9, y), QPoint(r.right() - 2, y)), t.SeparatorColor);
+}
+
+void PaintCheckMark(QPainter& p, const TThemeColors& t, const QRect& r, const TItemState& item) {
+    const TColor pen = ButtonStateColors(t, item).Text;
+    if (pen == ClNone)
+        return;
+    const int x = (r.left() + r.right() + 1) / 2 - 2, y = (r.top() + r.bottom() + 1) / 2 + 1;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(ToQColor(pen));
+    p.setBrush(::Qt::NoBrush);
+    p.drawPolygon(QPolygon({QPoint(x - 2, y - 2), QPoint(x, y), QPoint(x + 4, y - 4), QPoint(x + 4, y - 3),
+                            QPoint(x, y + 1), QPoint(x - 2, y - 1), QPoint(x - 2, y - 2)}));
+    p.restore();
+}
+
+void PaintStatusBar(QPainter& p, const TThemeColors& t, const QRect& r) {
+    GlassGradient(p, r, t.B(3), true, t.B(2));
+    FillRect(p, QRect(r.left(), r.top(), r.width(), 1), t.B(5));
+    FillRect(p, QRect(r.left(), r.top() + 1, r.width(), 1), t.B(2));
+}
+
+void PaintSizeGrip(QPainter& p, const TThemeColors& t, const QRect& r) {
+    const int right = r.right() + 1, bottom = r.bottom() + 1;
+    const QPoint dots[] = {{right - 12, bottom - 4}, {right - 8, bottom - 4}, {right - 4, bottom - 4},
+                           {right - 8, bottom - 8},  {right - 4, bottom - 8}, {right - 4, bottom - 12}};
+    const auto dot = [&](int x, int y, TColor c) { FillRect(p, QRect(x, y, 1, 1), c); };
+    for (const QPoint& d : dots) {
+        const int x = d.x(), y = d.y();
+        dot(x, y, MixNearest(t.B(1), t.B(4), 16));
+        dot(x, y + 1, MixNearest(t.B(1), t.B(4), 32));
+        dot(x + 1, y, MixNearest(t.B(1), t.B(4), 48));
+        dot(x + 1, y + 1, MixNearest(t.B(1), t.B(4), 64));
+        dot(x + 1, y + 2, MixNearest(t.B(1), ClBtnHighlight, 72));
+        dot(x + 2, y + 1, MixNearest(t.B(1), ClBtnHighlight, 96));
+        dot(x + 2, y + 2, MixNearest(t.B(1), ClBtnHighlight, 128));
+    }
+}
+
+QImage Silhouette(const QImage& image, TColor colour) {
+    constexpr int Brightness = 192; // on the scale of (red x 76 + green x 150 + blue x 30) >> 8
+    QImage result(image.size(), QImage::Format_ARGB32);
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    result.fill(::Qt::transparent);
+    const QColor ink = ToQColor(colour);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() >= 128 && (c.red() * 76 + c.green() * 150 + c.blue() * 30) >> 8 < Brightness)
+                result.setPixelColor(x, y, ink);
+        }
+    return result;
+}
+
+void PaintCaptionStrip(QPainter& p, const TThemeColors& t, const QRect& r) {
+    if (t.Kind == TThemeKind::ModernDark)
+        FillRect(p, r, t.B(2));
+    else if (t.Kind == TThemeKind::ModernLight)
+        FillRect(p, r, t.FloatingToolbar[0].Fill);
+    else
+        GlassGradient(p, r, t.B(3), true, t.B(2));
+}
+
+} // namespace qfo

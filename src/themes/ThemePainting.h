@@ -1,0 +1,56 @@
+#pragma once
+
+#include "themes/ThemeColors.h"
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+namespace qfo {
+
+enum class TView { Toolbar, MenuBar, Popup, DockPanel };
+
+// What the painting needs of an item's state.
+struct TItemState {
+    TView View = TView::Toolbar;
+    bool Enabled = true;
+    bool Pushed = false;
+    bool Hot = false;
+    bool KeyboardHot = false;
+    bool Selected = false;
+    bool PopupParent = false;
+    bool Vertical = false;
+    bool ArrowPart = false; // the separate arrow part of a split button
+};
+
+int ButtonRow(const TItemState& item);
+TStateColors ButtonStateColors(const TThemeColors& t, const TItemState& item);
+// Popup menu items take the menu table, everything else the button table.
+TStateColors ItemStateColors(const TThemeColors& t, const TItemState& item);
+
+// The two-phase gradient: from `edge` at the top (left) to `middle` in the middle, then past it and back.
+void GlassGradient(QPainter& p, const QRect& r, TColor middle, bool vertical, TColor edge);
+void FillRect(QPainter& p, const QRect& r, TColor c);
+// A 1-pixel frame; the rectangle shrinks by 1 after it.
+void FrameRect(QPainter& p, QRect& r, TColor c);
+
+void PaintToolbarFrame(QPainter& p, const TThemeColors& t, QRect r, bool menuBar);
+void PaintButton(QPainter& p, const TThemeColors& t, QRect r, const TItemState& item);
+void PaintDropDownArrow(QPainter& p, const TThemeColors& t, const QRect& r, const TItemState& item);
+void PaintToolbarSeparator(QPainter& p, const TThemeColors& t, const QRect& r, bool horizontal);
+void PaintPopupFrame(QPainter& p, const TThemeColors& t, QRect r);
+// The item's background: image column and hover frame.
+void PaintMenuItemFrame(QPainter& p, const TThemeColors& t, const QRect& r, int columnWidth,
+                        const TItemState& item);
+void PaintSubmenuArrow(QPainter& p, TColor text, const QRect& r, int checkWidth);
+void PaintMenuSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int columnWidth);
+void PaintCheckMark(QPainter& p, const TThemeColors& t, const QRect& r, const TItemState& item);
+void PaintStatusBar(QPainter& p, const TThemeColors& t, const QRect& r);
+void PaintSizeGrip(QPainter& p, const TThemeColors& t, const QRect& r);
+// A disabled image in the Modern themes: its pixels darker than a fixed brightness in one colour, the
+// others left out.
+QImage Silhouette(const QImage& image, TColor colour);
+void PaintCaptionStrip(QPainter& p, const TThemeColors& t, const QRect& r);
+
+} // namespace qfo

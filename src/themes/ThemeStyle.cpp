@@ -1,0 +1,270 @@
+#include "themes/ThemeStyle.h"
+
+#include "themes/ThemePainting.h"
+
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolBar>
+
+namespace qfo {
+
+namespace {
+
+TItemState StateOf(const QStyleOption& option, TView view) {
+    TItemState s;
+    s.View = view;
+    s.Enabled = option.state & QStyle::State_Enabled;
+    s.Hot = option.state & (QStyle::State_MouseOver | QStyle::State_Selected);
+    s.Pushed = option.state & QStyle::State_Sunken;
+    s.Selected = option.state & QStyle::State_On;
+    return s;
+}
+
+void TextIn(QStyleOption& option, TColor text) {
+    const QColor c = ToQColor(text);
+    for (auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text, QPalette::HighlightedText})
+        option.palette.setColor(role, c);
+}
+
+// A tab is drawn as a toolbar button: the current tab checked, the one under the mouse hot.
+TItemState TabState(const QStyleOption& option) {
+    TItemState s = StateOf(option, TView::Toolbar);
+    s.Selected = option.state & QStyle::State_Selected;
+    s.Hot = option.state & QStyle::State_MouseOver;
+    return s;
+}
+
+} // namespace
+
+TThemeStyle::TThemeStyle(TThemeKind kind)
+    : QProxyStyle(QStyleFactory::create("Fusion"))
+    , colors_(SetupColors(kind)) {}
+
+void TThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+    const TThemeColors& t = colors_;
+    switch (element) {
+    case PE_PanelToolBar:
+        PaintToolbarFrame(*painter, t, option->rect, false);
+        return;
+    case PE_PanelMenuBar:
+        FillRect(*painter, option->rect, t.MenuBarColor);
+        return;
+    case PE_PanelButtonTool: {
+        TItemState s = StateOf(*option, TView::Toolbar);
+        if (!(option->state & (State_MouseOver | State_Sunken | State_On)))
+            return;
+        s.Hot = option->state & State_MouseOver;
+        PaintButton(*painter, t, option->rect, s);
+        return;
+    }
+    case PE_IndicatorButtonDropDown: {
+        TItemState s = StateOf(*option, TView::Toolbar);
+        s.Hot = option->state & State_MouseOver;
+        s.ArrowPart = true;
+        if (option->state & (State_MouseOver | State_Sunken))
+            PaintButton(*painter, t, option->rect, s);
+        else
+            PaintDropDownArrow(*painter, t, option->rect, s);
+        return;
+    }
+    case PE_IndicatorArrowDown:
+        if (qobject_cast<const QToolBar*>(widget ? widget->parentWidget() : nullptr)) {
+            PaintDropDownArrow(*painter, t, option->rect, StateOf(*option, TView::Toolbar));
+            return;
+        }
+        break;
+    case PE_IndicatorToolBarSeparator:
+        PaintToolbarSeparator(*painter, t, option->rect, !(option->state & State_Horizontal));
+        return;
+    case PE_FrameMenu:
+    case PE_PanelMenu:
+        PaintPopupFrame(*painter, t, option->rect);
+        return;
+    case PE_PanelStatusBar:
+        PaintStatusBar(*painter, t, option->rect);
+        return;
+    case PE_IndicatorMenuCheckMark:
+        PaintCheckMark(*painter, t, option->rect, StateOf(*option, TView::Popup));
+        return;
+    case PE_FrameTabBarBase:
+        FillRect(*painter, option->rect, t.ToolbarColor);
+        return;
+    default:
+        break;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
+
+void TThemeStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                              const QWidget* widget) const {
+    const TThemeColors& t = colors_;
+    switch (element) {
+    case CE_ToolBar:
+        PaintToolbarFrame(*painter, t, option->rect, false);
+        return;
+    case CE_MenuBarEmptyArea:
+        FillRect(*painter, option->rect, t.MenuBarColor);
+        return;
+    case CE_MenuBarItem:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            FillRect(*painter, option->rect, t.MenuBarColor);
+            TItemState s = StateOf(*option, TView::MenuBar);
+            s.Hot = option->state & State_Selected;
+            s.PopupParent = s.Hot && (option->state & State_Sunken);
+            if (s.Hot)
+                PaintButton(*painter, t, option->rect, s);
+            QStyleOptionMenuItem copy = *item;
+            TextIn(copy, ItemStateColors(t, s).Text);
+            copy.state &= ~(State_Selected | State_Sunken);
+            copy.palette.setColor(QPalette::Window, ::Qt::transparent);
+            painter->save();
+            const QRect text = copy.rect;
+            painter->setPen(copy.palette.color(QPalette::ButtonText));
+            painter->drawText(text, ::Qt::AlignCenter | ::Qt::TextShowMnemonic, copy.text);
+            painter->restore();
+            return;
+        }
+        break;
+    case CE_MenuItem:
+        if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+            const int column = 22;
+            if (item->menuItemType == QStyleOptionMenuItem::Separator) {
+                PaintMenuSeparator(*painter, t, option->rect, column);
+                return;
+            }
+            TItemState s = StateOf(*option, TView::Popup);
+            s.Selected = item->checked;
+            PaintMenuItemFrame(*painter, t, option->rect, column, s);
+            const TColor text = ItemStateColors(t, s).Text;
+            if (item->checked) {
+                TItemState box = s;
+                box.Selected = true;
+                QRect image(option->rect.left() + 2, option->rect.top() + 1, column - 2,
+                            option->rect.height() - 2);
+                FrameRect(*painter, image, ButtonStateColors(t, box).Frame);
+                GlassGradient(*painter, image, ButtonStateColors(t, box).Fill, true, t.B(2));
+                PaintCheckMark(*painter, t, image.adjusted(0, 0, 0, 0), box);
+            }
+            QStyleOptionMenuItem copy = *item;
+            TextIn(copy, text);
+            copy.state &= ~State_Selected;
+            copy.checkType = QStyleOptionMenuItem::NotCheckable;
+            copy.menuItemType = item->menuItemType == QStyleOptionMenuItem::SubMenu
+                                    ? QStyleOptionMenuItem::Normal
+                                    : item->menuItemType;
+            copy.palette.setColor(QPalette::Window, ::Qt::transparent);
+            copy.palette.setColor(QPalette::Base, ::Qt::transparent);
+            copy.palette.setColor(QPalette::Button, ::Qt::transparent);
+            painter->save();
+            const QRect textRect = option->rect.adjusted(column + 8, 0, -4, 0);
+            painter->setPen(ToQColor(text));
+            painter->setFont(item->font);
+            QString caption = item->text;
+            const int tab = caption.indexOf('\t');
+            const int flags = ::Qt::AlignVCenter | ::Qt::TextShowMnemonic;
+            painter->drawText(textRect, flags | ::Qt::AlignLeft, caption.left(tab));
+            if (tab >= 0)
+                painter->drawText(textRect.adjusted(0, 0, -12, 0), flags | ::Qt::AlignRight,
+                                  caption.mid(tab + 1));
+            if (!item->icon.isNull()) {
+                const QRect icon(option->rect.left() + 4, option->rect.center().y() - 8, 16, 16);
+                item->icon.paint(painter, icon, ::Qt::AlignCenter,
+                                 s.Enabled ? QIcon::Normal : QIcon::Disabled);
+            }
+            painter->restore();
+            if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
+                PaintSubmenuArrow(*painter, text, option->rect, 16);
+            return;
+        }
+        break;
+    case CE_ToolButtonLabel:
+        if (const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option)) {
+            QStyleOptionToolButton copy = *button;
+            TItemState s = StateOf(*option, TView::Toolbar);
+            s.Hot = option->state & State_MouseOver;
+            TextIn(copy, ItemStateColors(t, s).Text);
+            QProxyStyle::drawControl(element, &copy, painter, widget);
+            return;
+        }
+        break;
+    case CE_TabBarTabShape:
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+            const TItemState s = TabState(*tab);
+            FillRect(*painter, option->rect, t.ToolbarColor);
+            QRect r = option->rect.adjusted(0, 0, 0, s.Selected ? 0 : -1);
+            const TStateColors c = ButtonStateColors(t, s);
+            if (s.Selected || s.Hot) {
+                FrameRect(*painter, r, c.Frame == ClNone ? t.PopupFrameColor : c.Frame);
+                GlassGradient(*painter, r, c.Fill, true, t.B(2));
+            }
+            return;
+        }
+        break;
+    case CE_TabBarTabLabel:
+        if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
+            QStyleOptionTab copy = *tab;
+            TextIn(copy, ButtonStateColors(t, TabState(*tab)).Text);
+            QProxyStyle::drawControl(element, &copy, painter, widget);
+            return;
+        }
+        break;
+    case CE_DockWidgetTitle:
+        if (const auto* dock = qstyleoption_cast<const QStyleOptionDockWidget*>(option)) {
+            PaintCaptionStrip(*painter, t, option->rect);
+            painter->save();
+            painter->setPen(ToQColor(0x602000));
+            painter->drawText(option->rect.adjusted(4, 0, -4, 0), ::Qt::AlignVCenter | ::Qt::AlignLeft,
+                              dock->title);
+            painter->restore();
+            return;
+        }
+        break;
+    case CE_SizeGrip:
+        PaintSizeGrip(*painter, t, option->rect);
+        return;
+    default:
+        break;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+QPixmap TThemeStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
+                                         const QStyleOption* option) const {
+    const TThemeColors& t = colors_;
+    if (mode != QIcon::Disabled || t.Kind == TThemeKind::Windows7)
+        return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    const TColor ink =
+        t.Kind == TThemeKind::ModernDark ? Mix(t.B(4), t.B(5), 200) : t.Button[BtnDisabled].Text;
+    return QPixmap::fromImage(Silhouette(pixmap.toImage(), ink));
+}
+
+QStringList ThemeNames() {
+    return {"Default", "Modern Dark", "Modern Light", "Windows 7"};
+}
+
+std::unique_ptr<QStyle> CreateThemeStyle(const QString& name) {
+    if (name == "Windows 7")
+        return std::make_unique<TWindows7Style>();
+    if (name == "Modern Dark")
+        return std::make_unique<TModernDarkStyle>();
+    if (name == "Modern Light")
+        return std::make_unique<TModernLightStyle>();
+    return nullptr;
+}
+
+const TThemeColors* ThemeColorsByName(const QString& name) {
+    static const TThemeColors windows7 = SetupColors(TThemeKind::Windows7);
+    static const TThemeColors dark = SetupColors(TThemeKind::ModernDark);
+    static const TThemeColors light = SetupColors(TThemeKind::ModernLight);
+    if (name == "Windows 7")
+        return &windows7;
+    if (name == "Modern Dark")
+        return &dark;
+    if (name == "Modern Light")
+        return &light;
+    return nullptr;
+}
+
+} // namespace qfo

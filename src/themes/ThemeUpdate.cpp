@@ -1,0 +1,190 @@
+#include "themes/ThemeUpdate.h"
+
+#include "themes/ThemeColors.h"
+#include "themes/ThemeStyle.h"
+
+#include <QAbstractAxis>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLegend>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QWindow>
+
+namespace qfo {
+
+namespace {
+
+bool IsDark(const QString& theme) {
+    return theme == "Modern Dark";
+}
+
+void SetColor(QWidget& w, QPalette::ColorRole role, TColor c) {
+    QPalette p = w.palette();
+    p.setColor(role, ToQColor(c));
+    w.setPalette(p);
+}
+
+TColor ColorOf(const QWidget& w, QPalette::ColorRole role) {
+    const QColor c = w.palette().color(role);
+    return Rgb(c.red(), c.green(), c.blue());
+}
+
+// Label colours that would vanish on a dark panel get their light counterparts, and back.
+TColor LabelColor(TColor c, const QString& theme) {
+    if (IsDark(theme)) {
+        for (const auto& [from, to] : {std::pair<TColor, TColor>{0xFF0000, 0xF0CAA6},
+                                       {0x000080, 0x7F7FFF},
+                                       {0x800000, 0xFFFFFF},
+                                       {0x585247, 0xCFCBC2}})
+            if (c == from)
+                return to;
+    } else if (c == 0xCFCBC2) {
+        return 0x585247;
+    }
+    return c;
+}
+
+// Charts draw their frame, axes and legend in the text colour on the panel, and the title in blue (a light
+// sky blue on the dark panel).
+void ApplyToChart(QChart& chart, const TStyleValues& values, bool dark) {
+    const QColor text = ToQColor(values.TextColor);
+    chart.setBackgroundBrush(ToQColor(values.PanelColor));
+    chart.setBackgroundPen(text);
+    QFont title = chart.titleFont();
+    title.setFamily(values.FontName);
+    chart.setTitleFont(title);
+    chart.setTitleBrush(ToQColor(dark ? 0xF0CAA6 : 0xFF0000));
+    chart.legend()->setLabelColor(text);
+    for (QAbstractAxis* axis : chart.axes()) {
+        axis->setLinePenColor(text);
+        axis->setLabelsColor(text);
+        QFont labels = axis->labelsFont();
+        labels.setFamily(values.FontName);
+        axis->setLabelsFont(labels);
+    }
+}
+
+} // namespace
+
+TStyleValues StyleValuesFor(const QString& themeName) {
+    TStyleValues v;
+    if (IsDark(themeName)) {
+        const TThemeColors& dark = *ThemeColorsByName(themeName);
+        v.EditColor = 0xEAE6E2;
+        v.EditTextColor = 0x1E1D1C;
+        v.PanelColor = dark.MenuBarColor;
+        v.TextColor = 0xEAE6E2;
+    } else if (themeName == "Modern Light") {
+        v.PanelColor = ClWindow;
+    }
+    return v;
+}
+
+TThemeUpdate::TThemeUpdate(QWidget* mainWindow)
+    : main_(mainWindow) {
+    hook_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, &TThemeUpdate::ActiveWindowChanged);
+    qApp->installEventFilter(this);
+}
+
+bool TThemeUpdate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && !theme_.isEmpty())
+        if (auto* chart = qobject_cast<QChartView*>(watched))
+            ApplyToChart(*chart->chart(), values_, IsDark(theme_));
+    return false;
+}
+
+TThemeUpdate::~TThemeUpdate() {
+    disconnect(hook_);
+}
+
+void TThemeUpdate::SetTheme(const QString& themeName) {
+    theme_ = themeName;
+    values_ = StyleValuesFor(themeName);
+}
+
+void TThemeUpdate::ActiveWindowChanged(QWindow* active) {
+    if (!active)
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->windowHandle() == active && window != main_)
+            ApplyTheme(window);
+}
+
+void TThemeUpdate::ApplyTheme(QWidget* control) const {
+    if (!control || control->objectName() == "frmTutorialBalloon" || control->objectName() == "MessageForm")
+        return;
+    QFont font = control->font();
+    font.setFamily(values_.FontName);
+    control->setFont(font);
+    if (control->objectName() == "ReportHelp")
+        return;
+    const bool home = control->objectName() == "HomeScreen";
+    const TColor panel = home && !IsDark(theme_) ? 0xFFFFFF : values_.PanelColor;
+    for (auto role : {QPalette::Window, QPalette::Button})
+        SetColor(*control, role, panel);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText})
+        SetColor(*control, role, values_.TextColor);
+    SetColor(*control, QPalette::Base, values_.EditColor);
+    SetColor(*control, QPalette::Text, values_.EditTextColor);
+    if (home)
+        if (auto* label = control->findChild<QLabel*>("SpTBXLabel1"))
+            SetColor(*label, QPalette::WindowText, ClWindowText);
+    for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        ApplyToChild(control, child);
+    control->update();
+}
+
+void TThemeUpdate::ApplyToChild(QWidget* control, QWidget* child) const {
+    if (child->isWindow())
+        return;
+    const bool dark = IsDark(theme_);
+    if (child->parentWidget() && child->parentWidget()->objectName() == "NoDataPanel")
+        SetColor(*child, QPalette::WindowText,
+                 child->objectName() == "LabNoData1" ? (dark ? 0xC0C0C0 : 0x808080) : values_.TextColor);
+    if (child->objectName() == "NamePanel")
+        SetColor(*child, QPalette::WindowText, values_.TextColor);
+    if (auto* chart = qobject_cast<QChartView*>(child)) {
+        ApplyToChart(*chart->chart(), values_, dark);
+    } else if (auto* check = qobject_cast<QCheckBox*>(child)) {
+        check->setAutoFillBackground(false);
+        check->setPalette(QPalette());
+        check->setFont(control->font());
+    } else if (qobject_cast<QRadioButton*>(child)) {
+        child->setFont(control->font());
+    } else if (qobject_cast<QLabel*>(child) || qobject_cast<QGroupBox*>(child)) {
+        if (child->testAttribute(Qt::WA_SetPalette)) {
+            const TColor own = ColorOf(*child, QPalette::WindowText);
+            SetColor(*child, QPalette::WindowText, LabelColor(own == 0 ? values_.TextColor : own, theme_));
+        }
+    } else if (qobject_cast<QPushButton*>(child)) {
+        SetColor(*child, QPalette::Button, values_.PanelColor);
+        SetColor(*child, QPalette::ButtonText, values_.TextColor);
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(child)) {
+        tabs->setDocumentMode(dark);
+    } else if (auto* scroll = qobject_cast<QScrollArea*>(child)) {
+        SetColor(*scroll->viewport(), QPalette::Window, dark ? values_.PanelColor : 0xFFFFFF);
+    } else if (qobject_cast<QAbstractItemView*>(child) || qobject_cast<QComboBox*>(child)) {
+        SetColor(*child, QPalette::Base, values_.EditColor);
+        SetColor(*child, QPalette::Text, values_.EditTextColor);
+    } else if (qobject_cast<QLineEdit*>(child) || qobject_cast<QTextEdit*>(child) ||
+               qobject_cast<QAbstractSpinBox*>(child)) {
+        SetColor(*child, QPalette::Text, ClWindowText);
+        SetColor(*child, QPalette::Base, values_.EditColor);
+    }
+    for (QWidget* grandChild : child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        ApplyToChild(control, grandChild);
+}
+
+} // namespace qfo

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace qfo {
+
+// The maker's web site, mailbox and support page.
+inline constexpr const char* MakerSite = "https://www.marrowby.example/";
+inline constexpr const char* SupportPage = "https://www.marrowby.example/support/";
+inline constexpr const char* SupportMail = "support@marrowby.example";
+
+} // namespace qfo

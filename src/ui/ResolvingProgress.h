@@ -1,0 +1,64 @@
+#pragma once
+
+#include "loading/ResolvingRun.h"
+
+#include <QDialog>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace qfo {
+
+class TDomainList;
+class TPrompter;
+
+// The settings of a run from the settings store: the web service and the system resolver.
+TResolvingSettings ResolvingSettingsFromStore();
+
+// The window "Resolving..." of one run. The lookups run on the run's workers; a timer on the main thread
+// writes their names into the cache, so the window never waits on a lookup.
+class TResolvingProgress final : public QDialog {
+    Q_OBJECT
+public:
+    TResolvingProgress(std::vector<TResolvedDomainItem*> entries, TResolvingSettings settings,
+                       QWidget* parent = nullptr);
+    ~TResolvingProgress() override;
+
+    void Start();
+    const TResolvingRun& Run() const { return *run_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void reject() override;
+
+private:
+    void Poll();
+    void ShowResult(const TResolvedOutcome& outcome);
+    void Finish();
+    void Button1Click();
+
+    std::unique_ptr<TResolvingRun> run_;
+    bool started_ = false;
+    QLabel* label1_;
+    QLabel* label2_;
+    QLabel* label3_;
+    QProgressBar* progressBar1_;
+    QPushButton* button1_;
+    QCheckBox* checkBox1_;
+    QTimer* timer_;
+};
+
+// Resolves the entries in the modal window; the caller finishes afterwards.
+void ResolveList(QWidget* parent, std::vector<TResolvedDomainItem*> entries);
+// After resolving: robot verdicts decide again with the new names, and "domains.dat" is saved; a failed
+// write is told (the old file stays whole).
+void FinishResolving(TPrompter& prompter);
+// Resolves the cache entries of the clients (see EntriesToResolve) and finishes.
+void ResolveDomains(QWidget* parent, TPrompter& prompter, const TDomainList& clients, bool onlyUnresolved);
+
+} // namespace qfo

@@ -1,0 +1,217 @@
+#include "themes/ThemePainting.h"
+
+#include <QImage>
+#include <QPainter>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace qfo {
+namespace {
+
+TColor Pixel(const QImage& image, int x, int y) {
+    const QColor c = image.pixelColor(x, y);
+    return Rgb(c.red(), c.green(), c.blue());
+}
+
+// Paints on a canvas filled with a colour no routine uses, so that untouched pixels show.
+QImage Paint(int width, int height, const std::function<void(QPainter&)>& paint) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(QColor(1, 2, 3));
+    QPainter painter(&image);
+    paint(painter);
+    return image;
+}
+
+constexpr TColor Untouched = Rgb(1, 2, 3);
+
+const TThemeColors& Windows7() {
+    static const TThemeColors t = SetupColors(TThemeKind::Windows7);
+    return t;
+}
+const TThemeColors& Dark() {
+    static const TThemeColors t = SetupColors(TThemeKind::ModernDark);
+    return t;
+}
+const TThemeColors& Light() {
+    static const TThemeColors t = SetupColors(TThemeKind::ModernLight);
+    return t;
+}
+
+TEST(PaintingTest, PushedGradientRunsFromTheDarkerTopAndStaysFlatBelowTheMiddle) {
+    const TThemeColors& t = Windows7();
+    const QImage image =
+        Paint(10, 20, [&](QPainter& p) { GlassGradient(p, QRect(0, 0, 10, 20), t.B(2), true, t.B(3)); });
+    EXPECT_EQ(Pixel(image, 5, 0), t.B(3));
+    for (int y = 9; y < 20; ++y)
+        EXPECT_EQ(Pixel(image, 5, y), t.B(2)) << y;
+}
+
+TEST(PaintingTest, HoverGradientStartsDarkerThanItsMiddleBelowTheHalfAndReturnsToIt) {
+    const TThemeColors& t = Windows7();
+    const QImage image =
+        Paint(10, 20, [&](QPainter& p) { GlassGradient(p, QRect(0, 0, 10, 20), t.B(3), true, t.B(2)); });
+    EXPECT_EQ(Pixel(image, 0, 0), t.B(2));
+    const TColor below = Pixel(image, 0, 9);
+    EXPECT_LT(Red(below), Red(t.B(3)));
+    EXPECT_LT(Green(below), Green(t.B(3)));
+    EXPECT_EQ(Pixel(image, 0, 19), t.B(3));
+    // A one-pixel gradient never divides by zero.
+    const QImage thin =
+        Paint(3, 1, [&](QPainter& p) { GlassGradient(p, QRect(0, 0, 3, 1), t.B(3), true, t.B(2)); });
+    EXPECT_EQ(Pixel(thin, 1, 0), t.B(2));
+}
+
+TEST(PaintingTest, ButtonsTakeTheFrameAndGradientOfTheirState) {
+    struct Case {
+        const char* name;
+        TItemState item;
+        TColor frame, top;
+    };
+    const TThemeColors& t = Windows7();
+    const auto& b = t.Button;
+    const Case cases[] = {
+        {"hot", {.Hot = true}, b[BtnHot].Frame, t.B(2)},
+        {"pushed", {.Pushed = true, .Hot = true}, b[BtnPushed].Frame, t.B(3)},
+        {"checked", {.Selected = true}, b[BtnSelected].Frame, t.B(2)},
+        {"checked hot", {.Hot = true, .Selected = true}, b[BtnSelectedHot].Frame, t.B(2)},
+        {"idle", {}, Untouched, Untouched},
+    };
+    for (const Case& c : cases) {
+        const QImage image =
+            Paint(24, 22, [&](QPainter& p) { PaintButton(p, t, QRect(0, 0, 24, 22), c.item); });
+        EXPECT_EQ(Pixel(image, 0, 0), c.frame) << c.name;
+        EXPECT_EQ(Pixel(image, 23, 21), c.frame) << c.name;
+        EXPECT_EQ(Pixel(image, 12, 1), c.top) << c.name;
+    }
+}
+
+TEST(PaintingTest, MarksSitAtTheirPoints) {
+    const TThemeColors& t = Windows7();
+    const TColor idleText = t.Button[BtnIdle].Text;
+    // Check mark in 16 x 16: x = 8 - 2, y = 8 + 1; the outline runs (4,7), (6,9), (10,5).
+    const QImage check = Paint(16, 16, [&](QPainter& p) { PaintCheckMark(p, t, QRect(0, 0, 16, 16), {}); });
+    for (const QPoint point : {QPoint(4, 7), QPoint(6, 9), QPoint(10, 5), QPoint(10, 6), QPoint(6, 10)})
+        EXPECT_EQ(Pixel(check, point.x(), point.y()), idleText) << point.x() << "," << point.y();
+    EXPECT_EQ(Pixel(check, 12, 12), Untouched);
+    // Drop-down arrow in 12 x 12 around (6, 6): (4,6), (8,6), (6,8).
+    const QImage arrow =
+        Paint(12, 12, [&](QPainter& p) { PaintDropDownArrow(p, t, QRect(0, 0, 12, 12), {}); });
+    for (const QPoint point : {QPoint(4, 6), QPoint(8, 6), QPoint(6, 8), QPoint(6, 7)})
+        EXPECT_EQ(Pixel(arrow, point.x(), point.y()), idleText) << point.x() << "," << point.y();
+    EXPECT_EQ(Pixel(arrow, 6, 5), Untouched);
+    // Disabled text colours the arrow of a disabled item.
+    const QImage disabled = Paint(
+        12, 12, [&](QPainter& p) { PaintDropDownArrow(p, t, QRect(0, 0, 12, 12), {.Enabled = false}); });
+    EXPECT_EQ(Pixel(disabled, 6, 8), t.Button[BtnDisabled].Text);
+}
+
+TEST(PaintingTest, ToolbarsGetGlassOnlyInWindows7AndMenuBarsNever) {
+    const QRect bar(0, 0, 200, 26);
+    const TThemeColors& w7 = Windows7();
+    const QImage toolbar = Paint(200, 26, [&](QPainter& p) { PaintToolbarFrame(p, w7, bar, false); });
+    EXPECT_EQ(Pixel(toolbar, 0, 0), w7.B(1));
+    EXPECT_EQ(Pixel(toolbar, 100, 0), w7.B(2));
+    EXPECT_EQ(Pixel(toolbar, 100, 25), w7.EdgeColor);
+    EXPECT_EQ(Pixel(toolbar, 199, 25), w7.B(3));
+    for (const TThemeColors* t : {&w7, &Dark(), &Light()}) {
+        const QImage menuBar = Paint(200, 26, [&](QPainter& p) { PaintToolbarFrame(p, *t, bar, true); });
+        for (const QPoint point : {QPoint(0, 0), QPoint(100, 12), QPoint(199, 25)})
+            EXPECT_EQ(Pixel(menuBar, point.x(), point.y()), t->MenuBarColor);
+    }
+    for (const TThemeColors* t : {&Dark(), &Light()}) {
+        const QImage flat = Paint(200, 26, [&](QPainter& p) { PaintToolbarFrame(p, *t, bar, false); });
+        EXPECT_EQ(Pixel(flat, 0, 0), t->ToolbarColor);
+        EXPECT_EQ(Pixel(flat, 100, 25), t->ToolbarColor);
+    }
+}
+
+TEST(PaintingTest, StatusBarHasItsTopLinesAndTheGripItsDots) {
+    const TThemeColors& t = Windows7();
+    const QImage bar = Paint(100, 20, [&](QPainter& p) { PaintStatusBar(p, t, QRect(0, 0, 100, 20)); });
+    EXPECT_EQ(Pixel(bar, 50, 0), t.B(5));
+    EXPECT_EQ(Pixel(bar, 50, 1), t.B(2));
+    EXPECT_EQ(Pixel(bar, 50, 19), t.B(3));
+    // The bottom-left dot of the grip has its top-left pixel at (right - 12, bottom - 4).
+    const QImage grip = Paint(20, 20, [&](QPainter& p) { PaintSizeGrip(p, t, QRect(0, 0, 20, 20)); });
+    EXPECT_EQ(Pixel(grip, 8, 16), MixNearest(t.B(1), t.B(4), 16));
+    EXPECT_EQ(Pixel(grip, 9, 17), MixNearest(t.B(1), t.B(4), 64));
+    EXPECT_EQ(Pixel(grip, 10, 18), MixNearest(t.B(1), ClBtnHighlight, 128));
+    EXPECT_EQ(Pixel(grip, 16, 8), MixNearest(t.B(1), t.B(4), 16));
+    EXPECT_EQ(Pixel(grip, 8, 8), Untouched);
+}
+
+TEST(PaintingTest, PopupsAndTheirItems) {
+    for (const TThemeColors* t : {&Windows7(), &Dark(), &Light()}) {
+        const QImage frame = Paint(60, 40, [&](QPainter& p) { PaintPopupFrame(p, *t, QRect(0, 0, 60, 40)); });
+        EXPECT_EQ(Pixel(frame, 0, 0), Resolve(t->PopupFrameColor));
+        EXPECT_EQ(Pixel(frame, 30, 20), Resolve(t->PopupColor));
+    }
+    const QRect item(0, 0, 120, 22);
+    const TItemState idle{.View = TView::Popup};
+    // "Modern Light" fills idle popup items white; the others leave the popup colour.
+    EXPECT_EQ(
+        Pixel(Paint(120, 22, [&](QPainter& p) { PaintMenuItemFrame(p, Light(), item, 22, idle); }), 80, 10),
+        0xFFFFFFu);
+    EXPECT_EQ(
+        Pixel(Paint(120, 22, [&](QPainter& p) { PaintMenuItemFrame(p, Dark(), item, 22, idle); }), 80, 10),
+        Dark().PopupColor);
+    // The image column is a horizontal glass gradient starting at left + 1.
+    const TThemeColors& w7 = Windows7();
+    const QImage hot = Paint(120, 22, [&](QPainter& p) {
+        PaintMenuItemFrame(p, w7, item, 22, {.View = TView::Popup, .Hot = true});
+    });
+    EXPECT_EQ(Pixel(hot, 1, 11), w7.B(2));
+    EXPECT_EQ(Pixel(hot, 2, 0), w7.MenuItem[MenuHot].Frame);
+    EXPECT_EQ(Pixel(hot, 118, 21), w7.MenuItem[MenuHot].Frame);
+    // Separators: the line starts past the image column in popups; toolbars get an etched pair.
+    const QImage separator =
+        Paint(120, 8, [&](QPainter& p) { PaintMenuSeparator(p, w7, QRect(0, 0, 120, 8), 22); });
+    EXPECT_EQ(Pixel(separator, 31, 4), w7.SeparatorColor);
+    EXPECT_EQ(Pixel(separator, 30, 4), w7.PopupColor == ClWindow ? 0xFFFFFFu : w7.PopupColor);
+    const QImage etched =
+        Paint(8, 24, [&](QPainter& p) { PaintToolbarSeparator(p, w7, QRect(0, 0, 8, 24), false); });
+    EXPECT_EQ(Pixel(etched, 4, 10), 0xFFFFFFu);
+    EXPECT_EQ(Pixel(etched, 3, 10), w7.B(3));
+}
+
+TEST(PaintingTest, ItemStateRowsFollowTheState) {
+    struct Case {
+        TItemState item;
+        int row;
+    };
+    const Case cases[] = {
+        {{.Enabled = false}, BtnDisabled},
+        {{.Enabled = false, .KeyboardHot = true}, BtnDisabledHot},
+        {{.Pushed = true, .PopupParent = true}, BtnPopup},
+        {{.Pushed = true, .Selected = true}, BtnPushed},
+        {{.Selected = true}, BtnSelected},
+        {{.KeyboardHot = true, .Selected = true}, BtnSelectedHot},
+        {{.Hot = true}, BtnHot},
+        {{}, BtnIdle},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ButtonRow(c.item), c.row);
+    // A disabled popup item hovered by keyboard shows light red text in "Windows 7".
+    const TItemState disabledHot{.View = TView::Popup, .Enabled = false, .KeyboardHot = true};
+    EXPECT_EQ(ItemStateColors(Windows7(), disabledHot).Text, Blend(0x0000FF, ClWindow, 70));
+    // Menu-bar items of "Modern Light" have white text when idle and the idle button colours otherwise.
+    EXPECT_EQ(ItemStateColors(Light(), {.View = TView::MenuBar}).Text, 0xFFFFFFu);
+    EXPECT_EQ(ItemStateColors(Light(), {.View = TView::MenuBar, .Hot = true}).Text,
+              Light().Button[BtnIdle].Text);
+}
+
+TEST(PaintingTest, DisabledImagesBecomeSilhouettesOfTheirDarkPixels) {
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixelColor(0, 0, QColor(0, 0, 0));
+    image.setPixelColor(1, 0, QColor(250, 250, 250));  // too bright: left out
+    image.setPixelColor(2, 0, QColor(40, 80, 120, 0)); // transparent: left out
+    image.setPixelColor(3, 0, QColor(180, 190, 150));  // brightness 182: taken
+    const QImage silhouette = Silhouette(image, 0x0000FF);
+    EXPECT_EQ(silhouette.pixelColor(0, 0), QColor(255, 0, 0));
+    EXPECT_EQ(silhouette.pixelColor(1, 0).alpha(), 0);
+    EXPECT_EQ(silhouette.pixelColor(2, 0).alpha(), 0);
+    EXPECT_EQ(silhouette.pixelColor(3, 0), QColor(255, 0, 0));
+}
+
+} // namespace
+} // namespace qfo
