@@ -1,5 +1,6 @@
 // Writes a picture of the main window for every report node of the tree, of the home screen, the splash,
-// every dialog, and of the main window, an open menu and the small windows in every theme, off screen:
+// every dialog, and of the main window, an open menu and the small windows in every theme, off screen, and
+// the project exported as a web site into OUTDIR/site:
 //
 //   qfo-screens OUTDIR [PROJECT]
 //
@@ -16,9 +17,11 @@
 #include "themes/ThemeSwitcher.h"
 #include "ui/AboutWindow.h"
 #include "ui/ErrorWindow.h"
+#include "ui/ExportForm.h"
 #include "ui/OffscreenProgram.h"
 #include "ui/ParameterFrameWidget.h"
 #include "ui/ParseProblemsWindow.h"
+#include "ui/PrintForm.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
 #include "ui/ResolvingForm.h"
@@ -26,10 +29,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -197,6 +202,29 @@ int main(int argc, char** argv) {
     splash.show();
     QApplication::processEvents();
     written += Save(splash, out / "splash.png");
+    // The export dialog, then the export itself into a fresh folder.
+    TExportForm exportForm(window, program.Services(), ProgramReports());
+    const std::filesystem::path site = out / "site";
+    std::filesystem::remove_all(site);
+    exportForm.Folder()->setEditText(QString::fromStdString(site.string()));
+    exportForm.show();
+    QApplication::processEvents();
+    written += Save(exportForm, out / "export.png");
+    exportForm.RunExport();
+    if (!std::filesystem::exists(site / "report.html"))
+        std::cerr << "no site in " << site << "\n";
+    // The print dialog and the preview of the report on show.
+    window.SelectReport(8, false, false);
+    TPrintForm printForm(window, program.Services());
+    printForm.show();
+    QApplication::processEvents();
+    written += Save(printForm, out / "print.png");
+    const auto preview = printForm.CreatePreview();
+    preview->resize(900, 700);
+    preview->show();
+    QApplication::processEvents();
+    written += Save(*preview, out / "print-preview.png");
+    preview->hide();
     written += WriteDialogPictures(out, program.Services());
     // The host resolving window over the cache the project filled, and the error window as it opens.
     const auto picture = [&](QDialog& dialog, const char* name) {

@@ -144,4 +144,17 @@ void TReport::EndProgress() {
     window_.EnableParameterPanel();
 }
 
+TParamList OpeningParams(const TReport* active, bool keepParameters) {
+    TParamList list;
+    if (!active)
+        return list;
+    active->GetParameterFrame().SaveLockedPages(list);
+    if (keepParameters) {
+        list = active->Params;
+        list.SetValue("SELECTEDITEM", "");
+        list.SetValue("LISTSCROLLPOS", "");
+    }
+    return list;
+}
+
 } // namespace qfo

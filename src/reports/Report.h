@@ -98,4 +98,8 @@ private:
     bool inProgress_ = false;
 };
 
+// The list a tree node's report opens with, before the node's keys are set: the locked pages of the active
+// report (none without one), or with keepParameters its whole list without the old list position.
+TParamList OpeningParams(const TReport* active, bool keepParameters);
+
 } // namespace qfo

@@ -51,6 +51,8 @@ public:
     virtual ~TShell() = default;
     virtual void OpenUrl(const std::string& url) = 0;
     virtual void OpenFolder(const std::string& folder) = 0;
+    // Opens a local file with the desktop's application for its type (a web page in the browser).
+    virtual void OpenFile(const std::string& fileName) = 0;
     // Opens a text file in the desktop's editor for text; false when none could be started.
     virtual bool OpenInTextEditor(const std::string& file) = 0;
 };

@@ -179,6 +179,10 @@ void TDesktopShell::OpenFolder(const std::string& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(Text(folder)));
 }
 
+void TDesktopShell::OpenFile(const std::string& fileName) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(Text(fileName)));
+}
+
 bool TDesktopShell::OpenInTextEditor(const std::string& file) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Text(file)));
 }

@@ -31,6 +31,7 @@ class TDesktopShell final : public TShell {
 public:
     void OpenUrl(const std::string& url) override;
     void OpenFolder(const std::string& folder) override;
+    void OpenFile(const std::string& fileName) override;
     bool OpenInTextEditor(const std::string& file) override;
 };
 

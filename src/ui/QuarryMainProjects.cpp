@@ -19,11 +19,14 @@
 #include "ui/AboutWindow.h"
 #include "ui/BusyGuard.h"
 #include "ui/DebugParam.h"
+#include "ui/ExportForm.h"
 #include "ui/HomeScreen.h"
 #include "ui/MakerPages.h"
 #include "ui/ParseProblemsWindow.h"
+#include "ui/PrintForm.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportListFrame.h"
+#include "ui/ReportMail.h"
 #include "ui/StatusProgress.h"
 
 #include <QAbstractButton>
@@ -403,6 +406,9 @@ void TQuarryMain::ConnectActions() {
     });
     on("ATabDuplicate", [this] { DuplicateTab(); });
     on("ATabClose", [this] { CloseActiveTab(); });
+    on("AExport", [this] { ExportReports(*this, services_, registry_); });
+    on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
+    on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
     for (const char* name : {"AExport", "ASendByEmail", "APrintReport", "ACheckUpdates", "ARecommend"})
         on(name, [this, name] { Stub(name); });

@@ -222,16 +222,7 @@ void TQuarryMain::TreeChanged(QTreeWidgetItem* item) {
 }
 
 TParamList TQuarryMain::NewReportParams(bool keepParameters) const {
-    TParamList list;
-    TReport* report = GetActiveReportManager().GetActiveReport();
-    if (report)
-        report->GetParameterFrame().SaveLockedPages(list);
-    if (keepParameters && report) {
-        list = report->Params;
-        list.SetValue("SELECTEDITEM", "");
-        list.SetValue("LISTSCROLLPOS", "");
-    }
-    return list;
+    return OpeningParams(GetActiveReportManager().GetActiveReport(), keepParameters);
 }
 
 void TQuarryMain::SelectReport(int index, bool keepParameters, bool newTab) {

@@ -59,6 +59,16 @@ void TReportChart::Fill(const QString& title, std::vector<TChartEntry> entries, 
     emit HoverText({});
 }
 
+bool TReportChart::FillFrom(const TReportRows& report, const QString& title) {
+    std::vector<TChartEntry> entries = report.ChartEntries();
+    if (entries.empty())
+        return false;
+    const std::int64_t total = report.ChartTotal();
+    SetKind(total > 0 ? TChartKind::Pie : TChartKind::Bar);
+    Fill(title, std::move(entries), total, 0);
+    return true;
+}
+
 void TReportChart::FillPie() {
     auto* series = new QPieSeries(chart());
     const double sum = DrawnSum(shown_);

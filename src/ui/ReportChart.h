@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ChartPoints.h"
+#include "reports/ReportRows.h"
 
 #include <QChartView>
 #include <QColor>
@@ -25,6 +26,9 @@ public:
     TChartKind Kind() const { return kind_; }
     // Draws the entries under the title; total is the amount shares refer to.
     void Fill(const QString& title, std::vector<TChartEntry> entries, std::int64_t total, int otherPercent);
+    // Draws a report's chart entries: a pie of shares, or bars for a report without a total (a trend). False,
+    // with nothing drawn, when the report has no entries.
+    bool FillFrom(const TReportRows& report, const QString& title);
     const TChartPoints& Shown() const { return shown_; }
     QImage Image();
     // The points' labels as the legend shows them, in order.

@@ -277,14 +277,7 @@ void TReportListFrame::ResultChanged() {
 }
 
 void TReportListFrame::FillChart() {
-    std::vector<TChartEntry> entries = report_.ChartEntries();
-    hasChart_ = !entries.empty();
-    if (!hasChart_)
-        return;
-    // Shares need a total; a report without one (a trend) draws its entries as bars.
-    const std::int64_t total = report_.ChartTotal();
-    chart_->SetKind(total > 0 ? TChartKind::Pie : TChartKind::Bar);
-    chart_->Fill(caption_, std::move(entries), total, 0);
+    hasChart_ = chart_->FillFrom(report_, caption_);
 }
 
 void TReportListFrame::ShowChart(bool chart) {

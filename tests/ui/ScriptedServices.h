@@ -96,6 +96,7 @@ class TRecordingShell final : public TShell {
 public:
     void OpenUrl(const std::string& url) override { Opened.push_back(url); }
     void OpenFolder(const std::string& folder) override { Opened.push_back(folder); }
+    void OpenFile(const std::string& fileName) override { Opened.push_back(fileName); }
     bool OpenInTextEditor(const std::string& file) override {
         Opened.push_back(file);
         return EditorStarts;

@@ -57,10 +57,10 @@ TEST_F(StatusBarTest, AProgressShowsItsItemsAndHidesThePlainText) {
 TEST_F(StatusBarTest, HintsAndStubsShowInThePlainText) {
     Hint("Open project file");
     EXPECT_EQ(Item<QLabel>("StatusSimpleText").text().toStdString(), "Open project file");
-    window->Action("AExport")->setEnabled(true);
-    window->Action("AExport")->trigger();
+    window->Action("ACheckUpdates")->setEnabled(true);
+    window->Action("ACheckUpdates")->trigger();
     EXPECT_EQ(Item<QLabel>("StatusSimpleText").text().toStdString(),
-              "Export is not available in this version yet.");
+              "Check for Updates is not available in this version yet.");
 }
 
 TEST_F(StatusBarTest, ThePriorityMenuShowsAndStoresTheChoice) {

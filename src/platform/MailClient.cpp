@@ -1,0 +1,96 @@
+#include "platform/MailClient.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+namespace qfo {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) ==
+                      std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+} // namespace
+
+std::vector<std::string> MailClientArguments(const TMail& mail) {
+    std::vector<std::string> arguments{"--utf8"};
+    std::vector<std::string> main;
+    for (const std::string& line : mail.Recipients) {
+        if (StartsWithNoCase(line, "BCC:"))
+            arguments.insert(arguments.end(), {"--bcc", line.substr(4)});
+        else if (StartsWithNoCase(line, "CC:"))
+            arguments.insert(arguments.end(), {"--cc", line.substr(3)});
+        else
+            main.push_back(line);
+    }
+    arguments.insert(arguments.end(), {"--subject", mail.Subject, "--body", mail.Body});
+    for (const std::string& file : mail.Attachments)
+        arguments.insert(arguments.end(), {"--attach", file});
+    arguments.insert(arguments.end(), main.begin(), main.end());
+    return arguments;
+}
+
+std::string MailErrorText(int code) {
+    static const std::array<std::pair<int, const char*>, 25> texts{{
+        {1, "User cancelled request"},
+        {2, "General MAPI failure"},
+        {3, "Logon failure"},
+        {4, "Disk full"},
+        {5, "Insufficient memory"},
+        {6, "Access denied"},
+        {8, "Too many sessions"},
+        {9, "Too many files open"},
+        {10, "Too many recipients"},
+        {11, "Attachment not found"},
+        {12, "Failed to open attachment"},
+        {13, "Failed to write attachment"},
+        {14, "Unknown recipient"},
+        {15, "Invalid recipient type"},
+        {16, "No messages"},
+        {17, "Invalid message"},
+        {18, "Text too large."},
+        {19, "Invalid session"},
+        {20, "Type not supported"},
+        {21, "Ambiguous recipient"},
+        {22, "Message in use"},
+        {23, "Network failure"},
+        {24, "Invalid edit fields"},
+        {25, "Invalid recipients"},
+        {26, "Not supported"},
+    }};
+    for (const auto& [number, text] : texts)
+        if (number == code)
+            return text;
+    return "Unknown Error Code: " + std::to_string(code);
+}
+
+int SendMail(const TMail& mail) {
+    for (const std::string& file : mail.Attachments)
+        if (std::error_code error; !std::filesystem::is_regular_file(file, error))
+            return MailAttachmentNotFound;
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (program.isEmpty())
+        return MailUserAbort;
+    QStringList arguments;
+    for (const std::string& argument : MailClientArguments(mail))
+        arguments << QString::fromStdString(argument);
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished(-1))
+        return MailUserAbort;
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? MailSent : MailFailure;
+}
+
+} // namespace qfo

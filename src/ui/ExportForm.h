@@ -1,0 +1,59 @@
+#pragma once
+
+#include "model/RecentStringList.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class QToolButton;
+
+namespace qfo {
+
+class TQuarryMain;
+class TReportRegistry;
+struct TAppServices;
+
+// The "Export" dialog: the folder (with the recent ones), whether the current parameters go to every
+// report, and the export itself with its progress. It ends with OK when an export completed; a stopped or
+// failed export leaves it open.
+class TExportForm final : public QDialog {
+    Q_OBJECT
+public:
+    TExportForm(TQuarryMain& main, TAppServices& services, const TReportRegistry& registry);
+
+    // Writes the site into the folder of the combo box and opens it in the browser.
+    void RunExport();
+    // Adds the folder to the recent ones and stores them and the check box.
+    void SaveChoices();
+
+    QComboBox* Folder() const { return folder_; }
+    QCheckBox* KeepParameters() const { return keep_; }
+    QPushButton* OkButton() const { return ok_; }
+    QPushButton* StopButton() const { return stop_; }
+    QProgressBar* ProgressBar() const { return progress_; }
+
+private:
+    void SetRunning(bool running);
+    void Browse();
+
+    TQuarryMain& main_;
+    TAppServices& services_;
+    const TReportRegistry& registry_;
+    TRecentStringList recent_{10};
+    QComboBox* folder_;
+    QToolButton* browse_;
+    QCheckBox* keep_;
+    QPushButton* ok_;
+    QPushButton* cancel_;
+    QPushButton* stop_;
+    QProgressBar* progress_;
+    bool stopRequested_ = false;
+};
+
+// The main window's export action: shows the dialog; true when it ended with a completed export.
+bool ExportReports(TQuarryMain& main, TAppServices& services, const TReportRegistry& registry);
+
+} // namespace qfo

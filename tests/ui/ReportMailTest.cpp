@@ -1,0 +1,50 @@
+#include "ui/ReportMail.h"
+
+#include "WindowFixture.h"
+#include "support/FakeMailClient.h"
+
+namespace qfo::test {
+namespace {
+
+class ReportMailTest : public TWindowFixture {};
+
+TEST_F(ReportMailTest, MailsTheReportPageWithItsPictureAndStylesInside) {
+    CreateWindow();
+    window->OpenProjectFile(WriteProject(SmallLog()));
+    ASSERT_TRUE(CurrentModel);
+    // The temporary folder's name holds blanks and quotes.
+    const std::string temp = home / R"(tmp "a" b)";
+    std::filesystem::create_directories(temp);
+    ScopedEnvironment tempDir("TMPDIR", temp);
+    TFakeMailClient client;
+
+    window->SelectReport(8, false, false);
+    SendReportByEmail(*window, *services_);
+    EXPECT_TRUE(prompter.Messages.empty()) << prompter.Messages.front();
+    const std::vector<std::string> arguments = client.Arguments();
+    const std::string folder = temp + "/qfo-mail/";
+    ASSERT_EQ(arguments, (std::vector<std::string>{"--utf8", "--subject", "QFO Report: Pages", "--body",
+                                                   "Quarry Fen Orbit report: Pages\r", "--attach",
+                                                   folder + "8.png", "--attach", folder + "Pages.html"}));
+    const std::string page = ReadFile(folder + "Pages.html");
+    EXPECT_NE(page.find("<style type=\"text/css\"><!--\r\nbody {"), std::string::npos);
+    EXPECT_EQ(page.find("stylesheet"), std::string::npos);
+    EXPECT_EQ(page.find("<img"), std::string::npos);
+    EXPECT_NE(page.find("/page0.html"), std::string::npos);
+}
+
+TEST_F(ReportMailTest, ACaptionWithASlashMakesAFileNameAndAFailureIsShown) {
+    CreateWindow();
+    window->OpenProjectFile(WriteProject(SmallLog()));
+    ASSERT_TRUE(CurrentModel);
+    ScopedEnvironment tempDir("TMPDIR", home.Path().string());
+    TFakeMailClient client(2);
+    window->SelectReport(37, false, false);
+    SendReportByEmail(*window, *services_);
+    ASSERT_FALSE(client.Arguments().empty());
+    EXPECT_EQ(client.Arguments().back(), home / "qfo-mail/Status_Errors.html");
+    EXPECT_EQ(prompter.Messages, std::vector<std::string>{"MAPI Error 2: General MAPI failure"});
+}
+
+} // namespace
+} // namespace qfo::test
