@@ -410,7 +410,7 @@ void TQuarryMain::ConnectActions() {
     on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
     on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"AExport", "ASendByEmail", "APrintReport", "ACheckUpdates", "ARecommend"})
+    for (const char* name : {"ACheckUpdates", "ARecommend"})
         on(name, [this, name] { Stub(name); });
     ConnectDialogActions();
 }

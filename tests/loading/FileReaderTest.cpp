@@ -3,7 +3,7 @@
 #include "loading/Utf16Decoder.h"
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempFolder.h"
 #include "support/Utf16Text.h"
 
@@ -385,7 +385,7 @@ TEST_F(FileReaderTest, DamagedFilesKeepWhatCouldBeReadAndNameTheEntry) {
 }
 
 TEST_F(FileReaderTest, FifosSocketsAndDevicesAreRefusedAndNeverBlockTheNextFile) {
-    test::TSpecialFiles special;
+    test::TNonRegularFiles special;
     const std::vector<std::string> refused = {
         special.Fifo(FFolder / "pipe.log"),
         special.Fifo(FFolder / "pipe.gz"),

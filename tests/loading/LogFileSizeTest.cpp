@@ -2,7 +2,7 @@
 
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
-#include "support/SpecialFiles.h"
+#include "support/NonRegularFiles.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ TEST(LogFileSizeTest, GivesZeroForWhatCannotBeRead) {
 
 TEST(LogFileSizeTest, GivesZeroForFifosSocketsAndDevicesWithoutWaiting) {
     test::TTempFolder folder;
-    test::TSpecialFiles special;
+    test::TNonRegularFiles special;
     std::vector<std::string> names;
     for (const char* name : {"pipe.log", "pipe.gz", "pipe.zip", "pipe.tar", "pipe.cache"}) {
         names.push_back(special.Fifo(folder / name));

@@ -16,9 +16,9 @@
 namespace qfo::test {
 
 // Files that are not regular files, made in a test's folder: FIFOs and a bound socket.
-class TSpecialFiles {
+class TNonRegularFiles {
 public:
-    ~TSpecialFiles() {
+    ~TNonRegularFiles() {
         for (const int handle : FSockets) {
             ::close(handle);
         }
