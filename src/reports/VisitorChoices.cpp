@@ -95,7 +95,7 @@ TNames ResolutionChoices() {
     const TResolutionItem* unknown = CurrentModel->UnknownResolution;
     TNames names =
         WithAll(Names<TResolutionItem>(CurrentModel->Resolutions.get(), [&](const TResolutionItem& item) {
-            return &item == unknown ? std::string() : item.Text;
+            return &item == unknown ? std::string_view() : item.Text;
         }));
     if (unknown)
         names.insert(names.begin() + 1, std::string(unknown->Text));
