@@ -185,7 +185,6 @@ bool DecodeRecord(const char* bytes, TLogDataRec& r) {
 }
 
 bool DecodeItems(const char* bytes, const std::vector<std::size_t>& starts, TCachedLines& lines) {
-    lines.LineCount = lines.RecordCount = lines.ProblemCount = 0;
     for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
         const char* itemBytes = bytes + starts[i];
         TParsedLine line;
