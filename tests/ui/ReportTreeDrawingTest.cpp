@@ -60,12 +60,26 @@ protected:
     QTreeWidget tree;
 };
 
-TEST_F(ReportTreeDrawingTest, TheSelectedNodeShowsOnTheInactiveBorderColourFocusedOrNot) {
-    const QRgb selected = Colour(QPalette::Midlight);
-    EXPECT_EQ(Background(Picture(), 0), selected);
+TEST_F(ReportTreeDrawingTest, TheSelectedNodeShowsOnALightShadeOfTheTextFocusedOrNot) {
+    // Black text on white: a light grey, not the style's highlight.
+    const QRgb selected = Background(Picture(), 0);
+    EXPECT_EQ(qRed(selected), qGreen(selected));
+    EXPECT_EQ(qRed(selected), qBlue(selected));
+    EXPECT_GT(qGray(selected), 180);
+    EXPECT_LT(qGray(selected), 235);
     EXPECT_EQ(Background(Picture(), 1), Colour(QPalette::Base));
     tree.clearFocus();
     EXPECT_EQ(Background(Picture(), 0), selected);
+
+    // Light text on a dark base, as a dark theme sets them: the shade follows.
+    QPalette dark = tree.palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, Qt::white);
+    tree.setPalette(dark);
+    const QRgb darkSelected = Background(Picture(), 0);
+    EXPECT_GT(qGray(darkSelected), 40);
+    EXPECT_LT(qGray(darkSelected), 110);
+    EXPECT_EQ(Background(Picture(), 1), Colour(QPalette::Base));
 }
 
 TEST_F(ReportTreeDrawingTest, TheNodeUnderThePointerIsUnderlinedAndBlueUnlessSelected) {
@@ -85,10 +99,11 @@ TEST_F(ReportTreeDrawingTest, TheNodeUnderThePointerIsUnderlinedAndBlueUnlessSel
 }
 
 TEST_F(ReportTreeDrawingTest, ADisabledTreeDrawsAsAnyTreeDoes) {
+    const QRgb enabledSelection = Background(Picture(), 0);
     Hover(1);
     tree.setEnabled(false);
     const QImage picture = Picture();
-    EXPECT_NE(Background(picture, 0), Colour(QPalette::Midlight));
+    EXPECT_NE(Background(picture, 0), enabledSelection); // the style's own disabled selection
     EXPECT_EQ(BlueRun(picture, Row(1)), 0);
 }
 
