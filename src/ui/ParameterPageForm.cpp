@@ -167,18 +167,19 @@ QWidget* TParameterPageForm::AddButtons(const std::vector<TButton>& buttons) {
 }
 
 QWidget* TParameterPageForm::AddLinks(const std::vector<TLink>& links) {
-    auto* row = new QWidget(this);
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget(this);
+    // One above the other: side by side they would widen the narrow panel.
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(2);
     for (const TLink& link : links) {
-        auto* label = new TLinkLabel(link.Caption, row);
+        auto* label = new TLinkLabel(link.Caption, column);
         label->setObjectName(link.Name);
         label->Clicked = [label, action = link.Action] { action(label); };
-        rowLayout->addWidget(label);
+        columnLayout->addWidget(label, 0, Qt::AlignLeft);
     }
-    rowLayout->addStretch(1);
-    layout_->addRow(row);
-    return row;
+    layout_->addRow(column);
+    return column;
 }
 
 QWidget* TParameterPageForm::AddRadios(const QStringList& captions, std::function<int()> get,

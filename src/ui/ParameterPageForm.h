@@ -55,7 +55,7 @@ public:
         std::function<void()> Action;
     };
     QWidget* AddButtons(const std::vector<TButton>& buttons);
-    // A row of link labels, underlined while the pointer is over them; a click runs the action with the
+    // A column of link labels, underlined while the pointer is over them; a click runs the action with the
     // link (to place a popup under it).
     struct TLink {
         const char* Name;
