@@ -13,6 +13,7 @@ namespace qfo {
 
 class TClock;
 class TSettingsBackend;
+class TUpdateChecker;
 
 enum class TYesNoCancel { Yes, No, Cancel };
 
@@ -67,6 +68,8 @@ struct TAppServices {
     TUserPrompter& Prompter;
     TShell& Shell;
     const TClock& Clock;
+    // The update check's network side; none turns the update check off (window tests).
+    TUpdateChecker* UpdateChecker = nullptr;
 };
 
 } // namespace qfo
