@@ -40,8 +40,12 @@ TfrmCheckUpdates::TfrmCheckUpdates(QWidget* parent, TAppServices& services, TUpd
     , ui_(std::make_unique<Ui::CheckUpdates>())
     , services_(services)
     , checker_(checker)
-    , silent_(silent) {
+    , silent_(silent)
+    , address_(UpdateInfoAddress(VarToStr(GetRegistryCenter().Values().GetValue("UpdateInfoURL")),
+                                 GetVersionText())) {
     ui_->setupUi(this);
+    ui_->FileLabel->setText(Shortened(*ui_->FileLabel, address_));
+    ui_->FileLabel->setToolTip(ToQString(address_));
     ui_->CurrentVersionLabel->setText(ui_->CurrentVersionLabel->text() + ToQString(GetVersionText()));
     connect(ui_->CloseBtn, &QPushButton::clicked, this, &TfrmCheckUpdates::CloseBtnClick);
     QTimer::singleShot(500, this, &TfrmCheckUpdates::StartCheck);
@@ -53,15 +57,11 @@ TfrmCheckUpdates::~TfrmCheckUpdates() {
 }
 
 void TfrmCheckUpdates::StartCheck() {
-    const std::string address =
-        UpdateInfoAddress(VarToStr(GetRegistryCenter().Values().GetValue("UpdateInfoURL")), GetVersionText());
-    ui_->FileLabel->setText(Shortened(*ui_->FileLabel, address));
-    ui_->FileLabel->setToolTip(ToQString(address));
     // A check that fails counts as done too, so the automatic check runs at most once a day.
     GetRegistryCenter().Values().SetValue("LastAutoCheck", Now());
-    RunInBackground([this, address] {
+    RunInBackground([this] {
         TUpdateInfo info =
-            checker_.ReadInfo(address, [this](std::int64_t, std::int64_t) { return stop_.load(); });
+            checker_.ReadInfo(address_, [this](std::int64_t, std::int64_t) { return stop_.load(); });
         Later([this, info] { InfoRead(info); });
     });
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace Ui {
 class CheckUpdates;
@@ -54,6 +55,8 @@ private:
     TAppServices& services_;
     TUpdateChecker& checker_;
     const bool silent_;
+    // The update page, asked about the running version.
+    const std::string address_;
     bool downloading_ = false;
     bool errorDetached_ = false;
     std::atomic<bool> stop_ = false;
