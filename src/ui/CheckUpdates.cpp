@@ -192,7 +192,14 @@ void TfrmCheckUpdates::RunInBackground(std::function<void()> work) {
 }
 
 void TfrmCheckUpdates::Later(std::function<void()> call) {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    // An answer that arrives after the dialog was closed asks and shows nothing.
+    QMetaObject::invokeMethod(
+        this,
+        [this, call = std::move(call)] {
+            if (!stop_)
+                call();
+        },
+        Qt::QueuedConnection);
 }
 
 int CheckForUpdates(QWidget* parent, TAppServices& services, bool silent) {

@@ -48,7 +48,7 @@ private:
     void CloseBtnClick();
     // Runs the work on the task pool; its outcome reaches the dialog through queued calls.
     void RunInBackground(std::function<void()> work);
-    // Queues a call on the dialog's thread.
+    // Queues a call on the dialog's thread, dropped once the dialog has closed.
     void Later(std::function<void()> call);
 
     std::unique_ptr<Ui::CheckUpdates> ui_;

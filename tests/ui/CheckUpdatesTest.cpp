@@ -120,6 +120,20 @@ TEST_F(CheckUpdatesTest, FailuresAndNoUpdateCountAsTheDaysCheck) {
     }
 }
 
+TEST_F(CheckUpdatesTest, AnAnswerAfterClosingAsksNothing) {
+    checker.Offer = Offer("99.0.0.0");
+    checker.HoldPage = true;
+    Open(false);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return checker.PageAsked.load(); }, 5000));
+    Child<QPushButton>(*dialog, "CloseBtn").click();
+    EXPECT_FALSE(dialog->isVisible());
+    checker.HoldPage = false;
+    QTest::qWait(100);
+    dialog.reset();
+    EXPECT_TRUE(prompter.Questions.empty());
+    EXPECT_TRUE(prompter.Messages.empty());
+}
+
 TEST_F(CheckUpdatesTest, ANewVersionIsDownloadedIntoTheUpdateFolderAndNeverRun) {
     checker.Offer = Offer("99.0.0.0");
     ASSERT_TRUE(TryEncodeDate(2026, 12, 1, checker.Offer.Date));

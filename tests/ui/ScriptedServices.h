@@ -131,6 +131,10 @@ class TScriptedUpdateChecker final : public TUpdateChecker {
 public:
     TUpdateInfo ReadInfo(const std::string& address, const TTransferProgress& progress) override {
         Address = address;
+        PageAsked = true;
+        // A page that answers late, whatever the progress says.
+        while (HoldPage)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         progress(0, 0);
         if (PageError)
             throw std::runtime_error(*PageError);
@@ -157,8 +161,9 @@ public:
         return target;
     }
 
-    // What the page offers, or the failure of reading it.
+    // What the page offers, or the failure of reading it, and whether the answer waits until released.
     TUpdateInfo Offer;
+    std::atomic<bool> HoldPage = false;
     std::optional<std::string> PageError;
     // The received and expected bytes the download reports, then whether it stays open until released.
     std::vector<std::pair<std::int64_t, std::int64_t>> Steps;
@@ -166,6 +171,7 @@ public:
     std::optional<std::string> DownloadError;
     // What was asked.
     std::string Address;
+    std::atomic<bool> PageAsked = false;
     std::atomic<bool> Cancelled = false;
 
 private:
