@@ -57,6 +57,8 @@ TfrmCheckUpdates::~TfrmCheckUpdates() {
 }
 
 void TfrmCheckUpdates::StartCheck() {
+    if (stop_)
+        return;
     // A check that fails counts as done too, so the automatic check runs at most once a day.
     GetRegistryCenter().Values().SetValue("LastAutoCheck", Now());
     RunInBackground([this] {

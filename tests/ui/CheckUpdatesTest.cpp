@@ -134,6 +134,14 @@ TEST_F(CheckUpdatesTest, AnAnswerAfterClosingAsksNothing) {
     EXPECT_TRUE(prompter.Messages.empty());
 }
 
+TEST_F(CheckUpdatesTest, ClosingBeforeTheCheckBeginsReadsNothing) {
+    Open(false);
+    Child<QPushButton>(*dialog, "CloseBtn").click();
+    QTest::qWait(700);
+    EXPECT_FALSE(checker.PageAsked);
+    EXPECT_EQ(VarToFloat(Settings().GetValue("LastAutoCheck")), 0.0);
+}
+
 TEST_F(CheckUpdatesTest, ANewVersionIsDownloadedIntoTheUpdateFolderAndNeverRun) {
     checker.Offer = Offer("99.0.0.0");
     ASSERT_TRUE(TryEncodeDate(2026, 12, 1, checker.Offer.Date));
