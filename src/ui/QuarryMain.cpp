@@ -170,6 +170,10 @@ void TQuarryMain::CreateActions() {
     Action("AParseErrors")->setEnabled(false);
     for (const TActionIcon& icon : MainActionIconTable())
         Action(icon.Action)->setIcon(ThemedIcon(icon.Icon));
+    // The session choices lend their pictures to the toolbar's switches; their menus show check marks.
+    for (QActionGroup* group : {sessionBases_, sessionViews_})
+        for (QAction* choice : group->actions())
+            choice->setIconVisibleInMenu(false);
 }
 
 void TQuarryMain::CreateMenus() {
