@@ -1,22 +1,15 @@
 #include "ui/ReportChart.h"
 
-#include "model/NumberFormat.h"
 #include "ui/QtText.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QFontMetrics>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
-#include <QLineSeries>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
-#include <QValueAxis>
-#include <algorithm>
 
 namespace qfo {
 namespace {
@@ -51,6 +44,7 @@ TReportChart::TReportChart(QWidget* parent)
     setMouseTracking(true);
     chart()->legend()->setAlignment(Qt::AlignRight);
     chart()->setAnimationOptions(QChart::NoAnimation);
+    connect(chart(), &QChart::plotAreaChanged, this, &TReportChart::LabelPeriods);
 }
 
 void TReportChart::Clear(const QString& title) {
@@ -62,6 +56,8 @@ void TReportChart::Clear(const QString& title) {
     chart()->setTitle(title);
     chart()->legend()->setVisible(true);
     chart()->legend()->setAlignment(Qt::AlignRight);
+    periodLabels_.clear();
+    labelStep_ = 0;
 }
 
 void TReportChart::Fill(const QString& title, std::vector<TChartEntry> entries, std::int64_t total,
@@ -148,82 +144,6 @@ void TReportChart::FillBars() {
     chart()->addSeries(series);
 }
 
-void TReportChart::FillOverTime(const QString& title, std::vector<TChartEntry> entries,
-                                const TTimeChart& time) {
-    kind_ = TChartKind::Bar;
-    shown_ = {std::move(entries), 0, -1};
-    total_ = 0;
-    Clear(title);
-    chart()->legend()->setAlignment(Qt::AlignBottom);
-    chart()->legend()->setVisible(!time.Lines.empty());
-
-    auto* bars = new QBarSeries(chart());
-    bars->setBarWidth(0.85);
-    auto* set = new QBarSet(ToQString(time.BarTitle), bars);
-    const QColor barColor(128, 128, 192);
-    QLinearGradient gradient(0, 0, 1, 0);
-    gradient.setCoordinateMode(QGradient::ObjectMode);
-    gradient.setColorAt(0, barColor.lighter(135));
-    gradient.setColorAt(1, barColor);
-    set->setBrush(gradient);
-    set->setColor(barColor);
-    set->setBorderColor(barColor.darker(130));
-    QStringList labels;
-    double top = 0;
-    for (const TChartEntry& entry : shown_.Points) {
-        *set << entry.Value;
-        labels << ToQString(entry.Label);
-        top = std::max(top, entry.Value);
-    }
-    bars->append(set);
-    chart()->addSeries(bars);
-
-    auto* periods = new QBarCategoryAxis(chart());
-    periods->append(labels);
-    // Many periods leave no room for level labels.
-    periods->setLabelsAngle(labels.size() > 12 ? -90 : 0);
-    auto* values = new QValueAxis(chart());
-    values->setMin(0);
-    chart()->addAxis(periods, Qt::AlignBottom);
-    chart()->addAxis(values, Qt::AlignLeft);
-    bars->attachAxis(periods);
-    bars->attachAxis(values);
-
-    for (const TChartLine& line : time.Lines) {
-        auto* drawn = new QLineSeries(chart());
-        drawn->setName(ToQString(line.Title));
-        QColor color = ChartColorFor(line.Goal + 3, true);
-        if (line.Kind == TChartLineKind::Average)
-            color = QColor(255, 0, 128);
-        else if (line.Kind == TChartLineKind::MovingAverage)
-            color = QColor(128, 128, 255);
-        drawn->setPen(QPen(color, 3));
-        for (std::size_t bar = 0; bar < line.Values.size(); ++bar)
-            if (line.Values[bar]) {
-                drawn->append(static_cast<double>(bar), *line.Values[bar]);
-                top = std::max(top, *line.Values[bar]);
-            }
-        chart()->addSeries(drawn);
-        drawn->attachAxis(periods);
-        drawn->attachAxis(values);
-    }
-    values->setMax(top > 0 ? top * 1.05 : 1);
-    values->applyNiceNumbers();
-    values->setLabelFormat(QString(top >= 100 ? "%.0f" : "%.2f") + (time.Percentages ? " %%" : ""));
-
-    connect(bars, &QBarSeries::clicked, this,
-            [this](int index, QBarSet*) { emit RowPressed(PointRow(index)); });
-    connect(bars, &QBarSeries::hovered, this, [this](bool entered, int index, QBarSet*) {
-        if (!entered || index < 0 || index >= static_cast<int>(shown_.Points.size())) {
-            emit HoverText({});
-            return;
-        }
-        const TChartEntry& entry = shown_.Points[static_cast<std::size_t>(index)];
-        emit HoverText("(" + ToQString(entry.Label) + ", " + ToQString(FormatGrouped(entry.Value)) + ")");
-    });
-    emit HoverText({});
-}
-
 int TReportChart::PointRow(int point) const {
     if (point < 0)
         return -1;
@@ -247,6 +167,8 @@ void TReportChart::PointHovered(int point, bool entered) {
 }
 
 QStringList TReportChart::Labels() const {
+    if (periodAxis_)
+        return periodLabels_;
     QStringList labels;
     for (QAbstractSeries* series : chart()->series()) {
         if (auto* pie = qobject_cast<QPieSeries*>(series))
@@ -255,11 +177,6 @@ QStringList TReportChart::Labels() const {
         if (auto* bars = qobject_cast<QHorizontalStackedBarSeries*>(series))
             for (QBarSet* set : bars->barSets())
                 labels << set->label();
-        // Bars over time carry their labels on the period axis.
-        if (qobject_cast<QBarSeries*>(series))
-            for (QAbstractAxis* axis : series->attachedAxes())
-                if (auto* periods = qobject_cast<QBarCategoryAxis*>(axis))
-                    labels << periods->categories();
     }
     return labels;
 }

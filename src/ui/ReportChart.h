@@ -3,9 +3,11 @@
 #include "reports/ChartPoints.h"
 #include "reports/ReportRows.h"
 
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 
 class QLabel;
 
@@ -48,11 +50,16 @@ private:
     void FillPie();
     void FillBars();
     void PointHovered(int point, bool entered);
+    // Labels every so many periods, as many as fit side by side under the bars.
+    void LabelPeriods();
     int PointRow(int point) const;
 
     TChartKind kind_ = TChartKind::Pie;
     TChartPoints shown_;
     std::int64_t total_ = 0;
+    QPointer<QCategoryAxis> periodAxis_;
+    QStringList periodLabels_;
+    int labelStep_ = 0;
 };
 
 } // namespace qfo
