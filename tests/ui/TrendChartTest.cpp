@@ -8,9 +8,9 @@
 #include "ui/FramesFixture.h"
 #include "ui/ReportChart.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
@@ -149,6 +149,30 @@ TEST_F(TrendChartTest, HoveringABarNamesItAndPressingItSelectsItsRow) {
     EXPECT_EQ(report.CellText(5, 0), DayAndDateToStr(Day(2009, 5, 1)));
     emit bars->clicked(5, set);
     EXPECT_EQ(window.Frame().SelectedRow(), 0);
+}
+
+TEST(TrendChartLabelsTest, TheAxisLabelsAsManyPeriodsAsFitSideBySide) {
+    TestApplication();
+    std::vector<TChartEntry> entries;
+    for (int day = 0; day < 60; ++day)
+        entries.push_back({"Day number " + std::to_string(day), 1.0 + day, day});
+    TReportChart chart;
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    chart.resize(600, 400);
+    chart.show();
+    chart.FillOverTime("Trend", entries, TTimeChart{"Hits  ", false, {}});
+    QApplication::processEvents();
+    auto* axis = qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Horizontal).front());
+    ASSERT_NE(axis, nullptr);
+    const int narrow = static_cast<int>(axis->categoriesLabels().size());
+    EXPECT_GT(narrow, 1);
+    EXPECT_LT(narrow, 15) << "60 long labels never fit side by side in 600 pixels";
+    EXPECT_EQ(axis->categoriesLabels().front(), "Day number 0");
+    EXPECT_EQ(chart.Labels().size(), 60) << "every period keeps its label for the legend and the list";
+
+    chart.resize(12000, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(axis->categoriesLabels().size(), 60);
 }
 
 } // namespace
