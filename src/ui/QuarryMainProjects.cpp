@@ -434,9 +434,11 @@ void TQuarryMain::ConnectActions() {
 }
 
 void TQuarryMain::SetSessionBase(bool byTimeout) {
-    Action(byTimeout ? "ABasedOnSessions" : "ABasedOnVisitors")->setChecked(true);
+    QAction* chosen = Action(byTimeout ? "ABasedOnSessions" : "ABasedOnVisitors");
+    chosen->setChecked(true);
     QAction* button = Action("ASwitchSessionBase");
     button->setText(byTimeout ? "IP/Timeout" : "IP only");
+    button->setIcon(chosen->icon());
     Settings().SetValue("LastSessionType", byTimeout ? 0 : 1);
     if (CurrentModel && GetActiveReportManager().GetActiveReport()) {
         CurrentModel->Sessions =
