@@ -85,6 +85,8 @@ public:
     THomeScreen& HomeScreen() const { return *homeScreen_; }
     bool HomeScreenShown() const;
     const std::vector<std::string>& RecentProjects() const { return recent_; }
+    // The bookmarks in the order of their tree nodes.
+    const TBookmarkList& Bookmarks() const { return bookmarks_; }
 
     QAction* Action(std::string_view name) const;
     TProgress& LoadProgress() { return progress_; }

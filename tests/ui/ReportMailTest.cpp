@@ -1,7 +1,10 @@
 #include "ui/ReportMail.h"
 
 #include "WindowFixture.h"
+#include "reports/ReportTree.h"
 #include "support/FakeMailClient.h"
+
+#include <fstream>
 
 namespace qfo::test {
 namespace {
@@ -44,6 +47,29 @@ TEST_F(ReportMailTest, ACaptionWithASlashMakesAFileNameAndAFailureIsShown) {
     ASSERT_FALSE(client.Arguments().empty());
     EXPECT_EQ(client.Arguments().back(), home / "qfo-mail/Status_Errors.html");
     EXPECT_EQ(prompter.Messages, std::vector<std::string>{"MAPI Error 2: General MAPI failure"});
+}
+
+TEST_F(ReportMailTest, ABookmarkIsMailedUnderItsName) {
+    CreateWindow();
+    const std::string project = WriteProject(SmallLog());
+    std::ofstream(project, std::ios::app) << "NumberOfBookmarks=1\nBookmarkName[0]=Page two\n"
+                                          << "BookmarkParams[0]=REPORTTYPE=Files|||VALUE=Pages|||"
+                                             "REPORTDESC=Page two|||SHOWONLYFILES=/page2*\n";
+    window->OpenProjectFile(project);
+    ASSERT_TRUE(CurrentModel);
+    ScopedEnvironment tempDir("TMPDIR", home.Path().string());
+    TFakeMailClient client;
+    window->SelectReport(ReportNodeCount, false, false);
+    SendReportByEmail(*window, *services_);
+    EXPECT_TRUE(prompter.Messages.empty()) << prompter.Messages.front();
+    const std::vector<std::string> arguments = client.Arguments();
+    ASSERT_GE(arguments.size(), 5U);
+    EXPECT_EQ(arguments[2], "QFO Report: Page two");
+    EXPECT_EQ(arguments.back(), home / "qfo-mail/Page two.html");
+    const std::string page = ReadFile(home / "qfo-mail/Page two.html");
+    EXPECT_NE(page.find(R"(<a name="44"></a>Page two</h2>)"), std::string::npos);
+    EXPECT_NE(page.find("/page2.html"), std::string::npos);
+    EXPECT_EQ(page.find("/page0.html"), std::string::npos);
 }
 
 } // namespace
