@@ -67,6 +67,7 @@ void SendReportByEmail(TQuarryMain& main, TAppServices& services) {
     node.Caption = active->GetDescription();
     if (found != nodes.end())
         node = *found;
+    std::string pageFile;
     try {
         const std::string folder = ToStdString(QDir::temp().filePath(QStringLiteral("qfo-mail")));
         std::filesystem::create_directories(folder);
@@ -83,13 +84,14 @@ void SendReportByEmail(TQuarryMain& main, TAppServices& services) {
         mail.Body = "Quarry Fen Orbit report: " + node.Caption + "\r";
         if (hasPicture)
             mail.Attachments.push_back(folder + "/" + std::to_string(index) + ".png");
-        const std::string pageFile = folder + "/" + CaptionFileName(node.Caption) + ".html";
+        pageFile = folder + "/" + CaptionFileName(node.Caption) + ".html";
         WriteFileAtomically(pageFile, page);
         mail.Attachments.push_back(pageFile);
-        const int result = SendMail(mail);
-        if (result != MailSent && result != MailUserAbort)
-            services.Prompter.ShowError("MAPI Error " + std::to_string(result) + ": " +
-                                        MailErrorText(result));
+        SendEMail(mail);
+    } catch (const EMailError& error) {
+        // The page stays in the temporary folder, so the user can still attach it by hand.
+        services.Prompter.ShowError(std::string(error.what()) + "\nThe report was saved as " + pageFile +
+                                    ".");
     } catch (const std::exception& error) {
         services.Prompter.ShowError(error.what());
     }

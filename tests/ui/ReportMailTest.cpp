@@ -36,17 +36,31 @@ TEST_F(ReportMailTest, MailsTheReportPageWithItsPictureAndStylesInside) {
     EXPECT_NE(page.find("/page0.html"), std::string::npos);
 }
 
-TEST_F(ReportMailTest, ACaptionWithASlashMakesAFileNameAndAFailureIsShown) {
+TEST_F(ReportMailTest, ACaptionWithASlashMakesAFileNameAndAFailureSaysWhy) {
     CreateWindow();
     window->OpenProjectFile(WriteProject(SmallLog()));
     ASSERT_TRUE(CurrentModel);
     ScopedEnvironment tempDir("TMPDIR", home.Path().string());
-    TFakeMailClient client(2);
+    const std::string page = home / "qfo-mail/Status_Errors.html";
     window->SelectReport(37, false, false);
-    SendReportByEmail(*window, *services_);
-    ASSERT_FALSE(client.Arguments().empty());
-    EXPECT_EQ(client.Arguments().back(), home / "qfo-mail/Status_Errors.html");
-    EXPECT_EQ(prompter.Messages, std::vector<std::string>{"MAPI Error 2: General MAPI failure"});
+    {
+        TFakeMailClient client(2);
+        SendReportByEmail(*window, *services_);
+        ASSERT_FALSE(client.Arguments().empty());
+        EXPECT_EQ(client.Arguments().back(), page);
+    }
+    {
+        ScopedEnvironment noPath("PATH", home.Path().string());
+        SendReportByEmail(*window, *services_);
+    }
+    EXPECT_EQ(prompter.Messages, (std::vector<std::string>{
+                                     "The mail client failed: xdg-email ended with exit code 2 (a file to "
+                                     "attach was not found).\nThe report was saved as " +
+                                         page + ".",
+                                     "Cannot start the mail client: xdg-email was not found (it comes with "
+                                     "xdg-utils).\nThe report was saved as " +
+                                         page + "."}));
+    EXPECT_TRUE(std::filesystem::exists(page));
 }
 
 TEST_F(ReportMailTest, ABookmarkIsMailedUnderItsName) {
