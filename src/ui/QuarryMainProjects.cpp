@@ -21,6 +21,7 @@
 #include "ui/DebugParam.h"
 #include "ui/ExportForm.h"
 #include "ui/HomeScreen.h"
+#include "ui/MakerMail.h"
 #include "ui/MakerPages.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/PrintForm.h"
@@ -286,7 +287,7 @@ bool TQuarryMain::AskToCancelReading(const std::string& text) {
 void TQuarryMain::ShowParseProblems(const TParseErrorList& list) {
     // Modal to the user, but the caller goes on: a load that asked stops at its next poll.
     auto* window = new TParseProblemsWindow(
-        list, [this](const std::string&) { Stub("ASendByEmail"); }, this);
+        list, [this](const std::string& body) { SendParseProblems(body, services_); }, this);
     window->setObjectName("ParseProblemsWindow");
     window->setAttribute(::Qt::WA_DeleteOnClose);
     window->open();
@@ -410,8 +411,8 @@ void TQuarryMain::ConnectActions() {
     on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
     on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
     // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"ACheckUpdates", "ARecommend"})
-        on(name, [this, name] { Stub(name); });
+    on("ARecommend", [this] { RecommendToFriend(services_); });
+    on("ACheckUpdates", [this] { Stub("ACheckUpdates"); });
     ConnectDialogActions();
 }
 
