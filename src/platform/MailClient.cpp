@@ -87,7 +87,7 @@ std::string MailErrorText(int code) {
     return "Unknown Error Code: " + std::to_string(code);
 }
 
-void SendEMail(const TMail& mail) {
+void SendEMail(const TMail& mail, int handOverMs) {
     for (const std::string& file : mail.Attachments)
         if (std::error_code error; !std::filesystem::is_regular_file(file, error))
             throw EMailError(MailErrorText(MailAttachmentNotFound) + ": " + file);
@@ -98,10 +98,15 @@ void SendEMail(const TMail& mail) {
     for (const std::string& argument : MailClientArguments(mail))
         arguments << QString::fromStdString(argument);
     QProcess process;
+    // Nothing of the mail program that xdg-email may start stays tied to this process.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments);
     if (!process.waitForStarted())
         throw EMailError("Cannot start the mail client: " + process.errorString().toStdString());
-    process.waitForFinished(-1);
+    if (!process.waitForFinished(handOverMs))
+        return;
     if (process.exitStatus() != QProcess::NormalExit)
         throw EMailError("The mail client failed: xdg-email crashed.");
     if (const int code = process.exitCode(); code != 0)

@@ -31,7 +31,9 @@ public:
 
 // Hands the mail to xdg-email (found on PATH, run with an argument list, never through a shell) and waits
 // for it. Raises EMailError when a file to attach is missing, when xdg-email is missing or cannot be
-// started, and when it fails (its exit status says why).
-void SendEMail(const TMail& mail);
+// started, and when it fails (its exit status says why). xdg-email that still runs after handOverMs waits for
+// a mail program that it started, which has the mail by then: the mail counts as handed over, and xdg-email
+// is ended while the mail program runs on.
+void SendEMail(const TMail& mail, int handOverMs = 10000);
 
 } // namespace qfo

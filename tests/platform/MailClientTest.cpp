@@ -64,6 +64,10 @@ TEST(MailClientTest, EveryFailureSaysWhatWentWrong) {
         EXPECT_TRUE(failing.Ran());
     }
     {
+        TFakeMailClient crashing(0, "kill -SEGV $$");
+        EXPECT_EQ(SendingError({"s", "b", {}, {}}), "The mail client failed: xdg-email crashed.");
+    }
+    {
         TFakeMailClient client;
         EXPECT_EQ(SendingError({"s", "b", {}, {folder / "missing.png"}}),
                   "Attachment not found: " + folder / "missing.png");
@@ -72,6 +76,13 @@ TEST(MailClientTest, EveryFailureSaysWhatWentWrong) {
     ScopedEnvironment noPath("PATH", folder.Path().string());
     EXPECT_EQ(SendingError({"s", "b", {}, {}}),
               "Cannot start the mail client: xdg-email was not found (it comes with xdg-utils).");
+}
+
+TEST(MailClientTest, AMailProgramThatHoldsXdgEmailHasTheMail) {
+    // xdg-email waits for the mail program it started; what that program ends with comes too late to count.
+    TFakeMailClient holding(4, "sleep 5");
+    EXPECT_NO_THROW(SendEMail({"s", "b", {}, {}}, 200));
+    EXPECT_TRUE(holding.Ran());
 }
 
 } // namespace
