@@ -378,11 +378,6 @@ void TQuarryMain::ArrangePanes() {
     parameterPanel_->show();
 }
 
-void TQuarryMain::Stub(std::string_view actionName) {
-    QString caption = Action(actionName) ? Action(actionName)->text().remove('&') : Qt(actionName);
-    status_->SetStatusText((caption + " is not available in this version yet.").toStdString());
-}
-
 void TQuarryMain::SetCaption(const std::string& projectFileName) {
     QString caption = "Quarry Fen Orbit";
     if (!projectFileName.empty())

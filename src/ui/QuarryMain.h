@@ -133,7 +133,6 @@ private:
     void CreateToolbar();
     void CreatePanels();
     void ConnectActions();
-    void Stub(std::string_view actionName);
     void ArrangePanes();
 
     void LoadRecentProjects();

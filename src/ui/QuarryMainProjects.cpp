@@ -22,6 +22,7 @@
 #include "ui/DebugParam.h"
 #include "ui/ExportForm.h"
 #include "ui/HomeScreen.h"
+#include "ui/MakerMail.h"
 #include "ui/MakerPages.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/PrintForm.h"
@@ -304,7 +305,7 @@ bool TQuarryMain::AskToCancelReading(const std::string& text) {
 void TQuarryMain::ShowParseProblems(const TParseErrorList& list) {
     // Modal to the user, but the caller goes on: a load that asked stops at its next poll.
     auto* window = new TParseProblemsWindow(
-        list, [this](const std::string&) { Stub("ASendByEmail"); }, this);
+        list, [this](const std::string& body) { SendParseProblems(body, services_); }, this);
     window->setObjectName("ParseProblemsWindow");
     window->setAttribute(::Qt::WA_DeleteOnClose);
     window->open();
@@ -428,8 +429,7 @@ void TQuarryMain::ConnectActions() {
     on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
     on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
     on("ACheckUpdates", [this] { CheckForUpdates(this, services_, false); });
-    // A command whose window is not built yet says so in the status bar.
-    on("ARecommend", [this] { Stub("ARecommend"); });
+    on("ARecommend", [this] { RecommendToFriend(services_); });
     ConnectDialogActions();
 }
 
