@@ -4,6 +4,7 @@
 #include "model/ResolvedDomainList.h"
 #include "platform/DataFolders.h"
 #include "platform/Locale.h"
+#include "support/EmptyResolvedDomains.h"
 #include "support/LocaleScope.h"
 #include "support/TestFolders.h"
 #include "ui/ResolvedDomainsModel.h"
@@ -249,6 +250,7 @@ TEST_F(ResolvingProgressTest, CancelClosesOnceTheWorkersHaveStopped) {
 
 TEST(FinishResolving, SavesTheCacheAndTellsAFailedWrite) {
     TestApplication();
+    const TEmptyResolvedDomains emptyCache;
     ScopedDataFolder data;
     TScriptedPrompter prompter;
     const TIPAddress address = Address("10.9.9.9");
@@ -265,7 +267,6 @@ TEST(FinishResolving, SavesTheCacheAndTellsAFailedWrite) {
     std::filesystem::create_directory(GetResolvedDomainsFileName());
     FinishResolving(prompter);
     EXPECT_EQ(prompter.Messages.size(), 1u);
-    ResolvedDomains.LoadFromFile("");
 }
 
 } // namespace
