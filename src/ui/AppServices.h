@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loading/HostLookup.h"
 #include "loading/RetryQuestion.h"
 #include "platform/Prompter.h"
 
@@ -65,6 +66,8 @@ struct TAppServices {
     TUserPrompter& Prompter;
     TShell& Shell;
     const TClock& Clock;
+    // Asked for the names of client addresses when the web service gives none.
+    THostResolver HostResolver = SystemLookup;
 };
 
 } // namespace qfo

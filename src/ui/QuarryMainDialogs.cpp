@@ -53,7 +53,7 @@ void TQuarryMain::ConnectDialogActions() {
     on("AFileProperties", [this] { EditProperties(); });
     on("AOptions", [this] { EditOptions(); });
     on("AEditGoals", [this] { EditGoals(); });
-    on("AHostResolving", [this] { ShowResolvingForm(this, services_.Prompter); });
+    on("AHostResolving", [this] { ShowResolvingForm(this, services_); });
     // In the order of the data-file uses.
     const char* const dataFileActions[] = {"AOS",     "AUserAgent",  "ASearchEngines",
                                            "AStatus", "ASpiderList", "ASpiderDomains"};

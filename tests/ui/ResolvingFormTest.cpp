@@ -5,6 +5,7 @@
 #include "platform/DataFolders.h"
 #include "platform/Locale.h"
 #include "support/EmptyResolvedDomains.h"
+#include "support/FakeClock.h"
 #include "support/LocaleScope.h"
 #include "support/TestFolders.h"
 #include "ui/ResolvedDomainsModel.h"
@@ -79,8 +80,11 @@ protected:
     // The window takes its row count when it is made, so the cache is filled first.
     bool filled = Fill(cache, today);
     TScriptedPrompter prompter;
+    TRecordingShell shell;
+    TFakeClock clock;
+    TAppServices services{nullptr, prompter, shell, clock};
     std::vector<std::vector<TResolvedDomainItem*>> runs;
-    TResolvingForm form{cache, prompter,
+    TResolvingForm form{cache, services,
                         [this](std::vector<TResolvedDomainItem*> entries) { runs.push_back(entries); }};
 };
 
@@ -173,6 +177,15 @@ TEST_F(ResolvingFormTest, ATypedNameReplacesTheEntrysAndReachesTheService) {
     EXPECT_NE(prompter.Messages[0].find("Cannot open URL"), std::string::npos) << prompter.Messages[0];
 }
 
+TEST_F(ResolvingFormTest, TheHelpButtonAndF1OpenTheWindowsHelp) {
+    Child<QPushButton>("Button2")->click();
+    QTest::keyClick(&form, Qt::Key_F1);
+    TResolvingProgress progress({}, TResolvingSettings{}, services);
+    QTest::keyClick(&progress, Qt::Key_F1);
+    // The program's help operation: this version tells that it has no help installed.
+    EXPECT_EQ(prompter.Messages, std::vector<std::string>(3, "Help is not installed"));
+}
+
 TEST(ResolvedDomainsModel, OpensOnAnEmptyCache) {
     TResolvedDomainList cache;
     TResolvedDomainsModel model(cache);
@@ -196,13 +209,17 @@ protected:
     }
 
     TResolvedDomainList cache;
+    TScriptedPrompter prompter;
+    TRecordingShell shell;
+    TFakeClock clock;
+    TAppServices services{nullptr, prompter, shell, clock};
 };
 
 TEST_F(ResolvingProgressTest, ShowsTheCountsAndClosesWhenDone) {
     std::vector<TResolvedDomainItem*> entries;
     for (int i = 1; i <= 25; ++i)
         entries.push_back(cache.FindOrAdd(Address("10.0.0." + std::to_string(i))));
-    TResolvingProgress window(entries, Settings());
+    TResolvingProgress window(entries, Settings(), services);
     window.show();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
     EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -215,7 +232,7 @@ TEST_F(ResolvingProgressTest, ShowsTheCountsAndClosesWhenDone) {
 
 TEST_F(ResolvingProgressTest, WithTheSoundBoxTheWindowStaysOpenWithClose) {
     GetRegistryCenter().Values().SetValue("PlaySoundWhenResolvingDone", true);
-    TResolvingProgress window({cache.FindOrAdd(Address("10.0.0.1"))}, Settings());
+    TResolvingProgress window({cache.FindOrAdd(Address("10.0.0.1"))}, Settings(), services);
     window.show();
     auto* button = window.findChild<QPushButton*>("Button1");
     QTRY_COMPARE_WITH_TIMEOUT(button->text(), QString("Close"), 10000);
@@ -236,7 +253,7 @@ TEST_F(ResolvingProgressTest, CancelClosesOnceTheWorkersHaveStopped) {
     std::vector<TResolvedDomainItem*> entries;
     for (int i = 1; i <= 5; ++i)
         entries.push_back(cache.FindOrAdd(Address("10.0.0." + std::to_string(i))));
-    TResolvingProgress window(entries, settings);
+    TResolvingProgress window(entries, settings, services);
     window.show();
     window.findChild<QPushButton*>("Button1")->click();
     EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Canceling... It could take few seconds");
