@@ -34,6 +34,7 @@ namespace qfo {
 class TDebugParam;
 class TRegistryCenter;
 class TReportRegistry;
+class TResolvedDomainItem;
 class THomeScreen;
 class TStatusProgress;
 
@@ -87,6 +88,8 @@ public:
     const std::vector<std::string>& RecentProjects() const { return recent_; }
 
     QAction* Action(std::string_view name) const;
+    // Resolves one reverse-DNS cache entry in the resolving window, then finishes resolving.
+    void ResolveItem(TResolvedDomainItem& entry);
     TProgress& LoadProgress() { return progress_; }
     const TParseProblemRecorder& ParseProblemRecorder() const { return problems_; }
 

@@ -8,6 +8,7 @@
 #include "ui/ProjectPropertiesDialog.h"
 #include "ui/QuarryMain.h"
 #include "ui/ResolvingForm.h"
+#include "ui/ResolvingProgress.h"
 
 #include <QAction>
 
@@ -44,6 +45,10 @@ void TQuarryMain::EditReferenceFile(std::size_t use) {
     const TDataFileUse& edited = DataFileUses()[use];
     if (EditDataFile(this, edited, services_) && edited.IsSpiderList)
         RefreshShownReport();
+}
+
+void TQuarryMain::ResolveItem(TResolvedDomainItem& entry) {
+    qfo::ResolveItem(this, services_, entry);
 }
 
 void TQuarryMain::ConnectDialogActions() {

@@ -16,8 +16,10 @@ class QTextBrowser;
 
 namespace qfo {
 
+class TDomainReport;
 class TReport;
 class TReportChart;
+class TResolvedDomainItem;
 class TReportFrameHeader;
 class TReportRowsModel;
 
@@ -29,6 +31,8 @@ struct TReportFrameHooks {
     std::function<void()> NewTabOnce;
     // The name button: the report chooser below the given point on screen.
     std::function<void(QPoint below)> ChooseReport;
+    // Resolves one reverse-DNS cache entry in the resolving window and saves the cache.
+    std::function<void(TResolvedDomainItem& entry)> ResolveItem;
 };
 
 // A report's frame: the header, the list of the report's rows or its chart, the no-data panel, the find
@@ -68,6 +72,8 @@ public:
     void AnyReportClick(int nodeIndex);
     void CopyField();
     void CopyLine();
+    // "Re&solve This" of the domains: the selected client's cache entry, when it has one.
+    void ResolveThis1Click(TDomainReport& domains);
 
     QTableView* List() const { return list_; }
     TReportChart* Chart() const { return chart_; }

@@ -166,6 +166,11 @@ void FinishResolving(TPrompter& prompter) {
         prompter.ShowError(error);
 }
 
+void ResolveItem(QWidget* parent, TAppServices& services, TResolvedDomainItem& entry) {
+    ResolveList(parent, services, {&entry});
+    FinishResolving(services.Prompter);
+}
+
 void ResolveDomains(QWidget* parent, TAppServices& services, const TDomainList& clients,
                     bool onlyUnresolved) {
     const auto& values = GetRegistryCenter().Values();

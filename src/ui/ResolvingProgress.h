@@ -61,6 +61,8 @@ void ResolveList(QWidget* parent, TAppServices& services, std::vector<TResolvedD
 // After resolving: robot verdicts decide again with the new names, and "domains.dat" is saved; a failed
 // write is told (the old file stays whole).
 void FinishResolving(TPrompter& prompter);
+// Resolves one entry and finishes.
+void ResolveItem(QWidget* parent, TAppServices& services, TResolvedDomainItem& entry);
 // Resolves the cache entries of the clients (see EntriesToResolve) and finishes.
 void ResolveDomains(QWidget* parent, TAppServices& services, const TDomainList& clients, bool onlyUnresolved);
 

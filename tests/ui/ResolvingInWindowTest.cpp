@@ -5,8 +5,13 @@
 #include "model/ResolvedDomainList.h"
 #include "model/SpiderList.h"
 #include "platform/DataFolders.h"
+#include "reports/ReportIndex.h"
 #include "ui/ReportFrames.h"
+#include "ui/ReportListFrame.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QTableView>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -84,6 +89,35 @@ TEST_F(ResolvingInWindowTest, ALoadOfAProjectThatDoesNotAskResolvesNothing) {
     EXPECT_EQ(Name("10.0.0.3"), "");
     EXPECT_FALSE(Client("10.0.0.1").IsRobot());
     EXPECT_FALSE(std::filesystem::exists(GetResolvedDomainsFileName()));
+}
+
+TEST_F(ResolvingInWindowTest, ResolveThisResolvesTheSelectedClientOfTheDomainReport) {
+    OpenSmallProject(false);
+    window->SelectReport(DomainsReportIndex, false, false);
+    auto* frame = dynamic_cast<TReportListFrame*>(ShownReport()->GetReportFrame());
+    ASSERT_NE(frame, nullptr);
+    auto* resolveThis = frame->Popup()->findChild<QAction*>("ResolveThis1");
+    ASSERT_NE(resolveThis, nullptr);
+    emit frame->Popup()->aboutToShow();
+    EXPECT_FALSE(resolveThis->isEnabled()) << "no row selected";
+    resolveThis->trigger();
+    EXPECT_EQ(Asked(), 0u);
+
+    int row = 0;
+    while (row < ShownReport()->RowCount() && ShownReport()->CellText(row, 0) != "10.0.0.5")
+        ++row;
+    ASSERT_LT(row, ShownReport()->RowCount());
+    frame->SelectRow(row);
+    emit frame->Popup()->aboutToShow();
+    EXPECT_TRUE(resolveThis->isEnabled());
+    resolveThis->trigger();
+    EXPECT_EQ(asked, std::set<std::string>{"10.0.0.5"});
+    EXPECT_EQ(Name("10.0.0.5"), "host5.example.org");
+    EXPECT_EQ(Name("10.0.0.3"), "");
+    EXPECT_EQ(ShownReport()->CellText(row, 0), "host5.example.org (10.0.0.5)");
+    TResolvedDomainList saved;
+    saved.LoadFromFile(GetResolvedDomainsFileName());
+    EXPECT_EQ(saved.Count(), 40);
 }
 
 } // namespace
