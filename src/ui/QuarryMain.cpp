@@ -14,6 +14,7 @@
 #include "ui/DebugParam.h"
 #include "ui/HomeScreen.h"
 #include "ui/MainActions.h"
+#include "ui/ReportTreeDrawing.h"
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
 
@@ -39,7 +40,6 @@ namespace qfo {
 namespace {
 
 constexpr int MinimumSidePanelWidth = 200;
-constexpr int TreeItemHeight = 22;
 
 QString Qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -281,6 +281,7 @@ void TQuarryMain::CreatePanels() {
     tree_->setUniformRowHeights(true);
     tree_->setContextMenuPolicy(::Qt::CustomContextMenu);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UseReportTreeDrawing(*tree_);
     leftTabs_->addTab(tree_, "Reports");
     auto* leftParameters = Panel("SpTBXTabSheet2", leftTabs_);
     leftTabs_->addTab(leftParameters, "Parameters");
@@ -349,7 +350,7 @@ void TQuarryMain::CreatePanels() {
         item->setData(0, ::Qt::UserRole, entry.Index);
         item->setData(0, ::Qt::UserRole + 1, entry.Image);
         item->setIcon(0, ReportTreeIcon(entry.Image));
-        item->setSizeHint(0, QSize(-1, TreeItemHeight));
+        item->setSizeHint(0, QSize(-1, ReportTreeItemHeight));
     }
     tree_->setFont(
         QFont(QString::fromStdString(VarToStr(GetRegistryCenter().Values().GetValue("ReportFontName"))),

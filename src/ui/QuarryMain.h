@@ -88,6 +88,11 @@ public:
     const std::vector<std::string>& RecentProjects() const { return recent_; }
 
     QAction* Action(std::string_view name) const;
+    const TGoalList& Goals() const { return goals_; }
+    const TBookmarkList& Bookmarks() const { return bookmarks_; }
+    // "Add this as goal" of a "File" page: asks for a name and adds a goal of the definition, which is then
+    // stored and evaluated; false when the user cancelled.
+    bool AddGoal(const std::string& definition);
     // Resolves one reverse-DNS cache entry in the resolving window, then finishes resolving.
     void ResolveItem(TResolvedDomainItem& entry);
     TProgress& LoadProgress() { return progress_; }
@@ -146,6 +151,8 @@ private:
     void EditProperties();
     void EditOptions();
     void EditGoals();
+    // The goals were edited or added: stored in the goals file and the project, and evaluated.
+    void GoalsChanged();
     void EditReferenceFile(std::size_t use);
     void FileOpen();
     void FileSave();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ReportView.h"
+#include "ui/GoalLinks.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -33,6 +34,8 @@ struct TReportFrameHooks {
     std::function<void(QPoint below)> ChooseReport;
     // Resolves one reverse-DNS cache entry in the resolving window and saves the cache.
     std::function<void(TResolvedDomainItem& entry)> ResolveItem;
+    // The "File" page's goal links.
+    TGoalLinks GoalLinks;
 };
 
 // A report's frame: the header, the list of the report's rows or its chart, the no-data panel, the find

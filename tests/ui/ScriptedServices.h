@@ -58,6 +58,14 @@ public:
         color = Next(Colors, 0);
         return true;
     }
+    // The next scripted text, or a cancel when the script is done.
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
+        Questions.push_back(caption + ": " + prompt + " [" + value + "]");
+        if (Inputs.empty())
+            return false;
+        value = Next(Inputs, {});
+        return true;
+    }
     int AskGlobalFiltersWarning(bool& dontTellAgain) override {
         Questions.push_back("Global filters warning");
         dontTellAgain = Next(YesNo, false);
@@ -74,6 +82,7 @@ public:
     std::deque<std::vector<std::string>> FileLists;
     std::deque<std::int32_t> Colors;
     std::deque<int> TaskResults;
+    std::deque<std::string> Inputs;
     // Where each multiple-file dialog started.
     std::vector<std::string> OpenedAt;
     // Runs when a question is asked, before it is answered (a test may act in the middle of a load).
