@@ -99,8 +99,9 @@ void TResolvingProgress::Start() {
         return;
     started_ = true;
     run_->Start();
+    // The first poll comes from the timer, so that a run already over cannot close the window while it is
+    // still being shown: the modal run would then wait for a close that never comes.
     timer_->start();
-    Poll();
 }
 
 void TResolvingProgress::Poll() {

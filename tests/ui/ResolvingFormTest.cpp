@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -263,6 +264,27 @@ TEST_F(ResolvingProgressTest, CancelClosesOnceTheWorkersHaveStopped) {
     EXPECT_EQ(window.result(), QDialog::Rejected);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(cache.GetItem(i)->ResolveDate(), 0) << i;
+}
+
+// A run can be over before the window's event loop starts: the window still ends the modal run.
+TEST_F(ResolvingProgressTest, ARunOverBeforeTheWindowWaitsStillEndsIt) {
+    services.HostResolver = Settings().Resolver;
+    int rescued = 0;
+    QTimer rescue;
+    QObject::connect(&rescue, &QTimer::timeout, [&rescued] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TResolvingProgress*>(widget); window && window->isHidden()) {
+                ++rescued;
+                window->show(); // a hidden window's close does not reach its modal run
+                window->done(QDialog::Rejected);
+            }
+    });
+    rescue.start(1000);
+    TResolvedDomainItem* entry = cache.FindOrAdd(Address("10.0.0.1"));
+    for (int run = 0; run < 50 && rescued == 0; ++run)
+        ResolveList(nullptr, services, {entry});
+    EXPECT_EQ(rescued, 0) << "a window hid itself before its modal run began and never ended it";
+    EXPECT_EQ(entry->HostName(), "odd.example.org");
 }
 
 TEST(FinishResolving, SavesTheCacheAndTellsAFailedWrite) {
