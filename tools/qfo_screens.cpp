@@ -254,6 +254,7 @@ int main(int argc, char** argv) {
     written += Save(*preview, out / "print-preview.png");
     preview->hide();
     written += WriteDialogPictures(out, program.Services());
+    written += WriteUpdateCheckPictures(out, program.Services(), program.Prompter);
     // The host resolving window over the cache the project filled, and the error window as it opens.
     const auto picture = [&](QDialog& dialog, const char* name) {
         dialog.show();

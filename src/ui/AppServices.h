@@ -14,6 +14,7 @@ namespace qfo {
 
 class TClock;
 class TSettingsBackend;
+class TUpdateChecker;
 
 enum class TYesNoCancel { Yes, No, Cancel };
 
@@ -68,6 +69,8 @@ struct TAppServices {
     TUserPrompter& Prompter;
     TShell& Shell;
     const TClock& Clock;
+    // The update check's network side; none turns the update check off (window tests).
+    TUpdateChecker* UpdateChecker = nullptr;
     // Asked for the names of client addresses when the web service gives none.
     THostResolver HostResolver = SystemLookup;
 };

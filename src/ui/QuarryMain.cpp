@@ -17,6 +17,7 @@
 #include "ui/ReportTreeDrawing.h"
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
+#include "ui/TangoIcons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -165,6 +166,12 @@ void TQuarryMain::CreateActions() {
                               : name == std::string_view("AAllUsersData") ? 2
                                                                           : 3);
     Action("AParseErrors")->setEnabled(false);
+    for (const TActionIcon& icon : MainActionIconTable())
+        Action(icon.Action)->setIcon(ThemedIcon(icon.Icon));
+    // The session choices lend their pictures to the toolbar's switches; their menus show check marks.
+    for (QActionGroup* group : {sessionBases_, sessionViews_})
+        for (QAction* choice : group->actions())
+            choice->setIconVisibleInMenu(false);
 }
 
 void TQuarryMain::CreateMenus() {
@@ -246,23 +253,6 @@ void TQuarryMain::CreateToolbar() {
     auto* viewMenu = new QMenu(this);
     viewMenu->addActions(sessionViews_->actions());
     dropDown("ASwitchSessionType", viewMenu);
-    const QStyle* style = QApplication::style();
-    const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
-        {"AFileNew", QStyle::SP_FileIcon},
-        {"AFileOpen", QStyle::SP_DialogOpenButton},
-        {"AFileSave", QStyle::SP_DialogSaveButton},
-        {"AFileProperties", QStyle::SP_FileDialogInfoView},
-        {"AOptions", QStyle::SP_FileDialogDetailedView},
-        {"ABack", QStyle::SP_ArrowBack},
-        {"AForward", QStyle::SP_ArrowForward},
-        {"ARefreshReport", QStyle::SP_BrowserReload},
-        {"AQuickStart", QStyle::SP_DirHomeIcon},
-        {"ASwitchSessionBase", QStyle::SP_ComputerIcon},
-        {"ASwitchSessionType", QStyle::SP_DirLinkIcon},
-        {"AHelp", QStyle::SP_DialogHelpButton},
-        {"AExit", QStyle::SP_DialogCloseButton}};
-    for (const auto& [name, pixmap] : icons)
-        Action(name)->setIcon(style->standardIcon(pixmap));
 }
 
 void TQuarryMain::CreatePanels() {
@@ -384,11 +374,6 @@ void TQuarryMain::ArrangePanes() {
         rightPanel_->hide();
     }
     parameterPanel_->show();
-}
-
-void TQuarryMain::Stub(std::string_view actionName) {
-    QString caption = Action(actionName) ? Action(actionName)->text().remove('&') : Qt(actionName);
-    status_->SetStatusText((caption + " is not available in this version yet.").toStdString());
 }
 
 void TQuarryMain::SetCaption(const std::string& projectFileName) {

@@ -57,6 +57,9 @@ public:
     // After the window shows: opens the project of a single argument, or the most recent one when the
     // settings ask for it, and writes the settings back once.
     void StartUp(const QStringList& arguments);
+    // Once, 500 ms after start-up: the first start's question about automatic update checks, then the
+    // silent update check when one is due today.
+    void Timer1Timer();
 
     // Opens and analyses CurrentProject (see the open modes).
     void OpenProject(int mode);
@@ -133,7 +136,6 @@ private:
     void CreateToolbar();
     void CreatePanels();
     void ConnectActions();
-    void Stub(std::string_view actionName);
     void ArrangePanes();
 
     void LoadRecentProjects();

@@ -15,6 +15,8 @@ namespace qfo {
 namespace {
 
 constexpr int LabelWidth = 120;
+// More legend lines than any screen is high: the lines below the chart's foot never show.
+constexpr int LegendLines = 100;
 
 QString Share(double value, double sum) {
     return sum > 0 ? QString::number(value / sum * 100, 'f', 2) + "%" : QString();
@@ -44,14 +46,27 @@ TReportChart::TReportChart(QWidget* parent)
     setMouseTracking(true);
     chart()->legend()->setAlignment(Qt::AlignRight);
     chart()->setAnimationOptions(QChart::NoAnimation);
+    connect(chart(), &QChart::plotAreaChanged, this, &TReportChart::LabelPeriods);
+}
+
+void TReportChart::Clear(const QString& title) {
+    chart()->removeAllSeries();
+    for (QAbstractAxis* axis : chart()->axes()) {
+        chart()->removeAxis(axis);
+        delete axis;
+    }
+    chart()->setTitle(title);
+    chart()->legend()->setVisible(true);
+    chart()->legend()->setAlignment(Qt::AlignRight);
+    periodLabels_.clear();
+    labelStep_ = 0;
 }
 
 void TReportChart::Fill(const QString& title, std::vector<TChartEntry> entries, std::int64_t total,
                         int otherPercent) {
     shown_ = FoldChartEntries(std::move(entries), kind_, otherPercent, total);
     total_ = total;
-    chart()->removeAllSeries();
-    chart()->setTitle(title);
+    Clear(title);
     if (kind_ == TChartKind::Pie)
         FillPie();
     else
@@ -63,6 +78,10 @@ bool TReportChart::FillFrom(const TReportRows& report, const QString& title) {
     std::vector<TChartEntry> entries = report.ChartEntries();
     if (entries.empty())
         return false;
+    if (const std::optional<TTimeChart> time = report.TimeChart()) {
+        FillOverTime(title, std::move(entries), *time);
+        return true;
+    }
     const std::int64_t total = report.ChartTotal();
     SetKind(total > 0 ? TChartKind::Pie : TChartKind::Bar);
     Fill(title, std::move(entries), total, 0);
@@ -73,19 +92,22 @@ void TReportChart::FillPie() {
     auto* series = new QPieSeries(chart());
     const double sum = DrawnSum(shown_);
     const QFontMetrics metrics(font());
-    for (std::size_t k = 0; k < shown_.Points.size(); ++k) {
-        const TChartEntry& entry = shown_.Points[k];
-        const QString label = metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth);
-        QPieSlice* slice = series->append(label + "  " + Share(entry.Value, sum), entry.Value);
-        slice->setColor(ChartColorFor(static_cast<int>(k), false));
-    }
-    if (shown_.Folded > 0)
-        series->append("Other  " + Share(shown_.Folded, sum), shown_.Folded)
-            ->setColor(ChartColorFor(static_cast<int>(shown_.Points.size()), false));
-    for (QPieSlice* slice : series->slices()) {
+    QList<QPieSlice*> slices;
+    const auto add = [&slices](const QString& label, double value) {
+        auto* slice = new QPieSlice(label, value);
+        slice->setColor(ChartColorFor(static_cast<int>(slices.size()), false));
         slice->setBorderColor(Qt::white);
         slice->setBorderWidth(2);
-    }
+        slices << slice;
+    };
+    for (const TChartEntry& entry : shown_.Points)
+        add(metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth) + "  " +
+                Share(entry.Value, sum),
+            entry.Value);
+    if (shown_.Folded > 0)
+        add("Other  " + Share(shown_.Folded, sum), shown_.Folded);
+    // One append for all: the series recomputes every slice's share and angle after each append.
+    series->append(slices);
     connect(series, &QPieSeries::clicked, this, [this, series](QPieSlice* slice) {
         emit RowPressed(PointRow(static_cast<int>(series->slices().indexOf(slice))));
     });
@@ -93,6 +115,11 @@ void TReportChart::FillPie() {
         PointHovered(static_cast<int>(series->slices().indexOf(slice)), entered);
     });
     chart()->addSeries(series);
+    // The legend measures each shown line against all others, which takes minutes for a pie of every
+    // domain; only the lines that can show are shown.
+    const QList<QLegendMarker*> markers = chart()->legend()->markers(series);
+    for (qsizetype k = LegendLines; k < markers.size(); ++k)
+        markers[k]->setVisible(false);
 }
 
 void TReportChart::FillBars() {
@@ -150,6 +177,8 @@ void TReportChart::PointHovered(int point, bool entered) {
 }
 
 QStringList TReportChart::Labels() const {
+    if (periodAxis_)
+        return periodLabels_;
     QStringList labels;
     for (QAbstractSeries* series : chart()->series()) {
         if (auto* pie = qobject_cast<QPieSeries*>(series))
