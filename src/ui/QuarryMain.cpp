@@ -35,9 +35,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace qfo {
 namespace {
@@ -458,8 +456,7 @@ void TQuarryMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    while (ResolvedDomains.Saving())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ResolvedDomains.WaitForSaving();
     TWindowPos pos{x(), y(), width(), height(), isMaximized()};
     if (isMaximized()) {
         pos.Left = normalGeometry().x();

@@ -29,6 +29,7 @@
 #include "ui/QuarryMain.h"
 #include "ui/ReportListFrame.h"
 #include "ui/ReportMail.h"
+#include "ui/ResolvingProgress.h"
 #include "ui/StatusProgress.h"
 
 #include <QAbstractButton>
@@ -212,6 +213,11 @@ void TQuarryMain::AnalyseProject(int mode) {
     if (CurrentModel && !closeAfterWork_)
         SelectReport(0, false, false);
     ShowHomeScreen(!GetActiveReportManager().GetActiveReport());
+    if (CurrentModel && CurrentModel->Domains && CurrentProject.GetAutoResolveIPs() && !closeAfterWork_) {
+        // The clients never looked up; the names found and the robots they reveal show at once.
+        ResolveDomains(this, services_, *CurrentModel->Domains, false);
+        RefreshShownReport();
+    }
     if (!failure.empty())
         services_.Prompter.ShowError(failure);
 }
