@@ -1,19 +1,15 @@
 #include "ui/ReportListFrame.h"
 
 #include "model/ColumnWidths.h"
-#include "model/DomainItem.h"
 #include "model/RegistryCenter.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
-#include "reports/ReportTree.h"
-#include "reports/VisitorReports.h"
 #include "ui/NoDataPanel.h"
 #include "ui/ParameterFrameWidget.h"
 #include "ui/QtText.h"
 #include "ui/ReportChart.h"
 #include "ui/ReportFrameHeader.h"
 #include "ui/ReportRowsModel.h"
-#include "ui/ReportTreeIcons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -183,50 +179,6 @@ QWidget* TReportListFrame::BuildSearchPanel() {
     return panel;
 }
 
-void TReportListFrame::BuildReportMenu() {
-    if (auto* domains = dynamic_cast<TDomainReport*>(&report_)) {
-        QAction* resolve =
-            popup_->addAction("Re&solve This", this, [this, domains] { ResolveThis1Click(*domains); });
-        resolve->setObjectName("ResolveThis1");
-        popup_->addSeparator();
-    }
-    anyReport_ = popup_->addMenu("Any Report - Filter by Selected");
-    anyReport_->setObjectName("AnyReport1");
-    QMenu* group = anyReport_;
-    for (const TReportNode& node : ReportNodes()) {
-        const QString caption = ToQString(node.Caption).replace("&", "&&");
-        if (node.Group) {
-            group = anyReport_->addMenu(ReportTreeIcon(node.Image), caption);
-        } else if (node.OpensReport()) {
-            QAction* item = group->addAction(ReportTreeIcon(node.Image), caption);
-            item->setData(node.Index);
-            connect(item, &QAction::triggered, this, [this, index = node.Index] { AnyReportClick(index); });
-        }
-    }
-    popup_->addSeparator();
-    QAction* field = popup_->addAction("Copy &Field to Clipboard", this, &TReportListFrame::CopyField);
-    field->setObjectName("CopyFieldToClipboard1");
-    QAction* line = popup_->addAction("&Copy Line to Clipboard", this, &TReportListFrame::CopyLine);
-    line->setObjectName("CopyLinetoClipboard1");
-    QAction* all = popup_->addAction("Copy &All to Clipboard", this, [this] { report_.CopyToClipboard(); });
-    all->setObjectName("CopytoClipboard1");
-    // The window's Ctrl+C action runs it; the menu only names the key.
-    all->setShortcut(QKeySequence::Copy);
-    connect(popup_, &QMenu::aboutToShow, this, &TReportListFrame::UpdatePopupMenu);
-}
-
-void TReportListFrame::UpdatePopupMenu() {
-    const bool selected = SelectedRow() >= 0;
-    for (QAction* action : popup_->actions()) {
-        if (action->isSeparator())
-            continue;
-        const bool all = action->objectName() == "CopytoClipboard1";
-        action->setEnabled(all || selected);
-        if (!all && action->menu() == nullptr)
-            action->setVisible(list_->isVisible());
-    }
-}
-
 void TReportListFrame::SignIn() {
     if (reportPanel_) {
         setParent(reportPanel_);
@@ -385,27 +337,6 @@ bool TReportListFrame::FindText(const QString& text, bool advance, bool backward
     return true;
 }
 
-void TReportListFrame::AnyReportClick(int nodeIndex) {
-    TReport* active = report_.GetManager().GetActiveReport();
-    if (!active)
-        active = &report_;
-    if (const int row = SelectedRow(); row >= 0)
-        report_.AddSelectionFilter(row, active->Params);
-    if (hooks_.OpenReport)
-        hooks_.OpenReport(nodeIndex);
-}
-
-void TReportListFrame::ResolveThis1Click(TDomainReport& domains) {
-    const int row = SelectedRow();
-    if (row < 0 || !hooks_.ResolveItem)
-        return;
-    // A client known only by host name has no entry.
-    if (TResolvedDomainItem* entry = domains.ClientAt(row).Resolved) {
-        hooks_.ResolveItem(*entry);
-        list_->viewport()->update();
-    }
-}
-
 void TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
     const int row = list_->rowAt(position.y());
     SelectRow(row);
@@ -416,6 +347,8 @@ void TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
         popup_->popup(list_->viewport()->mapToGlobal(position));
     else if (button == Qt::MiddleButton && hooks_.NewTabOnce)
         hooks_.NewTabOnce();
+    if ((button == Qt::LeftButton || button == Qt::MiddleButton) && row >= 0)
+        RunDefaultItem();
 }
 
 bool TReportListFrame::eventFilter(QObject* watched, QEvent* event) {

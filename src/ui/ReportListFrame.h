@@ -7,7 +7,9 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -85,7 +87,11 @@ public:
 private:
     QWidget* BuildSearchPanel();
     void BuildReportMenu();
+    // The report's drill-down items, "&Sessions" (the default item) first, then a separator.
+    void AddDrillDownItems();
     void UpdatePopupMenu();
+    // A left or middle press on a row: the default item, when the report lets it run.
+    void RunDefaultItem();
     void ListPressed(QPoint position, Qt::MouseButton button);
     void FillChart();
     void ShowHelpPane(bool shown);
@@ -114,6 +120,7 @@ private:
     QLabel* hoverText_;
     QMenu* popup_;
     QMenu* anyReport_;
+    std::vector<QAction*> drillDown_;
     QPointer<QWidget> parameters_;
     QString caption_;
     bool hasChart_ = false;

@@ -1,0 +1,138 @@
+// The report frame's popup menu: the report's own drill-down and other items, "Any Report - Filter by
+// Selected" and the copy items, and the default item that a click on a row runs.
+#include "model/DomainItem.h"
+#include "reports/LogItemsReport.h"
+#include "reports/Report.h"
+#include "reports/ReportManager.h"
+#include "reports/ReportTree.h"
+#include "reports/SessionReport.h"
+#include "reports/TableReport.h"
+#include "reports/VisitorReports.h"
+#include "ui/QtText.h"
+#include "ui/ReportListFrame.h"
+#include "ui/ReportTreeIcons.h"
+
+#include <QMenu>
+#include <QTableView>
+
+namespace qfo {
+namespace {
+
+QIcon NodeIcon(int nodeIndex) {
+    const TReportNode* node = FindReportNode(nodeIndex);
+    return node ? ReportTreeIcon(node->Image) : QIcon();
+}
+
+// The lists of sessions and of hits drill down through their own items only.
+bool OffersAnyReport(const TReport& report) {
+    return !dynamic_cast<const TSessionReport*>(&report) && !dynamic_cast<const TLogItemsReport*>(&report);
+}
+
+} // namespace
+
+void TReportListFrame::BuildReportMenu() {
+    AddDrillDownItems();
+    if (auto* domains = dynamic_cast<TDomainReport*>(&report_)) {
+        QAction* resolve =
+            popup_->addAction("Re&solve This", this, [this, domains] { ResolveThis1Click(*domains); });
+        resolve->setObjectName("ResolveThis1");
+        popup_->addSeparator();
+    }
+    anyReport_ = popup_->addMenu("Any Report - Filter by Selected");
+    anyReport_->setObjectName("AnyReport1");
+    QMenu* group = anyReport_;
+    for (const TReportNode& node : ReportNodes()) {
+        const QString caption = ToQString(node.Caption).replace("&", "&&");
+        if (node.Group) {
+            group = anyReport_->addMenu(ReportTreeIcon(node.Image), caption);
+        } else if (node.OpensReport()) {
+            QAction* item = group->addAction(ReportTreeIcon(node.Image), caption);
+            item->setData(node.Index);
+            connect(item, &QAction::triggered, this, [this, index = node.Index] { AnyReportClick(index); });
+        }
+    }
+    QAction* anyReportEnd = popup_->addSeparator();
+    if (!OffersAnyReport(report_)) {
+        anyReport_->menuAction()->setVisible(false);
+        anyReportEnd->setVisible(false);
+    }
+    QAction* field = popup_->addAction("Copy &Field to Clipboard", this, &TReportListFrame::CopyField);
+    field->setObjectName("CopyFieldToClipboard1");
+    QAction* line = popup_->addAction("&Copy Line to Clipboard", this, &TReportListFrame::CopyLine);
+    line->setObjectName("CopyLinetoClipboard1");
+    QAction* all = popup_->addAction("Copy &All to Clipboard", this, [this] { report_.CopyToClipboard(); });
+    all->setObjectName("CopytoClipboard1");
+    // The window's Ctrl+C action runs it; the menu only names the key.
+    all->setShortcut(QKeySequence::Copy);
+    connect(popup_, &QMenu::aboutToShow, this, &TReportListFrame::UpdatePopupMenu);
+}
+
+void TReportListFrame::AddDrillDownItems() {
+    const auto* table = dynamic_cast<const TTableReport*>(&report_);
+    if (!table)
+        return;
+    for (const TDrillDownItem& item : table->DrillDownItems(-1)) {
+        QAction* action = popup_->addAction(NodeIcon(item.TreeIndex), ToQString(item.Caption), this,
+                                            [this, index = item.TreeIndex] { AnyReportClick(index); });
+        action->setData(item.TreeIndex);
+        drillDown_.push_back(action);
+    }
+    if (!drillDown_.empty()) {
+        // The first item, the row's sessions, is what a click on a row opens.
+        popup_->setDefaultAction(drillDown_.front());
+        popup_->addSeparator();
+    }
+}
+
+void TReportListFrame::UpdatePopupMenu() {
+    const int row = SelectedRow();
+    const bool listShown = list_->isVisible();
+    for (QAction* action : popup_->actions()) {
+        if (action->isSeparator())
+            continue;
+        const bool all = action->objectName() == "CopytoClipboard1";
+        action->setEnabled(all || row >= 0);
+        if (action->objectName().startsWith("Copy") && !all)
+            action->setVisible(listShown);
+    }
+    if (const auto* table = dynamic_cast<const TTableReport*>(&report_)) {
+        const std::vector<TDrillDownItem> items = table->DrillDownItems(row);
+        for (std::size_t i = 0; i < items.size() && i < drillDown_.size(); ++i) {
+            drillDown_[i]->setVisible(items[i].Visible);
+            drillDown_[i]->setEnabled(items[i].Enabled);
+        }
+    }
+}
+
+void TReportListFrame::RunDefaultItem() {
+    QAction* item = popup_->defaultAction();
+    if (!item)
+        return;
+    UpdatePopupMenu();
+    // After the press is handled: the drill-down may take this frame off the window.
+    if (item->isEnabled())
+        QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
+}
+
+void TReportListFrame::AnyReportClick(int nodeIndex) {
+    TReport* active = report_.GetManager().GetActiveReport();
+    if (!active)
+        active = &report_;
+    if (const int row = SelectedRow(); row >= 0)
+        report_.AddSelectionFilter(row, active->Params);
+    if (hooks_.OpenReport)
+        hooks_.OpenReport(nodeIndex);
+}
+
+void TReportListFrame::ResolveThis1Click(TDomainReport& domains) {
+    const int row = SelectedRow();
+    if (row < 0 || !hooks_.ResolveItem)
+        return;
+    // A client known only by host name has no entry.
+    if (TResolvedDomainItem* entry = domains.ClientAt(row).Resolved) {
+        hooks_.ResolveItem(*entry);
+        list_->viewport()->update();
+    }
+}
+
+} // namespace qfo
