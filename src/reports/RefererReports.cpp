@@ -53,7 +53,10 @@ void TRefererReport::AddSelectionFilter(int row, TParamList& params) const {
 std::string TRefererReport::RefererUrl(int row) const {
     if (row < 0 || row >= RowCount())
         return {};
-    const std::string_view text = KeyOf<TRefererItem>(row)->Text;
+    return WebAddressOf(KeyOf<TRefererItem>(row)->Text);
+}
+
+std::string WebAddressOf(std::string_view text) {
     const std::string lower = LowerCaseAscii(text.substr(0, 8));
     return lower.starts_with("http://") || lower.starts_with("https://") ? std::string(text) : std::string();
 }

@@ -98,4 +98,7 @@ protected:
 
 void RegisterRefererReports(TReportRegistry& registry);
 
+// The referrer's text when it is an http or https URL (what "&Go to Referrer" may open), else empty.
+std::string WebAddressOf(std::string_view text);
+
 } // namespace qfo

@@ -91,6 +91,7 @@ public:
     const std::vector<std::string>& RecentProjects() const { return recent_; }
 
     QAction* Action(std::string_view name) const;
+    TAppServices& Services() const { return services_; }
     const TGoalList& Goals() const { return goals_; }
     const TBookmarkList& Bookmarks() const { return bookmarks_; }
     // "Add this as goal" of a "File" page: asks for a name and adds a goal of the definition, which is then

@@ -32,9 +32,15 @@ bool OffersAnyReport(const TReport& report) {
 
 void TReportListFrame::BuildReportMenu() {
     AddDrillDownItems();
+    if (auto* sessions = dynamic_cast<TSessionReport*>(&report_))
+        AddSessionItems(*sessions);
+    if (auto* hits = dynamic_cast<TLogItemsReport*>(&report_))
+        AddHitItems(*hits);
     if (auto* domains = dynamic_cast<TDomainReport*>(&report_)) {
-        QAction* resolve =
-            popup_->addAction("Re&solve This", this, [this, domains] { ResolveThis1Click(*domains); });
+        QAction* resolve = popup_->addAction("Re&solve This", this, [this, domains] {
+            if (const int row = SelectedRow(); row >= 0)
+                ResolveClient(domains->ClientAt(row));
+        });
         resolve->setObjectName("ResolveThis1");
         popup_->addSeparator();
     }
@@ -102,16 +108,21 @@ void TReportListFrame::UpdatePopupMenu() {
             drillDown_[i]->setEnabled(items[i].Enabled);
         }
     }
+    for (const TItemRule& rule : ruledItems_) {
+        if (rule.Enabled)
+            rule.Item->setEnabled(row >= 0 && rule.Enabled(row));
+        if (rule.Visible)
+            rule.Item->setVisible(rule.Visible());
+    }
 }
 
-void TReportListFrame::RunDefaultItem() {
-    QAction* item = popup_->defaultAction();
-    if (!item)
-        return;
-    UpdatePopupMenu();
-    // After the press is handled: the drill-down may take this frame off the window.
-    if (item->isEnabled())
-        QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
+QAction* TReportListFrame::AddItem(const char* name, const char* caption, int iconNode,
+                                   std::function<void()> click) {
+    QAction* item = popup_->addAction(NodeIcon(iconNode), caption);
+    item->setObjectName(name);
+    if (click)
+        connect(item, &QAction::triggered, this, std::move(click));
+    return item;
 }
 
 void TReportListFrame::AnyReportClick(int nodeIndex) {
@@ -124,13 +135,9 @@ void TReportListFrame::AnyReportClick(int nodeIndex) {
         hooks_.OpenReport(nodeIndex);
 }
 
-void TReportListFrame::ResolveThis1Click(TDomainReport& domains) {
-    const int row = SelectedRow();
-    if (row < 0 || !hooks_.ResolveItem)
-        return;
-    // A client known only by host name has no entry.
-    if (TResolvedDomainItem* entry = domains.ClientAt(row).Resolved) {
-        hooks_.ResolveItem(*entry);
+void TReportListFrame::ResolveClient(const TDomainItem& client) {
+    if (client.Resolved && hooks_.ResolveItem) {
+        hooks_.ResolveItem(*client.Resolved);
         list_->viewport()->update();
     }
 }

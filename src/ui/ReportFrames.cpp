@@ -60,6 +60,7 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
     hooks.OpenReport = [&window](int nodeIndex) { window->SelectReport(nodeIndex, true, false); };
     hooks.NewTabOnce = [&window] { window->SetNewTabOnce(); };
     hooks.ResolveItem = [&window](TResolvedDomainItem& entry) { window->ResolveItem(entry); };
+    hooks.OpenUrl = [&window](const std::string& url) { window->Services().Shell.OpenUrl(url); };
     hooks.ChooseReport = [&window](QPoint below) {
         auto* chooser = new TReportChooser(
             ReportTreeEntries(&window->Bookmarks(), window->SelectedNodeIndex()),

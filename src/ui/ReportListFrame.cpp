@@ -348,7 +348,7 @@ void TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
     else if (button == Qt::MiddleButton && hooks_.NewTabOnce)
         hooks_.NewTabOnce();
     if ((button == Qt::LeftButton || button == Qt::MiddleButton) && row >= 0)
-        RunDefaultItem();
+        RunPressItem(clickedColumn_);
 }
 
 bool TReportListFrame::eventFilter(QObject* watched, QEvent* event) {

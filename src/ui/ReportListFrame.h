@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ParamList.h"
 #include "reports/ReportView.h"
 #include "ui/GoalLinks.h"
 
@@ -7,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -19,8 +22,11 @@ class QTextBrowser;
 
 namespace qfo {
 
+class TDomainItem;
 class TDomainReport;
+class TLogItemsReport;
 class TReport;
+class TSessionReport;
 class TReportChart;
 class TResolvedDomainItem;
 class TReportFrameHeader;
@@ -36,6 +42,8 @@ struct TReportFrameHooks {
     std::function<void(QPoint below)> ChooseReport;
     // Resolves one reverse-DNS cache entry in the resolving window and saves the cache.
     std::function<void(TResolvedDomainItem& entry)> ResolveItem;
+    // Opens a web address in the desktop's browser.
+    std::function<void(const std::string& url)> OpenUrl;
     // The "File" page's goal links.
     TGoalLinks GoalLinks;
 };
@@ -77,8 +85,9 @@ public:
     void AnyReportClick(int nodeIndex);
     void CopyField();
     void CopyLine();
-    // "Re&solve This" of the domains: the selected client's cache entry, when it has one.
-    void ResolveThis1Click(TDomainReport& domains);
+    // "Re&solve This": the cache entry of the selected row's client, when it has one (a client known only by
+    // host name has none).
+    void ResolveClient(const TDomainItem& client);
 
     QTableView* List() const { return list_; }
     TReportChart* Chart() const { return chart_; }
@@ -90,8 +99,16 @@ private:
     // The report's drill-down items, "&Sessions" (the default item) first, then a separator.
     void AddDrillDownItems();
     void UpdatePopupMenu();
-    // A left or middle press on a row: the default item, when the report lets it run.
-    void RunDefaultItem();
+    // The lists of sessions and of hits: their own items.
+    void AddSessionItems(TSessionReport& sessions);
+    void AddHitItems(TLogItemsReport& hits);
+    // Adds an item of the popup; a node icon of -1 is none.
+    QAction* AddItem(const char* name, const char* caption, int iconNode, std::function<void()> click);
+    // Shows the report of the parameters through the report's manager.
+    void ShowParams(TParamList params);
+    void OpenWebAddress(std::string_view text);
+    // A left or middle press on a row: the item that the press runs, when the report lets it run.
+    void RunPressItem(int column);
     void ListPressed(QPoint position, Qt::MouseButton button);
     void FillChart();
     void ShowHelpPane(bool shown);
@@ -121,6 +138,15 @@ private:
     QMenu* popup_;
     QMenu* anyReport_;
     std::vector<QAction*> drillDown_;
+    // Items shown or enabled by rules of their own; none is enabled without a selected row.
+    struct TItemRule {
+        QAction* Item;
+        std::function<bool(int row)> Enabled;
+        std::function<bool()> Visible;
+    };
+    std::vector<TItemRule> ruledItems_;
+    // The item a press in the referrer column runs instead of the default.
+    QAction* referrerItem_ = nullptr;
     QPointer<QWidget> parameters_;
     QString caption_;
     bool hasChart_ = false;

@@ -14,9 +14,9 @@ namespace {
 // The window with its real report frames over the small project.
 class ReportFrameMenuTest : public TWindowFixture {
 protected:
-    void OpenReport(int nodeIndex) {
+    void OpenReport(int nodeIndex, const std::string& log = SmallLog()) {
         if (!window) {
-            const std::string project = WriteProject(SmallLog());
+            const std::string project = WriteProject(log);
             window = CreateMainWindow(*services_);
             window->show();
             window->OpenProjectFile(project, OpenAnalyse);
@@ -30,19 +30,28 @@ protected:
             throw std::runtime_error("no list frame");
         return *frame;
     }
-    int RowOf(const std::string& name) const {
+    // The row whose cell of the column holds the text.
+    int RowOf(const std::string& name, int column = 0) const {
         for (int row = 0; row < ShownReport()->RowCount(); ++row)
-            if (ShownReport()->CellText(row, 0) == name)
+            if (ShownReport()->CellText(row, column) == name)
                 return row;
         throw std::runtime_error("no row " + name);
     }
     // Presses the mouse button on the row (-1: below the last row) and lets the drill-down run.
-    void PressRow(int row, Qt::MouseButton button) {
+    void PressRow(int row, Qt::MouseButton button, int column = 0) {
         QTableView* list = Frame().List();
         const int y = row < 0 ? list->viewport()->height() - 2 : list->rowViewportPosition(row) + 3;
-        QTest::mousePress(list->viewport(), button, {}, QPoint(20, y));
-        QTest::mouseRelease(list->viewport(), button, {}, QPoint(20, y));
+        const int x = list->columnViewportPosition(column) + 3;
+        QTest::mousePress(list->viewport(), button, {}, QPoint(x, y));
+        QTest::mouseRelease(list->viewport(), button, {}, QPoint(x, y));
         QApplication::processEvents();
+    }
+    QAction* Item(const char* name) const {
+        auto* item = Frame().Popup()->findChild<QAction*>(name);
+        if (!item)
+            throw std::runtime_error(std::string("no item ") + name);
+        emit Frame().Popup()->aboutToShow();
+        return item;
     }
     // The visible top-level items of the popup as it opens, separators as "-", the copy items left out.
     std::string PopupItems() const {
@@ -104,9 +113,13 @@ TEST_F(ReportFrameMenuTest, EachFrameOffersItsOwnItemsBeforeTheCommonOnes) {
         // Regions lead to cities only.
         {RegionsReportIndex, nullptr, "&Sessions(off)|&Cities(off)|-|Any Report - Filter by Selected(off)|-"},
         {DomainsReportIndex, "10.0.0.3", "&Sessions|-|Re&solve This|-|Any Report - Filter by Selected|-"},
-        // The lists of sessions and hits have no "Any Report".
-        {SessionsReportIndex, nullptr, ""},
-        {HitsReportIndex, nullptr, ""},
+        // The lists of sessions and hits have items of their own and no "Any Report".
+        {SessionsReportIndex, nullptr,
+         "&Hits and details(off)|Sessions from &Host(off)|Sessions from &Referrer(off)|Sessions from "
+         "Referrer "
+         "&Group(off)|(Press and hold Shift to remove current parameters)(off)|-|&Go to Referrer(off)|-|"
+         "Re&solve this(off)|-"},
+        {HitsReportIndex, nullptr, "Show &Session(off)|Sessions from &Host(off)|-|&Go to Referrer(off)|-"},
         // Reports that are not tables keep the common items alone.
         {0, nullptr, "Any Report - Filter by Selected(off)|-"},
     };
@@ -137,6 +150,74 @@ TEST_F(ReportFrameMenuTest, TheDrillDownItemsCarryTheirReportsIconsAndSessionsIs
     EXPECT_EQ(ShownType(), "LogItemsReport");
     EXPECT_EQ(ShownReport()->Params.Value("VISITEDFILE"), "\"/page0.html\"");
     EXPECT_EQ(ShownReport()->RowCount(), 40);
+}
+
+// Three clients: one from a web page, one from a script address, one without a referrer; two pages each.
+// The second comes back hours later for one page, so that its host has two sessions.
+std::string RefererLog() {
+    const char* referers[] = {"http://ref.example.org/from", "javascript:alert(1)", "-"};
+    std::string text;
+    for (int client = 0; client < 3; ++client)
+        for (int page = 0; page < 2; ++page)
+            text += LogLine(client, 10, 3600 + client * 60 + page * 5,
+                            "/page" + std::to_string(page) + ".html", page == 0 ? referers[client] : "-");
+    return text + LogLine(1, 10, 4 * 3600, "/page1.html");
+}
+
+TEST_F(ReportFrameMenuTest, ASessionRowOpensItsHitsOrInTheReferrerColumnItsReferrer) {
+    OpenReport(SessionsReportIndex, RefererLog());
+    ASSERT_EQ(ShownReport()->RowCount(), 4);
+    PressRow(RowOf("10.0.0.1", 1), Qt::LeftButton);
+    EXPECT_EQ(ShownType(), "LogItemsReport");
+    EXPECT_EQ(ShownReport()->RowCount(), 2);
+
+    // Only a web address goes to the browser; a session without a referrer leaves the item off.
+    OpenReport(SessionsReportIndex);
+    PressRow(RowOf("10.0.0.1", 1), Qt::LeftButton, 7);
+    PressRow(RowOf("10.0.0.2", 1), Qt::LeftButton, 7);
+    PressRow(RowOf("10.0.0.3", 1), Qt::LeftButton, 7);
+    EXPECT_EQ(shell.Opened, std::vector<std::string>{"http://ref.example.org/from"});
+    EXPECT_EQ(ShownType(), "SessionReport");
+    Frame().SelectRow(RowOf("10.0.0.3", 1));
+    EXPECT_FALSE(Item("GotoReferrer1")->isEnabled());
+    Frame().SelectRow(RowOf("10.0.0.2", 1));
+    EXPECT_TRUE(Item("GotoReferrer1")->isEnabled());
+    EXPECT_FALSE(Item("ShiftHint1")->isEnabled());
+}
+
+TEST_F(ReportFrameMenuTest, SessionsFromTheHostKeepTheParametersUnlessShiftIsHeld) {
+    OpenReport(8, RefererLog()); // "Pages"
+    PressRow(RowOf("/page1.html"), Qt::LeftButton);
+    ASSERT_EQ(ShownType(), "SessionReport");
+    const auto fromHost = [&](Qt::KeyboardModifiers held) {
+        window->SelectReport(8, false, false);
+        PressRow(RowOf("/page1.html"), Qt::LeftButton);
+        Frame().SelectRow(RowOf("10.0.0.2", 1));
+        QWidget target;
+        QTest::mouseClick(&target, Qt::LeftButton, held);
+        Item("Domainsessions1")->trigger();
+        QTest::mouseClick(&target, Qt::LeftButton, Qt::NoModifier);
+        return std::pair(std::string(ShownReport()->Params.Value("VISITORIP")),
+                         std::string(ShownReport()->Params.Value("VISITEDFILE")));
+    };
+    EXPECT_EQ(fromHost(Qt::NoModifier), std::pair(std::string("10.0.0.2"), std::string("\"/page1.html\"")));
+    EXPECT_EQ(fromHost(Qt::ShiftModifier), std::pair(std::string("10.0.0.2"), std::string()));
+
+    // The hits list leads to the session of a hit and to the sessions of its host.
+    OpenReport(HitsReportIndex);
+    ASSERT_EQ(ShownReport()->RowCount(), 7);
+    Frame().SelectRow(RowOf("10.0.0.1", 1));
+    EXPECT_TRUE(Item("SeeSession1")->isVisible());
+    Item("SeeSession1")->trigger();
+    EXPECT_EQ(ShownType(), "LogItemsReport");
+    EXPECT_EQ(ShownReport()->RowCount(), 2);
+    EXPECT_FALSE(Item("SeeSession1")->isVisible()) << "the session is shown already";
+
+    OpenReport(HitsReportIndex);
+    Frame().SelectRow(RowOf("10.0.0.2", 1));
+    Item("Domainsessions1")->trigger();
+    EXPECT_EQ(ShownType(), "SessionReport");
+    EXPECT_EQ(ShownReport()->RowCount(), 2);
 }
 
 } // namespace

@@ -64,12 +64,13 @@ private:
 };
 
 // One access-log line of the given client, day of May 2015 and second of the day.
-inline std::string LogLine(int client, int day, int second, const std::string& stem = "/index.html") {
+inline std::string LogLine(int client, int day, int second, const std::string& stem = "/index.html",
+                           const std::string& referer = "-") {
     char time[64];
     std::snprintf(time, sizeof time, "%02d/May/2015:%02d:%02d:%02d +0000", day, second / 3600 % 24,
                   second / 60 % 60, second % 60);
     return "10.0." + std::to_string(client / 250) + "." + std::to_string(client % 250 + 1) + " - - [" + time +
-           "] \"GET " + stem + " HTTP/1.1\" 200 512 \"-\" \"Mozilla/5.0\"\n";
+           "] \"GET " + stem + " HTTP/1.1\" 200 512 \"" + referer + "\" \"Mozilla/5.0\"\n";
 }
 
 // A main window on fresh user folders with an INI file of its own, scripted services and the program's

@@ -1,0 +1,103 @@
+// The popup items of the lists of sessions and of hits, which drill down from a session, a client or a
+// referrer rather than by a filter of the selected row.
+#include "model/DomainItem.h"
+#include "model/LogItem.h"
+#include "model/Referer.h"
+#include "model/Session.h"
+#include "reports/LogItemsReport.h"
+#include "reports/RefererReports.h"
+#include "reports/ReportIndex.h"
+#include "reports/ReportManager.h"
+#include "reports/SessionReport.h"
+#include "ui/ReportListFrame.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QTableView>
+
+namespace qfo {
+namespace {
+
+// The column of the entry referrer in both lists: a press there opens the referrer.
+constexpr int RefererColumn = 7;
+
+bool ShiftHeld() {
+    return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+} // namespace
+
+void TReportListFrame::AddSessionItems(TSessionReport& sessions) {
+    const auto from = [this, &sessions](TSessionsFrom what) {
+        return [this, &sessions, what] {
+            if (const int row = SelectedRow(); row >= 0)
+                ShowParams(sessions.SessionsFromParams(row, what, !ShiftHeld()));
+        };
+    };
+    QAction* hits = AddItem("Hitsanddetails1", "&Hits and details", HitsReportIndex, [this, &sessions] {
+        if (const int row = SelectedRow(); row >= 0)
+            ShowParams(sessions.HitsParams(row));
+    });
+    popup_->setDefaultAction(hits);
+    AddItem("Domainsessions1", "Sessions from &Host", SessionsReportIndex, from(TSessionsFrom::Host));
+    AddItem("SessionsfromReferer1", "Sessions from &Referrer", SessionsReportIndex,
+            from(TSessionsFrom::Referer));
+    AddItem("SessionsfromReferrerGroup1", "Sessions from Referrer &Group", SessionsReportIndex,
+            from(TSessionsFrom::RefererGroup));
+    QAction* hint = AddItem("ShiftHint1", "(Press and hold Shift to remove current parameters)", -1, {});
+    ruledItems_.push_back({hint, [](int) { return false; }, {}});
+    popup_->addSeparator();
+    referrerItem_ = AddItem("GotoReferrer1", "&Go to Referrer", -1, [this, &sessions] {
+        if (const int row = SelectedRow(); row >= 0)
+            OpenWebAddress(sessions.Session(row)->GetReferer()->Text);
+    });
+    ruledItems_.push_back({referrerItem_, [&sessions](int row) { return sessions.CanGoToReferer(row); }, {}});
+    popup_->addSeparator();
+    AddItem("ResolveThis1", "Re&solve this", -1, [this, &sessions] {
+        if (const int row = SelectedRow(); row >= 0)
+            ResolveClient(*sessions.Session(row)->Client);
+    });
+    popup_->addSeparator();
+}
+
+void TReportListFrame::AddHitItems(TLogItemsReport& hits) {
+    QAction* session = AddItem("SeeSession1", "Show &Session", HitsReportIndex, [this, &hits] {
+        if (const int row = SelectedRow(); row >= 0)
+            ShowParams(hits.SessionParams(row));
+    });
+    // The hits of one session show that session already.
+    ruledItems_.push_back({session, {}, [&hits] { return hits.DescribedSession() == nullptr; }});
+    AddItem("Domainsessions1", "Sessions from &Host", SessionsReportIndex, [this, &hits] {
+        if (const int row = SelectedRow(); row >= 0)
+            ShowParams(hits.SessionsFromHostParams(row));
+    });
+    popup_->addSeparator();
+    referrerItem_ = AddItem("GotoReferrer1", "&Go to Referrer", -1, [this, &hits] {
+        if (const int row = SelectedRow(); row >= 0)
+            OpenWebAddress(hits.Hit(row).Referer->Text);
+    });
+    popup_->addSeparator();
+}
+
+void TReportListFrame::ShowParams(TParamList params) {
+    report_.GetManager().ShowReport(params);
+}
+
+void TReportListFrame::OpenWebAddress(std::string_view text) {
+    // A referrer is text from the log: only a web address goes to the browser.
+    const std::string url = WebAddressOf(text);
+    if (!url.empty() && hooks_.OpenUrl)
+        hooks_.OpenUrl(url);
+}
+
+void TReportListFrame::RunPressItem(int column) {
+    QAction* item = column == RefererColumn && referrerItem_ ? referrerItem_ : popup_->defaultAction();
+    if (!item)
+        return;
+    UpdatePopupMenu();
+    // After the press is handled: the drill-down may take this frame off the window.
+    if (item->isEnabled())
+        QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
+}
+
+} // namespace qfo
