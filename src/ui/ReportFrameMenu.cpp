@@ -7,7 +7,6 @@
 #include "reports/ReportTree.h"
 #include "reports/SessionReport.h"
 #include "reports/TableReport.h"
-#include "reports/VisitorReports.h"
 #include "ui/QtText.h"
 #include "ui/ReportListFrame.h"
 #include "ui/ReportTreeIcons.h"
@@ -36,14 +35,7 @@ void TReportListFrame::BuildReportMenu() {
         AddSessionItems(*sessions);
     if (auto* hits = dynamic_cast<TLogItemsReport*>(&report_))
         AddHitItems(*hits);
-    if (auto* domains = dynamic_cast<TDomainReport*>(&report_)) {
-        QAction* resolve = popup_->addAction("Re&solve This", this, [this, domains] {
-            if (const int row = SelectedRow(); row >= 0)
-                ResolveClient(domains->ClientAt(row));
-        });
-        resolve->setObjectName("ResolveThis1");
-        popup_->addSeparator();
-    }
+    AddTableItems();
     anyReport_ = popup_->addMenu("Any Report - Filter by Selected");
     anyReport_->setObjectName("AnyReport1");
     QMenu* group = anyReport_;

@@ -61,6 +61,7 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
     hooks.NewTabOnce = [&window] { window->SetNewTabOnce(); };
     hooks.ResolveItem = [&window](TResolvedDomainItem& entry) { window->ResolveItem(entry); };
     hooks.OpenUrl = [&window](const std::string& url) { window->Services().Shell.OpenUrl(url); };
+    hooks.Prompter = [&window]() -> TUserPrompter& { return window->Services().Prompter; };
     hooks.ChooseReport = [&window](QPoint below) {
         auto* chooser = new TReportChooser(
             ReportTreeEntries(&window->Bookmarks(), window->SelectedNodeIndex()),

@@ -27,6 +27,8 @@ class TDomainReport;
 class TLogItemsReport;
 class TReport;
 class TSessionReport;
+class TSpiderList;
+class TUserPrompter;
 class TReportChart;
 class TResolvedDomainItem;
 class TReportFrameHeader;
@@ -44,6 +46,8 @@ struct TReportFrameHooks {
     std::function<void(TResolvedDomainItem& entry)> ResolveItem;
     // Opens a web address in the desktop's browser.
     std::function<void(const std::string& url)> OpenUrl;
+    // Asks the user and tells of failures.
+    std::function<TUserPrompter&()> Prompter;
     // The "File" page's goal links.
     TGoalLinks GoalLinks;
 };
@@ -99,6 +103,12 @@ private:
     // The report's drill-down items, "&Sessions" (the default item) first, then a separator.
     void AddDrillDownItems();
     void UpdatePopupMenu();
+    // The table reports' items besides their drill-downs, then a separator.
+    void AddTableItems();
+    // "Add Selected to Spiders": the user edits the row's text, which joins the list and its file; the
+    // report is counted again.
+    void AddSpiderOf(std::string_view rowText, std::string_view prompt, TSpiderList& list,
+                     const std::string& fileName);
     // The lists of sessions and of hits: their own items.
     void AddSessionItems(TSessionReport& sessions);
     void AddHitItems(TLogItemsReport& hits);

@@ -1,4 +1,7 @@
 #include "WindowFixture.h"
+#include "model/Globals.h"
+#include "model/UrlHelpers.h"
+#include "platform/DataFolders.h"
 #include "reports/ReportIndex.h"
 #include "ui/ReportFrames.h"
 #include "ui/ReportListFrame.h"
@@ -7,9 +10,23 @@
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
+#include <fstream>
+#include <iterator>
 
 namespace qfo::test {
 namespace {
+
+// Three clients: one from a web page, one from a script address, one without a referrer; two pages each.
+// The second comes back hours later for one page, so that its host has two sessions.
+std::string RefererLog() {
+    const char* referers[] = {"http://ref.example.org/from", "javascript:alert(1)", "-"};
+    std::string text;
+    for (int client = 0; client < 3; ++client)
+        for (int page = 0; page < 2; ++page)
+            text += LogLine(client, 10, 3600 + client * 60 + page * 5,
+                            "/page" + std::to_string(page) + ".html", page == 0 ? referers[client] : "-");
+    return text + LogLine(1, 10, 4 * 3600, "/page1.html");
+}
 
 // The window with its real report frames over the small project.
 class ReportFrameMenuTest : public TWindowFixture {
@@ -111,8 +128,10 @@ TEST_F(ReportFrameMenuTest, EachFrameOffersItsOwnItemsBeforeTheCommonOnes) {
         {QueryPartsReportIndex, nullptr,
          "&Sessions(off)|&Hits(off)|&Files(off)|&Queries(off)|-|Any Report - Filter by Selected(off)|-"},
         // Regions lead to cities only.
-        {RegionsReportIndex, nullptr, "&Sessions(off)|&Cities(off)|-|Any Report - Filter by Selected(off)|-"},
-        {DomainsReportIndex, "10.0.0.3", "&Sessions|-|Re&solve This|-|Any Report - Filter by Selected|-"},
+        {RegionsReportIndex, nullptr,
+         "&Sessions(off)|&Cities(off)|-|&Info on the Web(off)|-|Any Report - Filter by Selected(off)|-"},
+        {DomainsReportIndex, "10.0.0.3",
+         "&Sessions|-|Re&solve This|-|Add Selected to Spiders|-|Any Report - Filter by Selected|-"},
         // The lists of sessions and hits have items of their own and no "Any Report".
         {SessionsReportIndex, nullptr,
          "&Hits and details(off)|Sessions from &Host(off)|Sessions from &Referrer(off)|Sessions from "
@@ -120,11 +139,20 @@ TEST_F(ReportFrameMenuTest, EachFrameOffersItsOwnItemsBeforeTheCommonOnes) {
          "&Group(off)|(Press and hold Shift to remove current parameters)(off)|-|&Go to Referrer(off)|-|"
          "Re&solve this(off)|-"},
         {HitsReportIndex, nullptr, "Show &Session(off)|Sessions from &Host(off)|-|&Go to Referrer(off)|-"},
+        // A referrer's page opens only from a web address.
+        {16, "http://ref.example.org/from",
+         "&Sessions|-|&Go to Referrer|-|Any Report - Filter by Selected|-"},
+        {16, "javascript:alert(1)", "&Sessions|-|&Go to Referrer(off)|-|Any Report - Filter by Selected|-"},
+        {27, nullptr,
+         "&Sessions(off)|&Regions(off)|&Cities(off)|-|&Info on the Web(off)|-|Any Report - Filter by "
+         "Selected(off)|-"},
+        {42, nullptr,
+         "&Sessions(off)|-|&Add Selected to Spiders(off)|-|Any Report - Filter by Selected(off)|-"},
         // Reports that are not tables keep the common items alone.
         {0, nullptr, "Any Report - Filter by Selected(off)|-"},
     };
     for (const TCase& test : cases) {
-        OpenReport(test.Node);
+        OpenReport(test.Node, RefererLog());
         Frame().SelectRow(test.Selected ? RowOf(test.Selected) : -1);
         EXPECT_EQ(PopupItems(), test.Items) << "node " << test.Node;
     }
@@ -150,18 +178,6 @@ TEST_F(ReportFrameMenuTest, TheDrillDownItemsCarryTheirReportsIconsAndSessionsIs
     EXPECT_EQ(ShownType(), "LogItemsReport");
     EXPECT_EQ(ShownReport()->Params.Value("VISITEDFILE"), "\"/page0.html\"");
     EXPECT_EQ(ShownReport()->RowCount(), 40);
-}
-
-// Three clients: one from a web page, one from a script address, one without a referrer; two pages each.
-// The second comes back hours later for one page, so that its host has two sessions.
-std::string RefererLog() {
-    const char* referers[] = {"http://ref.example.org/from", "javascript:alert(1)", "-"};
-    std::string text;
-    for (int client = 0; client < 3; ++client)
-        for (int page = 0; page < 2; ++page)
-            text += LogLine(client, 10, 3600 + client * 60 + page * 5,
-                            "/page" + std::to_string(page) + ".html", page == 0 ? referers[client] : "-");
-    return text + LogLine(1, 10, 4 * 3600, "/page1.html");
 }
 
 TEST_F(ReportFrameMenuTest, ASessionRowOpensItsHitsOrInTheReferrerColumnItsReferrer) {
@@ -218,6 +234,72 @@ TEST_F(ReportFrameMenuTest, SessionsFromTheHostKeepTheParametersUnlessShiftIsHel
     Item("Domainsessions1")->trigger();
     EXPECT_EQ(ShownType(), "SessionReport");
     EXPECT_EQ(ShownReport()->RowCount(), 2);
+}
+
+TEST_F(ReportFrameMenuTest, TheReferrerAndThePlaceOpenInTheBrowser) {
+    OpenReport(16, RefererLog());
+    Frame().SelectRow(RowOf("http://ref.example.org/from"));
+    Item("GotoReferrer1")->trigger();
+    Frame().SelectRow(RowOf("javascript:alert(1)"));
+    Item("GotoReferrer1")->trigger();
+    EXPECT_EQ(shell.Opened, std::vector<std::string>{"http://ref.example.org/from"});
+
+    OpenReport(27);
+    ASSERT_GT(ShownReport()->RowCount(), 0);
+    Frame().SelectRow(0);
+    Item("InfoonWeb1")->trigger();
+    ASSERT_EQ(shell.Opened.size(), 2u);
+    EXPECT_EQ(shell.Opened[1], WebSearchAddress(ShownReport()->CellText(0, 0)));
+}
+
+// The spider lists are the program's own: a test leaves them empty.
+class AddSpiderTest : public ReportFrameMenuTest {
+protected:
+    ~AddSpiderTest() override {
+        SpiderAgentList.LoadFromLines({});
+        SpiderDomainList.LoadFromLines({});
+    }
+};
+
+TEST_F(AddSpiderTest, TheEditedRowJoinsTheSpiderListAndItsFile) {
+    struct TCase {
+        int Node;
+        const char* Row;
+        const char* Item;
+        const char* Typed;
+        TSpiderList& List;
+        std::string (*FileName)();
+    };
+    const TCase cases[] = {
+        {42, "Mozilla/5.0", "Addselectedtospiders1", "[mozilla/5.0]", SpiderAgentList, GetSpiderListFileName},
+        {DomainsReportIndex, "10.0.0.3", "AddSelectedto1", "10.0.0.*", SpiderDomainList,
+         GetSpiderDomainsFileName},
+    };
+    for (const TCase& test : cases) {
+        OpenReport(test.Node, RefererLog());
+        Frame().SelectRow(RowOf(test.Row));
+        const auto fileText = [&] {
+            std::ifstream file(test.FileName(), std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), {});
+        };
+        // A cancel changes nothing.
+        const std::string before = fileText();
+        Item(test.Item)->trigger();
+        EXPECT_EQ(test.List.Count(), 0);
+        EXPECT_EQ(fileText(), before);
+        // The box starts from the row's text in lower case.
+        EXPECT_NE(prompter.Questions.back().find("[" + QString(test.Row).toLower().toStdString() + "]"),
+                  std::string::npos)
+            << prompter.Questions.back();
+
+        prompter.Inputs.push_back(test.Typed);
+        Frame().SelectRow(RowOf(test.Row));
+        Item(test.Item)->trigger();
+        ASSERT_EQ(test.List.Count(), 1) << test.Item;
+        EXPECT_EQ(test.List.Entries()[0].Text, test.Typed);
+        EXPECT_TRUE(test.List.Entries()[0].Flag) << "exact agent, address mask";
+        EXPECT_NE(fileText().find(std::string(test.Typed) + "\r\n"), std::string::npos) << fileText();
+    }
 }
 
 } // namespace

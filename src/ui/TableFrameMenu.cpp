@@ -1,0 +1,75 @@
+// The popup items of the table reports besides their drill-downs: the referrer's page, a web search for a
+// place, the spider lists and the names of clients.
+#include "model/DomainItem.h"
+#include "model/Globals.h"
+#include "model/UrlHelpers.h"
+#include "platform/DataFolders.h"
+#include "reports/RefererReports.h"
+#include "reports/ReportActions.h"
+#include "reports/ReportManager.h"
+#include "reports/VisitorReports.h"
+#include "ui/AppServices.h"
+#include "ui/ReportListFrame.h"
+
+#include <QMenu>
+#include <stdexcept>
+
+namespace qfo {
+
+void TReportListFrame::AddTableItems() {
+    // Every item runs on the selected row: none without one.
+    const auto onRow = [this](auto run) {
+        return [this, run] {
+            if (const int row = SelectedRow(); row >= 0)
+                run(row);
+        };
+    };
+    if (auto* referers = dynamic_cast<TRefererReport*>(&report_)) {
+        QAction* go =
+            AddItem("GotoReferrer1", "&Go to Referrer", -1,
+                    onRow([this, referers](int row) { OpenWebAddress(referers->RefererUrl(row)); }));
+        ruledItems_.push_back({go, [referers](int row) { return !referers->RefererUrl(row).empty(); }, {}});
+    } else if (auto* places = dynamic_cast<TLocationReport*>(&report_)) {
+        AddItem("InfoonWeb1", "&Info on the Web", -1, onRow([this, places](int row) {
+                    const std::string text = places->WebSearchText(row);
+                    if (!text.empty() && hooks_.OpenUrl)
+                        hooks_.OpenUrl(WebSearchAddress(text));
+                }));
+    } else if (dynamic_cast<TRawUserAgentReport*>(&report_)) {
+        AddItem("Addselectedtospiders1", "&Add Selected to Spiders", -1, onRow([this](int row) {
+                    AddSpiderOf(report_.CellText(row, 0), AddSpiderAgentPrompt, SpiderAgentList,
+                                GetSpiderListFileName());
+                }));
+    } else if (auto* domains = dynamic_cast<TDomainReport*>(&report_)) {
+        AddItem("ResolveThis1", "Re&solve This", -1,
+                onRow([this, domains](int row) { ResolveClient(domains->ClientAt(row)); }));
+        popup_->addSeparator();
+        AddItem("AddSelectedto1", "Add Selected to Spiders", -1, onRow([this, domains](int row) {
+                    AddSpiderOf(domains->DisplayName(row), AddSpiderDomainPrompt, SpiderDomainList,
+                                GetSpiderDomainsFileName());
+                }));
+    } else {
+        return;
+    }
+    popup_->addSeparator();
+}
+
+void TReportListFrame::AddSpiderOf(std::string_view rowText, std::string_view prompt, TSpiderList& list,
+                                   const std::string& fileName) {
+    if (!hooks_.Prompter)
+        return;
+    TUserPrompter& prompter = hooks_.Prompter();
+    std::string text = SpiderTextOf(rowText);
+    if (!prompter.InputQuery(std::string(AddSpiderCaption), std::string(prompt), text))
+        return;
+    try {
+        if (!AddSpider(list, text, fileName))
+            return;
+    } catch (const std::runtime_error& error) {
+        // The list in memory has the entry: the report still follows it.
+        prompter.ShowError(error.what());
+    }
+    report_.GetManager().Refresh();
+}
+
+} // namespace qfo
