@@ -9,11 +9,19 @@
 
 namespace qfo {
 
-std::vector<TResolvedDomainItem*> EntriesToResolve(const TDomainList& clients, bool onlyUnresolved,
-                                                   bool always) {
+std::vector<const TDomainItem*> ClientsOf(const TDomainList& clients) {
+    std::vector<const TDomainItem*> all;
+    all.reserve(static_cast<std::size_t>(clients.Count()));
+    for (int i = 0; i < clients.Count(); ++i)
+        all.push_back(clients.GetItem(i));
+    return all;
+}
+
+std::vector<TResolvedDomainItem*> EntriesToResolve(std::span<const TDomainItem* const> clients,
+                                                   bool onlyUnresolved, bool always) {
     std::vector<TResolvedDomainItem*> entries;
-    for (int i = 0; i < clients.Count(); ++i) {
-        const TDomainItem& client = *clients.GetItem(i);
+    for (const TDomainItem* item : clients) {
+        const TDomainItem& client = *item;
         if (!client.Resolved)
             continue;
         const bool wanted =
@@ -22,6 +30,16 @@ std::vector<TResolvedDomainItem*> EntriesToResolve(const TDomainList& clients, b
             entries.push_back(client.Resolved);
     }
     return entries;
+}
+
+bool SetTypedHostName(TResolvedDomainItem& entry, std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    if (name == entry.HostName())
+        return false;
+    entry.SetHostName(std::move(name), entry.ResolveDate());
+    return true;
 }
 
 bool IsUnresolvedName(const std::string& hostName) {

@@ -4,19 +4,23 @@
 #include "platform/DateTime.h"
 #include "platform/NetworkOptions.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
 namespace qfo {
 
+class TDomainItem;
 class TDomainList;
 class TResolvedDomainList;
 
 // The cache entries of the clients to resolve after a load or from a report, in client order. Clients known
 // only by name have none. With `onlyUnresolved` the entries of unresolved clients, else those never tried;
 // `always` (a web service set to be asked every time) takes every entry.
-std::vector<TResolvedDomainItem*> EntriesToResolve(const TDomainList& clients, bool onlyUnresolved,
-                                                   bool always);
+std::vector<TResolvedDomainItem*> EntriesToResolve(std::span<const TDomainItem* const> clients,
+                                                   bool onlyUnresolved, bool always);
+// Every client of the list, in list order.
+std::vector<const TDomainItem*> ClientsOf(const TDomainList& clients);
 
 // The choice of the resolving list window.
 enum class TResolveStatus { Unresolved, Resolved, All };
@@ -27,6 +31,10 @@ struct TResolveChoice {
     TResolveDateTest DateTest = TResolveDateTest::Never;
     int Days = 15;
 };
+
+// Sets the name a user typed, each control character (a pasted line break or tab) made a blank so that the
+// name stays one line of the cache file; false when the entry had that name already.
+bool SetTypedHostName(TResolvedDomainItem& entry, std::string name);
 
 // Whether the entry's name counts as unresolved: empty or "[ Unknown ]".
 bool IsUnresolvedName(const std::string& hostName);

@@ -1,6 +1,7 @@
 // Opening, analysing and saving projects, and the window's commands.
 #include "loading/LogFileList.h"
 #include "loading/ProjectLoad.h"
+#include "loading/ResolveSelection.h"
 #include "loading/StartManager.h"
 #include "model/CountryIPRangeList.h"
 #include "model/LocationList.h"
@@ -215,7 +216,7 @@ void TQuarryMain::AnalyseProject(int mode) {
     ShowHomeScreen(!GetActiveReportManager().GetActiveReport());
     if (CurrentModel && CurrentModel->Domains && CurrentProject.GetAutoResolveIPs() && !closeAfterWork_) {
         // The clients never looked up; the names found and the robots they reveal show at once.
-        ResolveDomains(this, services_, *CurrentModel->Domains, false);
+        ResolveDomains(this, services_, ClientsOf(*CurrentModel->Domains), false);
         RefreshShownReport();
     }
     if (!failure.empty())

@@ -127,6 +127,11 @@ void TReportListFrame::AnyReportClick(int nodeIndex) {
         hooks_.OpenReport(nodeIndex);
 }
 
+void TReportListFrame::EditClientName(const TDomainItem& client) {
+    if (client.Resolved && hooks_.EditHostName && hooks_.EditHostName(*client.Resolved))
+        list_->viewport()->update();
+}
+
 void TReportListFrame::ResolveClient(const TDomainItem& client) {
     if (client.Resolved && hooks_.ResolveItem) {
         hooks_.ResolveItem(*client.Resolved);

@@ -3,6 +3,7 @@
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
+#include "ui/ResolvingProgress.h"
 
 #include <QAction>
 #include <QTreeWidget>
@@ -60,6 +61,12 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
     hooks.OpenReport = [&window](int nodeIndex) { window->SelectReport(nodeIndex, true, false); };
     hooks.NewTabOnce = [&window] { window->SetNewTabOnce(); };
     hooks.ResolveItem = [&window](TResolvedDomainItem& entry) { window->ResolveItem(entry); };
+    hooks.ResolveClients = [&window](std::vector<const TDomainItem*> clients) {
+        ResolveDomains(window, window->Services(), clients, true);
+    };
+    hooks.EditHostName = [&window](TResolvedDomainItem& entry) {
+        return EditHostName(window->Services(), entry);
+    };
     hooks.OpenUrl = [&window](const std::string& url) { window->Services().Shell.OpenUrl(url); };
     hooks.Prompter = [&window]() -> TUserPrompter& { return window->Services().Prompter; };
     hooks.ChooseReport = [&window](QPoint below) {

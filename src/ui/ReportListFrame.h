@@ -44,6 +44,10 @@ struct TReportFrameHooks {
     std::function<void(QPoint below)> ChooseReport;
     // Resolves one reverse-DNS cache entry in the resolving window and saves the cache.
     std::function<void(TResolvedDomainItem& entry)> ResolveItem;
+    // Resolves the unresolved clients of the list in the resolving window and saves the cache.
+    std::function<void(std::vector<const TDomainItem*> clients)> ResolveClients;
+    // Lets the user type the entry's host name; false when cancelled.
+    std::function<bool(TResolvedDomainItem& entry)> EditHostName;
     // Opens a web address in the desktop's browser.
     std::function<void(const std::string& url)> OpenUrl;
     // Asks the user and tells of failures.
@@ -92,6 +96,8 @@ public:
     // "Re&solve This": the cache entry of the selected row's client, when it has one (a client known only by
     // host name has none).
     void ResolveClient(const TDomainItem& client);
+    // "Manually &Edit Host Name": the same for a name the user types.
+    void EditClientName(const TDomainItem& client);
 
     QTableView* List() const { return list_; }
     TReportChart* Chart() const { return chart_; }

@@ -1,5 +1,6 @@
 #include "ui/ResolvedDomainsModel.h"
 
+#include "loading/ResolveSelection.h"
 #include "model/ResolvedDomainList.h"
 #include "platform/Locale.h"
 #include "ui/QtText.h"
@@ -68,14 +69,8 @@ bool TResolvedDomainsModel::setData(const QModelIndex& index, const QVariant& va
     TResolvedDomainItem* entry = Entry(index.row());
     if (!entry || role != Qt::EditRole || index.column() != HostColumn)
         return false;
-    std::string name = ToStdString(value.toString());
-    // A pasted line break or tab would break the one-line name.
-    for (char& c : name)
-        if (static_cast<unsigned char>(c) < 0x20)
-            c = ' ';
-    if (name == entry->HostName())
+    if (!SetTypedHostName(*entry, ToStdString(value.toString())))
         return false;
-    entry->SetHostName(name, entry->ResolveDate());
     emit dataChanged(index, index);
     emit HostNameEdited(entry);
     return true;

@@ -1,8 +1,6 @@
 #include "ui/ResolvingForm.h"
 
-#include "model/RegistryCenter.h"
 #include "model/ResolvedDomainList.h"
-#include "model/SettingValue.h"
 #include "platform/DateTime.h"
 #include "ui/AppServices.h"
 #include "ui/Help.h"
@@ -24,7 +22,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
-#include <exception>
 
 namespace qfo {
 
@@ -226,16 +223,7 @@ void TResolvingForm::PopupMenu1Popup() {
 }
 
 void TResolvingForm::SendHostName(TResolvedDomainItem* entry) {
-    const std::string url = VarToStr(GetRegistryCenter().Values().GetValue("ResolvingURL"));
-    if (url.empty())
-        return;
-    try {
-        if (!SendManualHostName(url, IPToStr(entry->Address), entry->HostName(),
-                                ResolvingSettingsFromStore(services_.HostResolver).Network))
-            services_.Prompter.ShowError("Error while trying to send new domain name to web server");
-    } catch (const std::exception& error) {
-        services_.Prompter.ShowError(error.what());
-    }
+    SendTypedHostName(services_, *entry);
 }
 
 void ShowResolvingForm(QWidget* parent, TAppServices& services) {

@@ -167,12 +167,36 @@ void FinishResolving(TPrompter& prompter) {
         prompter.ShowError(error);
 }
 
+void SendTypedHostName(TAppServices& services, const TResolvedDomainItem& entry) {
+    const std::string url = VarToStr(GetRegistryCenter().Values().GetValue("ResolvingURL"));
+    if (url.empty())
+        return;
+    try {
+        if (!SendManualHostName(url, IPToStr(entry.Address), entry.HostName(),
+                                ResolvingSettingsFromStore(services.HostResolver).Network))
+            services.Prompter.ShowError("Error while trying to send new domain name to web server");
+    } catch (const std::exception& error) {
+        services.Prompter.ShowError(error.what());
+    }
+}
+
+bool EditHostName(TAppServices& services, TResolvedDomainItem& entry) {
+    std::string name = entry.HostName();
+    if (!services.Prompter.InputQuery("Manually edit host name",
+                                      "Please enter your description for this host", name))
+        return false;
+    if (SetTypedHostName(entry, std::move(name)))
+        SendTypedHostName(services, entry);
+    FinishResolving(services.Prompter);
+    return true;
+}
+
 void ResolveItem(QWidget* parent, TAppServices& services, TResolvedDomainItem& entry) {
     ResolveList(parent, services, {&entry});
     FinishResolving(services.Prompter);
 }
 
-void ResolveDomains(QWidget* parent, TAppServices& services, const TDomainList& clients,
+void ResolveDomains(QWidget* parent, TAppServices& services, std::span<const TDomainItem* const> clients,
                     bool onlyUnresolved) {
     const auto& values = GetRegistryCenter().Values();
     const bool always =

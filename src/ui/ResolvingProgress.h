@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <span>
 #include <vector>
 
 class QCheckBox;
@@ -14,7 +15,7 @@ class QTimer;
 
 namespace qfo {
 
-class TDomainList;
+class TDomainItem;
 class TPrompter;
 struct TAppServices;
 
@@ -61,9 +62,16 @@ void ResolveList(QWidget* parent, TAppServices& services, std::vector<TResolvedD
 // After resolving: robot verdicts decide again with the new names, and "domains.dat" is saved; a failed
 // write is told (the old file stays whole).
 void FinishResolving(TPrompter& prompter);
+// Tells the web service of the resolving settings, when there is one, the name a user typed for the entry;
+// a refusal or a failed request is told.
+void SendTypedHostName(TAppServices& services, const TResolvedDomainItem& entry);
+// "Manually edit host name": the user types the entry's name, which the web service is told of; the cache is
+// saved. False when the user cancelled.
+bool EditHostName(TAppServices& services, TResolvedDomainItem& entry);
 // Resolves one entry and finishes.
 void ResolveItem(QWidget* parent, TAppServices& services, TResolvedDomainItem& entry);
 // Resolves the cache entries of the clients (see EntriesToResolve) and finishes.
-void ResolveDomains(QWidget* parent, TAppServices& services, const TDomainList& clients, bool onlyUnresolved);
+void ResolveDomains(QWidget* parent, TAppServices& services, std::span<const TDomainItem* const> clients,
+                    bool onlyUnresolved);
 
 } // namespace qfo

@@ -57,6 +57,10 @@ void TReportListFrame::AddSessionItems(TSessionReport& sessions) {
         if (const int row = SelectedRow(); row >= 0)
             ResolveClient(*sessions.Session(row)->Client);
     });
+    AddItem("ManuallyEdit1", "Manually &Edit Host Name", -1, [this, &sessions] {
+        if (const int row = SelectedRow(); row >= 0)
+            EditClientName(*sessions.Session(row)->Client);
+    });
     popup_->addSeparator();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/ReportListFrame.h"
 
 #include <QMenu>
+#include <QTableView>
 #include <stdexcept>
 
 namespace qfo {
@@ -43,6 +44,16 @@ void TReportListFrame::AddTableItems() {
     } else if (auto* domains = dynamic_cast<TDomainReport*>(&report_)) {
         AddItem("ResolveThis1", "Re&solve This", -1,
                 onRow([this, domains](int row) { ResolveClient(domains->ClientAt(row)); }));
+        AddItem("ResolveWholeList1", "Res&olve Whole List", -1, onRow([this, domains](int) {
+                    std::vector<const TDomainItem*> clients;
+                    for (int row = 0; row < domains->RowCount(); ++row)
+                        clients.push_back(&domains->ClientAt(row));
+                    if (hooks_.ResolveClients)
+                        hooks_.ResolveClients(std::move(clients));
+                    list_->viewport()->update();
+                }));
+        AddItem("ManuallyEdit1", "Manually &Edit Host Name", -1,
+                onRow([this, domains](int row) { EditClientName(domains->ClientAt(row)); }));
         popup_->addSeparator();
         AddItem("AddSelectedto1", "Add Selected to Spiders", -1, onRow([this, domains](int row) {
                     AddSpiderOf(domains->DisplayName(row), AddSpiderDomainPrompt, SpiderDomainList,

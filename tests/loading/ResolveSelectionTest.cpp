@@ -90,10 +90,11 @@ TEST(EntriesToResolve, TakesTheClientsThatNeedALookup) {
             text += std::to_string(entry->Address.Low32() & 0xFF);
         return text;
     };
-    EXPECT_EQ(octets(EntriesToResolve(clients, true, false)), "23");
-    EXPECT_EQ(octets(EntriesToResolve(clients, false, false)), "3");
-    EXPECT_EQ(octets(EntriesToResolve(clients, false, true)), "123");
-    EXPECT_EQ(octets(EntriesToResolve(clients, true, true)), "123");
+    const std::vector<const TDomainItem*> all = ClientsOf(clients);
+    EXPECT_EQ(octets(EntriesToResolve(all, true, false)), "23");
+    EXPECT_EQ(octets(EntriesToResolve(all, false, false)), "3");
+    EXPECT_EQ(octets(EntriesToResolve(all, false, true)), "123");
+    EXPECT_EQ(octets(EntriesToResolve(all, true, true)), "123");
 }
 
 } // namespace

@@ -131,13 +131,15 @@ TEST_F(ReportFrameMenuTest, EachFrameOffersItsOwnItemsBeforeTheCommonOnes) {
         {RegionsReportIndex, nullptr,
          "&Sessions(off)|&Cities(off)|-|&Info on the Web(off)|-|Any Report - Filter by Selected(off)|-"},
         {DomainsReportIndex, "10.0.0.3",
-         "&Sessions|-|Re&solve This|-|Add Selected to Spiders|-|Any Report - Filter by Selected|-"},
+         "&Sessions|-|Re&solve This|Res&olve Whole List|Manually &Edit Host Name|-|Add Selected to "
+         "Spiders|-|Any "
+         "Report - Filter by Selected|-"},
         // The lists of sessions and hits have items of their own and no "Any Report".
         {SessionsReportIndex, nullptr,
          "&Hits and details(off)|Sessions from &Host(off)|Sessions from &Referrer(off)|Sessions from "
          "Referrer "
          "&Group(off)|(Press and hold Shift to remove current parameters)(off)|-|&Go to Referrer(off)|-|"
-         "Re&solve this(off)|-"},
+         "Re&solve this(off)|Manually &Edit Host Name(off)|-"},
         {HitsReportIndex, nullptr, "Show &Session(off)|Sessions from &Host(off)|-|&Go to Referrer(off)|-"},
         // A referrer's page opens only from a web address.
         {16, "http://ref.example.org/from",

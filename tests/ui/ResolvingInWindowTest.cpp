@@ -120,5 +120,38 @@ TEST_F(ResolvingInWindowTest, ResolveThisResolvesTheSelectedClientOfTheDomainRep
     EXPECT_EQ(saved.Count(), 40);
 }
 
+TEST_F(ResolvingInWindowTest, TheDomainReportResolvesItsWholeListAndTakesATypedName) {
+    OpenSmallProject(false);
+    window->SelectReport(DomainsReportIndex, false, false);
+    auto* frame = dynamic_cast<TReportListFrame*>(ShownReport()->GetReportFrame());
+    ASSERT_NE(frame, nullptr);
+    const auto item = [&](const char* name) {
+        emit frame->Popup()->aboutToShow();
+        return frame->Popup()->findChild<QAction*>(name);
+    };
+    frame->SelectRow(0);
+    item("ResolveWholeList1")->trigger();
+    EXPECT_EQ(Asked(), 40u);
+    EXPECT_EQ(Name("10.0.0.3"), "host3.example.org");
+
+    // A typed name stays one line; a cancel keeps the name.
+    int row = 0;
+    while (row < ShownReport()->RowCount() &&
+           ShownReport()->CellText(row, 0) != "host3.example.org (10.0.0.3)")
+        ++row;
+    ASSERT_LT(row, ShownReport()->RowCount());
+    frame->SelectRow(row);
+    item("ManuallyEdit1")->trigger();
+    EXPECT_EQ(Name("10.0.0.3"), "host3.example.org");
+    EXPECT_NE(prompter.Questions.back().find("[host3.example.org]"), std::string::npos);
+    prompter.Inputs.push_back("office\nprinter");
+    item("ManuallyEdit1")->trigger();
+    EXPECT_EQ(Name("10.0.0.3"), "office printer");
+    TResolvedDomainList saved;
+    saved.LoadFromFile(GetResolvedDomainsFileName());
+    EXPECT_EQ(saved.Count(), 40);
+    EXPECT_EQ(Asked(), 40u) << "no lookup for a typed name";
+}
+
 } // namespace
 } // namespace qfo::test
