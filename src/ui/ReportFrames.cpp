@@ -1,5 +1,7 @@
 #include "ui/ReportFrames.h"
 
+#include "model/QFOFile.h"
+#include "reports/ReportActions.h"
 #include "ui/ProgramData.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
@@ -66,6 +68,17 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
     };
     hooks.EditHostName = [&window](TResolvedDomainItem& entry) {
         return EditHostName(window->Services(), entry);
+    };
+    hooks.AddFileFilter = [&window](const std::string& entry) {
+        TUserPrompter& prompter = window->Services().Prompter;
+        if (!AddToGlobalFileFilter(CurrentProject, entry)) {
+            prompter.ShowError("\"" + entry + "\" would leave no file to analyze.");
+            return;
+        }
+        if (prompter.AskYesNo(std::string(ReanalyzeQuestion))) {
+            window->Action("AFileSave")->trigger();
+            window->OpenProject(OpenAnalyse);
+        }
     };
     hooks.OpenUrl = [&window](const std::string& url) { window->Services().Shell.OpenUrl(url); };
     hooks.Prompter = [&window]() -> TUserPrompter& { return window->Services().Prompter; };

@@ -48,6 +48,8 @@ struct TReportFrameHooks {
     std::function<void(std::vector<const TDomainItem*> clients)> ResolveClients;
     // Lets the user type the entry's host name; false when cancelled.
     std::function<bool(TResolvedDomainItem& entry)> EditHostName;
+    // Excludes the file filter entry from the project's logs and offers to read them again.
+    std::function<void(const std::string& entry)> AddFileFilter;
     // Opens a web address in the desktop's browser.
     std::function<void(const std::string& url)> OpenUrl;
     // Asks the user and tells of failures.

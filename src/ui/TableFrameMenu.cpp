@@ -4,10 +4,12 @@
 #include "model/Globals.h"
 #include "model/UrlHelpers.h"
 #include "platform/DataFolders.h"
+#include "reports/FileReport.h"
 #include "reports/RefererReports.h"
 #include "reports/ReportActions.h"
 #include "reports/ReportManager.h"
 #include "reports/VisitorReports.h"
+#include "ui/AddFileFilterDialog.h"
 #include "ui/AppServices.h"
 #include "ui/ReportListFrame.h"
 
@@ -25,7 +27,14 @@ void TReportListFrame::AddTableItems() {
                 run(row);
         };
     };
-    if (auto* referers = dynamic_cast<TRefererReport*>(&report_)) {
+    if (auto* files = dynamic_cast<TFileReport*>(&report_)) {
+        AddItem("AddtoGlobalFilters1", "Add to &Global Filters", -1, onRow([this, files](int row) {
+                    const std::string entry =
+                        AskFileFilterWildcard(this, std::string(files->RowText(row)), files->FilterKind());
+                    if (!entry.empty() && hooks_.AddFileFilter)
+                        hooks_.AddFileFilter(entry);
+                }));
+    } else if (auto* referers = dynamic_cast<TRefererReport*>(&report_)) {
         QAction* go =
             AddItem("GotoReferrer1", "&Go to Referrer", -1,
                     onRow([this, referers](int row) { OpenWebAddress(referers->RefererUrl(row)); }));

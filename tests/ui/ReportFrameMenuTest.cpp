@@ -1,13 +1,19 @@
+#include "DialogFixture.h"
 #include "WindowFixture.h"
 #include "model/Globals.h"
+#include "model/QFOFile.h"
 #include "model/UrlHelpers.h"
 #include "platform/DataFolders.h"
+#include "reports/ReportActions.h"
 #include "reports/ReportIndex.h"
 #include "ui/ReportFrames.h"
 #include "ui/ReportListFrame.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <fstream>
@@ -117,11 +123,15 @@ TEST_F(ReportFrameMenuTest, EachFrameOffersItsOwnItemsBeforeTheCommonOnes) {
         const char* Items;
     };
     const TCase cases[] = {
-        {8, nullptr, "&Sessions(off)|&Hits(off)|&Queries(off)|-|Any Report - Filter by Selected(off)|-"},
-        {8, "/page0.html", "&Sessions|&Hits|&Queries|-|Any Report - Filter by Selected|-"},
+        {8, nullptr,
+         "&Sessions(off)|&Hits(off)|&Queries(off)|-|Add to &Global Filters(off)|-|Any Report - Filter by "
+         "Selected(off)|-"},
+        {8, "/page0.html",
+         "&Sessions|&Hits|&Queries|-|Add to &Global Filters|-|Any Report - Filter by Selected|-"},
         // Directories lead to their files.
         {12, nullptr,
-         "&Sessions(off)|&Hits(off)|&Queries(off)|&Files(off)|-|Any Report - Filter by Selected(off)|-"},
+         "&Sessions(off)|&Hits(off)|&Queries(off)|&Files(off)|-|Add to &Global Filters(off)|-|Any Report - "
+         "Filter by Selected(off)|-"},
         // The queries lead to the queries only from their parts.
         {QueriesReportIndex, nullptr,
          "&Sessions(off)|&Hits(off)|&Files(off)|-|Any Report - Filter by Selected(off)|-"},
@@ -252,6 +262,39 @@ TEST_F(ReportFrameMenuTest, TheReferrerAndThePlaceOpenInTheBrowser) {
     Item("InfoonWeb1")->trigger();
     ASSERT_EQ(shell.Opened.size(), 2u);
     EXPECT_EQ(shell.Opened[1], WebSearchAddress(ShownReport()->CellText(0, 0)));
+}
+
+TEST_F(ReportFrameMenuTest, AFileJoinsTheGlobalFiltersAsTheDialogShapesIt) {
+    struct TCase {
+        int Node;
+        const char* Row;
+        const char* Choice; // the radio button clicked, or null for the one checked first
+        bool FileOffered;
+        const char* Entry;
+    };
+    const TCase cases[] = {
+        {AllFilesReportIndex, "/page1.html", nullptr, true, "\"/page1.html\""},
+        {AllFilesReportIndex, "/page1.html", "RadioButton3", true, "\"*.html\""},
+        {12, "/", nullptr, false, "\"/*\""}, // "Directories"
+    };
+    for (const TCase& test : cases) {
+        OpenReport(test.Node, RefererLog());
+        Frame().SelectRow(RowOf(test.Row));
+        const std::string before = CurrentProject.GetFileFilter();
+        bool offered = false;
+        WhenDialogShows([&](QDialog& dialog) {
+            offered = Child<QRadioButton>(dialog, "RadioButton1").isEnabled();
+            if (test.Choice)
+                Child<QRadioButton>(dialog, test.Choice).click();
+            EXPECT_FALSE(Child<QLineEdit>(dialog, "Edit1").isEnabled());
+            Child<QPushButton>(dialog, "OKBtn").click();
+        });
+        prompter.YesNo.push_back(false);
+        Item("AddtoGlobalFilters1")->trigger();
+        EXPECT_EQ(offered, test.FileOffered) << test.Entry;
+        EXPECT_EQ(CurrentProject.GetFileFilter(), before + "; -" + test.Entry);
+        EXPECT_EQ(prompter.Questions.back(), ReanalyzeQuestion);
+    }
 }
 
 // The spider lists are the program's own: a test leaves them empty.
