@@ -7,12 +7,15 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <climits>
 
 namespace qfo {
@@ -20,6 +23,8 @@ namespace {
 
 constexpr const char* PriorityCaptions[] = {"High", "Normal", "Low"};
 constexpr const char* PriorityNames[] = {"PriorityHigh", "PriorityNormal", "PriorityLow"};
+// How often the wait for work on the shared pool asks whether it is done.
+constexpr std::chrono::milliseconds AskInterval{10};
 // The animation turns a standard icon by these steps.
 constexpr int AnimationFrames = 8;
 
@@ -122,6 +127,21 @@ void TStatusProgress::UpdateProgress(const TProgressBar& bar) {
 
 void TStatusProgress::ProcessMessages() {
     QApplication::processEvents();
+}
+
+void TStatusProgress::ProcessMessagesUntil(const std::function<bool()>& finished) {
+    if (finished())
+        return;
+    // The loop sleeps until an event or the next ask; a modal box opened meanwhile asks from its own loop.
+    QEventLoop loop;
+    QTimer ask;
+    ask.setInterval(AskInterval);
+    connect(&ask, &QTimer::timeout, &loop, [&] {
+        if (finished())
+            loop.quit();
+    });
+    ask.start();
+    loop.exec();
 }
 
 void TStatusProgress::HideProgress() {

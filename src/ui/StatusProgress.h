@@ -30,6 +30,7 @@ public:
     void SetPosition(std::int64_t position) override;
     void UpdateProgress(const TProgressBar& bar) override;
     void ProcessMessages() override;
+    void ProcessMessagesUntil(const std::function<bool()>& finished) override;
     void HideProgress() override;
     void SetStatusText(std::string_view text) override;
 
