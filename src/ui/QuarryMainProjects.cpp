@@ -179,19 +179,22 @@ void TQuarryMain::AnalyseProject(int mode) {
             failure = error.what();
         }
         progress_.EndProgress();
-        for (const auto& [action, enabled] : actionStates)
-            action->setEnabled(enabled);
         if (sample)
             CurrentProject.SetTimeCorrection(correction);
+        // The Overview is computed while the window handles its events: the commands stay held until it
+        // shows.
+        if (CurrentModel)
+            CurrentModel->Sessions = Action("ABasedOnSessions")->isChecked()
+                                         ? CurrentModel->TimedSessions.get()
+                                         : CurrentModel->ClientSessions.get();
+        suppressTreeChange_ = true;
+        tree_->setCurrentItem(NodeItem(0));
+        suppressTreeChange_ = false;
+        if (CurrentModel && !closeAfterWork_)
+            SelectReport(0, false, false);
+        for (const auto& [action, enabled] : actionStates)
+            action->setEnabled(enabled);
     }
-    if (CurrentModel)
-        CurrentModel->Sessions = Action("ABasedOnSessions")->isChecked() ? CurrentModel->TimedSessions.get()
-                                                                         : CurrentModel->ClientSessions.get();
-    suppressTreeChange_ = true;
-    tree_->setCurrentItem(NodeItem(0));
-    suppressTreeChange_ = false;
-    if (CurrentModel && !closeAfterWork_)
-        SelectReport(0, false, false);
     ShowHomeScreen(!GetActiveReportManager().GetActiveReport());
     if (!failure.empty())
         services_.Prompter.ShowError(failure);
