@@ -117,7 +117,13 @@ void TStatusProgress::ShowProgress(const TProgressBar& bar, bool showPriority, b
 }
 
 void TStatusProgress::SetPosition(std::int64_t position) {
-    bar_->setValue(static_cast<int>(std::min(position, bar_->maximum() * scale_) / scale_));
+    const int value = static_cast<int>(std::min(position, bar_->maximum() * scale_) / scale_);
+    if (value == bar_->value())
+        return;
+    // The bar would paint itself at once on every visible move; it is painted with the next events instead.
+    bar_->setUpdatesEnabled(false);
+    bar_->setValue(value);
+    bar_->setUpdatesEnabled(true);
 }
 
 void TStatusProgress::UpdateProgress(const TProgressBar& bar) {
