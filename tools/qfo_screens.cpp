@@ -7,8 +7,10 @@
 // The window opens the project (by default the sample project) in data folders of its own under the
 // temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
 #include "loading/ParseErrorList.h"
+#include "model/BookmarkList.h"
 #include "model/QFOFile.h"
 #include "model/ResolvedDomainList.h"
+#include "platform/DataFolders.h"
 #include "qfo_screens_dialogs.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
@@ -117,6 +119,26 @@ TParseErrorList SampleParseProblems() {
 
 constexpr int SessionsNode = 40;
 
+// Two bookmarks of every project, so that the report tree and its chooser show bookmark nodes.
+void WriteSampleBookmarks() {
+    TBookmarkList bookmarks;
+    const struct {
+        const char* Name;
+        const char* Params;
+        int Image;
+    } stored[] = {
+        {"Blog pages", "REPORTTYPE=Files\r\nVALUE=Pages\r\nREPORTINDEX=8\r\nVISITEDFILE=/blog/*\r\n", 21},
+        {"Missing files", "REPORTTYPE=Files\r\nVALUE=All files\r\nREPORTINDEX=38\r\nVISITEDSTATUS=404\r\n",
+         17},
+    };
+    for (const auto& [name, params, image] : stored) {
+        auto bookmark = std::make_unique<TBookmarkItem>(name, params, image);
+        bookmark->IsGlobal = true;
+        bookmarks.Add(std::move(bookmark));
+    }
+    bookmarks.Save(GetBookmarksFileName(), CurrentProject);
+}
+
 std::string PictureName(int index, std::string_view caption) {
     std::string name = (index < 10 ? "0" : "") + std::to_string(index) + "-";
     for (char c : caption)
@@ -136,6 +158,7 @@ int main(int argc, char** argv) {
     test::TOffscreenProgram program("qfo-screens-home", argc, argv);
     if (!program.Start())
         return 1;
+    WriteSampleBookmarks();
     TQuarryMain& window = program.Window();
     TThemeSwitcher themes(window);
     QStringList arguments;
@@ -185,8 +208,13 @@ int main(int argc, char** argv) {
     if (auto* name = window.findChild<QToolButton*>("NameButton")) {
         name->click();
         QApplication::processEvents();
-        if (auto* chooser = window.findChild<TReportChooser*>())
+        if (auto* chooser = window.findChild<TReportChooser*>()) {
             written += Save(*chooser, out / "report-chooser.png");
+            // Its end: the bookmarks.
+            chooser->Tree()->scrollToBottom();
+            QApplication::processEvents();
+            written += Save(*chooser, out / "report-chooser-bookmarks.png");
+        }
     }
     const TParseErrorList problems = SampleParseProblems();
     TParseProblemsWindow problemsWindow(problems, [](const std::string&) {});
@@ -226,6 +254,7 @@ int main(int argc, char** argv) {
     written += Save(*preview, out / "print-preview.png");
     preview->hide();
     written += WriteDialogPictures(out, program.Services());
+    written += WriteUpdateCheckPictures(out, program.Services(), program.Prompter);
     // The host resolving window over the cache the project filled, and the error window as it opens.
     const auto picture = [&](QDialog& dialog, const char* name) {
         dialog.show();

@@ -4,22 +4,30 @@
 #include "model/QFOFile.h"
 #include "model/RecentStringList.h"
 #include "model/RegistryCenter.h"
+#include "platform/DateTime.h"
 #include "reports/Goals.h"
 #include "reports/ParamList.h"
 #include "ui/AppServices.h"
 #include "ui/BookmarkEditorDialog.h"
+#include "ui/CheckUpdates.h"
 #include "ui/DataFileEditorDialog.h"
 #include "ui/FileTypePickerDialog.h"
 #include "ui/FilterEditorDialog.h"
 #include "ui/GoalEditorDialog.h"
 #include "ui/LogLocationDialog.h"
 #include "ui/OptionsDialog.h"
+#include "ui/ProgramVersion.h"
 #include "ui/ProjectPropertiesDialog.h"
+#include "ui/ScriptedServices.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QTabWidget>
+#include <chrono>
+#include <functional>
 #include <iostream>
+#include <thread>
 
 namespace qfo {
 namespace {
@@ -31,6 +39,22 @@ int Picture(QDialog& dialog, const std::filesystem::path& file) {
     if (!saved)
         std::cerr << "cannot write " << file << "\n";
     return saved ? 1 : 0;
+}
+
+// Lets the dialog work until the condition holds (at most a few seconds).
+bool Until(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+QString LabelText(const QDialog& dialog, const char* name) {
+    return dialog.findChild<QLabel*>(name)->text();
 }
 
 } // namespace
@@ -92,6 +116,51 @@ int WriteDialogPictures(const std::filesystem::path& out, TAppServices& services
         TBookmarkItem bookmark("Pages of last week", "REPORTTYPE=Files", 0);
         TBookmarkEditorDialog dialog(nullptr, bookmark, services);
         written += Picture(dialog, out / "dialog-bookmark.png");
+    }
+    return written;
+}
+
+int WriteUpdateCheckPictures(const std::filesystem::path& out, TAppServices& services,
+                             test::TScriptedPrompter& prompter) {
+    test::TScriptedUpdateChecker checker;
+    checker.Offer.Product = "Quarry Fen Orbit";
+    checker.Offer.Version = GetVersionText();
+    checker.Offer.Download = "https://www.marrowby.example/download/quarry-fen-orbit-setup.run";
+    checker.Offer.ClientSideName = "quarry-fen-orbit-setup.run";
+    int written = 0;
+    {
+        TfrmCheckUpdates dialog(nullptr, services, checker, false);
+        written += Picture(dialog, out / "update-checking.png");
+        if (Until([&] { return dialog.findChild<QLabel*>("NewVersionLabel")->isVisible(); }))
+            written += Picture(dialog, out / "update-latest.png");
+    }
+    {
+        checker.Offer.Version = "99.1.0.2";
+        TryEncodeDate(2026, 12, 1, checker.Offer.Date);
+        checker.Steps = {{3481600, 8388608}};
+        checker.Hold = true;
+        TfrmCheckUpdates dialog(nullptr, services, checker, false);
+        // The dialog as the user is asked whether to download.
+        prompter.YesNo = {true};
+        prompter.OnQuestion = [&] {
+            written += Picture(dialog, out / "update-new-version.png");
+            prompter.OnQuestion = nullptr;
+        };
+        dialog.show();
+        if (Until([&] { return LabelText(dialog, "ProgressLabel") != "0 / 0 KB"; }))
+            written += Picture(dialog, out / "update-downloading.png");
+        dialog.reject();
+    }
+    {
+        checker.PageError = "Could not resolve host: www.marrowby.example";
+        const std::size_t shown = prompter.Messages.size();
+        TfrmCheckUpdates dialog(nullptr, services, checker, false);
+        dialog.show();
+        // The error message is the one expected here: it is not reported with the unexpected ones.
+        if (Until([&] { return prompter.Messages.size() > shown; })) {
+            written += Picture(dialog, out / "update-error.png");
+            prompter.Messages.pop_back();
+        }
     }
     return written;
 }

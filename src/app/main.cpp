@@ -1,8 +1,10 @@
+#include "loading/StartManager.h"
 #include "model/FirstStart.h"
 #include "platform/Clock.h"
 #include "platform/CrashReportFile.h"
 #include "platform/DataFolders.h"
 #include "platform/SettingsBackend.h"
+#include "platform/UpdateChecker.h"
 #include "themes/ThemeSwitcher.h"
 #include "ui/CrashReporter.h"
 #include "ui/DesktopServices.h"
@@ -37,8 +39,9 @@ int main(int argc, char** argv) {
 
     TDesktopPrompter prompter;
     TDesktopShell shell;
-    TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell,
-                          SystemClock()};
+    TWebUpdateChecker updateChecker("Quarry Fen Orbit", NetworkOptionsFromRegistry);
+    TAppServices services{[] { return std::make_unique<TSettingsBackend>(); }, prompter, shell, SystemClock(),
+                          &updateChecker};
     auto splash = std::make_unique<TSplash>();
     splash->show();
     QApplication::processEvents();

@@ -30,6 +30,8 @@ const Setting Settings[] = {
     {"", "QuickStart", true},
     {"", "LastAutoCheck", 0.0},
     {"", "AutoCheck", true},
+    // The update-information page (https only); the build sets its address.
+    {"", "UpdateInfoURL", std::string(QFO_UPDATE_INFO_URL)},
     {"", "FirstStart", true},
     {"", "LastSpiderFilter", 0},
     {"", "Style", std::string("Modern Dark")},

@@ -121,6 +121,12 @@ long TCurlHandle::ResponseCode() const {
     return code;
 }
 
+void TCurlHandle::RequireHttpSuccess() const {
+    const long code = ResponseCode();
+    if (code < 200 || code > 299)
+        throw std::runtime_error(lastReply.empty() ? "HTTP error " + std::to_string(code) : lastReply);
+}
+
 std::size_t TCurlHandle::WriteCallback(char* data, std::size_t size, std::size_t count, void* self) {
     auto& handle = *static_cast<TCurlHandle*>(self);
     const std::size_t bytes = size * count;

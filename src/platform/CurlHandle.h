@@ -56,6 +56,8 @@ public:
     // The last HTTP status line or FTP reply line of the last transfer.
     const std::string& LastReply() const { return lastReply; }
     long ResponseCode() const;
+    // Raises the last status line (or "HTTP error " and the code) unless the reply was 2xx.
+    void RequireHttpSuccess() const;
     bool UsesProxy() const { return usesProxy; }
 
 private:

@@ -3,8 +3,6 @@
 #include "platform/CurlHandle.h"
 #include "platform/PartFile.h"
 
-#include <stdexcept>
-
 namespace qfo {
 namespace {
 
@@ -33,11 +31,7 @@ void HttpGetToFile(const THttpRequest& request, const std::filesystem::path& tar
         return IsSuccess(handle.ResponseCode()) ? progress(received, expected) : progress(0, 0);
     });
     handle.Run();
-    if (!IsSuccess(handle.ResponseCode())) {
-        const std::string& status = handle.LastReply();
-        throw std::runtime_error(status.empty() ? "HTTP error " + std::to_string(handle.ResponseCode())
-                                                : status);
-    }
+    handle.RequireHttpSuccess();
     part.Commit();
 }
 

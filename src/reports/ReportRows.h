@@ -4,6 +4,7 @@
 #include "reports/RowSortKeys.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,23 @@ struct TChartEntry {
     std::string Label;
     double Value = 0;
     int Row = 0;
+};
+
+// A line drawn across the bars of a chart over time.
+enum class TChartLineKind { Average, MovingAverage, Goal };
+struct TChartLine {
+    TChartLineKind Kind = TChartLineKind::Average;
+    int Goal = 0; // the goal's index, for a goal line
+    std::string Title;
+    // One per bar, in bar order; empty where the line has no point.
+    std::vector<std::optional<double>> Values;
+};
+
+// The chart of a measure over time: upright bars, one per chart entry in time order, under lines.
+struct TTimeChart {
+    std::string BarTitle;
+    bool Percentages = false;
+    std::vector<TChartLine> Lines;
 };
 
 // What a report's list and chart show, as its frame reads it. Rows are in the order the list shows them.
@@ -38,6 +56,8 @@ public:
     // The chart's points, and the amount their percentages refer to.
     virtual std::vector<TChartEntry> ChartEntries() const { return {}; }
     virtual std::int64_t ChartTotal() const { return 0; }
+    // For a report whose chart runs over time, what the chart draws besides its entries.
+    virtual std::optional<TTimeChart> TimeChart() const { return std::nullopt; }
     // Adds the keys that restrict a report to what the row shows ("Filter by Selected"); the default adds
     // nothing.
     virtual void AddSelectionFilter(int row, TParamList& params) const { (void)row, (void)params; }

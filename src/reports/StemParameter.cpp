@@ -103,6 +103,27 @@ void TStemParameter::SaveTo(TParamList& list) {
     list.SetValue("PATH", Path);
 }
 
+void TStemParameter::TimeSpentChosen(bool upper) {
+    const int from = TimeRow(TimeSpentFrom, false);
+    const int to = TimeRow(TimeSpentTo, true);
+    if (upper ? to < 0 : from < 0) {
+        TimeSpentFrom = AnyTime;
+        TimeSpentTo = AnyTime;
+    } else if (!upper && to < from) {
+        TimeSpentTo = TimeGroups[static_cast<std::size_t>(from)].High;
+    } else if (upper && (from < 0 || from > to)) {
+        TimeSpentFrom = TimeGroups[static_cast<std::size_t>(to)].Low;
+    }
+}
+
+void TStemParameter::FillFromGoal(const std::string& definition) {
+    const bool locked = Locked;
+    const bool showOnlyEnabled = ShowOnlyFilesEnabled;
+    LoadFrom(TParamList::FromText(definition));
+    Locked = locked;
+    ShowOnlyFilesEnabled = showOnlyEnabled;
+}
+
 bool TStemParameter::IsDefault() const {
     return VisitedFile.empty() && VisitedQuery.empty() && VisitedQueryPart.empty() && VisitedStatus.empty() &&
            Path.empty() && ShowOnlyFiles.empty() && Method == MethodNames[0] &&

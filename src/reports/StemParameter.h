@@ -53,6 +53,14 @@ public:
     // Compiles the wildcards against the model's stems, queries, query parts and paths.
     void CacheSettings() override;
 
+    // A choice in one time-spent list moves the other so that the two make a range: "All" in either is "All"
+    // in both; a lower bound above the upper one raises the upper bound to the same bucket; an upper bound
+    // below the lower one, or without one, brings the lower bound to the same bucket.
+    void TimeSpentChosen(bool upper);
+    // Loads a goal's definition. A goal defines filters only: the page's lock and whether the report lets
+    // it narrow the listed files stay as they were.
+    void FillFromGoal(const std::string& definition);
+
     // The stems "Show only files matching" lets the file report list; nil when it lets every stem.
     const TStemMarks* ShowOnlyStems() const { return showOnly_ ? &*showOnly_ : nullptr; }
 

@@ -480,6 +480,43 @@ std::vector<TChartEntry> TTrendReport::ChartEntries() const {
     return entries;
 }
 
+std::optional<TTimeChart> TTrendReport::TimeChart() const {
+    TTimeChart chart{seriesTitle_, AxisFormat().ends_with('%'), {}};
+    const std::size_t count = periods_.size();
+    const auto line = [count](TChartLineKind kind, int goal, std::string title) {
+        return TChartLine{kind, goal, std::move(title), std::vector<std::optional<double>>(count)};
+    };
+    if (LinesActive()) {
+        chart.Lines.push_back(line(TChartLineKind::Average, 0, "Average"));
+        chart.Lines.push_back(line(TChartLineKind::MovingAverage, 0, "Moving Avg."));
+    }
+    const int goals = GoalLineCount();
+    for (int goal = 0; goal < goals; ++goal)
+        chart.Lines.push_back(line(TChartLineKind::Goal, goal,
+                                   goal < static_cast<int>(goalNames_.size())
+                                       ? goalNames_[static_cast<std::size_t>(goal)]
+                                       : std::string()));
+    for (const TTrendRec& rec : periods_) {
+        const auto bar = static_cast<std::size_t>(rec.PeriodNumber);
+        for (TChartLine& drawn : chart.Lines) {
+            switch (drawn.Kind) {
+            case TChartLineKind::Average:
+                drawn.Values[bar] = rec.Average;
+                break;
+            case TChartLineKind::MovingAverage:
+                // Before a whole window of periods the moving average has no point.
+                if (bar + 1 >= static_cast<std::size_t>(movingAverageCount_))
+                    drawn.Values[bar] = rec.MovingAverage;
+                break;
+            case TChartLineKind::Goal:
+                drawn.Values[bar] = rec.GoalValues[static_cast<std::size_t>(drawn.Goal)];
+                break;
+            }
+        }
+    }
+    return chart;
+}
+
 void TTrendReport::AddSelectionFilter(int row, TParamList& params) const {
     if (row < 0 || row >= static_cast<int>(periods_.size()))
         return;

@@ -49,6 +49,8 @@ public:
     bool ItemMatches(int row, std::string_view text) const override;
     // The bars in time order, each naming the row that shows its period.
     std::vector<TChartEntry> ChartEntries() const override;
+    // The average lines for days, weeks and months, and one line per goal.
+    std::optional<TTimeChart> TimeChart() const override;
     // The keys of the row's period: a date range, a weekday, a month or an hour window.
     void AddSelectionFilter(int row, TParamList& params) const override;
     std::string StatusText() const override { return status_; }

@@ -13,6 +13,7 @@ namespace qfo {
 
 class TClock;
 class TSettingsBackend;
+class TUpdateChecker;
 
 enum class TYesNoCancel { Yes, No, Cancel };
 
@@ -40,6 +41,8 @@ public:
     virtual bool AskOkCancel(const std::string& text) = 0;
     // The colour dialog on a colour (blue-green-red); false when cancelled.
     virtual bool ChooseColor(std::int32_t& color) = 0;
+    // A line of text under the caption and prompt, starting as value; false when cancelled (value stays).
+    virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
     // The "Global filters warning" task dialog: 100 edit the filters, 101 left empty on purpose, below 100
     // cancelled. dontTellAgain is the verification box, in and out.
     virtual int AskGlobalFiltersWarning(bool& dontTellAgain) = 0;
@@ -65,6 +68,8 @@ struct TAppServices {
     TUserPrompter& Prompter;
     TShell& Shell;
     const TClock& Clock;
+    // The update check's network side; none turns the update check off (window tests).
+    TUpdateChecker* UpdateChecker = nullptr;
 };
 
 } // namespace qfo

@@ -5,6 +5,7 @@
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
@@ -158,6 +159,15 @@ bool TDesktopPrompter::ChooseColor(std::int32_t& color) {
         return false;
     color = chosen.red() | chosen.green() << 8 | chosen.blue() << 16;
     return true;
+}
+
+bool TDesktopPrompter::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(QApplication::activeWindow(), Text(caption), Text(prompt),
+                                               QLineEdit::Normal, Text(value), &ok);
+    if (ok)
+        value = text.toStdString();
+    return ok;
 }
 
 int TDesktopPrompter::AskGlobalFiltersWarning(bool& dontTellAgain) {

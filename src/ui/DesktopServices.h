@@ -23,6 +23,7 @@ public:
     std::string SelectFolder(const std::string& title, const std::string& initial) override;
     bool AskOkCancel(const std::string& text) override;
     bool ChooseColor(std::int32_t& color) override;
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
     int AskGlobalFiltersWarning(bool& dontTellAgain) override;
 };
 

@@ -41,7 +41,7 @@ TGoalEditorDialog::TGoalEditorDialog(QWidget* parent, const TGoalList& goals, TA
     ui_->setupUi(this);
     goals_.Assign(goals);
     form_ = new TParameterPageForm([this] { PageChanged(); }, ui_->StemParameter1);
-    AddPageControls(*form_, page_);
+    AddPageControls(*form_, page_, nullptr);
     ui_->StemParameter1->layout()->addWidget(form_);
 
     connect(ui_->cbGoals, &QComboBox::activated, this, &TGoalEditorDialog::SelectGoal);

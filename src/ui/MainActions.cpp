@@ -144,6 +144,37 @@ constexpr std::array ToolbarItems = {"AFileNew"sv,
                                      "ASwitchSessionBase"sv,
                                      "ASwitchSessionType"sv};
 
+constexpr TActionIcon ActionIcons[] = {
+    {"AFileNew", "document-new"},
+    {"AFileOpen", "document-open"},
+    {"AFileSave", "document-save"},
+    {"AFileSaveAs", "document-save-as"},
+    {"AFileProperties", "document-properties"},
+    {"AAnalyzeFromClipboard", "edit-paste"},
+    {"AExport", "text-html"},
+    {"ASendByEmail", "mail-message-new"},
+    {"APrintReport", "document-print"},
+    {"ACopyToClipboardMenu", "edit-copy"},
+    {"AExit", "system-log-out"},
+    {"AAddBookmark", "bookmark-new"},
+    {"ADeleteBookmark", "edit-delete"},
+    {"ABasedOnSessions", "appointment-new"},
+    {"ABasedOnVisitors", "computer"},
+    {"AViewAll", "system-users"},
+    {"AViewHuman", "face-smile"},
+    {"AViewSpiders", "emblem-system"},
+    {"AViewJavaScript", "text-x-script"},
+    {"AOptions", "preferences-system"},
+    {"AFind", "edit-find"},
+    {"ARefreshReport", "view-refresh"},
+    {"AHostResolving", "network-server"},
+    {"AHelp", "help-browser"},
+    {"AAbout", "dialog-information"},
+    {"AQuickStart", "go-home"},
+    {"ABack", "go-previous"},
+    {"AForward", "go-next"},
+};
+
 } // namespace
 
 std::span<const TActionInfo> MainActionTable() {
@@ -156,6 +187,10 @@ std::span<const TMenuInfo> MainMenuTable() {
 
 std::span<const std::string_view> MainToolbarTable() {
     return ToolbarItems;
+}
+
+std::span<const TActionIcon> MainActionIconTable() {
+    return ActionIcons;
 }
 
 } // namespace qfo

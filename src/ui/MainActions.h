@@ -27,4 +27,12 @@ std::span<const TMenuInfo> MainMenuTable();
 // The main toolbar's items in order, in the same notation ("Style" is the theme drop-down).
 std::span<const std::string_view> MainToolbarTable();
 
+// The icon of an action: its object name and the name of its picture in the icon theme.
+struct TActionIcon {
+    std::string_view Action;
+    std::string_view Icon;
+};
+// The actions that show a picture. The toolbar's session buttons take the picture of the choice in force.
+std::span<const TActionIcon> MainActionIconTable();
+
 } // namespace qfo

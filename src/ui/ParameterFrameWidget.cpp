@@ -18,10 +18,11 @@ const QColor FillColor(239, 243, 255);
 } // namespace
 
 TParameterFrameWidget::TParameterFrameWidget(TParameterFrame& frame, std::function<void()> refresh,
-                                             QWidget* parent)
+                                             TGoalLinks goalLinks, QWidget* parent)
     : QScrollArea(parent)
     , frame_(frame)
-    , refresh_(std::move(refresh)) {
+    , refresh_(std::move(refresh))
+    , goalLinks_(std::move(goalLinks)) {
     setObjectName("ParameterFrame");
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -89,7 +90,7 @@ TParameterFrameWidget::TPage TParameterFrameWidget::BuildPage(TParameterSubFrame
     buttons->addWidget(help);
     bodyLayout->addLayout(buttons);
     page.Form = new TParameterPageForm(refresh_, page.Body);
-    AddPageControls(*page.Form, object);
+    AddPageControls(*page.Form, object, &goalLinks_);
     bodyLayout->addWidget(page.Form);
 
     const int index = static_cast<int>(pages_.size());

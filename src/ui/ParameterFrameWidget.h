@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/GoalLinks.h"
+
 #include <QScrollArea>
 #include <functional>
 #include <vector>
@@ -14,11 +16,13 @@ class TParameterSubFrame;
 
 // A report's parameter pages as the parameter panel shows them: one collapsible page per page object,
 // top to bottom, each under a header that opens and closes it, with a lock and a help button. A change
-// writes the page object and asks for a refresh of the report.
+// writes the page object and asks for a refresh of the report. The "File" page's goal links go through
+// goalLinks.
 class TParameterFrameWidget final : public QScrollArea {
     Q_OBJECT
 public:
-    TParameterFrameWidget(TParameterFrame& frame, std::function<void()> refresh, QWidget* parent = nullptr);
+    TParameterFrameWidget(TParameterFrame& frame, std::function<void()> refresh, TGoalLinks goalLinks = {},
+                          QWidget* parent = nullptr);
 
     // The page objects were loaded from the report's list: the controls follow, and the pages open that
     // restrict something.
@@ -38,6 +42,7 @@ private:
 
     TParameterFrame& frame_;
     std::function<void()> refresh_;
+    TGoalLinks goalLinks_;
     std::vector<TPage> pages_;
 };
 

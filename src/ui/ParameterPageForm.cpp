@@ -14,7 +14,9 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -62,6 +64,41 @@ TDateTime FromQDate(QDate date) {
     return value;
 }
 
+// A link: blue text, underlined while the pointer is over it; a left click runs Clicked.
+class TLinkLabel final : public QLabel {
+public:
+    TLinkLabel(const QString& caption, QWidget* parent)
+        : QLabel(caption, parent) {
+        setCursor(Qt::PointingHandCursor);
+        QPalette blue = palette();
+        blue.setColor(QPalette::WindowText, Qt::blue);
+        setPalette(blue);
+    }
+    std::function<void()> Clicked;
+
+protected:
+    void enterEvent(QEnterEvent* event) override {
+        Underline(true);
+        QLabel::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override {
+        Underline(false);
+        QLabel::leaveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && Clicked)
+            Clicked();
+        QLabel::mouseReleaseEvent(event);
+    }
+
+private:
+    void Underline(bool on) {
+        QFont underlined = font();
+        underlined.setUnderline(on);
+        setFont(underlined);
+    }
+};
+
 } // namespace
 
 TParameterPageForm::TParameterPageForm(std::function<void()> changed, QWidget* parent)
@@ -84,6 +121,19 @@ void TParameterPageForm::Changed() {
     RunRules();
     if (changed_)
         changed_();
+}
+
+void TParameterPageForm::Written(const std::function<void()>& written) {
+    if (written) {
+        written();
+        Load();
+    }
+    Changed();
+}
+
+void TParameterPageForm::ShowChanged() {
+    Load();
+    Changed();
 }
 
 void TParameterPageForm::RunRules() {
@@ -109,12 +159,27 @@ QWidget* TParameterPageForm::AddButtons(const std::vector<TButton>& buttons) {
         rowLayout->addWidget(tool);
         connect(tool, &QToolButton::clicked, this, [this, action = button.Action] {
             action();
-            Load();
-            Changed();
+            ShowChanged();
         });
     }
     layout_->addRow(row);
     return row;
+}
+
+QWidget* TParameterPageForm::AddLinks(const std::vector<TLink>& links) {
+    auto* column = new QWidget(this);
+    // One above the other: side by side they would widen the narrow panel.
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(2);
+    for (const TLink& link : links) {
+        auto* label = new TLinkLabel(link.Caption, column);
+        label->setObjectName(link.Name);
+        label->Clicked = [label, action = link.Action] { action(label); };
+        columnLayout->addWidget(label, 0, Qt::AlignLeft);
+    }
+    layout_->addRow(column);
+    return column;
 }
 
 QWidget* TParameterPageForm::AddRadios(const QStringList& captions, std::function<int()> get,
@@ -193,17 +258,14 @@ QWidget* TParameterPageForm::AddChoiceList(const QString& caption, std::function
     });
     connect(combo, &QComboBox::activated, this, [this, combo, &field, written] {
         field = ToStdString(combo->currentText());
-        if (written) {
-            written();
-            Load();
-        }
-        Changed();
+        Written(written);
     });
     return combo;
 }
 
 QWidget* TParameterPageForm::AddValueList(const QString& caption, const QStringList& items,
-                                          const std::vector<int>& values, int& field) {
+                                          const std::vector<int>& values, int& field,
+                                          std::function<void()> written) {
     auto* combo = NarrowCombo(this);
     combo->setObjectName(ObjectName("ComboBox"));
     combo->addItems(items);
@@ -212,9 +274,9 @@ QWidget* TParameterPageForm::AddValueList(const QString& caption, const QStringL
         const auto found = std::find(values.begin(), values.end(), field);
         combo->setCurrentIndex(found == values.end() ? 0 : static_cast<int>(found - values.begin()));
     });
-    connect(combo, &QComboBox::activated, this, [this, values, &field](int index) {
+    connect(combo, &QComboBox::activated, this, [this, values, &field, written](int index) {
         field = values[static_cast<std::size_t>(index)];
-        Changed();
+        Written(written);
     });
     return combo;
 }
@@ -264,11 +326,7 @@ QWidget* TParameterPageForm::AddRecentText(const QString& caption, std::string& 
             AddRecentSetting(recentStem, text);
             fillRecent();
         }
-        if (written) {
-            written();
-            Load();
-        }
-        Changed();
+        Written(written);
     };
     connect(combo->lineEdit(), &QLineEdit::editingFinished, this, commit);
     connect(combo, &QComboBox::activated, this, commit);

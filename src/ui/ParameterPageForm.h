@@ -32,8 +32,9 @@ public:
     QWidget* AddChoiceList(const QString& caption, std::function<QStringList()> items, std::string& field,
                            std::function<void()> written = {});
     // A drop-down list whose items stand for the values: a field holding none of them shows the first.
+    // written runs after a choice is written to the field, before the controls show the fields again.
     QWidget* AddValueList(const QString& caption, const QStringList& items, const std::vector<int>& values,
-                          int& field);
+                          int& field, std::function<void()> written = {});
     // What a typed text must be: anything, a wildcard filter (a malformed mask is refused with "Invalid
     // mask" and never written), or an address list (shown red while invalid; the page skips it then).
     enum class TTextRule { Any, Masks, AddressList };
@@ -54,13 +55,25 @@ public:
         std::function<void()> Action;
     };
     QWidget* AddButtons(const std::vector<TButton>& buttons);
+    // A column of link labels, underlined while the pointer is over them; a click runs the action with the
+    // link (to place a popup under it).
+    struct TLink {
+        const char* Name;
+        QString Caption;
+        std::function<void(QWidget* link)> Action;
+    };
+    QWidget* AddLinks(const std::vector<TLink>& links);
     // Runs after every load and every change: controls that depend on others are enabled or not.
     void AddRule(std::function<void()> rule);
 
     void Load();
+    // The fields were changed from outside the controls: the controls show them and the change counts.
+    void ShowChanged();
 
 private:
     void Changed();
+    // A choice was written to its field: written runs, the controls follow, the change counts.
+    void Written(const std::function<void()>& written);
     void RunRules();
     QString ObjectName(const char* kind);
 

@@ -2,16 +2,19 @@
 
 #include "model/TimeSpent.h"
 #include "reports/DateParameter.h"
+#include "reports/Goals.h"
 #include "reports/GroupByParameter.h"
 #include "reports/PathParameter.h"
 #include "reports/RefererParameter.h"
 #include "reports/StemParameter.h"
 #include "reports/VisitorChoices.h"
 #include "reports/VisitorParameter.h"
+#include "ui/GoalLinks.h"
 #include "ui/ParameterPageForm.h"
 #include "ui/QtText.h"
 
 #include <QLocale>
+#include <QMenu>
 #include <map>
 
 namespace qfo {
@@ -107,7 +110,42 @@ std::vector<int> TimeBounds(bool upper) {
     return bounds;
 }
 
-void StemControls(TParameterPageForm& form, TStemParameter& page) {
+// "Fill from goal": a menu of the goals under the link; the chosen goal's definition fills the page.
+void PopupGoals(TParameterPageForm& form, TStemParameter& page, const TGoalList* goals, QWidget* link) {
+    if (!goals || goals->Count() == 0)
+        return;
+    auto* menu = new QMenu(link);
+    menu->setObjectName("GoalPopup");
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 0; i < goals->Count(); ++i) {
+        const TGoalItem& goal = *goals->GetItem(i);
+        menu->addAction(ToMenuText(goal.Name), &form, [&form, &page, definition = goal.Definition] {
+            page.FillFromGoal(definition);
+            form.ShowChanged();
+        });
+    }
+    menu->popup(link->mapToGlobal(QPoint(0, link->height())));
+}
+
+void GoalLinks(TParameterPageForm& form, TStemParameter& page, const TGoalLinks& links) {
+    form.AddLinks({{"Label6", "Add this as goal",
+                    [&form, &page, links](QWidget*) {
+                        TParamList definition;
+                        page.SaveTo(definition);
+                        if (links.AddGoal && links.AddGoal(definition.Text()))
+                            form.ShowChanged();
+                    }},
+                   {"Label8", "Edit goals",
+                    [links](QWidget*) {
+                        if (links.EditGoals)
+                            links.EditGoals();
+                    }},
+                   {"Label7", "Fill from goal", [&form, &page, links](QWidget* link) {
+                        PopupGoals(form, page, links.Goals ? links.Goals() : nullptr, link);
+                    }}});
+}
+
+void StemControls(TParameterPageForm& form, TStemParameter& page, const TGoalLinks* goalLinks) {
     QWidget* sameHit = Named(form.AddCheck("Same hit match", page.SameHit), "CheckBox1");
     sameHit->setToolTip("File, query and status must match the same hit");
     Named(form.AddRecentText("File wildcards", page.VisitedFile, "Wildcard", TTextRule::Masks), "ComboBox1");
@@ -118,14 +156,20 @@ void StemControls(TParameterPageForm& form, TStemParameter& page) {
     Named(form.AddTextList("Method", Items(TStemParameter::MethodNames), page.Method), "ComboBox5");
     Named(form.AddTextList("Hit bandwidth", {">=", "<="}, page.BandwidthSign), "ComboBox8");
     form.AddKilobytes("", page.Bandwidth);
-    Named(form.AddValueList("Total time spent", TimeTexts(false), TimeBounds(false), page.TimeSpentFrom),
+    Named(form.AddValueList("Total time spent", TimeTexts(false), TimeBounds(false), page.TimeSpentFrom,
+                            [&page] { page.TimeSpentChosen(false); }),
           "ComboBox7");
-    Named(form.AddValueList(" - ", TimeTexts(true), TimeBounds(true), page.TimeSpentTo), "ComboBox9");
+    Named(form.AddValueList(" - ", TimeTexts(true), TimeBounds(true), page.TimeSpentTo,
+                            [&page] { page.TimeSpentChosen(true); }),
+          "ComboBox9");
     Named(form.AddRecentText("Path", page.Path, "Path", TTextRule::Masks), "ComboBox4");
+    if (!goalLinks)
+        return;
     QWidget* showOnly = Named(
         form.AddRecentText("Show only files matching", page.ShowOnlyFiles, "Wildcard2", TTextRule::Masks),
         "ComboBox10");
     form.AddRule([&page, showOnly] { showOnly->setEnabled(page.ShowOnlyFilesEnabled); });
+    GoalLinks(form, page, *goalLinks);
 }
 
 void RefererControls(TParameterPageForm& form, TRefererParameter& page) {
@@ -200,11 +244,11 @@ void PathControls(TParameterPageForm& form, TPathParameter& page) {
 
 } // namespace
 
-void AddPageControls(TParameterPageForm& form, TParameterSubFrame& page) {
+void AddPageControls(TParameterPageForm& form, TParameterSubFrame& page, const TGoalLinks* goalLinks) {
     if (auto* date = dynamic_cast<TDateParameter*>(&page))
         DateControls(form, *date);
     else if (auto* stem = dynamic_cast<TStemParameter*>(&page))
-        StemControls(form, *stem);
+        StemControls(form, *stem, goalLinks);
     else if (auto* referer = dynamic_cast<TRefererParameter*>(&page))
         RefererControls(form, *referer);
     else if (auto* visitor = dynamic_cast<TVisitorParameter*>(&page))

@@ -14,8 +14,10 @@
 #include "ui/DebugParam.h"
 #include "ui/HomeScreen.h"
 #include "ui/MainActions.h"
+#include "ui/ReportTreeDrawing.h"
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
+#include "ui/TangoIcons.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -41,7 +43,6 @@ namespace qfo {
 namespace {
 
 constexpr int MinimumSidePanelWidth = 200;
-constexpr int TreeItemHeight = 22;
 
 QString Qt(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -167,6 +168,12 @@ void TQuarryMain::CreateActions() {
                               : name == std::string_view("AAllUsersData") ? 2
                                                                           : 3);
     Action("AParseErrors")->setEnabled(false);
+    for (const TActionIcon& icon : MainActionIconTable())
+        Action(icon.Action)->setIcon(ThemedIcon(icon.Icon));
+    // The session choices lend their pictures to the toolbar's switches; their menus show check marks.
+    for (QActionGroup* group : {sessionBases_, sessionViews_})
+        for (QAction* choice : group->actions())
+            choice->setIconVisibleInMenu(false);
 }
 
 void TQuarryMain::CreateMenus() {
@@ -248,23 +255,6 @@ void TQuarryMain::CreateToolbar() {
     auto* viewMenu = new QMenu(this);
     viewMenu->addActions(sessionViews_->actions());
     dropDown("ASwitchSessionType", viewMenu);
-    const QStyle* style = QApplication::style();
-    const std::pair<const char*, QStyle::StandardPixmap> icons[] = {
-        {"AFileNew", QStyle::SP_FileIcon},
-        {"AFileOpen", QStyle::SP_DialogOpenButton},
-        {"AFileSave", QStyle::SP_DialogSaveButton},
-        {"AFileProperties", QStyle::SP_FileDialogInfoView},
-        {"AOptions", QStyle::SP_FileDialogDetailedView},
-        {"ABack", QStyle::SP_ArrowBack},
-        {"AForward", QStyle::SP_ArrowForward},
-        {"ARefreshReport", QStyle::SP_BrowserReload},
-        {"AQuickStart", QStyle::SP_DirHomeIcon},
-        {"ASwitchSessionBase", QStyle::SP_ComputerIcon},
-        {"ASwitchSessionType", QStyle::SP_DirLinkIcon},
-        {"AHelp", QStyle::SP_DialogHelpButton},
-        {"AExit", QStyle::SP_DialogCloseButton}};
-    for (const auto& [name, pixmap] : icons)
-        Action(name)->setIcon(style->standardIcon(pixmap));
 }
 
 void TQuarryMain::CreatePanels() {
@@ -283,6 +273,7 @@ void TQuarryMain::CreatePanels() {
     tree_->setUniformRowHeights(true);
     tree_->setContextMenuPolicy(::Qt::CustomContextMenu);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UseReportTreeDrawing(*tree_);
     leftTabs_->addTab(tree_, "Reports");
     auto* leftParameters = Panel("SpTBXTabSheet2", leftTabs_);
     leftTabs_->addTab(leftParameters, "Parameters");
@@ -351,7 +342,7 @@ void TQuarryMain::CreatePanels() {
         item->setData(0, ::Qt::UserRole, entry.Index);
         item->setData(0, ::Qt::UserRole + 1, entry.Image);
         item->setIcon(0, ReportTreeIcon(entry.Image));
-        item->setSizeHint(0, QSize(-1, TreeItemHeight));
+        item->setSizeHint(0, QSize(-1, ReportTreeItemHeight));
     }
     tree_->setFont(
         QFont(QString::fromStdString(VarToStr(GetRegistryCenter().Values().GetValue("ReportFontName"))),

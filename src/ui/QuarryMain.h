@@ -56,6 +56,9 @@ public:
     // After the window shows: opens the project of a single argument, or the most recent one when the
     // settings ask for it, and writes the settings back once.
     void StartUp(const QStringList& arguments);
+    // Once, 500 ms after start-up: the first start's question about automatic update checks, then the
+    // silent update check when one is due today.
+    void Timer1Timer();
 
     // Opens and analyses CurrentProject (see the open modes).
     void OpenProject(int mode);
@@ -87,6 +90,11 @@ public:
     const std::vector<std::string>& RecentProjects() const { return recent_; }
 
     QAction* Action(std::string_view name) const;
+    const TGoalList& Goals() const { return goals_; }
+    const TBookmarkList& Bookmarks() const { return bookmarks_; }
+    // "Add this as goal" of a "File" page: asks for a name and adds a goal of the definition, which is then
+    // stored and evaluated; false when the user cancelled.
+    bool AddGoal(const std::string& definition);
     TProgress& LoadProgress() { return progress_; }
     const TParseProblemRecorder& ParseProblemRecorder() const { return problems_; }
 
@@ -143,6 +151,8 @@ private:
     void EditProperties();
     void EditOptions();
     void EditGoals();
+    // The goals were edited or added: stored in the goals file and the project, and evaluated.
+    void GoalsChanged();
     void EditReferenceFile(std::size_t use);
     void FileOpen();
     void FileSave();

@@ -27,17 +27,30 @@ void TQuarryMain::EditOptions() {
 void TQuarryMain::EditGoals() {
     if (!ShowGoalEditor(this, goals_, services_))
         return;
+    GoalsChanged();
+    if (CurrentModel)
+        RefreshShownReport();
+}
+
+bool TQuarryMain::AddGoal(const std::string& definition) {
+    std::string name = goals_.GetNewGoalName();
+    if (!services_.Prompter.InputQuery("Goal name", "Enter goal name", name))
+        return false;
+    goals_.Add(std::make_unique<TGoalItem>(name, definition));
+    GoalsChanged();
+    return true;
+}
+
+void TQuarryMain::GoalsChanged() {
     try {
         goals_.Save(GetGoalsFileName(), &CurrentProject);
     } catch (const std::exception& error) {
         services_.Prompter.ShowError(error.what());
-        return;
     }
+    // Stored or not, the goals in use changed: the sessions' flags and the project follow them.
     ProjectModified = true;
-    if (CurrentModel) {
+    if (CurrentModel)
         goals_.EvaluateGoals(*CurrentModel);
-        RefreshShownReport();
-    }
 }
 
 void TQuarryMain::EditReferenceFile(std::size_t use) {

@@ -18,6 +18,7 @@
 #include "reports/SessionView.h"
 #include "ui/AboutWindow.h"
 #include "ui/BusyGuard.h"
+#include "ui/CheckUpdates.h"
 #include "ui/DebugParam.h"
 #include "ui/ExportForm.h"
 #include "ui/HomeScreen.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <cmath>
@@ -90,6 +92,22 @@ void TQuarryMain::StartUp(const QStringList& arguments) {
         else
             services_.Prompter.ShowError("File " + last + " not found");
     }
+    QTimer::singleShot(500, this, &TQuarryMain::Timer1Timer);
+}
+
+void TQuarryMain::Timer1Timer() {
+    TKeyValues& values = Settings();
+    if (VarToBool(values.GetValue("FirstStart"))) {
+        values.SetValue("FirstStart", false);
+        values.SetValue("AutoCheck",
+                        services_.Prompter.AskYesNo(
+                            "Do you want to turn on auto check for updates option?\n\nSoftware will "
+                            "periodically check our web site for the new version of software. Don't "
+                            "forget to allow internet access if you use software firewall!"));
+    }
+    if (VarToBool(values.GetValue("AutoCheck")) &&
+        std::trunc(VarToFloat(values.GetValue("LastAutoCheck"))) < std::trunc(Now()))
+        CheckForUpdates(this, services_, true);
 }
 
 void TQuarryMain::OpenProjectFile(const std::string& fileName, int mode) {
@@ -412,16 +430,18 @@ void TQuarryMain::ConnectActions() {
     on("AExport", [this] { ExportReports(*this, services_, registry_); });
     on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
     on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
-    // Commands whose dialogs and windows are not built yet say so in the status bar.
-    for (const char* name : {"ACheckUpdates", "ARecommend"})
-        on(name, [this, name] { Stub(name); });
+    on("ACheckUpdates", [this] { CheckForUpdates(this, services_, false); });
+    // A command whose window is not built yet says so in the status bar.
+    on("ARecommend", [this] { Stub("ARecommend"); });
     ConnectDialogActions();
 }
 
 void TQuarryMain::SetSessionBase(bool byTimeout) {
-    Action(byTimeout ? "ABasedOnSessions" : "ABasedOnVisitors")->setChecked(true);
+    QAction* chosen = Action(byTimeout ? "ABasedOnSessions" : "ABasedOnVisitors");
+    chosen->setChecked(true);
     QAction* button = Action("ASwitchSessionBase");
     button->setText(byTimeout ? "IP/Timeout" : "IP only");
+    button->setIcon(chosen->icon());
     Settings().SetValue("LastSessionType", byTimeout ? 0 : 1);
     if (CurrentModel && GetActiveReportManager().GetActiveReport()) {
         CurrentModel->Sessions =

@@ -44,14 +44,27 @@ TReportChart::TReportChart(QWidget* parent)
     setMouseTracking(true);
     chart()->legend()->setAlignment(Qt::AlignRight);
     chart()->setAnimationOptions(QChart::NoAnimation);
+    connect(chart(), &QChart::plotAreaChanged, this, &TReportChart::LabelPeriods);
+}
+
+void TReportChart::Clear(const QString& title) {
+    chart()->removeAllSeries();
+    for (QAbstractAxis* axis : chart()->axes()) {
+        chart()->removeAxis(axis);
+        delete axis;
+    }
+    chart()->setTitle(title);
+    chart()->legend()->setVisible(true);
+    chart()->legend()->setAlignment(Qt::AlignRight);
+    periodLabels_.clear();
+    labelStep_ = 0;
 }
 
 void TReportChart::Fill(const QString& title, std::vector<TChartEntry> entries, std::int64_t total,
                         int otherPercent) {
     shown_ = FoldChartEntries(std::move(entries), kind_, otherPercent, total);
     total_ = total;
-    chart()->removeAllSeries();
-    chart()->setTitle(title);
+    Clear(title);
     if (kind_ == TChartKind::Pie)
         FillPie();
     else
@@ -63,6 +76,10 @@ bool TReportChart::FillFrom(const TReportRows& report, const QString& title) {
     std::vector<TChartEntry> entries = report.ChartEntries();
     if (entries.empty())
         return false;
+    if (const std::optional<TTimeChart> time = report.TimeChart()) {
+        FillOverTime(title, std::move(entries), *time);
+        return true;
+    }
     const std::int64_t total = report.ChartTotal();
     SetKind(total > 0 ? TChartKind::Pie : TChartKind::Bar);
     Fill(title, std::move(entries), total, 0);
@@ -150,6 +167,8 @@ void TReportChart::PointHovered(int point, bool entered) {
 }
 
 QStringList TReportChart::Labels() const {
+    if (periodAxis_)
+        return periodLabels_;
     QStringList labels;
     for (QAbstractSeries* series : chart()->series()) {
         if (auto* pie = qobject_cast<QPieSeries*>(series))

@@ -3,9 +3,11 @@
 #include "reports/ChartPoints.h"
 #include "reports/ReportRows.h"
 
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QColor>
 #include <QImage>
+#include <QPointer>
 
 class QLabel;
 
@@ -16,7 +18,8 @@ namespace qfo {
 QColor ChartColorFor(int index, bool alternate);
 
 // A report's chart: a pie, or horizontal bars, of the report's chart entries with the small ones folded,
-// one colour per entry, a legend with the entries' shares at the right. No axes, no zoom.
+// one colour per entry, a legend with the entries' shares at the right, no axes; or, for a measure over
+// time, upright bars of every entry under the report's lines, with axes and the legend below. No zoom.
 class TReportChart final : public QChartView {
     Q_OBJECT
 public:
@@ -26,8 +29,10 @@ public:
     TChartKind Kind() const { return kind_; }
     // Draws the entries under the title; total is the amount shares refer to.
     void Fill(const QString& title, std::vector<TChartEntry> entries, std::int64_t total, int otherPercent);
-    // Draws a report's chart entries: a pie of shares, or bars for a report without a total (a trend). False,
-    // with nothing drawn, when the report has no entries.
+    // Draws the entries over time, one bar each, under the lines.
+    void FillOverTime(const QString& title, std::vector<TChartEntry> entries, const TTimeChart& time);
+    // Draws a report's chart entries: over time when the report has a time chart, else a pie of shares, or
+    // bars for a report without a total. False, with nothing drawn, when the report has no entries.
     bool FillFrom(const TReportRows& report, const QString& title);
     const TChartPoints& Shown() const { return shown_; }
     QImage Image();
@@ -41,14 +46,20 @@ signals:
     void HoverText(const QString& text);
 
 private:
+    void Clear(const QString& title);
     void FillPie();
     void FillBars();
     void PointHovered(int point, bool entered);
+    // Labels every so many periods, as many as fit side by side under the bars.
+    void LabelPeriods();
     int PointRow(int point) const;
 
     TChartKind kind_ = TChartKind::Pie;
     TChartPoints shown_;
     std::int64_t total_ = 0;
+    QPointer<QCategoryAxis> periodAxis_;
+    QStringList periodLabels_;
+    int labelStep_ = 0;
 };
 
 } // namespace qfo

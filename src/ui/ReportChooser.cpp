@@ -1,6 +1,7 @@
 #include "ui/ReportChooser.h"
 
 #include "ui/QtText.h"
+#include "ui/ReportTreeDrawing.h"
 #include "ui/ReportTreeIcons.h"
 
 #include <QTreeWidget>
@@ -30,7 +31,7 @@ TReportChooser::TReportChooser(const std::vector<TReportTreeEntry>& entries,
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->setContextMenuPolicy(Qt::CustomContextMenu);
     tree_->setToolTip("Click - Select report; Shift+Click - Keep parameters and select report");
-    tree_->setStyleSheet("QTreeView::item { height: 22px; }");
+    UseReportTreeDrawing(*tree_);
     QTreeWidgetItem* group = nullptr;
     QTreeWidgetItem* selected = nullptr;
     for (const TReportTreeEntry& entry : entries) {
@@ -38,6 +39,7 @@ TReportChooser::TReportChooser(const std::vector<TReportTreeEntry>& entries,
         item->setText(0, ToQString(entry.Caption));
         item->setIcon(0, ReportTreeIcon(entry.Image));
         item->setData(0, IndexRole, entry.Index);
+        item->setSizeHint(0, QSize(-1, ReportTreeItemHeight));
         if (entry.Depth == 0)
             group = item;
         if (entry.Selected)

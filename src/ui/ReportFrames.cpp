@@ -4,6 +4,7 @@
 #include "ui/QuarryMain.h"
 #include "ui/ReportChooser.h"
 
+#include <QAction>
 #include <QTreeWidget>
 #include <cmath>
 #include <string>
@@ -60,7 +61,7 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
     hooks.NewTabOnce = [&window] { window->SetNewTabOnce(); };
     hooks.ChooseReport = [&window](QPoint below) {
         auto* chooser = new TReportChooser(
-            ReportTreeEntries(nullptr, window->SelectedNodeIndex()),
+            ReportTreeEntries(&window->Bookmarks(), window->SelectedNodeIndex()),
             [&window](int index) { window->ReportMenuClick(index); },
             [&window](int index, QPoint position) { window->PopupReportMenu(index, position); }, window);
         chooser->setGeometry(below.x(), below.y(), 300,
@@ -68,6 +69,11 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
         chooser->show();
         chooser->Tree()->setFocus();
     };
+    hooks.GoalLinks.AddGoal = [&window](const std::string& definition) {
+        return window->AddGoal(definition);
+    };
+    hooks.GoalLinks.EditGoals = [&window] { window->Action("AEditGoals")->trigger(); };
+    hooks.GoalLinks.Goals = [&window] { return &window->Goals(); };
     return MakeReportViewFactory(std::move(hooks));
 }
 

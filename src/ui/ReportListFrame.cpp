@@ -138,8 +138,8 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
     });
     // Ctrl+F, F3 and Shift+F3 are the main window's Find actions, which drive this frame's search.
 
-    parameters_ =
-        new TParameterFrameWidget(report_.GetParameterFrame(), [this] { report_.GetManager().Refresh(); });
+    parameters_ = new TParameterFrameWidget(
+        report_.GetParameterFrame(), [this] { report_.GetManager().Refresh(); }, hooks_.GoalLinks);
     parameters_->hide();
     hide();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ReportView.h"
+#include "ui/GoalLinks.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +30,8 @@ struct TReportFrameHooks {
     std::function<void()> NewTabOnce;
     // The name button: the report chooser below the given point on screen.
     std::function<void(QPoint below)> ChooseReport;
+    // The "File" page's goal links.
+    TGoalLinks GoalLinks;
 };
 
 // A report's frame: the header, the list of the report's rows or its chart, the no-data panel, the find

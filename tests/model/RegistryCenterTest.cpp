@@ -35,15 +35,15 @@ TEST_F(Settings, CatalogueHoldsEveryValueOnce) {
     const auto center = Open();
     TKeyValues& values = center->Values();
     EXPECT_EQ(center->GetKey(), "\\SOFTWARE\\Marrowby Software\\Quarry Fen Orbit");
-    ASSERT_EQ(values.Count(), 504);
+    ASSERT_EQ(values.Count(), 505);
     std::set<std::string> names;
     std::map<std::string, int> perSubKey;
     for (int i = 0; i < values.Count(); ++i) {
         names.insert(values.GetItem(i).GetName());
         ++perSubKey[values.GetItem(i).GetSubKey()];
     }
-    EXPECT_EQ(names.size(), 504u);
-    EXPECT_EQ(perSubKey[""], 33);
+    EXPECT_EQ(names.size(), 505u);
+    EXPECT_EQ(perSubKey[""], 34);
     EXPECT_EQ(perSubKey["\\UserInterface"] + perSubKey["\\ReportDefaults"] + perSubKey["\\Network"] +
                   perSubKey["\\Cache"] + perSubKey["\\Tutorials"],
               21);

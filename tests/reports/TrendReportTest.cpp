@@ -5,18 +5,13 @@
 #include "reports/Goals.h"
 #include "reports/ReportTree.h"
 #include "reports/SessionReport.h"
+#include "support/DayTime.h"
 #include "support/LocaleScope.h"
 
 #include <gtest/gtest.h>
 
 namespace qfo::test {
 namespace {
-
-TDateTime Day(int year, int month, int day, double hours = 0) {
-    TDateTime date = 0;
-    TryEncodeDate(year, month, day, date);
-    return date + hours / 24;
-}
 
 TEST(TrendPeriodsTest, CountsPeriodsBackwardsFromTheLastDay) {
     const struct {

@@ -6,8 +6,10 @@ Paths (files come from --root):
   /redirect/NAME  302 to /files/NAME
   /drop/NAME      announces the whole file, sends half of it, closes the connection
   /slow/NAME      announces the whole file, sends a few bytes, then stays silent
+  /away?to=URL    302 to URL
   /agent          the User-Agent header as the body
   anything else   404
+A query after the path is ignored, except by /away.
 With --silent the server accepts connections and never answers.
 Prints the port it listens on as the first line of standard output.
 """
@@ -20,6 +22,7 @@ import ssl
 import sys
 import threading
 import time
+import urllib.parse
 
 
 def make_handler(args):
@@ -56,6 +59,14 @@ def make_handler(args):
             return self.headers.get("Authorization", "") == "Basic " + expected
 
         def do_GET(self):
+            address = urllib.parse.urlsplit(self.path)
+            if address.path == "/away":
+                self.send_response(302)
+                self.send_header("Location", urllib.parse.parse_qs(address.query)["to"][0])
+                self.send_header("Content-Length", "0")
+                self.end_headers()
+                return
+            self.path = address.path
             if self.path == "/agent":
                 return self.send_body(self.headers.get("User-Agent", "").encode(), "text/plain")
             for prefix in ("/files/", "/auth/", "/redirect/", "/drop/", "/slow/"):

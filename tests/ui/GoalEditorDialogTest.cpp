@@ -79,6 +79,16 @@ TEST_F(GoalEditorDialogTest, NewGoalsAreNumberedDefinedAndHandedBackOnOk) {
     EXPECT_FALSE(goals.GetItem(2)->IsGlobal);
 }
 
+TEST_F(GoalEditorDialogTest, TheDefinitionPageHasNoGoalLinksAndListsNoFiles) {
+    AddGoal("Goal1", "*.html");
+    Run([](QDialog& dialog) {
+        // A goal's page neither makes goals nor narrows a file report's list.
+        for (const char* name : {"Label6", "Label7", "Label8", "ComboBox10"})
+            EXPECT_EQ(dialog.findChild<QWidget*>(name), nullptr) << name;
+        EXPECT_TRUE(Child<QComboBox>(dialog, "ComboBox4").isVisible()); // the page's last row, "Path"
+    });
+}
+
 TEST_F(GoalEditorDialogTest, DeletingMovesTheSelectionAndCancelKeepsTheOldGoals) {
     AddGoal("A");
     AddGoal("B");

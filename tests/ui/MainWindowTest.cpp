@@ -9,10 +9,10 @@
 
 #include <QAction>
 #include <QDialog>
-#include <QTableView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabBar>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -341,6 +341,28 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsBack) {
     EXPECT_FALSE(window->Action("ASplitPanes")->isChecked());
     EXPECT_TRUE(window->Action("AViewSpiders")->isChecked());
     EXPECT_EQ(window->Action("ASwitchSessionType")->text().toStdString(), "Spiders (Assumed)");
+}
+
+TEST_F(MainWindowTest, TheSessionSwitchesShowTheChoiceInForce) {
+    CreateWindow();
+    const struct {
+        const char* choice;
+        const char* button;
+        const char* caption;
+    } cases[] = {
+        {"ABasedOnVisitors", "ASwitchSessionBase", "IP only"},
+        {"ABasedOnSessions", "ASwitchSessionBase", "IP/Timeout"},
+        {"AViewJavaScript", "ASwitchSessionType", "JavaScript Only"},
+        {"AViewAll", "ASwitchSessionType", "All Sessions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        window->Action(c.choice)->trigger();
+        QAction* button = window->Action(c.button);
+        EXPECT_EQ(button->text().toStdString(), c.caption);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->icon().cacheKey(), window->Action(c.choice)->icon().cacheKey());
+    }
 }
 
 TEST_F(MainWindowTest, AModifiedProjectIsOfferedForSavingBeforeClosing) {

@@ -1,5 +1,6 @@
 #include "model/RegistryCenter.h"
 #include "model/SettingsCatalogue.h"
+#include "reports/Goals.h"
 #include "reports/GroupByParameter.h"
 #include "reports/ParameterFrame.h"
 #include "reports/PathParameter.h"
@@ -12,9 +13,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace qfo::test {
@@ -35,7 +39,8 @@ protected:
     void TearDown() override { SetRegistryCenter(nullptr); }
 
     void Make() {
-        widget = std::make_unique<TParameterFrameWidget>(frame, [this] { ++refreshes; });
+        widget = std::make_unique<TParameterFrameWidget>(
+            frame, [this] { ++refreshes; }, links);
         widget->resize(260, 900);
         widget->show();
     }
@@ -101,6 +106,7 @@ protected:
     std::unique_ptr<TRegistryCenter> settings = CreateProgramSettings(nullptr);
     TParameterFrame frame;
     int refreshes = 0;
+    TGoalLinks links;
     std::unique_ptr<TParameterFrameWidget> widget;
 };
 
@@ -324,6 +330,130 @@ TEST_F(ParameterPageFormsTest, TimeSpentListsReadAsBoundsOfTheBuckets) {
         {1, "10 seconds"}, {7, "60 minutes"}, {13, "30 days"}, {14, "Max"}};
     for (const auto& [index, text] : toTexts)
         EXPECT_EQ(to->itemText(index), text);
+}
+
+TEST_F(ParameterPageFormsTest, EachTimeSpentChoiceMovesTheOtherListToARange) {
+    struct TLinkCase {
+        const char* From; // seconds loaded, "" for "All"
+        const char* To;
+        const char* List; // the list chosen from
+        const char* Chosen;
+        const char* FromShown; // both lists afterwards
+        const char* ToShown;
+    };
+    const TLinkCase cases[] = {
+        {"", "", "ComboBox7", "1 minute", "1 minute", "3 minutes"},
+        {"60", "180", "ComboBox7", "1 hour", "1 hour", "3 hours"},
+        {"3600", "10800", "ComboBox7", "10 seconds", "10 seconds", "3 hours"},
+        {"3600", "10800", "ComboBox9", "30 seconds", "10 seconds", "30 seconds"},
+        {"", "", "ComboBox9", "60 minutes", "30 minutes", "60 minutes"},
+        {"10", "10800", "ComboBox9", "Max", "10 seconds", "Max"},
+        {"60", "180", "ComboBox9", "All", "All", "All"},
+        {"60", "180", "ComboBox7", "All", "All", "All"},
+    };
+    for (const TLinkCase& test : cases) {
+        SCOPED_TRACE(std::string(test.List) + " " + test.Chosen + " from " + test.From + "-" + test.To);
+        TParamList list;
+        list.SetValue("TIMESPENTFROM", test.From);
+        list.SetValue("TIMESPENTTO", test.To);
+        Load(list);
+        const int before = refreshes;
+        Enter(Find("TStemParameter", test.List), test.Chosen);
+        EXPECT_EQ(refreshes, before + 1);
+        EXPECT_EQ(Shown(Find("TStemParameter", "ComboBox7")), test.FromShown);
+        EXPECT_EQ(Shown(Find("TStemParameter", "ComboBox9")), test.ToShown);
+        // What the lists show is what the page writes.
+        Load(Saved());
+        EXPECT_EQ(Shown(Find("TStemParameter", "ComboBox7")), test.FromShown);
+        EXPECT_EQ(Shown(Find("TStemParameter", "ComboBox9")), test.ToShown);
+    }
+}
+
+TEST_F(ParameterPageFormsTest, AddThisAsGoalHandsOnWhatThePageWrites) {
+    std::vector<std::string> definitions;
+    bool added = false;
+    links.AddGoal = [&](const std::string& definition) {
+        definitions.push_back(definition);
+        return added;
+    };
+    Make();
+    Type(Find<QComboBox>("TStemParameter", "ComboBox1"), "/cart/*");
+    Enter(Find("TStemParameter", "ComboBox3"), "404");
+    auto* link = Find<QLabel>("TStemParameter", "Label6");
+    EXPECT_EQ(link->text(), "Add this as goal");
+
+    // Cancelled: nothing to compute again.
+    const int before = refreshes;
+    QTest::mouseClick(link, Qt::LeftButton);
+    ASSERT_EQ(definitions.size(), 1u);
+    EXPECT_EQ(refreshes, before);
+    const TParamList definition = TParamList::FromText(definitions[0]);
+    EXPECT_EQ(definition.Value("VISITEDFILE"), "/cart/*");
+    EXPECT_EQ(definition.Value("VISITEDSTATUS"), "404");
+    EXPECT_EQ(definition.Value("METHOD"), "All");
+
+    // Added: the goal flags changed, so the report computes again.
+    added = true;
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(definitions.size(), 2u);
+    EXPECT_EQ(refreshes, before + 1);
+}
+
+TEST_F(ParameterPageFormsTest, FillFromGoalOffersTheGoalsAndFillsThePage) {
+    TGoalList goals;
+    links.Goals = [&goals] { return &goals; };
+    int edits = 0;
+    links.EditGoals = [&edits] { ++edits; };
+    TParamList report;
+    report.SetValue("REPORTTYPE", "Files");
+    report.SetValue("VISITEDQUERY", "id=*");
+    report.SetValue("TSTEMPARAMETERLOCK", "1");
+    Load(report);
+    auto* link = Find<QLabel>("TStemParameter", "Label7");
+    const auto popup = [this] { return widget->findChild<QMenu*>("GoalPopup"); };
+
+    // Without goals there is nothing to offer.
+    QTest::mouseClick(link, Qt::LeftButton);
+    EXPECT_EQ(popup(), nullptr);
+
+    goals.Add(std::make_unique<TGoalItem>("Checkout & pay", "VISITEDFILE=/cart/*\r\nTIMESPENTFROM=60\r\n"));
+    goals.Add(std::make_unique<TGoalItem>("Long visits", "TIMESPENTFROM=600\r\nTIMESPENTTO=2147483647\r\n"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    QMenu* menu = popup();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions()[0]->text(), "Checkout && pay");
+    EXPECT_EQ(menu->actions()[1]->text(), "Long visits");
+
+    const int before = refreshes;
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(refreshes, before + 1);
+    EXPECT_EQ(Find<QComboBox>("TStemParameter", "ComboBox1")->currentText(), "/cart/*");
+    EXPECT_EQ(Find<QComboBox>("TStemParameter", "ComboBox2")->currentText(), ""); // the goal has no query
+    EXPECT_EQ(Shown(Find("TStemParameter", "ComboBox7")), "1 minute");
+    const TParamList saved = Saved();
+    EXPECT_EQ(saved.Value("VISITEDFILE"), "/cart/*");
+    EXPECT_EQ(saved.Value("VISITEDQUERY"), "");
+    // A goal defines filters only: the lock and the file report's own list stay.
+    EXPECT_EQ(saved.Value("TSTEMPARAMETERLOCK"), "1");
+    EXPECT_TRUE(Find("TStemParameter", "ComboBox10")->isEnabled());
+
+    QTest::mouseClick(Find<QLabel>("TStemParameter", "Label8"), Qt::LeftButton);
+    EXPECT_EQ(edits, 1);
+}
+
+TEST_F(ParameterPageFormsTest, GoalLinksAreUnderlinedWhileThePointerIsOverThem) {
+    Make();
+    for (const char* name : {"Label6", "Label7", "Label8"}) {
+        auto* link = Find<QLabel>("TStemParameter", name);
+        EXPECT_FALSE(link->font().underline()) << name;
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), link->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(link, &enter);
+        EXPECT_TRUE(link->font().underline()) << name;
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(link, &leave);
+        EXPECT_FALSE(link->font().underline()) << name;
+    }
 }
 
 } // namespace

@@ -1,11 +1,21 @@
 #pragma once
 
+#include "platform/Errors.h"
+#include "platform/UpdateChecker.h"
 #include "ui/AppServices.h"
 #include "ui/QuarryMain.h"
 
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace qfo::test {
@@ -58,6 +68,14 @@ public:
         color = Next(Colors, 0);
         return true;
     }
+    // The next scripted text, or a cancel when the script is done.
+    bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override {
+        Questions.push_back(caption + ": " + prompt + " [" + value + "]");
+        if (Inputs.empty())
+            return false;
+        value = Next(Inputs, {});
+        return true;
+    }
     int AskGlobalFiltersWarning(bool& dontTellAgain) override {
         Questions.push_back("Global filters warning");
         dontTellAgain = Next(YesNo, false);
@@ -74,6 +92,7 @@ public:
     std::deque<std::vector<std::string>> FileLists;
     std::deque<std::int32_t> Colors;
     std::deque<int> TaskResults;
+    std::deque<std::string> Inputs;
     // Where each multiple-file dialog started.
     std::vector<std::string> OpenedAt;
     // Runs when a question is asked, before it is answered (a test may act in the middle of a load).
@@ -103,6 +122,63 @@ public:
     }
     bool EditorStarts = true;
     std::vector<std::string> Opened;
+};
+
+// Offers a scripted update page and installer without any network. Its calls run on a worker of the task
+// pool: the test sets it up before the check starts and reads what it recorded after the dialog has its
+// answer.
+class TScriptedUpdateChecker final : public TUpdateChecker {
+public:
+    TUpdateInfo ReadInfo(const std::string& address, const TTransferProgress& progress) override {
+        Address = address;
+        PageAsked = true;
+        // A page that answers late, whatever the progress says.
+        while (HoldPage)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        progress(0, 0);
+        if (PageError)
+            throw std::runtime_error(*PageError);
+        return Offer;
+    }
+    std::filesystem::path Download(const TUpdateInfo& info, const std::filesystem::path& folder,
+                                   const TTransferProgress& progress) override {
+        std::pair<std::int64_t, std::int64_t> last{0, 0};
+        for (const auto& step : Steps) {
+            last = step;
+            if (progress(step.first, step.second))
+                return Stopped();
+        }
+        while (Hold) {
+            if (progress(last.first, last.second))
+                return Stopped();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (DownloadError)
+            throw std::runtime_error(*DownloadError);
+        const std::filesystem::path target = UpdateFileTarget(info, folder);
+        std::filesystem::create_directories(folder);
+        std::ofstream(target) << "installer";
+        return target;
+    }
+
+    // What the page offers, or the failure of reading it, and whether the answer waits until released.
+    TUpdateInfo Offer;
+    std::atomic<bool> HoldPage = false;
+    std::optional<std::string> PageError;
+    // The received and expected bytes the download reports, then whether it stays open until released.
+    std::vector<std::pair<std::int64_t, std::int64_t>> Steps;
+    std::atomic<bool> Hold = false;
+    std::optional<std::string> DownloadError;
+    // What was asked.
+    std::string Address;
+    std::atomic<bool> PageAsked = false;
+    std::atomic<bool> Cancelled = false;
+
+private:
+    std::filesystem::path Stopped() {
+        Cancelled = true;
+        throw EAbort();
+    }
 };
 
 } // namespace qfo::test

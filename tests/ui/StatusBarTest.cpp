@@ -57,10 +57,10 @@ TEST_F(StatusBarTest, AProgressShowsItsItemsAndHidesThePlainText) {
 TEST_F(StatusBarTest, HintsAndStubsShowInThePlainText) {
     Hint("Open project file");
     EXPECT_EQ(Item<QLabel>("StatusSimpleText").text().toStdString(), "Open project file");
-    window->Action("ACheckUpdates")->setEnabled(true);
-    window->Action("ACheckUpdates")->trigger();
+    window->Action("ARecommend")->setEnabled(true);
+    window->Action("ARecommend")->trigger();
     EXPECT_EQ(Item<QLabel>("StatusSimpleText").text().toStdString(),
-              "Check for Updates is not available in this version yet.");
+              "Recommend to a Friend is not available in this version yet.");
 }
 
 TEST_F(StatusBarTest, ThePriorityMenuShowsAndStoresTheChoice) {
