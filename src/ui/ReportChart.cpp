@@ -73,7 +73,11 @@ void TReportChart::Fill(const QString& title, std::vector<TChartEntry> entries, 
 }
 
 bool TReportChart::FillFrom(const TReportRows& report, const QString& title) {
-    std::vector<TChartEntry> entries = report.ChartEntries();
+    return FillFrom(report, report.ChartEntries(), title);
+}
+
+bool TReportChart::FillFrom(const TReportRows& report, std::vector<TChartEntry> entries,
+                            const QString& title) {
     if (entries.empty())
         return false;
     if (const std::optional<TTimeChart> time = report.TimeChart()) {
@@ -90,19 +94,22 @@ void TReportChart::FillPie() {
     auto* series = new QPieSeries(chart());
     const double sum = DrawnSum(shown_);
     const QFontMetrics metrics(font());
-    for (std::size_t k = 0; k < shown_.Points.size(); ++k) {
-        const TChartEntry& entry = shown_.Points[k];
-        const QString label = metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth);
-        QPieSlice* slice = series->append(label + "  " + Share(entry.Value, sum), entry.Value);
-        slice->setColor(ChartColorFor(static_cast<int>(k), false));
-    }
-    if (shown_.Folded > 0)
-        series->append("Other  " + Share(shown_.Folded, sum), shown_.Folded)
-            ->setColor(ChartColorFor(static_cast<int>(shown_.Points.size()), false));
-    for (QPieSlice* slice : series->slices()) {
+    // The series recounts every slice at each append: the slices go in at once.
+    QList<QPieSlice*> slices;
+    const auto add = [&](const QString& label, double value) {
+        auto* slice = new QPieSlice(label, value);
+        slice->setColor(ChartColorFor(static_cast<int>(slices.size()), false));
         slice->setBorderColor(Qt::white);
         slice->setBorderWidth(2);
-    }
+        slices.append(slice);
+    };
+    for (const TChartEntry& entry : shown_.Points)
+        add(metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth) + "  " +
+                Share(entry.Value, sum),
+            entry.Value);
+    if (shown_.Folded > 0)
+        add("Other  " + Share(shown_.Folded, sum), shown_.Folded);
+    series->append(slices);
     connect(series, &QPieSeries::clicked, this, [this, series](QPieSlice* slice) {
         emit RowPressed(PointRow(static_cast<int>(series->slices().indexOf(slice))));
     });

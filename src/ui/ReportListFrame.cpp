@@ -273,16 +273,38 @@ void TReportListFrame::ResultChanged() {
     if (report_.RowCount() == 0)
         views_->setCurrentIndex(NoDataPage);
     else
-        views_->setCurrentIndex(header_->ChartChosen() ? ChartPage : ListPage);
+        ShowPage(header_->ChartChosen() ? ChartPage : ListPage);
 }
 
 void TReportListFrame::FillChart() {
-    hasChart_ = chart_->FillFrom(report_, caption_);
+    // A chart of many points takes long to draw up: it is drawn up when it shows.
+    chartEntries_ = report_.ChartEntries();
+    hasChart_ = !chartEntries_.empty();
+    chartStale_ = true;
+}
+
+void TReportListFrame::ShowPage(int page) {
+    if (page == ChartPage)
+        DrawUpChart();
+    views_->setCurrentIndex(page);
+}
+
+void TReportListFrame::DrawUpChart() {
+    if (!chartStale_)
+        return;
+    chart_->FillFrom(report_, std::move(chartEntries_), caption_);
+    chartEntries_.clear();
+    chartStale_ = false;
+}
+
+TReportChart* TReportListFrame::Chart() {
+    DrawUpChart();
+    return chart_;
 }
 
 void TReportListFrame::ShowChart(bool chart) {
     if (report_.RowCount() > 0)
-        views_->setCurrentIndex(chart && hasChart_ ? ChartPage : ListPage);
+        ShowPage(chart && hasChart_ ? ChartPage : ListPage);
 }
 
 void TReportListFrame::CopyToClipboard() {

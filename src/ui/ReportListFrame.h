@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportRows.h"
 #include "reports/ReportView.h"
 #include "ui/GoalLinks.h"
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -73,7 +75,8 @@ public:
     void CopyLine();
 
     QTableView* List() const { return list_; }
-    TReportChart* Chart() const { return chart_; }
+    // The chart, drawn up with the report's latest entries.
+    TReportChart* Chart();
     QMenu* Popup() const { return popup_; }
 
 private:
@@ -82,6 +85,9 @@ private:
     void UpdatePopupMenu();
     void ListPressed(QPoint position, Qt::MouseButton button);
     void FillChart();
+    // One of the views: the list, or the chart, drawn up first when its entries changed since.
+    void ShowPage(int page);
+    void DrawUpChart();
     void ShowHelpPane(bool shown);
     // The width a column without a stored width starts with.
     int FittingWidth(int column) const;
@@ -111,6 +117,9 @@ private:
     QPointer<QWidget> parameters_;
     QString caption_;
     bool hasChart_ = false;
+    // The entries the chart is to show, until it shows them.
+    std::vector<TChartEntry> chartEntries_;
+    bool chartStale_ = false;
     int clickedColumn_ = -1;
 };
 
