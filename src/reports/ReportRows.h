@@ -55,6 +55,8 @@ public:
     virtual bool ItemMatches(int row, std::string_view text) const;
     // The chart's points, and the amount their percentages refer to.
     virtual std::vector<TChartEntry> ChartEntries() const { return {}; }
+    // Whether ChartEntries gives any, without making them all.
+    virtual bool HasChartEntries() const { return !ChartEntries().empty(); }
     virtual std::int64_t ChartTotal() const { return 0; }
     // For a report whose chart runs over time, what the chart draws besides its entries.
     virtual std::optional<TTimeChart> TimeChart() const { return std::nullopt; }

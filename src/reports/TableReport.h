@@ -69,6 +69,7 @@ public:
     bool ItemMatches(int row, std::string_view text) const override;
     // One entry per row with a name, its count as value, largest first.
     std::vector<TChartEntry> ChartEntries() const override;
+    bool HasChartEntries() const override;
     std::int64_t ChartTotal() const override { return result_->Total; }
 
     // noun + rows + "    Sessions: " + Total.

@@ -73,11 +73,7 @@ void TReportChart::Fill(const QString& title, std::vector<TChartEntry> entries, 
 }
 
 bool TReportChart::FillFrom(const TReportRows& report, const QString& title) {
-    return FillFrom(report, report.ChartEntries(), title);
-}
-
-bool TReportChart::FillFrom(const TReportRows& report, std::vector<TChartEntry> entries,
-                            const QString& title) {
+    std::vector<TChartEntry> entries = report.ChartEntries();
     if (entries.empty())
         return false;
     if (const std::optional<TTimeChart> time = report.TimeChart()) {

@@ -34,8 +34,6 @@ public:
     // Draws a report's chart entries: over time when the report has a time chart, else a pie of shares, or
     // bars for a report without a total. False, with nothing drawn, when the report has no entries.
     bool FillFrom(const TReportRows& report, const QString& title);
-    // The same with the report's entries taken before.
-    bool FillFrom(const TReportRows& report, std::vector<TChartEntry> entries, const QString& title);
     const TChartPoints& Shown() const { return shown_; }
     QImage Image();
     // The points' labels as the legend shows them, in order.

@@ -278,8 +278,7 @@ void TReportListFrame::ResultChanged() {
 
 void TReportListFrame::FillChart() {
     // A chart of many points takes long to draw up: it is drawn up when it shows.
-    chartEntries_ = report_.ChartEntries();
-    hasChart_ = !chartEntries_.empty();
+    hasChart_ = report_.HasChartEntries();
     chartStale_ = true;
 }
 
@@ -292,8 +291,7 @@ void TReportListFrame::ShowPage(int page) {
 void TReportListFrame::DrawUpChart() {
     if (!chartStale_)
         return;
-    chart_->FillFrom(report_, std::move(chartEntries_), caption_);
-    chartEntries_.clear();
+    chart_->FillFrom(report_, caption_);
     chartStale_ = false;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "reports/ReportRows.h"
 #include "reports/ReportView.h"
 #include "ui/GoalLinks.h"
 
@@ -8,7 +7,6 @@
 #include <QWidget>
 #include <functional>
 #include <string>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -117,8 +115,7 @@ private:
     QPointer<QWidget> parameters_;
     QString caption_;
     bool hasChart_ = false;
-    // The entries the chart is to show, until it shows them.
-    std::vector<TChartEntry> chartEntries_;
+    // The report's entries changed since the chart was drawn up.
     bool chartStale_ = false;
     int clickedColumn_ = -1;
 };
