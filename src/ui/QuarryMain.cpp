@@ -18,6 +18,7 @@
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
 #include "ui/TangoIcons.h"
+#include "ui/TutorialBalloon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -127,6 +128,8 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
 }
 
 TQuarryMain::~TQuarryMain() {
+    // The balloon points at the window's controls and writes its setting into the window's settings.
+    CloseTutorial();
     // Reports refer to the window; they go before it.
     managers_.clear();
     InstallGoalEvaluation(nullptr);
@@ -465,6 +468,7 @@ void TQuarryMain::closeEvent(QCloseEvent* event) {
     }
     while (ResolvedDomains.Saving())
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    CloseTutorial(); // its "Don't show again" goes into the settings saved now
     TWindowPos pos{x(), y(), width(), height(), isMaximized()};
     if (isMaximized()) {
         pos.Left = normalGeometry().x();

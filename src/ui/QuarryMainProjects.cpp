@@ -108,6 +108,8 @@ void TQuarryMain::Timer1Timer() {
     if (VarToBool(values.GetValue("AutoCheck")) &&
         std::trunc(VarToFloat(values.GetValue("LastAutoCheck"))) < std::trunc(Now()))
         CheckForUpdates(this, services_, true);
+    if (VarToBool(values.GetValue("TutStart")))
+        ShowTutorialStep(0);
 }
 
 void TQuarryMain::OpenProjectFile(const std::string& fileName, int mode) {
