@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,9 +133,14 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
             hooks_.ChooseReport(header_->mapToGlobal(QPoint(0, header_->height())));
     });
     connect(chart_, &TReportChart::HoverText, hoverText_, &QLabel::setText);
-    connect(chart_, &TReportChart::RowPressed, this, [this](int row) {
-        if (row >= 0)
-            SelectRow(row);
+    // A press on a point acts as the same press on its row.
+    connect(chart_, &TReportChart::RowPressed, this, [this](int row, Qt::MouseButton button) {
+        if (row < 0)
+            return;
+        if (button == Qt::RightButton)
+            report_.ChartMenuRequested();
+        SelectRow(row);
+        RowButtonPressed(button, QCursor::pos());
     });
     // Ctrl+F, F3 and Shift+F3 are the main window's Find actions, which drive this frame's search.
 
@@ -217,6 +223,33 @@ void TReportListFrame::UpdatePopupMenu() {
         if (!all && action->menu() == nullptr)
             action->setVisible(list_->isVisible());
     }
+    UpdateDrillDownItems();
+}
+
+void TReportListFrame::UpdateDrillDownItems() {
+    for (QAction* action : drillDownActions_)
+        delete action;
+    drillDownActions_.clear();
+    for (const TDrillDownItem& item : report_.DrillDownItems(SelectedRow())) {
+        const TReportNode* node = FindReportNode(item.TreeIndex);
+        auto* action =
+            new QAction(node ? ReportTreeIcon(node->Image) : QIcon(), ToQString(item.Caption), popup_);
+        action->setVisible(item.Visible);
+        action->setEnabled(item.Enabled);
+        connect(action, &QAction::triggered, this, [this, index = item.TreeIndex] { AnyReportClick(index); });
+        popup_->insertAction(anyReport_->menuAction(), action);
+        drillDownActions_.push_back(action);
+    }
+    popup_->setDefaultAction(drillDownActions_.empty() ? nullptr : drillDownActions_.front());
+}
+
+bool TReportListFrame::DrillDown() {
+    const int row = SelectedRow();
+    const std::vector<TDrillDownItem> items = report_.DrillDownItems(row);
+    if (row < 0 || items.empty() || !items.front().Visible || !items.front().Enabled)
+        return false;
+    AnyReportClick(items.front().TreeIndex);
+    return true;
 }
 
 void TReportListFrame::SignIn() {
@@ -387,23 +420,32 @@ void TReportListFrame::AnyReportClick(int nodeIndex) {
         hooks_.OpenReport(nodeIndex);
 }
 
-void TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
+bool TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
     const int row = list_->rowAt(position.y());
     SelectRow(row);
     clickedColumn_ = position.x() <= 0 ? -1 : list_->columnAt(position.x());
     if (clickedColumn_ < 0 && position.x() > 0)
         clickedColumn_ = model_->columnCount() - 1;
-    if (button == Qt::RightButton)
-        popup_->popup(list_->viewport()->mapToGlobal(position));
-    else if (button == Qt::MiddleButton && hooks_.NewTabOnce)
+    return RowButtonPressed(button, list_->viewport()->mapToGlobal(position));
+}
+
+bool TReportListFrame::RowButtonPressed(Qt::MouseButton button, QPoint globalPosition) {
+    if (button == Qt::RightButton) {
+        popup_->popup(globalPosition);
+        return false;
+    }
+    if (button == Qt::MiddleButton && hooks_.NewTabOnce)
         hooks_.NewTabOnce();
+    // A left or middle press opens the default drill-down of the row.
+    return (button == Qt::LeftButton || button == Qt::MiddleButton) && DrillDown();
 }
 
 bool TReportListFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        ListPressed(press->position().toPoint(), press->button());
-        return press->button() != Qt::LeftButton;
+        // Once a drill-down has shown another report, the list takes the press no further.
+        const bool drilled = ListPressed(press->position().toPoint(), press->button());
+        return drilled || press->button() != Qt::LeftButton;
     }
     if (watched == searchEdit_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -7,7 +7,9 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -80,7 +82,14 @@ private:
     QWidget* BuildSearchPanel();
     void BuildReportMenu();
     void UpdatePopupMenu();
-    void ListPressed(QPoint position, Qt::MouseButton button);
+    // A press on the list selects the row under it and acts as RowButtonPressed; true when it drilled down.
+    bool ListPressed(QPoint position, Qt::MouseButton button);
+    // A press on the selected row (in the list or on the chart): the right button opens the popup, the left
+    // and middle ones the default drill-down (the middle one into a new tab). True when it drilled down.
+    bool RowButtonPressed(Qt::MouseButton button, QPoint globalPosition);
+    // The report's drill-down items at the top of the popup, the default one first.
+    void UpdateDrillDownItems();
+    bool DrillDown();
     void FillChart();
     void ShowHelpPane(bool shown);
     // The width a column without a stored width starts with.
@@ -108,6 +117,7 @@ private:
     QLabel* hoverText_;
     QMenu* popup_;
     QMenu* anyReport_;
+    std::vector<QAction*> drillDownActions_;
     QPointer<QWidget> parameters_;
     QString caption_;
     bool hasChart_ = false;
