@@ -61,6 +61,8 @@ TEST_F(TutorialTest, EachStepFollowsTheReportItsStepBeforeAskedFor) {
     EXPECT_EQ(window->TutorialStep(), 1u);
     EXPECT_EQ(Shown("HTMLabel1"), FirstStepText);
     EXPECT_EQ(Shown("TitleBar").trimmed(), "Getting Started");
+    // The balloon leaves the window active: its keys work, and dialogs are not the balloon's to take along.
+    EXPECT_EQ(QApplication::activeWindow(), window.get());
     // The first tips lead on by Next; the last waits for the user's choice.
     EXPECT_TRUE(NextButton().isVisible());
     NextButton().click();
