@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
         dialog.close();
     };
     TResolvingForm resolving(
-        ResolvedDomains, program.Prompter, [](std::vector<TResolvedDomainItem*>) {}, &window);
+        ResolvedDomains, program.Services(), [](std::vector<TResolvedDomainItem*>) {}, &window);
     picture(resolving, "resolving-window.png");
     const TErrorReport report{
         "Access violation at address 0000000000000010",

@@ -35,6 +35,7 @@ namespace qfo {
 class TDebugParam;
 class TRegistryCenter;
 class TReportRegistry;
+class TResolvedDomainItem;
 class THomeScreen;
 class TStatusProgress;
 
@@ -100,6 +101,8 @@ public:
     // "Add this as goal" of a "File" page: asks for a name and adds a goal of the definition, which is then
     // stored and evaluated; false when the user cancelled.
     bool AddGoal(const std::string& definition);
+    // Resolves one reverse-DNS cache entry in the resolving window, then finishes resolving.
+    void ResolveItem(TResolvedDomainItem& entry);
     TProgress& LoadProgress() { return progress_; }
     const TParseProblemRecorder& ParseProblemRecorder() const { return problems_; }
 
@@ -138,7 +141,6 @@ private:
     void CreateToolbar();
     void CreatePanels();
     void ConnectActions();
-    void Stub(std::string_view actionName);
     void ArrangePanes();
 
     void LoadRecentProjects();

@@ -16,6 +16,8 @@ namespace qfo {
 namespace {
 
 constexpr int LabelWidth = 120;
+// More legend lines than any screen is high: the lines below the chart's foot never show.
+constexpr int LegendLines = 100;
 
 QString Share(double value, double sum) {
     return sum > 0 ? QString::number(value / sum * 100, 'f', 2) + "%" : QString();
@@ -91,19 +93,22 @@ void TReportChart::FillPie() {
     auto* series = new QPieSeries(chart());
     const double sum = DrawnSum(shown_);
     const QFontMetrics metrics(font());
-    for (std::size_t k = 0; k < shown_.Points.size(); ++k) {
-        const TChartEntry& entry = shown_.Points[k];
-        const QString label = metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth);
-        QPieSlice* slice = series->append(label + "  " + Share(entry.Value, sum), entry.Value);
-        slice->setColor(ChartColorFor(static_cast<int>(k), false));
-    }
-    if (shown_.Folded > 0)
-        series->append("Other  " + Share(shown_.Folded, sum), shown_.Folded)
-            ->setColor(ChartColorFor(static_cast<int>(shown_.Points.size()), false));
-    for (QPieSlice* slice : series->slices()) {
+    QList<QPieSlice*> slices;
+    const auto add = [&slices](const QString& label, double value) {
+        auto* slice = new QPieSlice(label, value);
+        slice->setColor(ChartColorFor(static_cast<int>(slices.size()), false));
         slice->setBorderColor(Qt::white);
         slice->setBorderWidth(2);
-    }
+        slices << slice;
+    };
+    for (const TChartEntry& entry : shown_.Points)
+        add(metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth) + "  " +
+                Share(entry.Value, sum),
+            entry.Value);
+    if (shown_.Folded > 0)
+        add("Other  " + Share(shown_.Folded, sum), shown_.Folded);
+    // One append for all: the series recomputes every slice's share and angle after each append.
+    series->append(slices);
     connect(series, &QPieSeries::clicked, this, [this, series](QPieSlice* slice) {
         emit RowPressed(PointRow(static_cast<int>(series->slices().indexOf(slice))), pressed_);
     });
@@ -111,6 +116,11 @@ void TReportChart::FillPie() {
         PointHovered(static_cast<int>(series->slices().indexOf(slice)), entered);
     });
     chart()->addSeries(series);
+    // The legend measures each shown line against all others, which takes minutes for a pie of every
+    // domain; only the lines that can show are shown.
+    const QList<QLegendMarker*> markers = chart()->legend()->markers(series);
+    for (qsizetype k = LegendLines; k < markers.size(); ++k)
+        markers[k]->setVisible(false);
 }
 
 void TReportChart::FillBars() {

@@ -1,10 +1,12 @@
 #include "ui/ReportListFrame.h"
 
 #include "model/ColumnWidths.h"
+#include "model/DomainItem.h"
 #include "model/RegistryCenter.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "reports/VisitorReports.h"
 #include "ui/NoDataPanel.h"
 #include "ui/ParameterFrameWidget.h"
 #include "ui/QtText.h"
@@ -188,6 +190,12 @@ QWidget* TReportListFrame::BuildSearchPanel() {
 }
 
 void TReportListFrame::BuildReportMenu() {
+    if (auto* domains = dynamic_cast<TDomainReport*>(&report_)) {
+        QAction* resolve =
+            popup_->addAction("Re&solve This", this, [this, domains] { ResolveThis1Click(*domains); });
+        resolve->setObjectName("ResolveThis1");
+        popup_->addSeparator();
+    }
     anyReport_ = popup_->addMenu("Any Report - Filter by Selected");
     anyReport_->setObjectName("AnyReport1");
     QMenu* group = anyReport_;
@@ -418,6 +426,17 @@ void TReportListFrame::AnyReportClick(int nodeIndex) {
         report_.AddSelectionFilter(row, active->Params);
     if (hooks_.OpenReport)
         hooks_.OpenReport(nodeIndex);
+}
+
+void TReportListFrame::ResolveThis1Click(TDomainReport& domains) {
+    const int row = SelectedRow();
+    if (row < 0 || !hooks_.ResolveItem)
+        return;
+    // A client known only by host name has no entry.
+    if (TResolvedDomainItem* entry = domains.ClientAt(row).Resolved) {
+        hooks_.ResolveItem(*entry);
+        list_->viewport()->update();
+    }
 }
 
 bool TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {

@@ -19,8 +19,10 @@ class QTextBrowser;
 
 namespace qfo {
 
+class TDomainReport;
 class TReport;
 class TReportChart;
+class TResolvedDomainItem;
 class TReportFrameHeader;
 class TReportRowsModel;
 
@@ -32,6 +34,8 @@ struct TReportFrameHooks {
     std::function<void()> NewTabOnce;
     // The name button: the report chooser below the given point on screen.
     std::function<void(QPoint below)> ChooseReport;
+    // Resolves one reverse-DNS cache entry in the resolving window and saves the cache.
+    std::function<void(TResolvedDomainItem& entry)> ResolveItem;
     // The "File" page's goal links.
     TGoalLinks GoalLinks;
 };
@@ -73,6 +77,8 @@ public:
     void AnyReportClick(int nodeIndex);
     void CopyField();
     void CopyLine();
+    // "Re&solve This" of the domains: the selected client's cache entry, when it has one.
+    void ResolveThis1Click(TDomainReport& domains);
 
     QTableView* List() const { return list_; }
     TReportChart* Chart() const { return chart_; }
