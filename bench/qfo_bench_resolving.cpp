@@ -5,6 +5,7 @@
 //
 //   qfo-bench-resolving [CACHE_ENTRIES [ADDRESSES [DELAY_MS [WORKERS]]]]   (1000000 20000 20 20)
 #include "model/ResolvedDomainList.h"
+#include "support/FakeClock.h"
 #include "ui/ResolvingForm.h"
 #include "ui/ResolvingProgress.h"
 #include "ui/ScriptedServices.h"
@@ -40,13 +41,21 @@ void FillCache(TResolvedDomainList& cache, std::uint32_t count) {
     cache.EndBulkAdd();
 }
 
+// What the windows need of the outside world; nothing of it is used while measuring.
+struct TQuietServices {
+    test::TScriptedPrompter Prompter;
+    test::TRecordingShell Shell;
+    test::TFakeClock Clock;
+    TAppServices Services{nullptr, Prompter, Shell, Clock};
+};
+
 void OpenWindow(std::uint32_t entries) {
     TResolvedDomainList cache;
     FillCache(cache, entries);
-    test::TScriptedPrompter prompter;
+    TQuietServices quiet;
     QElapsedTimer timer;
     timer.start();
-    TResolvingForm form(cache, prompter, [](std::vector<TResolvedDomainItem*>) {});
+    TResolvingForm form(cache, quiet.Services, [](std::vector<TResolvedDomainItem*>) {});
     form.show();
     QApplication::processEvents();
     form.grab(); // the first paint of the visible rows
@@ -65,7 +74,8 @@ void ResolveRun(std::uint32_t addresses, int delayMs, int workers) {
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         return TLookupResult{true, "resolved.example.org"};
     };
-    TResolvingProgress window(entries, settings);
+    TQuietServices quiet;
+    TResolvingProgress window(entries, settings, quiet.Services);
     // The event loop's longest gap: a timer that should fire every 10 ms.
     QElapsedTimer sinceTick;
     qint64 longestGap = 0;

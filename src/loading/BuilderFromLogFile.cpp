@@ -32,9 +32,7 @@
 #include "platform/FreeMemory.h"
 #include "platform/OnExit.h"
 
-#include <chrono>
 #include <functional>
-#include <thread>
 
 namespace qfo {
 namespace {
@@ -101,8 +99,7 @@ TBuilderFromLogFile::TBuilderFromLogFile(const TLogParserOptions& options, TPars
     ForEachInterningList(*model, [](auto& list) { list.BeginBulk(); });
     model->Cities->BeginBulk();
     // A save of the cache still being written would see the cache out of order.
-    while (ResolvedDomains.Saving())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ResolvedDomains.WaitForSaving();
     GlobalCityList.ClearLinks();
     model_ = model.get();
     CurrentModel = std::move(model);

@@ -79,6 +79,68 @@ private:
     std::size_t FAt = 1; // past the marker
 };
 
+// The values of a record item in their order, handed to a sink that measures or writes them, so that a
+// record's room is made once rather than grown value by value.
+template <class Sink>
+void PutRecord(Sink& sink, const TLogDataRec& r) {
+    sink.Byte(RecordMarker);
+    sink.Number(r.Time);
+    sink.Raw(r.ClientIP.Bytes.data(), r.ClientIP.Bytes.size());
+    sink.Text(r.ClientHost);
+    sink.Byte(static_cast<char>(r.ClientIsIP ? 1 : 0));
+    sink.Text(r.UserName);
+    sink.Byte(static_cast<char>(r.Method));
+    sink.Text(r.UriStem);
+    sink.Text(r.UriQuery);
+    sink.Number(r.Status);
+    sink.Number(std::int32_t{0});
+    sink.Number(r.BytesSent);
+    sink.Number(std::int32_t{0});
+    sink.Number(r.TimeTaken);
+    sink.Byte('\0');
+    sink.Text(std::string_view());
+    sink.Text(r.UserAgent);
+    sink.Text(r.Cookie);
+    sink.Text(r.Referrer);
+}
+
+class TSizeSink {
+public:
+    void Byte(char) { ++FSize; }
+    template <typename T>
+    void Number(T) {
+        FSize += sizeof(T);
+    }
+    void Raw(const void*, std::size_t size) { FSize += size; }
+    void Text(std::string_view text) { FSize += 4 + text.size(); }
+    std::size_t Size() const { return FSize; }
+
+private:
+    std::size_t FSize = 0;
+};
+
+class TByteSink {
+public:
+    explicit TByteSink(char* at)
+        : FAt(at) {}
+    void Byte(char value) { *FAt++ = value; }
+    template <typename T>
+    void Number(T value) {
+        Raw(&value, sizeof(T));
+    }
+    void Raw(const void* bytes, std::size_t size) {
+        std::memcpy(FAt, bytes, size);
+        FAt += size;
+    }
+    void Text(std::string_view text) {
+        Number(static_cast<std::uint32_t>(text.size()));
+        Raw(text.data(), text.size());
+    }
+
+private:
+    char* FAt;
+};
+
 } // namespace
 
 std::string Header() {
@@ -103,26 +165,13 @@ std::string End(std::uint32_t blocks) {
     return end;
 }
 
-void AppendRecord(std::string& out, const TLogDataRec& r) {
-    out += RecordMarker;
-    AppendLittleEndian(out, r.Time);
-    out.append(reinterpret_cast<const char*>(r.ClientIP.Bytes.data()), r.ClientIP.Bytes.size());
-    AppendString(out, r.ClientHost);
-    out += static_cast<char>(r.ClientIsIP ? 1 : 0);
-    AppendString(out, r.UserName);
-    out += static_cast<char>(r.Method);
-    AppendString(out, r.UriStem);
-    AppendString(out, r.UriQuery);
-    AppendLittleEndian(out, r.Status);
-    AppendLittleEndian(out, std::int32_t{0});
-    AppendLittleEndian(out, r.BytesSent);
-    AppendLittleEndian(out, std::int32_t{0});
-    AppendLittleEndian(out, r.TimeTaken);
-    out += '\0';
-    AppendLittleEndian(out, std::uint32_t{0});
-    AppendString(out, r.UserAgent);
-    AppendString(out, r.Cookie);
-    AppendString(out, r.Referrer);
+void AppendRecord(std::string& out, const TLogDataRec& record) {
+    TSizeSink size;
+    PutRecord(size, record);
+    const std::size_t at = out.size();
+    out.resize(at + size.Size());
+    TByteSink bytes(out.data() + at);
+    PutRecord(bytes, record);
 }
 
 void AppendProblem(std::string& out, std::string_view line, std::string_view reason) {
@@ -185,7 +234,6 @@ bool DecodeRecord(const char* bytes, TLogDataRec& r) {
 }
 
 bool DecodeItems(const char* bytes, const std::vector<std::size_t>& starts, TCachedLines& lines) {
-    lines.LineCount = lines.RecordCount = lines.ProblemCount = 0;
     for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
         const char* itemBytes = bytes + starts[i];
         TParsedLine line;

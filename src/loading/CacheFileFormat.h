@@ -65,10 +65,12 @@ struct TCachedLines {
     std::size_t LineCount = 0;
     std::size_t RecordCount = 0;
     std::size_t ProblemCount = 0;
+
+    void Clear() { LineCount = RecordCount = ProblemCount = 0; }
 };
 
 // Decodes whole items (as MeasureItem measured them) that start at bytes + starts[i], each ending where the
-// next starts, into lines (emptied first). False at an item whose values cannot be (a time outside the
+// next starts, after the lines already there. False at an item whose values cannot be (a time outside the
 // years 1 to 9999, a client flag or method code out of range); the items before it are decoded.
 bool DecodeItems(const char* bytes, const std::vector<std::size_t>& starts, TCachedLines& lines);
 

@@ -61,16 +61,11 @@ const TCacheReplayThread::TBatch* TCacheReplayThread::Next() {
 
 void TCacheReplayThread::Make(std::size_t batch) {
     TSlot& slot = SlotOf(batch);
-    auto end = TCacheFileReader::TCutEnd::Damaged;
-    try {
-        end = FCaching.CutRecords(slot.Run, FBatchRecords);
-    } catch (const std::exception&) {
-        slot.Run.Starts.clear();
-    }
+    const TCacheFileReader::TCutEnd end = Cut(slot);
     slot.Damaged = end == TCacheFileReader::TCutEnd::Damaged;
     {
         const std::lock_guard lock(FLock);
-        if (slot.Run.Count() > 0 || slot.Damaged)
+        if (slot.RunCount > 0 || slot.Damaged)
             ++FCut;
         if (end != TCacheFileReader::TCutEnd::More)
             FCutEnded = true;
@@ -79,9 +74,36 @@ void TCacheReplayThread::Make(std::size_t batch) {
     DecodeSlot(slot);
 }
 
+TCacheFileReader::TCutEnd TCacheReplayThread::Cut(TSlot& slot) {
+    slot.RunCount = 0;
+    std::size_t items = 0;
+    for (;;) {
+        if (slot.RunCount == slot.Runs.size())
+            slot.Runs.emplace_back();
+        TRecordRun& run = slot.Runs[slot.RunCount];
+        auto end = TCacheFileReader::TCutEnd::Damaged;
+        try {
+            end = FCaching.CutRecords(run, FBatchRecords - items);
+        } catch (const std::exception&) {
+        }
+        if (end != TCacheFileReader::TCutEnd::More)
+            return end;
+        ++slot.RunCount;
+        items += run.Count();
+        if (items >= FBatchRecords)
+            return end;
+    }
+}
+
 void TCacheReplayThread::DecodeSlot(TSlot& slot) {
-    if (!CacheFile::DecodeItems(slot.Run.Bytes.data(), slot.Run.Starts, slot.Batch))
-        slot.Damaged = true;
+    slot.Batch.Clear();
+    for (std::size_t i = 0; i < slot.RunCount; ++i) {
+        const TRecordRun& run = slot.Runs[i];
+        if (!CacheFile::DecodeItems(run.Bytes.data(), run.Starts, slot.Batch)) {
+            slot.Damaged = true;
+            return;
+        }
+    }
 }
 
 } // namespace qfo

@@ -15,13 +15,15 @@ class TCaching;
 // The lines of the cache opened last, in batches, while the loader adds the ones read before. Each batch is
 // a task of the shared pool that cuts the unpacked bytes at the items' markers and lengths, starts the next
 // batch's task, and decodes its own items, so that batches are cut one after another and decoded side by
-// side; they are handed out in order. While it runs, only the task that cuts uses the cache object.
+// side; they are handed out in order. While it runs, only the task that cuts uses the cache object. A batch
+// gathers the items of as many blocks as its size takes: the builder pays for each batch it is handed, and
+// a block holds only a few hundred lines.
 class TCacheReplayThread {
 public:
     using TBatch = CacheFile::TCachedLines;
 
     static constexpr unsigned DefaultDecoders = 2;
-    static constexpr std::size_t DefaultBatchRecords = 4096;
+    static constexpr std::size_t DefaultBatchRecords = 8192;
 
     explicit TCacheReplayThread(TCaching& caching, unsigned decoders = DefaultDecoders,
                                 std::size_t batchRecords = DefaultBatchRecords);
@@ -41,7 +43,8 @@ private:
     static constexpr std::size_t BatchesHeld = 2; // by the caller
 
     struct TSlot {
-        TRecordRun Run;
+        std::vector<TRecordRun> Runs; // a block or part of one each; their buffers serve the next batch
+        std::size_t RunCount = 0;
         TBatch Batch;
         bool Damaged = false; // the lines stop at damage after this batch's
         TTask Making;         // last: ends before what it fills
@@ -50,6 +53,8 @@ private:
     // Starts the batch after the last one cut when its slot is free; FLock held.
     void StartNext();
     void Make(std::size_t batch);
+    // Cuts the slot's runs, up to the batch's number of items: More when items may follow.
+    TCacheFileReader::TCutEnd Cut(TSlot& slot);
     static void DecodeSlot(TSlot& slot);
     TSlot& SlotOf(std::size_t batch) { return FSlots[batch % FSlots.size()]; }
 

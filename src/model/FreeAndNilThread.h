@@ -4,9 +4,9 @@
 
 namespace qfo {
 
-// Large objects that fall out of use are freed on one background thread of lower priority, so the main
-// thread does not wait for millions of small releases. Hand-overs are queued and freed in order; an error
-// raised while freeing is ignored. The queue is drained and the thread joined when the program ends.
+// Large objects that fall out of use are freed in the background by the shared task pool, after its other
+// work, so the main thread does not wait for millions of small releases. Hand-overs are freed in order; an
+// error raised while freeing is ignored. What is still queued when the program ends is freed then.
 
 namespace detail {
 using TDestroy = void (*)(void*);
@@ -25,7 +25,5 @@ void FreeAndNilInThread(std::unique_ptr<T>& object) {
 
 // Returns once every object handed over so far is freed.
 void WaitForBackgroundFreeing();
-// Frees what is queued and ends the thread; a later hand-over starts it again.
-void StopBackgroundFreeing();
 
 } // namespace qfo

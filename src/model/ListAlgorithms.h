@@ -70,6 +70,16 @@ std::pair<int, int> PartitionValues(Value* values, int low, int high, Compare& c
     return {i, j};
 }
 
+// Whether every value of [low, high] compares below the next one. A comparison without a tolerance then
+// orders all of them strictly, so any sort would leave them as they are.
+template <class Value, class Compare>
+bool IsInStrictOrder(const Value* values, int low, int high, Compare compare) {
+    for (int i = low; i < high; ++i)
+        if (compare(values[i], values[i + 1]) >= 0)
+            return false;
+    return true;
+}
+
 // In-place quicksort of [low, high] of an array of values (item pointers, or keys that stand for items) with
 // the middle value as pivot; equal values end in no defined order, but the same values in the same order
 // always end alike. The scans stop at the range's ends, so a comparison with a tolerance cannot run them out

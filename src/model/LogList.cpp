@@ -100,11 +100,16 @@ void TLogList::SetSorted(bool sorted) {
     sorted_ = sorted ? 1 : 0;
 }
 
+// Hits mostly come in time order: a range in strict order is left as it is, as the quicksort would leave it,
+// without the sort's n log n comparisons (a robot's session holds hundreds of thousands of hits). Ties keep
+// the quicksort's own order for them.
 void TLogList::QuickSort(int low, int high) {
     TLogItem** const data = Data();
     if (high - low + 1 < KeyedSortLength) {
-        QuickSortRange(data, low, high,
-                       [this](const TLogItem& a, const TLogItem& b) { return Compare(a, b); });
+        const auto compare = [this](const TLogItem& a, const TLogItem& b) { return Compare(a, b); };
+        if (!IsInStrictOrder(data, low, high,
+                             [&](const TLogItem* a, const TLogItem* b) { return compare(*a, *b); }))
+            QuickSortRange(data, low, high, compare);
         return;
     }
     // The keys compare as Compare compares their hits, so the sort moves them exactly as it would move the
@@ -115,13 +120,16 @@ void TLogList::QuickSort(int low, int high) {
         keys.push_back(
             {data[i]->Time, static_cast<std::int8_t>(KindRank(*data[i])), data[i]->Sequence, data[i]});
     const bool byRealTime = byRealTime_;
-    QuickSortValues(keys.data(), 0, high - low, [byRealTime](const TSortKey& a, const TSortKey& b) {
+    const auto compare = [byRealTime](const TSortKey& a, const TSortKey& b) {
         if (a.Time != b.Time)
             return Sign(a.Time - b.Time);
         if (a.Kind != b.Kind || !byRealTime)
             return a.Kind - b.Kind;
         return (a.Sequence > b.Sequence) - (a.Sequence < b.Sequence);
-    });
+    };
+    if (IsInStrictOrder(keys.data(), 0, high - low, compare))
+        return;
+    QuickSortValues(keys.data(), 0, high - low, compare);
     for (int i = low; i <= high; ++i)
         data[i] = keys[static_cast<std::size_t>(i - low)].Hit;
 }

@@ -127,13 +127,7 @@ TResolvedDomainList::TResolvedDomainList()
 }
 
 TResolvedDomainList::~TResolvedDomainList() {
-    std::thread writer;
-    {
-        std::lock_guard lock(writes_);
-        writer = std::move(writer_);
-    }
-    if (writer.joinable())
-        writer.join();
+    WaitForSaving();
 }
 
 TResolvedDomainItem* TResolvedDomainList::FindOrAdd(const TIPAddress& address) {
@@ -242,49 +236,26 @@ std::string TResolvedDomainList::SaveToBytes() const {
 void TResolvedDomainList::SaveToFile(const std::string& fileName) {
     if (ResolvedDomainsFileVersion < FileVersionNumber)
         CopyFileAtomically(fileName, GetBackupFileName(fileName));
-    std::lock_guard lock(writes_);
-    requested_.push_back(fileName);
-    saving_ = true;
-    if (writerRunning_)
-        return;
-    // A writer that ran before has left its loop; joining it only collects the thread.
-    if (writer_.joinable())
-        writer_.join();
-    writerRunning_ = true;
-    writer_ = std::thread(&TResolvedDomainList::WriteResolvedDomains, this);
+    writer_.Push([this, fileName] { WriteResolvedDomains(fileName); });
 }
 
 std::string TResolvedDomainList::TakeSaveError() {
-    std::lock_guard lock(writes_);
+    std::lock_guard lock(saveErrorGuard_);
     return std::exchange(saveError_, {});
 }
 
-void TResolvedDomainList::WriteResolvedDomains() {
-    for (;;) {
-        std::string fileName;
-        {
-            std::lock_guard lock(writes_);
-            if (requested_.empty()) {
-                writerRunning_ = false;
-                saving_ = false;
-                return;
-            }
-            fileName = requested_.front();
-        }
-        std::string error;
-        {
-            std::lock_guard lock(ResolvedDomainsLock);
-            try {
-                WriteFileAtomically(fileName, SaveToBytes());
-                ResolvedDomainsFileVersion = FileVersionNumber;
-            } catch (const std::exception& failure) {
-                error = failure.what();
-            }
-        }
-        std::lock_guard lock(writes_);
-        requested_.pop_front();
-        if (!error.empty())
-            saveError_ = error;
+void TResolvedDomainList::WriteResolvedDomains(const std::string& fileName) {
+    std::string error;
+    try {
+        std::lock_guard lock(ResolvedDomainsLock);
+        WriteFileAtomically(fileName, SaveToBytes());
+        ResolvedDomainsFileVersion = FileVersionNumber;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    if (!error.empty()) {
+        std::lock_guard lock(saveErrorGuard_);
+        saveError_ = std::move(error);
     }
 }
 

@@ -2,15 +2,15 @@
 
 #include "model/InterningList.h"
 #include "model/ResolvedDomainItem.h"
+#include "platform/SerialQueue.h"
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace qfo {
@@ -29,7 +29,7 @@ struct TResolvedDomainKey {
 };
 
 // The reverse-DNS cache: one entry per address ever seen, kept between loads and program runs in
-// "domains.dat". Every change takes ResolvedDomainsLock. Saving writes the file on a background thread.
+// "domains.dat". Every change takes ResolvedDomainsLock. Saving writes the file in the background.
 class TResolvedDomainList final : public TInterningList<TResolvedDomainItem, TResolvedDomainKey> {
 public:
     // Owning, Sorted and Unique.
@@ -55,24 +55,24 @@ public:
     // The file image of the entries; the caller holds ResolvedDomainsLock.
     std::string SaveToBytes() const;
 
-    // Backs up a file of an older version, then writes the file on the background writer. Saving is up
-    // from here until no requested write is pending.
+    // Backs up a file of an older version, then writes the file in the background. Saving is up from here
+    // until no requested write is pending.
     void SaveToFile(const std::string& fileName);
-    bool Saving() const { return saving_.load(); }
+    bool Saving() const { return writer_.Busy(); }
+    // Returns once every requested write is done.
+    void WaitForSaving() { writer_.Wait(); }
     // The error of the last failed write, emptied by taking it.
     std::string TakeSaveError();
 
 private:
     // Takes entries sorted by address, one per address.
     void ReplaceEntries(std::vector<std::unique_ptr<TResolvedDomainItem>> sortedEntries);
-    void WriteResolvedDomains();
+    void WriteResolvedDomains(const std::string& fileName);
 
-    std::mutex writes_; // guards the members below
-    std::deque<std::string> requested_;
-    bool writerRunning_ = false;
-    std::thread writer_;
+    std::mutex saveErrorGuard_;
     std::string saveError_;
-    std::atomic<bool> saving_{false};
+    // Last: the writes still queued are done before anything else goes.
+    TSerialQueue writer_;
 };
 
 // The format version of the "domains.dat" read last, times 100: 0 before any read, 110 after any save.

@@ -94,10 +94,12 @@ void TSessionItem::TakeFiguresOf(const TSessionItem& same) {
 
 void TSessionItem::ComputeCounts() {
     // Each stem counts once, in the first class that applies: page, file, image, other.
+    // Repeats in a row, frequent in long sessions, are left out before the sort.
     std::vector<const TCsUriStemItem*> stems;
     stems.reserve(static_cast<std::size_t>(Hits.Count()));
     for (const TLogItem* hit : Hits)
-        stems.push_back(hit->Stem);
+        if (stems.empty() || stems.back() != hit->Stem)
+            stems.push_back(hit->Stem);
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
     PageCount = FileCount = ImageCount = 0;

@@ -22,6 +22,17 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
            });
 }
 
+// What xdg-email's exit code means.
+std::string ExitCodeText(int code) {
+    const char* meaning = code == 1   ? "a wrong command line"
+                          : code == 2 ? "a file to attach was not found"
+                          : code == 3 ? "no mail program is set up on this desktop"
+                          : code == 4 ? "the mail program could not open the mail"
+                                      : nullptr;
+    std::string text = "xdg-email ended with exit code " + std::to_string(code);
+    return meaning ? text + " (" + meaning + ")." : text + ".";
+}
+
 } // namespace
 
 std::vector<std::string> MailClientArguments(const TMail& mail) {
@@ -76,21 +87,30 @@ std::string MailErrorText(int code) {
     return "Unknown Error Code: " + std::to_string(code);
 }
 
-int SendMail(const TMail& mail) {
+void SendEMail(const TMail& mail, int handOverMs) {
     for (const std::string& file : mail.Attachments)
         if (std::error_code error; !std::filesystem::is_regular_file(file, error))
-            return MailAttachmentNotFound;
+            throw EMailError(MailErrorText(MailAttachmentNotFound) + ": " + file);
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     if (program.isEmpty())
-        return MailUserAbort;
+        throw EMailError("Cannot start the mail client: xdg-email was not found (it comes with xdg-utils).");
     QStringList arguments;
     for (const std::string& argument : MailClientArguments(mail))
         arguments << QString::fromStdString(argument);
     QProcess process;
+    // Nothing of the mail program that xdg-email may start stays tied to this process.
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     process.start(program, arguments);
-    if (!process.waitForStarted() || !process.waitForFinished(-1))
-        return MailUserAbort;
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 ? MailSent : MailFailure;
+    if (!process.waitForStarted())
+        throw EMailError("Cannot start the mail client: " + process.errorString().toStdString());
+    if (!process.waitForFinished(handOverMs))
+        return;
+    if (process.exitStatus() != QProcess::NormalExit)
+        throw EMailError("The mail client failed: xdg-email crashed.");
+    if (const int code = process.exitCode(); code != 0)
+        throw EMailError("The mail client failed: " + ExitCodeText(code));
 }
 
 } // namespace qfo

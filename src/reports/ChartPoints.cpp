@@ -15,7 +15,8 @@ TChartPoints FoldChartEntries(std::vector<TChartEntry> entries, TChartKind kind,
         first = BarsBeforeMore;
     } else if (total > 0) {
         double taken = 0;
-        while (first < entries.size() && taken / static_cast<double>(total) * 100 < 100 - otherPercent)
+        while (first < entries.size() && first < MaxPieSlices &&
+               taken / static_cast<double>(total) * 100 < 100 - otherPercent)
             taken += entries[first++].Value;
     }
     TChartPoints chart;

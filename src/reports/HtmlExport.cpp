@@ -38,7 +38,7 @@ private:
 };
 
 bool IsLeftOut(const TReportTreeEntry& entry) {
-    const TReportNode* node = FindReportNode(entry.Index);
+    const TReportNode* node = entry.Bookmark ? nullptr : FindReportNode(entry.Index);
     return node && (node->ReportType == "SessionReport" || node->ReportType == "LogItemsReport");
 }
 
@@ -49,25 +49,30 @@ std::string WithTrailingSlash(std::string folder) {
 }
 
 // Opens the node's report in the manager as a click on the tree does.
-void OpenNode(TReportManager& manager, int index, bool keepParameters) {
+void OpenNode(TReportManager& manager, const TReportTreeEntry& node, bool keepParameters) {
     TParamList list = OpeningParams(manager.GetActiveReport(), keepParameters);
-    if (SetReportNodeParams(index, list))
-        manager.ShowReport(list);
+    if (node.Bookmark)
+        SetBookmarkParams(*node.Bookmark, node.Index, list);
+    else if (!SetReportNodeParams(node.Index, list))
+        return;
+    manager.ShowReport(list);
 }
 
 } // namespace
 
-THtmlExport::THtmlExport(TReportWindow& mainWindow, const TReportRegistry& registry, THtmlExportHooks hooks)
+THtmlExport::THtmlExport(TReportWindow& mainWindow, const TReportRegistry& registry,
+                         const TBookmarkList* bookmarks, THtmlExportHooks hooks)
     : mainWindow_(mainWindow)
     , registry_(registry)
+    , bookmarks_(bookmarks)
     , hooks_(std::move(hooks)) {}
 
-std::vector<int> THtmlExport::ExportedNodes() {
-    std::vector<int> nodes;
-    for (const TReportTreeEntry& entry : ReportTreeEntries(nullptr))
-        if (!IsLeftOut(entry))
-            nodes.push_back(entry.Index);
-    return nodes;
+std::vector<TReportTreeEntry> THtmlExport::ExportedNodes(const TBookmarkList* bookmarks) {
+    std::vector<TReportTreeEntry> entries = ReportTreeEntries(bookmarks);
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i)
+        entries[i].Group = entries[i].Group || entries[i + 1].Depth > entries[i].Depth;
+    std::erase_if(entries, IsLeftOut);
+    return entries;
 }
 
 bool THtmlExport::PrepareFolder(const std::string& folder) {
@@ -88,14 +93,14 @@ bool THtmlExport::PrepareFolder(const std::string& folder) {
     return true;
 }
 
-void THtmlExport::RenderNode(const TReportWindow& window, const TReport* active, int index,
+void THtmlExport::RenderNode(const TReportWindow& window, const TReport* active, const TReportTreeEntry& node,
                              const std::string& folder, const THtmlExportHooks& hooks,
                              std::vector<std::string>& lines) {
-    const TReportNode* node = FindReportNode(index);
+    const int index = node.Index;
     TExportedNode shown;
     shown.Index = index;
-    shown.Caption = node ? std::string(node->Caption) : std::string();
-    shown.Group = node && node->Group;
+    shown.Caption = node.Caption;
+    shown.Group = node.Group;
     shown.HelpText = window.ReportHelpText(index);
     if (!shown.Group && active && active->GetReportIndex() == index) {
         shown.Rows = active;
@@ -112,35 +117,32 @@ TExportOutcome THtmlExport::Run(const std::string& folder, const TParamList& cur
     TReportManager manager(window, registry_);
     window.Manager = &manager;
 
+    const std::vector<TReportTreeEntry> nodes = ExportedNodes(bookmarks_);
     // The first report starts from the parameters on screen.
-    OpenNode(manager, 0, false);
+    OpenNode(manager, nodes.front(), false);
     if (TReport* first = manager.GetActiveReport()) {
         first->SetParams(current, true);
-        OpenNode(manager, 0, true);
+        OpenNode(manager, nodes.front(), true);
     }
     if (!PrepareFolder(folder))
         return TExportOutcome::Stopped;
 
     std::vector<std::string> treeLines;
-    for (const TReportTreeEntry& entry : ReportTreeEntries(nullptr))
-        if (!IsLeftOut(entry))
-            treeLines.push_back(TreeLine(entry.Index, entry.Caption, entry.Depth == 0));
+    for (const TReportTreeEntry& node : nodes)
+        treeLines.push_back(TreeLine(node.Index, node.Caption, node.Depth == 0));
 
-    const std::vector<int> nodes = ExportedNodes();
     std::vector<std::string> reportLines;
     for (std::size_t done = 0; done < nodes.size(); ++done) {
-        const int index = nodes[done];
+        const TReportTreeEntry& node = nodes[done];
         if (hooks_.Step && !hooks_.Step(static_cast<int>(done), static_cast<int>(nodes.size())))
             return TExportOutcome::Stopped;
         try {
             const TReport* active = manager.GetActiveReport();
-            if (!active || active->GetReportIndex() != index)
-                OpenNode(manager, index, keepParameters);
-            RenderNode(window, manager.GetActiveReport(), index, folder, hooks_, reportLines);
+            if (!active || active->GetReportIndex() != node.Index)
+                OpenNode(manager, node, keepParameters);
+            RenderNode(window, manager.GetActiveReport(), node, folder, hooks_, reportLines);
         } catch (const std::exception&) {
-            const TReportNode* node = FindReportNode(index);
-            const std::string caption = node ? std::string(node->Caption) : std::to_string(index);
-            if (!hooks_.ContinueAfterError("Error exporting " + caption + ". Continue?"))
+            if (!hooks_.ContinueAfterError("Error exporting " + node.Caption + ". Continue?"))
                 return TExportOutcome::Stopped;
         }
     }

@@ -13,6 +13,7 @@ inline constexpr int SearchWordsReportIndex = 20;
 inline constexpr int PathsReportIndex = 24;
 inline constexpr int RegionsReportIndex = 28;
 inline constexpr int CitiesReportIndex = 29;
+inline constexpr int DomainsReportIndex = 31;
 inline constexpr int SessionsReportIndex = 40;
 inline constexpr int HitsReportIndex = 41;
 

@@ -221,6 +221,13 @@ bool SetReportNodeParams(int index, TParamList& list) {
     return true;
 }
 
+void SetBookmarkParams(const TBookmarkItem& bookmark, int nodeIndex, TParamList& list) {
+    const TParamList stored = TParamList::FromText(bookmark.Params);
+    for (const std::string& line : stored.Lines())
+        list.SetValue(TParamList::NameOf(line), TParamList::ValueOf(line));
+    list.SetValue("REPORTINDEX", std::to_string(nodeIndex));
+}
+
 TParamList ReportNodeParams(int index) {
     TParamList list;
     SetReportNodeParams(index, list);

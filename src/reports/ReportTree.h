@@ -47,6 +47,9 @@ const TReportNode* FindReportNode(int index);
 // REPORTINDEX, VALUE, REPORTDESC, the keys taken from the settings, SORT, SORTDIR and the further keys.
 // False, with the list untouched, for a node that opens no report.
 bool SetReportNodeParams(int index, TParamList& list);
+// Sets a bookmark's stored keys into the list, each replacing a value of the same name, and the REPORTINDEX
+// of the bookmark's node.
+void SetBookmarkParams(const TBookmarkItem& bookmark, int nodeIndex, TParamList& list);
 // The node's parameters alone; empty for a node that opens no report.
 TParamList ReportNodeParams(int index);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loading/HostLookup.h"
 #include "loading/RetryQuestion.h"
 #include "platform/Prompter.h"
 
@@ -70,6 +71,8 @@ struct TAppServices {
     const TClock& Clock;
     // The update check's network side; none turns the update check off (window tests).
     TUpdateChecker* UpdateChecker = nullptr;
+    // Asked for the names of client addresses when the web service gives none.
+    THostResolver HostResolver = SystemLookup;
 };
 
 } // namespace qfo

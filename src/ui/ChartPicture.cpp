@@ -21,17 +21,16 @@ QImage ChartPicture(const TReportRows& report, const std::string& caption, QSize
     drawn->setTitleBrush(Qt::blue);
     drawn->legend()->setColor(Qt::white);
     drawn->legend()->setLabelColor(Qt::black);
-    // Laid out as a shown widget is, but never on screen.
-    chart.setAttribute(Qt::WA_DontShowOnScreen);
-    chart.resize(size);
-    chart.show();
-    drawn->resize(QSizeF(size));
+    // The chart's scene alone, without the view around it: a view would first have to be shown.
+    drawn->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     QApplication::sendPostedEvents();
 
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    chart.render(&painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    chart.scene()->render(&painter, QRectF(image.rect()), QRectF(image.rect()));
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const int right = size.width() - 1;
     const int bottom = size.height() - 1;
     painter.setPen(QColor(192, 192, 192));

@@ -135,7 +135,7 @@ void TExportForm::RunExport() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TExportOutcome outcome = TExportOutcome::Stopped;
     try {
-        THtmlExport exporter(main_, registry_, std::move(hooks));
+        THtmlExport exporter(main_, registry_, &main_.Bookmarks(), std::move(hooks));
         outcome = exporter.Run(folder, current, keep_->isChecked());
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();

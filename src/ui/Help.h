@@ -10,6 +10,7 @@ inline constexpr int LogLocationHelp = 1150;
 inline constexpr int GlobalFiltersWarningHelp = 1160;
 inline constexpr int GoalEditorHelp = 1170;
 inline constexpr int OptionsHelp = 1180;
+inline constexpr int ResolvingHelp = 1230;
 inline constexpr int DataFileHelp = 1240;
 inline constexpr int BookmarkHelp = 1620;
 inline constexpr int CustomResolvingHelp = 1760;

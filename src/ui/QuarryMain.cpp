@@ -18,6 +18,7 @@
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
 #include "ui/TangoIcons.h"
+#include "ui/TutorialBalloon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -35,9 +36,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace qfo {
 namespace {
@@ -127,6 +126,8 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
 }
 
 TQuarryMain::~TQuarryMain() {
+    // The balloon points at the window's controls and writes its setting into the window's settings.
+    CloseTutorial();
     // Reports refer to the window; they go before it.
     managers_.clear();
     InstallGoalEvaluation(nullptr);
@@ -378,11 +379,6 @@ void TQuarryMain::ArrangePanes() {
     parameterPanel_->show();
 }
 
-void TQuarryMain::Stub(std::string_view actionName) {
-    QString caption = Action(actionName) ? Action(actionName)->text().remove('&') : Qt(actionName);
-    status_->SetStatusText((caption + " is not available in this version yet.").toStdString());
-}
-
 void TQuarryMain::SetCaption(const std::string& projectFileName) {
     QString caption = "Quarry Fen Orbit";
     if (!projectFileName.empty())
@@ -463,8 +459,8 @@ void TQuarryMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    while (ResolvedDomains.Saving())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ResolvedDomains.WaitForSaving();
+    CloseTutorial(); // its "Don't show again" goes into the settings saved now
     TWindowPos pos{x(), y(), width(), height(), isMaximized()};
     if (isMaximized()) {
         pos.Left = normalGeometry().x();

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ namespace qfo {
 class TDebugParam;
 class TRegistryCenter;
 class TReportRegistry;
+class TResolvedDomainItem;
 class THomeScreen;
 class TStatusProgress;
 
@@ -56,9 +58,13 @@ public:
     // After the window shows: opens the project of a single argument, or the most recent one when the
     // settings ask for it, and writes the settings back once.
     void StartUp(const QStringList& arguments);
-    // Once, 500 ms after start-up: the first start's question about automatic update checks, then the
-    // silent update check when one is due today.
+    // Once, 500 ms after start-up: the first start's question about automatic update checks, the silent
+    // update check when one is due today, then the tutorial's welcome while it is still to be shown.
     void Timer1Timer();
+    // The "Getting Started" step shown last; 0 before any.
+    std::uint32_t TutorialStep() const { return tutorialStep_; }
+    // Shows the balloons of a "Getting Started" step (0 to 4).
+    void ShowTutorialStep(std::uint32_t step);
 
     // Opens and analyses CurrentProject (see the open modes).
     void OpenProject(int mode);
@@ -95,6 +101,8 @@ public:
     // "Add this as goal" of a "File" page: asks for a name and adds a goal of the definition, which is then
     // stored and evaluated; false when the user cancelled.
     bool AddGoal(const std::string& definition);
+    // Resolves one reverse-DNS cache entry in the resolving window, then finishes resolving.
+    void ResolveItem(TResolvedDomainItem& entry);
     TProgress& LoadProgress() { return progress_; }
     const TParseProblemRecorder& ParseProblemRecorder() const { return problems_; }
 
@@ -133,7 +141,6 @@ private:
     void CreateToolbar();
     void CreatePanels();
     void ConnectActions();
-    void Stub(std::string_view actionName);
     void ArrangePanes();
 
     void LoadRecentProjects();
@@ -180,6 +187,8 @@ private:
     void DuplicateTab();
     void UpdateHistoryMenus();
     void ShowPageTaggingHint();
+    // The next "Getting Started" step when the shown report is the one the step before asked for.
+    void AdvanceTutorial(const TReport& report);
     void ShowHelp(int context);
     void SetSessionBase(bool byTimeout);
     void SetSessionView(int view);
@@ -224,6 +233,7 @@ private:
     std::vector<std::string> recent_;
     std::vector<std::unique_ptr<TReportManager>> managers_;
     int activeTab_ = 0;
+    std::uint32_t tutorialStep_ = 0;
 
     bool busy_ = false;
     bool closeAfterWork_ = false;

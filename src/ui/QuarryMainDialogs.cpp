@@ -8,6 +8,7 @@
 #include "ui/ProjectPropertiesDialog.h"
 #include "ui/QuarryMain.h"
 #include "ui/ResolvingForm.h"
+#include "ui/ResolvingProgress.h"
 
 #include <QAction>
 
@@ -59,6 +60,10 @@ void TQuarryMain::EditReferenceFile(std::size_t use) {
         RefreshShownReport();
 }
 
+void TQuarryMain::ResolveItem(TResolvedDomainItem& entry) {
+    qfo::ResolveItem(this, services_, entry);
+}
+
 void TQuarryMain::ConnectDialogActions() {
     const auto on = [this](const char* name, auto handler) {
         connect(Action(name), &QAction::triggered, this, handler);
@@ -66,7 +71,7 @@ void TQuarryMain::ConnectDialogActions() {
     on("AFileProperties", [this] { EditProperties(); });
     on("AOptions", [this] { EditOptions(); });
     on("AEditGoals", [this] { EditGoals(); });
-    on("AHostResolving", [this] { ShowResolvingForm(this, services_.Prompter); });
+    on("AHostResolving", [this] { ShowResolvingForm(this, services_); });
     // In the order of the data-file uses.
     const char* const dataFileActions[] = {"AOS",     "AUserAgent",  "ASearchEngines",
                                            "AStatus", "ASpiderList", "ASpiderDomains"};

@@ -22,12 +22,14 @@
 #include "ui/DebugParam.h"
 #include "ui/ExportForm.h"
 #include "ui/HomeScreen.h"
+#include "ui/MakerMail.h"
 #include "ui/MakerPages.h"
 #include "ui/ParseProblemsWindow.h"
 #include "ui/PrintForm.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportListFrame.h"
 #include "ui/ReportMail.h"
+#include "ui/ResolvingProgress.h"
 #include "ui/StatusProgress.h"
 
 #include <QAbstractButton>
@@ -108,6 +110,8 @@ void TQuarryMain::Timer1Timer() {
     if (VarToBool(values.GetValue("AutoCheck")) &&
         std::trunc(VarToFloat(values.GetValue("LastAutoCheck"))) < std::trunc(Now()))
         CheckForUpdates(this, services_, true);
+    if (VarToBool(values.GetValue("TutStart")))
+        ShowTutorialStep(0);
 }
 
 void TQuarryMain::OpenProjectFile(const std::string& fileName, int mode) {
@@ -214,6 +218,11 @@ void TQuarryMain::AnalyseProject(int mode) {
             action->setEnabled(enabled);
     }
     ShowHomeScreen(!GetActiveReportManager().GetActiveReport());
+    if (CurrentModel && CurrentModel->Domains && CurrentProject.GetAutoResolveIPs() && !closeAfterWork_) {
+        // The clients never looked up; the names found and the robots they reveal show at once.
+        ResolveDomains(this, services_, *CurrentModel->Domains, false);
+        RefreshShownReport();
+    }
     if (!failure.empty())
         services_.Prompter.ShowError(failure);
 }
@@ -307,7 +316,7 @@ bool TQuarryMain::AskToCancelReading(const std::string& text) {
 void TQuarryMain::ShowParseProblems(const TParseErrorList& list) {
     // Modal to the user, but the caller goes on: a load that asked stops at its next poll.
     auto* window = new TParseProblemsWindow(
-        list, [this](const std::string&) { Stub("ASendByEmail"); }, this);
+        list, [this](const std::string& body) { SendParseProblems(body, services_); }, this);
     window->setObjectName("ParseProblemsWindow");
     window->setAttribute(::Qt::WA_DeleteOnClose);
     window->open();
@@ -431,8 +440,7 @@ void TQuarryMain::ConnectActions() {
     on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
     on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
     on("ACheckUpdates", [this] { CheckForUpdates(this, services_, false); });
-    // A command whose window is not built yet says so in the status bar.
-    on("ARecommend", [this] { Stub("ARecommend"); });
+    on("ARecommend", [this] { RecommendToFriend(services_); });
     ConnectDialogActions();
 }
 

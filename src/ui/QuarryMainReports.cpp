@@ -251,10 +251,7 @@ void TQuarryMain::SelectReport(int index, bool keepParameters, bool newTab) {
 
 void TQuarryMain::OpenBookmark(const TBookmarkItem& bookmark, int nodeIndex, bool keepParameters) {
     TParamList list = NewReportParams(keepParameters);
-    const TParamList stored = TParamList::FromText(bookmark.Params);
-    for (const std::string& line : stored.Lines())
-        list.SetValue(TParamList::NameOf(line), TParamList::ValueOf(line));
-    list.SetValue("REPORTINDEX", std::to_string(nodeIndex));
+    SetBookmarkParams(bookmark, nodeIndex, list);
     GetActiveReportManager().ShowReport(list);
 }
 
@@ -339,6 +336,7 @@ void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
         }
     ShowHomeScreen(false);
     ShowPageTaggingHint();
+    AdvanceTutorial(report);
     UpdateActions();
 }
 

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -15,6 +16,8 @@ namespace qfo {
 namespace {
 
 constexpr int LabelWidth = 120;
+// More legend lines than any screen is high: the lines below the chart's foot never show.
+constexpr int LegendLines = 100;
 
 QString Share(double value, double sum) {
     return sum > 0 ? QString::number(value / sum * 100, 'f', 2) + "%" : QString();
@@ -90,14 +93,13 @@ void TReportChart::FillPie() {
     auto* series = new QPieSeries(chart());
     const double sum = DrawnSum(shown_);
     const QFontMetrics metrics(font());
-    // The series recounts every slice at each append: the slices go in at once.
     QList<QPieSlice*> slices;
-    const auto add = [&](const QString& label, double value) {
+    const auto add = [&slices](const QString& label, double value) {
         auto* slice = new QPieSlice(label, value);
         slice->setColor(ChartColorFor(static_cast<int>(slices.size()), false));
         slice->setBorderColor(Qt::white);
         slice->setBorderWidth(2);
-        slices.append(slice);
+        slices << slice;
     };
     for (const TChartEntry& entry : shown_.Points)
         add(metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth) + "  " +
@@ -105,14 +107,20 @@ void TReportChart::FillPie() {
             entry.Value);
     if (shown_.Folded > 0)
         add("Other  " + Share(shown_.Folded, sum), shown_.Folded);
+    // One append for all: the series recomputes every slice's share and angle after each append.
     series->append(slices);
     connect(series, &QPieSeries::clicked, this, [this, series](QPieSlice* slice) {
-        emit RowPressed(PointRow(static_cast<int>(series->slices().indexOf(slice))));
+        emit RowPressed(PointRow(static_cast<int>(series->slices().indexOf(slice))), pressed_);
     });
     connect(series, &QPieSeries::hovered, this, [this, series](QPieSlice* slice, bool entered) {
         PointHovered(static_cast<int>(series->slices().indexOf(slice)), entered);
     });
     chart()->addSeries(series);
+    // The legend measures each shown line against all others, which takes minutes for a pie of every
+    // domain; only the lines that can show are shown.
+    const QList<QLegendMarker*> markers = chart()->legend()->markers(series);
+    for (qsizetype k = LegendLines; k < markers.size(); ++k)
+        markers[k]->setVisible(false);
 }
 
 void TReportChart::FillBars() {
@@ -138,7 +146,7 @@ void TReportChart::FillBars() {
         series->append(set);
     }
     connect(series, &QHorizontalStackedBarSeries::clicked, this, [this, series](int, QBarSet* set) {
-        emit RowPressed(PointRow(static_cast<int>(series->barSets().indexOf(set))));
+        emit RowPressed(PointRow(static_cast<int>(series->barSets().indexOf(set))), pressed_);
     });
     connect(series, &QHorizontalStackedBarSeries::hovered, this,
             [this, series](bool entered, int, QBarSet* set) {
@@ -186,6 +194,18 @@ QStringList TReportChart::Labels() const {
 
 QImage TReportChart::Image() {
     return grab().toImage();
+}
+
+void TReportChart::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button();
+    if (event->button() != Qt::MiddleButton) {
+        QChartView::mousePressEvent(event);
+        return;
+    }
+    // The points answer the left and right buttons only: a middle press reaches them as a left one.
+    QMouseEvent left(event->type(), event->position(), event->globalPosition(), Qt::LeftButton,
+                     Qt::LeftButton, event->modifiers());
+    QChartView::mousePressEvent(&left);
 }
 
 } // namespace qfo

@@ -59,6 +59,7 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
     TReportFrameHooks hooks;
     hooks.OpenReport = [&window](int nodeIndex) { window->SelectReport(nodeIndex, true, false); };
     hooks.NewTabOnce = [&window] { window->SetNewTabOnce(); };
+    hooks.ResolveItem = [&window](TResolvedDomainItem& entry) { window->ResolveItem(entry); };
     hooks.ChooseReport = [&window](QPoint below) {
         auto* chooser = new TReportChooser(
             ReportTreeEntries(&window->Bookmarks(), window->SelectedNodeIndex()),

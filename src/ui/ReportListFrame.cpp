@@ -1,10 +1,12 @@
 #include "ui/ReportListFrame.h"
 
 #include "model/ColumnWidths.h"
+#include "model/DomainItem.h"
 #include "model/RegistryCenter.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "reports/VisitorReports.h"
 #include "ui/NoDataPanel.h"
 #include "ui/ParameterFrameWidget.h"
 #include "ui/QtText.h"
@@ -15,6 +17,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,9 +135,14 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
             hooks_.ChooseReport(header_->mapToGlobal(QPoint(0, header_->height())));
     });
     connect(chart_, &TReportChart::HoverText, hoverText_, &QLabel::setText);
-    connect(chart_, &TReportChart::RowPressed, this, [this](int row) {
-        if (row >= 0)
-            SelectRow(row);
+    // A press on a point acts as the same press on its row.
+    connect(chart_, &TReportChart::RowPressed, this, [this](int row, Qt::MouseButton button) {
+        if (row < 0)
+            return;
+        if (button == Qt::RightButton)
+            report_.ChartMenuRequested();
+        SelectRow(row);
+        RowButtonPressed(button, QCursor::pos());
     });
     // Ctrl+F, F3 and Shift+F3 are the main window's Find actions, which drive this frame's search.
 
@@ -182,6 +190,12 @@ QWidget* TReportListFrame::BuildSearchPanel() {
 }
 
 void TReportListFrame::BuildReportMenu() {
+    if (auto* domains = dynamic_cast<TDomainReport*>(&report_)) {
+        QAction* resolve =
+            popup_->addAction("Re&solve This", this, [this, domains] { ResolveThis1Click(*domains); });
+        resolve->setObjectName("ResolveThis1");
+        popup_->addSeparator();
+    }
     anyReport_ = popup_->addMenu("Any Report - Filter by Selected");
     anyReport_->setObjectName("AnyReport1");
     QMenu* group = anyReport_;
@@ -217,6 +231,33 @@ void TReportListFrame::UpdatePopupMenu() {
         if (!all && action->menu() == nullptr)
             action->setVisible(list_->isVisible());
     }
+    UpdateDrillDownItems();
+}
+
+void TReportListFrame::UpdateDrillDownItems() {
+    for (QAction* action : drillDownActions_)
+        delete action;
+    drillDownActions_.clear();
+    for (const TDrillDownItem& item : report_.DrillDownItems(SelectedRow())) {
+        const TReportNode* node = FindReportNode(item.TreeIndex);
+        auto* action =
+            new QAction(node ? ReportTreeIcon(node->Image) : QIcon(), ToQString(item.Caption), popup_);
+        action->setVisible(item.Visible);
+        action->setEnabled(item.Enabled);
+        connect(action, &QAction::triggered, this, [this, index = item.TreeIndex] { AnyReportClick(index); });
+        popup_->insertAction(anyReport_->menuAction(), action);
+        drillDownActions_.push_back(action);
+    }
+    popup_->setDefaultAction(drillDownActions_.empty() ? nullptr : drillDownActions_.front());
+}
+
+bool TReportListFrame::DrillDown() {
+    const int row = SelectedRow();
+    const std::vector<TDrillDownItem> items = report_.DrillDownItems(row);
+    if (row < 0 || items.empty() || !items.front().Visible || !items.front().Enabled)
+        return false;
+    AnyReportClick(items.front().TreeIndex);
+    return true;
 }
 
 void TReportListFrame::SignIn() {
@@ -407,23 +448,43 @@ void TReportListFrame::AnyReportClick(int nodeIndex) {
         hooks_.OpenReport(nodeIndex);
 }
 
-void TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
+void TReportListFrame::ResolveThis1Click(TDomainReport& domains) {
+    const int row = SelectedRow();
+    if (row < 0 || !hooks_.ResolveItem)
+        return;
+    // A client known only by host name has no entry.
+    if (TResolvedDomainItem* entry = domains.ClientAt(row).Resolved) {
+        hooks_.ResolveItem(*entry);
+        list_->viewport()->update();
+    }
+}
+
+bool TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
     const int row = list_->rowAt(position.y());
     SelectRow(row);
     clickedColumn_ = position.x() <= 0 ? -1 : list_->columnAt(position.x());
     if (clickedColumn_ < 0 && position.x() > 0)
         clickedColumn_ = model_->columnCount() - 1;
-    if (button == Qt::RightButton)
-        popup_->popup(list_->viewport()->mapToGlobal(position));
-    else if (button == Qt::MiddleButton && hooks_.NewTabOnce)
+    return RowButtonPressed(button, list_->viewport()->mapToGlobal(position));
+}
+
+bool TReportListFrame::RowButtonPressed(Qt::MouseButton button, QPoint globalPosition) {
+    if (button == Qt::RightButton) {
+        popup_->popup(globalPosition);
+        return false;
+    }
+    if (button == Qt::MiddleButton && hooks_.NewTabOnce)
         hooks_.NewTabOnce();
+    // A left or middle press opens the default drill-down of the row.
+    return (button == Qt::LeftButton || button == Qt::MiddleButton) && DrillDown();
 }
 
 bool TReportListFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        ListPressed(press->position().toPoint(), press->button());
-        return press->button() != Qt::LeftButton;
+        // Once a drill-down has shown another report, the list takes the press no further.
+        const bool drilled = ListPressed(press->position().toPoint(), press->button());
+        return drilled || press->button() != Qt::LeftButton;
     }
     if (watched == searchEdit_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -7,7 +7,9 @@
 #include <QWidget>
 #include <functional>
 #include <string>
+#include <vector>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -17,8 +19,10 @@ class QTextBrowser;
 
 namespace qfo {
 
+class TDomainReport;
 class TReport;
 class TReportChart;
+class TResolvedDomainItem;
 class TReportFrameHeader;
 class TReportRowsModel;
 
@@ -30,6 +34,8 @@ struct TReportFrameHooks {
     std::function<void()> NewTabOnce;
     // The name button: the report chooser below the given point on screen.
     std::function<void(QPoint below)> ChooseReport;
+    // Resolves one reverse-DNS cache entry in the resolving window and saves the cache.
+    std::function<void(TResolvedDomainItem& entry)> ResolveItem;
     // The "File" page's goal links.
     TGoalLinks GoalLinks;
 };
@@ -71,6 +77,8 @@ public:
     void AnyReportClick(int nodeIndex);
     void CopyField();
     void CopyLine();
+    // "Re&solve This" of the domains: the selected client's cache entry, when it has one.
+    void ResolveThis1Click(TDomainReport& domains);
 
     QTableView* List() const { return list_; }
     // The chart, drawn up with the report's latest entries.
@@ -81,7 +89,14 @@ private:
     QWidget* BuildSearchPanel();
     void BuildReportMenu();
     void UpdatePopupMenu();
-    void ListPressed(QPoint position, Qt::MouseButton button);
+    // A press on the list selects the row under it and acts as RowButtonPressed; true when it drilled down.
+    bool ListPressed(QPoint position, Qt::MouseButton button);
+    // A press on the selected row (in the list or on the chart): the right button opens the popup, the left
+    // and middle ones the default drill-down (the middle one into a new tab). True when it drilled down.
+    bool RowButtonPressed(Qt::MouseButton button, QPoint globalPosition);
+    // The report's drill-down items at the top of the popup, the default one first.
+    void UpdateDrillDownItems();
+    bool DrillDown();
     void FillChart();
     // One of the views: the list, or the chart, drawn up first when its entries changed since.
     void ShowPage(int page);
@@ -112,6 +127,7 @@ private:
     QLabel* hoverText_;
     QMenu* popup_;
     QMenu* anyReport_;
+    std::vector<QAction*> drillDownActions_;
     QPointer<QWidget> parameters_;
     QString caption_;
     bool hasChart_ = false;

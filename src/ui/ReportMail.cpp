@@ -13,6 +13,7 @@
 #include "ui/QuarryMain.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -58,8 +59,15 @@ void SendReportByEmail(TQuarryMain& main, TAppServices& services) {
     if (!active)
         return;
     const int index = std::max(0, active->GetReportIndex());
-    const TReportNode* node = FindReportNode(index);
-    const std::string caption = node ? std::string(node->Caption) : active->GetDescription();
+    const std::vector<TReportTreeEntry> nodes = ReportTreeEntries(&main.Bookmarks());
+    const auto found = std::find_if(nodes.begin(), nodes.end(),
+                                    [index](const TReportTreeEntry& node) { return node.Index == index; });
+    TReportTreeEntry node;
+    node.Index = index;
+    node.Caption = active->GetDescription();
+    if (found != nodes.end())
+        node = *found;
+    std::string pageFile;
     try {
         const std::string folder = ToStdString(QDir::temp().filePath(QStringLiteral("qfo-mail")));
         std::filesystem::create_directories(folder);
@@ -68,21 +76,22 @@ void SendReportByEmail(TQuarryMain& main, TAppServices& services) {
             return WriteChartPicture(report, title, fileName);
         };
         std::vector<std::string> lines;
-        THtmlExport::RenderNode(main, active, index, folder, hooks, lines);
+        THtmlExport::RenderNode(main, active, node, folder, hooks, lines);
         bool hasPicture = false;
         const std::string page = MailPage(lines, hasPicture);
         TMail mail;
-        mail.Subject = "QFO Report: " + caption;
-        mail.Body = "Quarry Fen Orbit report: " + caption + "\r";
+        mail.Subject = "QFO Report: " + node.Caption;
+        mail.Body = "Quarry Fen Orbit report: " + node.Caption + "\r";
         if (hasPicture)
             mail.Attachments.push_back(folder + "/" + std::to_string(index) + ".png");
-        const std::string pageFile = folder + "/" + CaptionFileName(caption) + ".html";
+        pageFile = folder + "/" + CaptionFileName(node.Caption) + ".html";
         WriteFileAtomically(pageFile, page);
         mail.Attachments.push_back(pageFile);
-        const int result = SendMail(mail);
-        if (result != MailSent && result != MailUserAbort)
-            services.Prompter.ShowError("MAPI Error " + std::to_string(result) + ": " +
-                                        MailErrorText(result));
+        SendEMail(mail);
+    } catch (const EMailError& error) {
+        // The page stays in the temporary folder, so the user can still attach it by hand.
+        services.Prompter.ShowError(std::string(error.what()) + "\nThe report was saved as " + pageFile +
+                                    ".");
     } catch (const std::exception& error) {
         services.Prompter.ShowError(error.what());
     }

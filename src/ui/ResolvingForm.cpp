@@ -5,6 +5,7 @@
 #include "model/SettingValue.h"
 #include "platform/DateTime.h"
 #include "ui/AppServices.h"
+#include "ui/Help.h"
 #include "ui/ResolvedDomainsModel.h"
 #include "ui/ResolvingProgress.h"
 
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -44,11 +46,11 @@ QSpinBox* Spin(const char* name, int value, QWidget* parent) {
 
 } // namespace
 
-TResolvingForm::TResolvingForm(TResolvedDomainList& cache, TUserPrompter& prompter, TResolve resolve,
+TResolvingForm::TResolvingForm(TResolvedDomainList& cache, TAppServices& services, TResolve resolve,
                                QWidget* parent)
     : QDialog(parent)
     , cache_(cache)
-    , prompter_(prompter)
+    , services_(services)
     , resolve_(std::move(resolve))
     , model_(new TResolvedDomainsModel(cache, this))
     , listView1_(new QTableView(this)) {
@@ -128,6 +130,9 @@ TResolvingForm::TResolvingForm(TResolvedDomainList& cache, TUserPrompter& prompt
     auto* button1 = new QPushButton("&Close", this);
     button1->setObjectName("Button1");
     connect(button1, &QPushButton::clicked, this, &QDialog::reject);
+    auto* button2 = new QPushButton("&Help", this);
+    button2->setObjectName("Button2");
+    connect(button2, &QPushButton::clicked, this, [this] { ShowHelpTopic(services_, ResolvingHelp); });
 
     auto* side = new QVBoxLayout;
     side->addWidget(statusGroup);
@@ -135,6 +140,7 @@ TResolvingForm::TResolvingForm(TResolvedDomainList& cache, TUserPrompter& prompt
     side->addStretch();
     side->addWidget(button3);
     side->addWidget(button1);
+    side->addWidget(button2);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(listView1_, 1);
     layout->addLayout(side);
@@ -152,6 +158,13 @@ TResolveChoice TResolvingForm::Choice() const {
                                                    : TResolveDateTest::NewerThan;
     choice.Days = choice.DateTest == TResolveDateTest::NewerThan ? spinEdit2_->value() : spinEdit1_->value();
     return choice;
+}
+
+void TResolvingForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1)
+        ShowHelpTopic(services_, ResolvingHelp);
+    else
+        QDialog::keyPressEvent(event);
 }
 
 void TResolvingForm::CheckBox1Click() {
@@ -218,20 +231,22 @@ void TResolvingForm::SendHostName(TResolvedDomainItem* entry) {
         return;
     try {
         if (!SendManualHostName(url, IPToStr(entry->Address), entry->HostName(),
-                                ResolvingSettingsFromStore().Network))
-            prompter_.ShowError("Error while trying to send new domain name to web server");
+                                ResolvingSettingsFromStore(services_.HostResolver).Network))
+            services_.Prompter.ShowError("Error while trying to send new domain name to web server");
     } catch (const std::exception& error) {
-        prompter_.ShowError(error.what());
+        services_.Prompter.ShowError(error.what());
     }
 }
 
-void ShowResolvingForm(QWidget* parent, TUserPrompter& prompter) {
+void ShowResolvingForm(QWidget* parent, TAppServices& services) {
     TResolvingForm form(
-        ResolvedDomains, prompter,
-        [parent](std::vector<TResolvedDomainItem*> entries) { ResolveList(parent, std::move(entries)); },
+        ResolvedDomains, services,
+        [parent, &services](std::vector<TResolvedDomainItem*> entries) {
+            ResolveList(parent, services, std::move(entries));
+        },
         parent);
     form.exec();
-    FinishResolving(prompter);
+    FinishResolving(services.Prompter);
 }
 
 } // namespace qfo

@@ -18,7 +18,7 @@ namespace qfo {
 
 class TResolvedDomainList;
 class TResolvedDomainsModel;
-class TUserPrompter;
+struct TAppServices;
 
 // The window "Resolved IP addresses": the whole reverse-DNS cache, and commands that resolve a chosen group
 // of entries or the selected ones, clear them or edit a name. The caller finishes resolving after it closes.
@@ -27,7 +27,7 @@ class TResolvingForm final : public QDialog {
 public:
     // `resolve` runs a resolving run over the entries (the modal progress window in the program).
     using TResolve = std::function<void(std::vector<TResolvedDomainItem*>)>;
-    TResolvingForm(TResolvedDomainList& cache, TUserPrompter& prompter, TResolve resolve,
+    TResolvingForm(TResolvedDomainList& cache, TAppServices& services, TResolve resolve,
                    QWidget* parent = nullptr);
 
     // The choice the status and date boxes make.
@@ -38,6 +38,9 @@ public:
     void Manuallyedit1Click();
     QMenu* PopupMenu() const { return popupMenu1_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     std::vector<TResolvedDomainItem*> SelectedEntries() const;
     void CheckBox1Click();
@@ -46,7 +49,7 @@ private:
     void SendHostName(TResolvedDomainItem* entry);
 
     TResolvedDomainList& cache_;
-    TUserPrompter& prompter_;
+    TAppServices& services_;
     TResolve resolve_;
     TResolvedDomainsModel* model_;
     QTableView* listView1_;
@@ -65,6 +68,6 @@ private:
 };
 
 // The host resolving tool: the window, then resolving is finished (robots, "domains.dat").
-void ShowResolvingForm(QWidget* parent, TUserPrompter& prompter);
+void ShowResolvingForm(QWidget* parent, TAppServices& services);
 
 } // namespace qfo

@@ -9,23 +9,26 @@
 #include "platform/DataFolders.h"
 #include "platform/DateTime.h"
 #include "platform/Prompter.h"
+#include "ui/AppServices.h"
+#include "ui/Help.h"
 #include "ui/QtText.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace qfo {
 
-TResolvingSettings ResolvingSettingsFromStore() {
+TResolvingSettings ResolvingSettingsFromStore(THostResolver resolver) {
     TResolvingSettings settings;
+    settings.Resolver = std::move(resolver);
     settings.LookupPrefix =
         ResolvingLookupPrefix(VarToStr(GetRegistryCenter().Values().GetValue("ResolvingURL")));
     // A service that does not answer must not hold a worker for a minute.
@@ -35,8 +38,9 @@ TResolvingSettings ResolvingSettingsFromStore() {
 }
 
 TResolvingProgress::TResolvingProgress(std::vector<TResolvedDomainItem*> entries, TResolvingSettings settings,
-                                       QWidget* parent)
+                                       TAppServices& services, QWidget* parent)
     : QDialog(parent)
+    , services_(services)
     , run_(std::make_unique<TResolvingRun>(std::move(entries), std::move(settings)))
     , label1_(new QLabel(this))
     , label2_(new QLabel(this))
@@ -83,13 +87,21 @@ void TResolvingProgress::showEvent(QShowEvent* event) {
     Start();
 }
 
+void TResolvingProgress::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1)
+        ShowHelpTopic(services_, ResolvingHelp);
+    else
+        QDialog::keyPressEvent(event);
+}
+
 void TResolvingProgress::Start() {
     if (started_)
         return;
     started_ = true;
     run_->Start();
+    // The first poll comes from the timer, so that a run already over cannot close the window while it is
+    // still being shown: the modal run would then wait for a close that never comes.
     timer_->start();
-    Poll();
 }
 
 void TResolvingProgress::Poll() {
@@ -137,8 +149,11 @@ void TResolvingProgress::reject() {
     Button1Click();
 }
 
-void ResolveList(QWidget* parent, std::vector<TResolvedDomainItem*> entries) {
-    TResolvingProgress window(std::move(entries), ResolvingSettingsFromStore(), parent);
+void ResolveList(QWidget* parent, TAppServices& services, std::vector<TResolvedDomainItem*> entries) {
+    if (entries.empty())
+        return; // nothing to wait for: no window flashes up
+    TResolvingProgress window(std::move(entries), ResolvingSettingsFromStore(services.HostResolver), services,
+                              parent);
     window.exec();
 }
 
@@ -147,20 +162,23 @@ void FinishResolving(TPrompter& prompter) {
         CurrentModel->ReclassifyRobots();
     ResolvedDomains.SaveToFile(GetResolvedDomainsFileName());
     // The write is short; waiting for it lets a failure be told while the user still knows what it is about.
-    while (ResolvedDomains.Saving()) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
+    ResolvedDomains.WaitForSaving();
     if (const std::string error = ResolvedDomains.TakeSaveError(); !error.empty())
         prompter.ShowError(error);
 }
 
-void ResolveDomains(QWidget* parent, TPrompter& prompter, const TDomainList& clients, bool onlyUnresolved) {
+void ResolveItem(QWidget* parent, TAppServices& services, TResolvedDomainItem& entry) {
+    ResolveList(parent, services, {&entry});
+    FinishResolving(services.Prompter);
+}
+
+void ResolveDomains(QWidget* parent, TAppServices& services, const TDomainList& clients,
+                    bool onlyUnresolved) {
     const auto& values = GetRegistryCenter().Values();
     const bool always =
         !VarToStr(values.GetValue("ResolvingURL")).empty() && VarToBool(values.GetValue("ResolvingAlways"));
-    ResolveList(parent, EntriesToResolve(clients, onlyUnresolved, always));
-    FinishResolving(prompter);
+    ResolveList(parent, services, EntriesToResolve(clients, onlyUnresolved, always));
+    FinishResolving(services.Prompter);
 }
 
 } // namespace qfo

@@ -16,9 +16,10 @@ namespace qfo {
 
 class TDomainList;
 class TPrompter;
+struct TAppServices;
 
-// The settings of a run from the settings store: the web service and the system resolver.
-TResolvingSettings ResolvingSettingsFromStore();
+// The settings of a run from the settings store: the web service, then the resolver.
+TResolvingSettings ResolvingSettingsFromStore(THostResolver resolver);
 
 // The window "Resolving..." of one run. The lookups run on the run's workers; a timer on the main thread
 // writes their names into the cache, so the window never waits on a lookup.
@@ -26,7 +27,7 @@ class TResolvingProgress final : public QDialog {
     Q_OBJECT
 public:
     TResolvingProgress(std::vector<TResolvedDomainItem*> entries, TResolvingSettings settings,
-                       QWidget* parent = nullptr);
+                       TAppServices& services, QWidget* parent = nullptr);
     ~TResolvingProgress() override;
 
     void Start();
@@ -34,6 +35,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
@@ -42,6 +44,7 @@ private:
     void Finish();
     void Button1Click();
 
+    TAppServices& services_;
     std::unique_ptr<TResolvingRun> run_;
     bool started_ = false;
     QLabel* label1_;
@@ -54,11 +57,13 @@ private:
 };
 
 // Resolves the entries in the modal window; the caller finishes afterwards.
-void ResolveList(QWidget* parent, std::vector<TResolvedDomainItem*> entries);
+void ResolveList(QWidget* parent, TAppServices& services, std::vector<TResolvedDomainItem*> entries);
 // After resolving: robot verdicts decide again with the new names, and "domains.dat" is saved; a failed
 // write is told (the old file stays whole).
 void FinishResolving(TPrompter& prompter);
+// Resolves one entry and finishes.
+void ResolveItem(QWidget* parent, TAppServices& services, TResolvedDomainItem& entry);
 // Resolves the cache entries of the clients (see EntriesToResolve) and finishes.
-void ResolveDomains(QWidget* parent, TPrompter& prompter, const TDomainList& clients, bool onlyUnresolved);
+void ResolveDomains(QWidget* parent, TAppServices& services, const TDomainList& clients, bool onlyUnresolved);
 
 } // namespace qfo

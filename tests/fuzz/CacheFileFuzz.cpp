@@ -29,6 +29,7 @@ void ReadEveryWay(const std::filesystem::path& path) {
         qfo::CacheFile::TCachedLines lines;
         for (auto end = qfo::TCacheFileReader::TCutEnd::More; end == qfo::TCacheFileReader::TCutEnd::More;) {
             end = reader.CutRecords(run, 3);
+            lines.Clear();
             qfo::CacheFile::DecodeItems(run.Bytes.data(), run.Starts, lines);
         }
     } catch (const std::runtime_error&) {

@@ -7,6 +7,7 @@
 #include "loading/SampleRecords.h"
 #include "support/TestFolders.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -33,8 +34,11 @@ struct TReplayed {
     std::vector<TLogDataRec> Records;
     std::vector<std::string> Lines; // each line's kind and count, a problem's texts
     std::size_t Bytes = 0;
-    std::size_t LargestBatch = 0;
+    std::vector<std::size_t> BatchLines;
     bool Damaged = false;
+    std::size_t LargestBatch() const {
+        return BatchLines.empty() ? 0 : *std::max_element(BatchLines.begin(), BatchLines.end());
+    }
 };
 
 TReplayed Replay(const std::string& path, std::size_t batchRecords, unsigned decoders = 3) {
@@ -52,7 +56,7 @@ TReplayed Replay(const std::string& path, std::size_t batchRecords, unsigned dec
         }
         previousFirst = replayed.Records.size();
         previous = batch;
-        replayed.LargestBatch = std::max(replayed.LargestBatch, batch->LineCount);
+        replayed.BatchLines.push_back(batch->LineCount);
         for (std::size_t i = 0; i < batch->LineCount; ++i) {
             const TParsedLine& line = batch->Lines[i];
             replayed.Bytes += line.Bytes;
@@ -72,7 +76,7 @@ TReplayed Replay(const std::string& path, std::size_t batchRecords, unsigned dec
     return replayed;
 }
 
-TEST(CacheReplayThread, BatchesHandOutTheLinesOfWholeBlocksInOrder) {
+TEST(CacheReplayThread, BatchesHandOutTheLinesOfCheckedBlocksInOrder) {
     constexpr std::size_t BatchRecords = 3;
     constexpr std::size_t PerBlock = 5;
     const std::vector<TLogDataRec> records = VariedRecords(23);
@@ -125,8 +129,35 @@ TEST(CacheReplayThread, BatchesHandOutTheLinesOfWholeBlocksInOrder) {
         for (std::size_t i = 0; i < c.goodRecords; ++i)
             itemBytes += items[i].size();
         EXPECT_EQ(replayed.Bytes, itemBytes);
-        EXPECT_LE(replayed.LargestBatch, BatchRecords);
+        EXPECT_LE(replayed.LargestBatch(), BatchRecords);
         EXPECT_EQ(replayed.Damaged, c.damaged);
+    }
+}
+
+// The builder pays for every batch it is handed, so a batch takes its full size whatever the blocks hold.
+TEST(CacheReplayThread, BatchesFillUpAcrossBlocks) {
+    const std::vector<TLogDataRec> records = VariedRecords(23);
+    const struct {
+        std::size_t perBlock;
+        std::size_t batchRecords;
+        std::vector<std::size_t> batchLines;
+    } cases[] = {
+        {5, 3, {3, 3, 3, 3, 3, 3, 3, 2}},
+        {2, 7, {7, 7, 7, 2}},
+        {10, 4, {4, 4, 4, 4, 4, 3}},
+        {1, 100, {23}},
+    };
+    test::TTempFolder folder;
+    const std::string path = folder.Folder() + "f.cache";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.perBlock << " a block, " << c.batchRecords << " a batch");
+        test::WriteFile(path, testing::CacheImage(testing::RecordItems(records), c.perBlock).Bytes);
+        const TReplayed replayed = Replay(path, c.batchRecords);
+        EXPECT_FALSE(replayed.Damaged);
+        EXPECT_EQ(replayed.BatchLines, c.batchLines);
+        ASSERT_EQ(replayed.Records.size(), records.size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            ExpectSameRecord(records[i], replayed.Records[i]);
     }
 }
 

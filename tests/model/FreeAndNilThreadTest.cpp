@@ -1,6 +1,7 @@
 #include "model/FreeAndNilThread.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -31,6 +32,9 @@ TEST(FreeAndNilThread, ClearsTheVariableAndFreesOnAnotherThread) {
     auto object = std::make_unique<TTracked>(freed, &freedOn);
     FreeAndNilInThread(object);
     EXPECT_EQ(object, nullptr);
+    // Waiting would free it here when no worker has started yet: a worker of the pool is waited for first.
+    while (freed == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     WaitForBackgroundFreeing();
     EXPECT_EQ(freed, 1);
     EXPECT_NE(freedOn, std::this_thread::get_id());
@@ -52,17 +56,17 @@ TEST(FreeAndNilThread, AnErrorWhileFreeingIsIgnoredAndLaterObjectsAreStillFreed)
     EXPECT_EQ(freed, 1);
 }
 
-TEST(FreeAndNilThread, StoppingFreesWhatIsQueuedAndALaterHandOverStartsAgain) {
+TEST(FreeAndNilThread, WaitingFreesWhatIsQueuedAndALaterHandOverIsFreedToo) {
     std::atomic<int> freed = 0;
     for (int i = 0; i < 100; ++i) {
         auto object = std::make_unique<TTracked>(freed);
         FreeAndNilInThread(object);
     }
-    StopBackgroundFreeing();
+    WaitForBackgroundFreeing();
     EXPECT_EQ(freed, 100);
     auto object = std::make_unique<TTracked>(freed);
     FreeAndNilInThread(object);
-    StopBackgroundFreeing();
+    WaitForBackgroundFreeing();
     EXPECT_EQ(freed, 101);
 }
 

@@ -96,6 +96,41 @@ TEST_F(LogListTest, LongListsSortAsTheHitByHitQuicksortLeavesTies) {
     }
 }
 
+TEST_F(LogListTest, ListsInOrderAlreadyKeepTheQuicksortsOrderOfTies) {
+    // Hits mostly arrive in time order; a tie anywhere must still leave the quicksort's order.
+    TCsUriStemItem* const kinds[] = {page, file, other};
+    const struct {
+        const char* what;
+        int length;
+        int tieEvery; // 0: no two hits tie
+    } cases[] = {
+        {"short, in strict order", 20, 0},      {"short, a tie", 20, 7},
+        {"long, in strict order", 500, 0},      {"long, ties in order", 500, 3},
+        {"long, one tie at the end", 500, 499},
+    };
+    for (const auto& c : cases) {
+        for (const bool byRealTime : {false, true}) {
+            TLogListByRealTime realTimeList;
+            TLogList timeList;
+            TLogList& list = byRealTime ? realTimeList : timeList;
+            double time = 1.0;
+            for (int i = 0; i < c.length; ++i) {
+                if (c.tieEvery == 0 || i % c.tieEvery != 0)
+                    time += 1.0 / 86400;
+                list.Add(Hit(time, kinds[i % 3 == 0 ? 0 : 2], 0));
+            }
+            std::vector<TLogItem*> expected = Items(list);
+            QuickSortRange(expected.data(), 0, c.length - 1,
+                           [&](const TLogItem& a, const TLogItem& b) { return list.Compare(a, b); });
+            if (c.tieEvery == 0) {
+                EXPECT_EQ(expected, Items(list)) << "the order was strict already";
+            }
+            list.SetSorted(true);
+            EXPECT_EQ(Items(list), expected) << c.what << (byRealTime ? " by real time" : " by time");
+        }
+    }
+}
+
 TEST_F(LogListTest, SortedInsertAndCopyRange) {
     TLogList list;
     list.SetSorted(true);

@@ -61,16 +61,10 @@ std::vector<std::string> Rows(const TResolvedDomainList& cache) {
     return rows;
 }
 
-// As the main window's close does: wait while the writer is busy.
-void WaitWhileSaving(const TResolvedDomainList& cache) {
-    while (cache.Saving())
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-}
-
 class ResolvedDomainCache : public ::testing::Test {
 protected:
     void SetUp() override { ResolvedDomainsFileVersion = 0; }
-    void TearDown() override { WaitWhileSaving(cache); }
+    void TearDown() override { cache.WaitForSaving(); }
 
     test::RecordingPrompter prompter;
     test::TTempFolder folder;
@@ -85,7 +79,7 @@ TEST_F(ResolvedDomainCache, TheFileIsWrittenByteForByte) {
     cache.FindOrAdd(Address("9.0.0.2"));
     EXPECT_EQ(cache.FindOrAdd(Address("10.0.0.1"))->HostName(), "ten.example");
     cache.SaveToFile(fileName);
-    WaitWhileSaving(cache);
+    cache.WaitForSaving();
     EXPECT_EQ(cache.TakeSaveError(), "");
 
     const std::string expected = File({{"9.0.0.1", "[ Unknown ]", 45002},
@@ -207,14 +201,14 @@ TEST_F(ResolvedDomainCache, AVersionOneFileIsReadBackedUpAndWrittenAsTheCurrentV
     EXPECT_TRUE(cache.GetItem(0)->Address.IsIPv4());
 
     cache.SaveToFile(fileName);
-    WaitWhileSaving(cache);
+    cache.WaitForSaving();
     EXPECT_EQ(test::ReadFile(folder / "domains.old"), oldBytes);
     EXPECT_EQ(test::ReadFile(fileName), File({{"10.0.0.1", "ten.example", 39000}, {"192.0.2.7", "", 0}}));
     EXPECT_EQ(ResolvedDomainsFileVersion, 110);
 
     // Once written in the current version, saving makes no further backup.
     cache.SaveToFile(fileName);
-    WaitWhileSaving(cache);
+    cache.WaitForSaving();
     EXPECT_FALSE(std::filesystem::exists(folder / "domains.old.1"));
     EXPECT_THAT(prompter.messages, IsEmpty());
 }
@@ -230,7 +224,7 @@ TEST_F(ResolvedDomainCache, BackupNamesNeverReplaceAnEarlierBackup) {
     test::WriteFile(fileName, "damaged");
     cache.LoadFromFile(fileName);
     cache.SaveToFile(fileName);
-    WaitWhileSaving(cache);
+    cache.WaitForSaving();
     EXPECT_EQ(test::ReadFile(folder / "domains.old.2"), "damaged");
     EXPECT_THAT(prompter.messages, ElementsAre(Corrupted));
 }
@@ -248,7 +242,7 @@ TEST_F(ResolvedDomainCache, TheWriterHoldsTheLockAndSavingStaysUpUntilEveryWrite
         // A change made while holding the lock is part of the write that follows.
         cache.FindOrAdd(Address("10.0.0.2"));
     }
-    WaitWhileSaving(cache);
+    cache.WaitForSaving();
     const std::string expected = File({{"10.0.0.1", "ten.example", 1}, {"10.0.0.2", "", 0}});
     EXPECT_EQ(test::ReadFile(fileName), expected);
     EXPECT_EQ(test::ReadFile(folder / "second.dat"), expected);
@@ -258,13 +252,13 @@ TEST_F(ResolvedDomainCache, AFailedWriteIsReportedAndLeavesTheVersion) {
     const std::string unwritable = folder / "missing/domains.dat";
     cache.FindOrAdd(Address("10.0.0.1"));
     cache.SaveToFile(unwritable);
-    WaitWhileSaving(cache);
+    cache.WaitForSaving();
     EXPECT_THAT(cache.TakeSaveError(), ::testing::HasSubstr(unwritable));
     EXPECT_EQ(cache.TakeSaveError(), "");
     EXPECT_EQ(ResolvedDomainsFileVersion, 0);
     // The next write goes through.
     cache.SaveToFile(fileName);
-    WaitWhileSaving(cache);
+    cache.WaitForSaving();
     EXPECT_EQ(test::ReadFile(fileName), File({{"10.0.0.1", "", 0}}));
     EXPECT_EQ(cache.TakeSaveError(), "");
 }

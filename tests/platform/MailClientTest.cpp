@@ -29,24 +29,60 @@ TEST(MailClientTest, AttachmentsWithBlanksAndQuotesArriveWhole) {
     const std::string attachment = folder / R"(my "odd" report; $(touch x) 'a'.html)";
     std::ofstream(attachment) << "<p>x</p>";
     TFakeMailClient client;
-    ASSERT_EQ(SendMail({"QFO Report: Pages", "Body", {}, {attachment}}), MailSent);
+    ASSERT_NO_THROW(SendEMail({"QFO Report: Pages", "Body", {}, {attachment}}));
     EXPECT_EQ(client.Arguments(), (TArguments{"--utf8", "--subject", "QFO Report: Pages", "--body", "Body",
                                               "--attach", attachment}));
     EXPECT_FALSE(std::filesystem::exists(folder / "x"));
 }
 
-TEST(MailClientTest, FailuresGiveTheirCodes) {
+// The message of the mail that did not reach the mail client, empty when it did.
+std::string SendingError(const TMail& mail) {
+    try {
+        SendEMail(mail);
+        return {};
+    } catch (const EMailError& error) {
+        return error.what();
+    }
+}
+
+TEST(MailClientTest, EveryFailureSaysWhatWentWrong) {
     TTempFolder folder;
-    {
-        TFakeMailClient failing(3);
-        EXPECT_EQ(SendMail({"s", "b", {}, {}}), MailFailure);
+    const struct {
+        int exitCode;
+        const char* message;
+    } failures[] = {
+        {1, "The mail client failed: xdg-email ended with exit code 1 (a wrong command line)."},
+        {3, "The mail client failed: xdg-email ended with exit code 3 (no mail program is set up on this "
+            "desktop)."},
+        {4, "The mail client failed: xdg-email ended with exit code 4 (the mail program could not open the "
+            "mail)."},
+        {9, "The mail client failed: xdg-email ended with exit code 9."},
+    };
+    for (const auto& failure : failures) {
+        TFakeMailClient failing(failure.exitCode);
+        EXPECT_EQ(SendingError({"s", "b", {}, {}}), failure.message);
         EXPECT_TRUE(failing.Ran());
+    }
+    {
+        TFakeMailClient crashing(0, "kill -SEGV $$");
+        EXPECT_EQ(SendingError({"s", "b", {}, {}}), "The mail client failed: xdg-email crashed.");
+    }
+    {
         TFakeMailClient client;
-        EXPECT_EQ(SendMail({"s", "b", {}, {folder / "missing.png"}}), MailAttachmentNotFound);
+        EXPECT_EQ(SendingError({"s", "b", {}, {folder / "missing.png"}}),
+                  "Attachment not found: " + folder / "missing.png");
         EXPECT_FALSE(client.Ran());
     }
     ScopedEnvironment noPath("PATH", folder.Path().string());
-    EXPECT_EQ(SendMail({"s", "b", {}, {}}), MailUserAbort);
+    EXPECT_EQ(SendingError({"s", "b", {}, {}}),
+              "Cannot start the mail client: xdg-email was not found (it comes with xdg-utils).");
+}
+
+TEST(MailClientTest, AMailProgramThatHoldsXdgEmailHasTheMail) {
+    // xdg-email waits for the mail program it started; what that program ends with comes too late to count.
+    TFakeMailClient holding(4, "sleep 5");
+    EXPECT_NO_THROW(SendEMail({"s", "b", {}, {}}, 200));
+    EXPECT_TRUE(holding.Ran());
 }
 
 } // namespace

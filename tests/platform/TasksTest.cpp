@@ -1,5 +1,7 @@
 #include "platform/Tasks.h"
 
+#include "support/TaskWorkers.h"
+
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -9,19 +11,6 @@
 
 namespace qfo {
 namespace {
-
-// Sets the pool's workers for one test and puts the number before back.
-class TWorkers {
-public:
-    explicit TWorkers(unsigned workers)
-        : before_(TaskWorkers()) {
-        SetTaskWorkers(workers);
-    }
-    ~TWorkers() { SetTaskWorkers(before_); }
-
-private:
-    unsigned before_;
-};
 
 // Every round runs each task once, also with no worker to run it, and Wait sees all their writes.
 TEST(Tasks, AGroupRunsEachTaskOfEveryRoundOnce) {

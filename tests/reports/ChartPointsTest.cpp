@@ -36,6 +36,11 @@ TEST(ChartPoints, PiesFoldTheSmallSharesAndBarsStopAtThirty) {
         {"30 bars", std::vector<double>(30, 1), TChartKind::Bar, 30, std::vector<double>(30, 1), 0, -1},
         {"31 bars: 29 and More", std::vector<double>(31, 1), TChartKind::Bar, 31, std::vector<double>(29, 1),
          2, 29},
+        {"a pie of every share stops at its most slices", std::vector<double>(MaxPieSlices + 5, 1),
+         TChartKind::Pie, 100 * MaxPieSlices, std::vector<double>(MaxPieSlices, 1), 5,
+         static_cast<int>(MaxPieSlices)},
+        {"one entry past the most stands alone", std::vector<double>(MaxPieSlices + 1, 1), TChartKind::Pie,
+         100 * MaxPieSlices, std::vector<double>(MaxPieSlices + 1, 1), 0, -1},
     };
     for (const auto& c : cases) {
         const TChartPoints chart = FoldChartEntries(Entries(c.values), c.kind, 10, c.total);

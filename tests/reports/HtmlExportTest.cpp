@@ -1,8 +1,10 @@
 #include "reports/HtmlExport.h"
 
 #include "TableReportFixture.h"
+#include "model/BookmarkList.h"
 #include "reports/AllReports.h"
 #include "reports/HtmlPages.h"
+#include "reports/ReportTree.h"
 #include "support/LocaleScope.h"
 #include "support/RunPython.h"
 #include "support/TempFolder.h"
@@ -155,9 +157,25 @@ protected:
         return hooks;
     }
 
-    TExportOutcome Export(const std::string& folder) {
-        THtmlExport exporter(window, registry, Hooks());
-        return exporter.Run(folder, TParamList(), true);
+    TExportOutcome Export(const std::string& folder, bool keepParameters = true) {
+        THtmlExport exporter(window, registry, &bookmarks, Hooks());
+        return exporter.Run(folder, TParamList(), keepParameters);
+    }
+
+    // A bookmark of "All files" showing only the files of the mask.
+    void AddBookmark(const std::string& name, const std::string& mask) {
+        TParamList params = ReportNodeParams(7);
+        params.SetValue("SHOWONLYFILES", mask);
+        params.SetValue("REPORTDESC", name);
+        bookmarks.Add(std::make_unique<TBookmarkItem>(name, params.Text(), 28));
+    }
+
+    // The report page's section of the node: from its anchor to the end of its box.
+    static std::string Section(const std::string& page, int index) {
+        const std::size_t start = page.find("<a name=\"" + std::to_string(index) + "\">");
+        if (start == std::string::npos)
+            return {};
+        return page.substr(start, page.find("</div>", start) - start);
     }
 
     static std::string Read(const std::string& fileName) {
@@ -172,6 +190,7 @@ protected:
     int answer = 1;
     std::vector<std::pair<int, int>> steps;
     std::vector<std::string> questions;
+    TBookmarkList bookmarks;
 };
 
 TEST_F(HtmlExportTest, WritesTheSiteIntoANewFolderWithItsParents) {
@@ -196,6 +215,41 @@ TEST_F(HtmlExportTest, WritesTheSiteIntoANewFolderWithItsParents) {
     EXPECT_EQ(report.find("<script"), std::string::npos);
     EXPECT_NE(report.find("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;"), std::string::npos);
     EXPECT_NE(report.find("/b c.htm"), std::string::npos);
+}
+
+TEST_F(HtmlExportTest, EachBookmarkIsAReportWithItsOwnParameters) {
+    AddBookmark("Index <only>", "/index*");
+    AddBookmark("B files", "/b*");
+    ASSERT_EQ(Export(folder.Path().string(), false), TExportOutcome::Done);
+
+    const std::string tree = Read(folder / "tree.html");
+    for (const char* line : {R"(<h3><a target="report" href="report.html#43">Bookmarks</a></h3>)",
+                             R"(<h4><a target="report" href="report.html#44">Index &lt;only&gt;</a></h4>)",
+                             R"(<h4><a target="report" href="report.html#45">B files</a></h4>)"})
+        EXPECT_NE(tree.find(line), std::string::npos) << line;
+    const std::string report = Read(folder / "report.html");
+    // "Bookmarks" holds reports now: a group heading alone.
+    EXPECT_EQ(Section(report, 43), "<a name=\"43\"></a>Bookmarks</h1>\r\n");
+    const struct {
+        int index;
+        const char* heading;
+        const char* shown;
+        const char* hidden;
+    } cases[] = {
+        {7, "All files</h2>", "/b c.htm", nullptr},
+        {44, "Index &lt;only&gt;</h2>", "/index.htm", "/b c.htm"},
+        {45, "B files</h2>", "/b c.htm", "/index.htm"},
+    };
+    for (const auto& c : cases) {
+        const std::string section = Section(report, c.index);
+        EXPECT_NE(section.find(c.heading), std::string::npos) << section;
+        EXPECT_NE(section.find(c.shown), std::string::npos) << section;
+        if (c.hidden) {
+            EXPECT_EQ(section.find(c.hidden), std::string::npos) << section;
+        }
+        EXPECT_EQ(section.find("No data!"), std::string::npos) << section;
+    }
+    EXPECT_EQ(steps.back().second, static_cast<int>(THtmlExport::ExportedNodes(&bookmarks).size()));
 }
 
 TEST_F(HtmlExportTest, ReplacesOnlyItsOwnFilesInAFolderHoldingOthers) {
@@ -240,8 +294,8 @@ TEST_F(HtmlExportTest, AFolderThatCannotBeMadeSaysSo) {
 }
 
 // Loads every page of the site in a real browser and checks what it made of them: each page loads, each
-// link and picture inside the site points at a file (and an anchor) that is there, and no log text became
-// markup.
+// link and picture inside the site points at a file (and an anchor) that is there, the given texts show, and
+// no log text became markup.
 constexpr const char* BrowserCheck = R"PY(
 import os, subprocess, sys
 from html.parser import HTMLParser
@@ -273,12 +327,16 @@ for name, page in pages.items():
         target, _, anchor = ref.partition("#")
         if not os.path.isfile(os.path.join(site, target)): print("MISSING", name, ref); sys.exit(1)
         if anchor and anchor not in pages[target].names: print("NO ANCHOR", name, ref); sys.exit(1)
-print("TEXT" if 'alert("x")' in "".join(pages["report.html"].text) else "NO TEXT")
+text = "".join(pages["report.html"].text)
+for expected in sys.argv[2:]:
+    if expected not in text: print("MISSING TEXT", expected); sys.exit(1)
+print("TEXT" if 'alert("x")' in text else "NO TEXT")
 )PY";
 
 TEST_F(HtmlExportTest, TheSiteLoadsInABrowserWithLogTextAsText) {
+    AddBookmark("Index <only>", "/index*");
     ASSERT_EQ(Export(folder.Path().string()), TExportOutcome::Done);
-    const TPythonResult result = RunPython(BrowserCheck, {folder.Path().string()});
+    const TPythonResult result = RunPython(BrowserCheck, {folder.Path().string(), "Index <only>"});
     if (result.Output.starts_with("SKIP"))
         GTEST_SKIP() << result.Output;
     EXPECT_EQ(result.ExitCode, 0) << result.Output;

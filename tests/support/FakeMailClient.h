@@ -11,14 +11,15 @@
 
 namespace qfo::test {
 
-// An xdg-email first on PATH that writes each of its arguments, NUL-ended, into a file and ends with the
-// given exit code.
+// An xdg-email first on PATH that writes each of its arguments, NUL-ended, into a file, then runs the given
+// shell commands and ends with the given exit code.
 class TFakeMailClient {
 public:
-    explicit TFakeMailClient(int exitCode = 0) {
+    explicit TFakeMailClient(int exitCode = 0, const std::string& then = "") {
         const std::filesystem::path script = folder_.Path() / "xdg-email";
         std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '"
-                              << (folder_ / "arguments") << "'\nexit " << exitCode << "\n";
+                              << (folder_ / "arguments") << "'\n"
+                              << then << "\nexit " << exitCode << "\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
 

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <filesystem>
+#include <fstream>
 
 namespace qfo::test {
 namespace {
@@ -19,7 +20,12 @@ class ExportFormTest : public TWindowFixture {
 protected:
     void OpenProject() {
         CreateWindow();
-        window->OpenProjectFile(WriteProject(SmallLog() + LogLine(7, 10, 9000, "/x%3Cscript%3E.html")));
+        const std::string project = WriteProject(SmallLog() + LogLine(7, 10, 9000, "/x%3Cscript%3E.html"));
+        // A bookmark of the pages that shows only the third one.
+        std::ofstream(project, std::ios::app) << "NumberOfBookmarks=1\nBookmarkName[0]=Page two\n"
+                                              << "BookmarkParams[0]=REPORTTYPE=Files|||VALUE=Pages|||"
+                                                 "REPORTDESC=Page two|||SHOWONLYFILES=/page2*\n";
+        window->OpenProjectFile(project);
         ASSERT_TRUE(CurrentModel) << (prompter.Messages.empty() ? "" : prompter.Messages.front());
     }
     TExportForm& Form() {
@@ -50,6 +56,14 @@ TEST_F(ExportFormTest, ExportsWithRealChartsAndLeavesTheTabAsItWas) {
     EXPECT_EQ(picture.size(), QSize(640, 480));
     EXPECT_EQ(picture.pixelColor(639, 479), QColor(Qt::black));
     EXPECT_EQ(picture.pixelColor(0, 0), QColor(192, 192, 192));
+    // The window's bookmark is a report of the site with its own parameters.
+    std::ifstream in(site + "/report.html", std::ios::binary);
+    const std::string report{std::istreambuf_iterator<char>(in), {}};
+    const std::size_t bookmark = report.find(R"(<h2><a name="44"></a>Page two</h2>)");
+    ASSERT_NE(bookmark, std::string::npos);
+    const std::string section = report.substr(bookmark, report.find("</div>", bookmark) - bookmark);
+    EXPECT_NE(section.find("/page2.html"), std::string::npos) << section;
+    EXPECT_EQ(section.find("/page0.html"), std::string::npos) << section;
 
     EXPECT_EQ(&window->GetActiveReportManager(), &manager);
     EXPECT_EQ(manager.GetActiveReport(), shown);

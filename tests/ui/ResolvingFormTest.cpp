@@ -4,6 +4,8 @@
 #include "model/ResolvedDomainList.h"
 #include "platform/DataFolders.h"
 #include "platform/Locale.h"
+#include "support/EmptyResolvedDomains.h"
+#include "support/FakeClock.h"
 #include "support/LocaleScope.h"
 #include "support/TestFolders.h"
 #include "ui/ResolvedDomainsModel.h"
@@ -21,6 +23,7 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -78,8 +81,11 @@ protected:
     // The window takes its row count when it is made, so the cache is filled first.
     bool filled = Fill(cache, today);
     TScriptedPrompter prompter;
+    TRecordingShell shell;
+    TFakeClock clock;
+    TAppServices services{nullptr, prompter, shell, clock};
     std::vector<std::vector<TResolvedDomainItem*>> runs;
-    TResolvingForm form{cache, prompter,
+    TResolvingForm form{cache, services,
                         [this](std::vector<TResolvedDomainItem*> entries) { runs.push_back(entries); }};
 };
 
@@ -172,6 +178,15 @@ TEST_F(ResolvingFormTest, ATypedNameReplacesTheEntrysAndReachesTheService) {
     EXPECT_NE(prompter.Messages[0].find("Cannot open URL"), std::string::npos) << prompter.Messages[0];
 }
 
+TEST_F(ResolvingFormTest, TheHelpButtonAndF1OpenTheWindowsHelp) {
+    Child<QPushButton>("Button2")->click();
+    QTest::keyClick(&form, Qt::Key_F1);
+    TResolvingProgress progress({}, TResolvingSettings{}, services);
+    QTest::keyClick(&progress, Qt::Key_F1);
+    // The program's help operation: this version tells that it has no help installed.
+    EXPECT_EQ(prompter.Messages, std::vector<std::string>(3, "Help is not installed"));
+}
+
 TEST(ResolvedDomainsModel, OpensOnAnEmptyCache) {
     TResolvedDomainList cache;
     TResolvedDomainsModel model(cache);
@@ -195,13 +210,17 @@ protected:
     }
 
     TResolvedDomainList cache;
+    TScriptedPrompter prompter;
+    TRecordingShell shell;
+    TFakeClock clock;
+    TAppServices services{nullptr, prompter, shell, clock};
 };
 
 TEST_F(ResolvingProgressTest, ShowsTheCountsAndClosesWhenDone) {
     std::vector<TResolvedDomainItem*> entries;
     for (int i = 1; i <= 25; ++i)
         entries.push_back(cache.FindOrAdd(Address("10.0.0." + std::to_string(i))));
-    TResolvingProgress window(entries, Settings());
+    TResolvingProgress window(entries, Settings(), services);
     window.show();
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
     EXPECT_EQ(window.result(), QDialog::Accepted);
@@ -214,7 +233,7 @@ TEST_F(ResolvingProgressTest, ShowsTheCountsAndClosesWhenDone) {
 
 TEST_F(ResolvingProgressTest, WithTheSoundBoxTheWindowStaysOpenWithClose) {
     GetRegistryCenter().Values().SetValue("PlaySoundWhenResolvingDone", true);
-    TResolvingProgress window({cache.FindOrAdd(Address("10.0.0.1"))}, Settings());
+    TResolvingProgress window({cache.FindOrAdd(Address("10.0.0.1"))}, Settings(), services);
     window.show();
     auto* button = window.findChild<QPushButton*>("Button1");
     QTRY_COMPARE_WITH_TIMEOUT(button->text(), QString("Close"), 10000);
@@ -235,7 +254,7 @@ TEST_F(ResolvingProgressTest, CancelClosesOnceTheWorkersHaveStopped) {
     std::vector<TResolvedDomainItem*> entries;
     for (int i = 1; i <= 5; ++i)
         entries.push_back(cache.FindOrAdd(Address("10.0.0." + std::to_string(i))));
-    TResolvingProgress window(entries, settings);
+    TResolvingProgress window(entries, settings, services);
     window.show();
     window.findChild<QPushButton*>("Button1")->click();
     EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Canceling... It could take few seconds");
@@ -247,8 +266,30 @@ TEST_F(ResolvingProgressTest, CancelClosesOnceTheWorkersHaveStopped) {
         EXPECT_EQ(cache.GetItem(i)->ResolveDate(), 0) << i;
 }
 
+// A run can be over before the window's event loop starts: the window still ends the modal run.
+TEST_F(ResolvingProgressTest, ARunOverBeforeTheWindowWaitsStillEndsIt) {
+    services.HostResolver = Settings().Resolver;
+    int rescued = 0;
+    QTimer rescue;
+    QObject::connect(&rescue, &QTimer::timeout, [&rescued] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TResolvingProgress*>(widget); window && window->isHidden()) {
+                ++rescued;
+                window->show(); // a hidden window's close does not reach its modal run
+                window->done(QDialog::Rejected);
+            }
+    });
+    rescue.start(1000);
+    TResolvedDomainItem* entry = cache.FindOrAdd(Address("10.0.0.1"));
+    for (int run = 0; run < 50 && rescued == 0; ++run)
+        ResolveList(nullptr, services, {entry});
+    EXPECT_EQ(rescued, 0) << "a window hid itself before its modal run began and never ended it";
+    EXPECT_EQ(entry->HostName(), "odd.example.org");
+}
+
 TEST(FinishResolving, SavesTheCacheAndTellsAFailedWrite) {
     TestApplication();
+    const TEmptyResolvedDomains emptyCache;
     ScopedDataFolder data;
     TScriptedPrompter prompter;
     const TIPAddress address = Address("10.9.9.9");
@@ -265,7 +306,6 @@ TEST(FinishResolving, SavesTheCacheAndTellsAFailedWrite) {
     std::filesystem::create_directory(GetResolvedDomainsFileName());
     FinishResolving(prompter);
     EXPECT_EQ(prompter.Messages.size(), 1u);
-    ResolvedDomains.LoadFromFile("");
 }
 
 } // namespace

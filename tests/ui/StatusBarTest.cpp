@@ -54,13 +54,9 @@ TEST_F(StatusBarTest, AProgressShowsItsItemsAndHidesThePlainText) {
     }
 }
 
-TEST_F(StatusBarTest, HintsAndStubsShowInThePlainText) {
+TEST_F(StatusBarTest, HintsShowInThePlainText) {
     Hint("Open project file");
     EXPECT_EQ(Item<QLabel>("StatusSimpleText").text().toStdString(), "Open project file");
-    window->Action("ARecommend")->setEnabled(true);
-    window->Action("ARecommend")->trigger();
-    EXPECT_EQ(Item<QLabel>("StatusSimpleText").text().toStdString(),
-              "Recommend to a Friend is not available in this version yet.");
 }
 
 TEST_F(StatusBarTest, ThePriorityMenuShowsAndStoresTheChoice) {

@@ -7,6 +7,7 @@
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportView.h"
+#include "support/EmptyResolvedDomains.h"
 #include "support/FakeClock.h"
 #include "support/TestFolders.h"
 #include "ui/AppServices.h"
@@ -131,6 +132,7 @@ protected:
         return ShownReport() ? std::string(ShownReport()->Params.Value("REPORTTYPE")) : std::string();
     }
 
+    TEmptyResolvedDomains emptyCache;
     TTempFolder home;
     ScopedEnvironment dataHome{"XDG_DATA_HOME", home / "data"};
     ScopedEnvironment configHome{"XDG_CONFIG_HOME", home / "config"};
