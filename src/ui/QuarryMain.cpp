@@ -80,6 +80,7 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     SetRegistryCenter(settings_.get());
     status_ = findChild<TStatusProgress*>();
     status_->SetProgress(&progress_);
+    status_->AllowUserInputWhile([this] { return busy_; });
     statusBar()->setObjectName("StatusBar1");
 
     TWindowPos pos{100, 100, 1100, 720, false};

@@ -7,7 +7,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QEventLoop>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -131,8 +130,12 @@ void TStatusProgress::UpdateProgress(const TProgressBar& bar) {
     ShowFrame(bar);
 }
 
+QEventLoop::ProcessEventsFlags TStatusProgress::EventsToHandle() const {
+    return inputAllowed_ && inputAllowed_() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
 void TStatusProgress::ProcessMessages() {
-    QApplication::processEvents();
+    QApplication::processEvents(EventsToHandle());
 }
 
 void TStatusProgress::ProcessMessagesUntil(const std::function<bool()>& finished) {
@@ -147,7 +150,7 @@ void TStatusProgress::ProcessMessagesUntil(const std::function<bool()>& finished
             loop.quit();
     });
     ask.start();
-    loop.exec();
+    loop.exec(EventsToHandle());
 }
 
 void TStatusProgress::HideProgress() {

@@ -2,7 +2,9 @@
 
 #include "loading/ProgressDisplay.h"
 
+#include <QEventLoop>
 #include <QObject>
+#include <functional>
 
 class QActionGroup;
 class QLabel;
@@ -24,6 +26,10 @@ public:
 
     // The progress whose cancel request the stop item raises.
     void SetProgress(TProgress* progress) { progress_ = progress; }
+    // While the predicate holds, the user's clicks and keys are handled during a progress (a busy guard holds
+    // off every command but Stop and Priority). Otherwise they wait until the work ends: a report computing
+    // must not have a second one started from inside it.
+    void AllowUserInputWhile(std::function<bool()> allowed) { inputAllowed_ = std::move(allowed); }
 
     int FrameCount(TProgressAnimation animation) const override;
     void ShowProgress(const TProgressBar& bar, bool showPriority, bool showStop) override;
@@ -43,7 +49,10 @@ private:
     void SetRange(const TProgressBar& bar);
     void ShowFrame(const TProgressBar& bar);
 
+    QEventLoop::ProcessEventsFlags EventsToHandle() const;
+
     TProgress* progress_ = nullptr;
+    std::function<bool()> inputAllowed_;
     QLabel* statusText_;
     QLabel* image_;
     QProgressBar* bar_;
