@@ -198,10 +198,12 @@ const int registered = [] {
             ComputeNode(state, index, true);
         })->Unit(benchmark::kMillisecond);
     }
-    for (const auto& [index, name, columns] :
+    for (const auto& [node, name, columns] :
          {std::tuple{HitsReportIndex, "Hits", 8}, std::tuple{SessionsReportIndex, "Sessions", 8},
           std::tuple{DomainsNodeIndex, "Domains", 6}})
         for (int column = 0; column < columns; ++column) {
+            // clang 14 cannot capture a structured binding in a lambda.
+            const int index = node;
             const std::string stem = std::string("Sort_") + name + "_column_" + std::to_string(column);
             benchmark::RegisterBenchmark(stem.c_str(), [index, column](benchmark::State& state) {
                 SortColumn(state, index, column, false);

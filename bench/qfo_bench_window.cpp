@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
         longestHoldMs = heartbeat.LongestGapMs();
     }
     for (const std::string& message : program.Prompter.Messages)
-        std::cerr << "message: " << message << "\n";
+        std::cerr << "message: " << message << std::endl;
     std::cout << "open_to_overview_ms=" << openMs
-              << "\nlongest_event_loop_hold_during_load_ms=" << longestHoldMs << "\n";
+              << "\nlongest_event_loop_hold_during_load_ms=" << longestHoldMs << std::endl;
 
     for (const TReportNode& node : ReportNodes()) {
         if (!node.OpensReport() || !ProgramReports().Names(node.ReportType))
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         window.SelectReport(node.Index, false, false);
         Paint(window);
         std::cout << "node_" << node.Index << "_ms=" << static_cast<double>(clock.nsecsElapsed()) / 1e6
-                  << "\n";
+                  << std::endl;
     }
 
     window.SelectReport(HitsReportIndex, false, false);
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         manager.SortActiveReport(column);
         Paint(window);
         std::cout << "hits_sort_column_" << column
-                  << "_ms=" << static_cast<double>(clock.nsecsElapsed()) / 1e6 << "\n";
+                  << "_ms=" << static_cast<double>(clock.nsecsElapsed()) / 1e6 << std::endl;
     }
     std::cout.flush();
     // Taking the model apart would only lengthen the run.

@@ -28,6 +28,7 @@
 #include "ui/ReportChooser.h"
 #include "ui/ResolvingForm.h"
 #include "ui/Splash.h"
+#include "ui/TutorialBalloon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -115,6 +116,19 @@ TParseErrorList SampleParseProblems() {
     problems.AddError("Too few fields", "GET /index.html");
     problems.AddError("Not a log line", "<html><head><title>Index</title></head>");
     return problems;
+}
+
+// The window with the tutorial's balloon of the step over it.
+QPixmap WithTutorialStep(TQuarryMain& window, std::uint32_t step) {
+    window.ShowTutorialStep(step);
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    if (TTutorialBalloon* balloon = OpenTutorial()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(window.mapFromGlobal(balloon->pos()), balloon->grab());
+    }
+    CloseTutorial();
+    return picture;
 }
 
 constexpr int SessionsNode = 40;
@@ -224,6 +238,9 @@ int main(int argc, char** argv) {
     window.Action("AQuickStart")->trigger();
     QApplication::processEvents();
     written += Save(window, out / "home-screen.png");
+    written += Save(WithTutorialStep(window, 0), out / "tutorial-step0.png");
+    window.SelectReport(0, false, false);
+    written += Save(WithTutorialStep(window, 1), out / "tutorial-step1.png");
     TSplash splash;
     for (const char* step : {"Loading countries...", "Loading browsers...", "Loading spiders..."})
         splash.Step(step);

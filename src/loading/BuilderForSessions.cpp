@@ -1,6 +1,6 @@
 #include "loading/BuilderForSessions.h"
 
-#include "loading/Progress.h"
+#include "loading/ProgressSink.h"
 #include "loading/SessionGrouping.h"
 #include "model/DomainList.h"
 #include "model/HitStore.h"
@@ -97,7 +97,7 @@ void NoteOwnSiteGroups(TQuarryModel& model, const std::vector<std::string>& ownH
 class TBuilderForSessions::TPassSteps {
 public:
     // No progress shows nothing and steps nothing.
-    TPassSteps(TProgress* progress, const char* caption, std::size_t count, std::size_t steps,
+    TPassSteps(TProgressSink* progress, const char* caption, std::size_t count, std::size_t steps,
                std::size_t hits)
         : FProgress(progress)
         , FSteps(steps)
@@ -116,7 +116,7 @@ public:
     }
 
 private:
-    TProgress* FProgress;
+    TProgressSink* FProgress;
     const std::size_t FSteps;
     const std::size_t FHits;
     std::size_t FDone = 0;

@@ -9,7 +9,7 @@
 
 namespace qfo {
 
-class TProgress;
+class TProgressSink;
 class TQuarryModel;
 class TSessionList;
 struct TLogItem;
@@ -19,7 +19,7 @@ struct TLogItem;
 // sessions that hold their hits.
 class TBuilderForSessions {
 public:
-    explicit TBuilderForSessions(TProgress* progress)
+    explicit TBuilderForSessions(TProgressSink* progress)
         : progress_(progress) {}
 
     // Notes the own site's referrer groups, groups the one-hit sessions (which it empties) with the time-out
@@ -36,7 +36,7 @@ public:
 private:
     class TPassSteps;
 
-    TProgress* progress_;
+    TProgressSink* progress_;
 };
 
 } // namespace qfo

@@ -41,10 +41,6 @@ bool IsNamedCountry(std::string_view code) {
     return !CountryNameList.Value(code).empty();
 }
 
-std::string SettingText(std::string_view name) {
-    return VarToStr(GetRegistryCenter().Values().GetValue(name));
-}
-
 // Every interning list of a load answers by hash while lines arrive and is sorted once at the end.
 template <class Visit>
 void ForEachInterningList(TQuarryModel& model, Visit visit) {
@@ -81,11 +77,11 @@ constexpr std::size_t MinParallelBatch = 256;
 } // namespace
 
 TBuilderFromLogFile::TBuilderFromLogFile(const TLogParserOptions& options, TParseProblemRecorder* problems,
-                                         TProgress* progress)
+                                         TProgressSink* progress)
     : TBuilderFromLogFile(options, problems, progress, GetSearchEnginesFileName()) {}
 
 TBuilderFromLogFile::TBuilderFromLogFile(const TLogParserOptions& options, TParseProblemRecorder* problems,
-                                         TProgress* progress, const std::string& searchEnginesFile)
+                                         TProgressSink* progress, const std::string& searchEnginesFile)
     : options_(options)
     , parser_(std::make_unique<TLogLineParser>(options))
     , problems_(problems)
@@ -371,6 +367,17 @@ void TBuilderFromLogFile::InternReferrers(std::vector<TPlannedHit>& plans) {
 }
 
 void TBuilderFromLogFile::Finish() {
+    if (!finished_)
+        Finish(ReadFinishSettings(), progress_);
+}
+
+TBuilderFromLogFile::TFinishSettings TBuilderFromLogFile::ReadFinishSettings() {
+    const TKeyValues& values = GetRegistryCenter().Values();
+    return {VarToStr(values.GetValue("PageWildcard")), VarToStr(values.GetValue("FileWildcard")),
+            VarToStr(values.GetValue("ImageWildcard")), VarToInt(values.GetValue("SessionTimeout"))};
+}
+
+void TBuilderFromLogFile::Finish(const TFinishSettings& settings, TProgressSink* progress) {
     if (finished_)
         return;
     FinishHits();
@@ -398,18 +405,14 @@ void TBuilderFromLogFile::Finish() {
     // The clients are sorted by address now, so their cache entries are found and added by one merge.
     ResolvedDomains.AttachEntries({model.Domains->begin(), model.Domains->end()});
 
-    const std::string page = SettingText("PageWildcard");
-    const std::string file = SettingText("FileWildcard");
-    const std::string image = SettingText("ImageWildcard");
-    const auto pageTerms = SplitStemWildcards(page);
-    const auto fileTerms = SplitStemWildcards(file);
-    const auto imageTerms = SplitStemWildcards(image);
+    const auto pageTerms = SplitStemWildcards(settings.PageWildcard);
+    const auto fileTerms = SplitStemWildcards(settings.FileWildcard);
+    const auto imageTerms = SplitStemWildcards(settings.ImageWildcard);
     for (TCsUriStemItem* stem : *model.Stems)
         stem->UpdateKinds(pageTerms, fileTerms, imageTerms);
 
-    TBuilderForSessions sessions(progress_);
-    sessions.BuildSessions(model, oneHitSessions_, OwnHostList,
-                           VarToInt(GetRegistryCenter().Values().GetValue("SessionTimeout")));
+    TBuilderForSessions sessions(progress);
+    sessions.BuildSessions(model, oneHitSessions_, OwnHostList, settings.SessionTimeout);
     ReturnFreeMemory();
     model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
                            std::move(sessions.HitBlocks));

@@ -21,24 +21,24 @@
 namespace qfo {
 
 class TParseProblemRecorder;
-class TProgress;
+class TProgressSink;
 class TQuarryModel;
 struct TLogItem;
 
 // Turns the lines of one load into the model: routes directives, has the parser fill its record, keeps the
 // lines of the own site, filters, rewrites and interns each record into a hit of a one-hit session and a
 // client. Finish completes the model: stem kinds, both session sets, paths, robot verdicts and goals.
-// Creating a builder makes its model CurrentModel. The record handed in is never changed. Called from the
-// main thread only; large batches of records are interned in lanes that run as tasks of the
-// shared pool.
+// Creating a builder makes its model CurrentModel. The record handed in is never changed. Called from one
+// thread at a time: the main thread, which may hand the completion to a worker; large batches of records are
+// interned in lanes that run as tasks of the shared pool.
 class TBuilderFromLogFile {
 public:
     // Reads "SearchEngines.dat" from the common data folder (raising when it cannot be read) before the new
     // model replaces CurrentModel. Problems and progress may be null.
     TBuilderFromLogFile(const TLogParserOptions& options, TParseProblemRecorder* problems,
-                        TProgress* progress);
+                        TProgressSink* progress);
     TBuilderFromLogFile(const TLogParserOptions& options, TParseProblemRecorder* problems,
-                        TProgress* progress, const std::string& searchEnginesFile);
+                        TProgressSink* progress, const std::string& searchEnginesFile);
     TBuilderFromLogFile(const TBuilderFromLogFile&) = delete;
     TBuilderFromLogFile& operator=(const TBuilderFromLogFile&) = delete;
     // Finishes the model when Finish has not run.
@@ -87,6 +87,16 @@ public:
     TQuarryModel& Model() { return *model_; }
     // Completes the model; later lines are refused.
     void Finish();
+    // The same in two steps: the settings that completing reads are taken first, on the thread that may read
+    // them, and the completion may then run on any thread, reporting to the progress given (none when null).
+    struct TFinishSettings {
+        std::string PageWildcard;
+        std::string FileWildcard;
+        std::string ImageWildcard;
+        int SessionTimeout = 0;
+    };
+    static TFinishSettings ReadFinishSettings();
+    void Finish(const TFinishSettings& settings, TProgressSink* progress);
 
 private:
     // A record the filters let through, with the stem it is counted under.
@@ -126,7 +136,7 @@ private:
     TLogParserOptions options_;
     std::unique_ptr<TLogLineParser> parser_;
     TParseProblemRecorder* problems_;
-    TProgress* progress_;
+    TProgressSink* progress_;
     TQuarryModel* model_ = nullptr;
     TOwnHosts ownHosts_;
     // Decides what each line is, as for the loader.

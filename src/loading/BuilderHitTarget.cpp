@@ -15,7 +15,7 @@ std::int64_t TBuilderHitTarget::HitCount() const {
 std::unique_ptr<TBuilderFromLogFile> CreateProjectBuilder(const TQFOFile& project,
                                                           const TLogParserOptions& options,
                                                           TParseProblemRecorder* problems,
-                                                          TProgress* progress,
+                                                          TProgressSink* progress,
                                                           const std::string& searchEnginesFile) {
     OwnHostList = SplitOwnDomains(project.GetOwnDomain());
     auto builder = std::make_unique<TBuilderFromLogFile>(options, problems, progress, searchEnginesFile);

@@ -32,7 +32,7 @@ private:
 std::unique_ptr<TBuilderFromLogFile> CreateProjectBuilder(const TQFOFile& project,
                                                           const TLogParserOptions& options,
                                                           TParseProblemRecorder* problems,
-                                                          TProgress* progress,
+                                                          TProgressSink* progress,
                                                           const std::string& searchEnginesFile);
 
 } // namespace qfo

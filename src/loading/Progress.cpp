@@ -1,15 +1,31 @@
 #include "loading/Progress.h"
 
+#include "loading/ProgressRelay.h"
+#include "platform/OnExit.h"
 #include "platform/Prompter.h"
+#include "platform/Tasks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace qfo {
 namespace {
 
 constexpr std::uint64_t ThrottleMilliseconds = 100;
 
+// How often a display without a window of its own asks whether the awaited work is done.
+constexpr std::chrono::milliseconds PollInterval{2};
+
 } // namespace
+
+void TProgressDisplay::ProcessMessagesUntil(const std::function<bool()>& finished) {
+    while (!finished()) {
+        ProcessMessages();
+        std::this_thread::sleep_for(PollInterval);
+    }
+}
 
 TProgress::TProgress(TProgressDisplay& display, const TClock& clock)
     : FDisplay(display)
@@ -30,15 +46,28 @@ void TProgress::BeginProgress(std::int64_t Max, std::int64_t Step, TProgressAnim
 }
 
 bool TProgress::ReportProgress(std::string_view Text, std::int64_t Position) {
+    const bool cancel = FCancelRequested;
+    if (UpdateShown(Text, Position)) {
+        FDisplay.ProcessMessages();
+        FLastProgressTick = FClock.TickCount();
+    }
+    return cancel;
+}
+
+void TProgress::ShowPosition(std::string_view Text, std::int64_t Position) {
+    if (UpdateShown(Text, Position))
+        FLastProgressTick = FClock.TickCount();
+}
+
+bool TProgress::UpdateShown(std::string_view Text, std::int64_t Position) {
     // A bar cannot show less than empty or more than full.
     const std::int64_t wanted = Position < 0 ? FBar.Position + FBar.Step : Position;
     FBar.Position = std::clamp<std::int64_t>(wanted, 0, FBar.Max);
     FDisplay.SetPosition(FBar.Position);
-    const bool cancel = FCancelRequested;
 
     const std::uint64_t tick = FClock.TickCount();
     if (FLastProgressTick && tick >= *FLastProgressTick && tick - *FLastProgressTick < ThrottleMilliseconds)
-        return cancel;
+        return false;
     const bool animated = FBar.Animation != TProgressAnimation::None;
     if (!Text.empty())
         FBar.Caption = Text;
@@ -46,9 +75,30 @@ bool TProgress::ReportProgress(std::string_view Text, std::int64_t Position) {
         FBar.ImageIndex = FBar.ImageIndex + 1 < FDisplay.FrameCount(FBar.Animation) ? FBar.ImageIndex + 1 : 0;
     if (!Text.empty() || animated)
         FDisplay.UpdateProgress(FBar);
-    FDisplay.ProcessMessages();
-    FLastProgressTick = FClock.TickCount();
-    return cancel;
+    return true;
+}
+
+void TProgress::RunAside(const std::function<void(TProgressSink& progress)>& work) {
+    // Without workers nothing would run the work while this thread waits.
+    if (TaskWorkers() == 0) {
+        work(*this);
+        return;
+    }
+    TProgressRelay relay(FCancelRequested);
+    std::atomic<bool> done = false;
+    TTask task;
+    task.Post(
+        [&] {
+            const TOnExit finished([&done] { done.store(true, std::memory_order_release); });
+            work(relay);
+        },
+        TTaskPriority::Urgent);
+    FDisplay.ProcessMessagesUntil([&] {
+        relay.Forward(*this);
+        return done.load(std::memory_order_acquire);
+    });
+    relay.Forward(*this);
+    task.Wait();
 }
 
 void TProgress::StepProgress(std::string_view Text) {

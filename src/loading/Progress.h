@@ -33,6 +33,11 @@ public:
     void ProcessEvents() override;
     bool CancelRequested() const override { return FCancelRequested; }
     void RequestCancel() override { FCancelRequested = true; }
+    // On the shared pool, while the display keeps handling events and shows what the work reports.
+    void RunAside(const std::function<void(TProgressSink& progress)>& work) override;
+    // ReportProgress for the thread that handles the events already: shows the position, and the caption
+    // and animation at most every 100 ms, without handling events.
+    void ShowPosition(std::string_view Text, std::int64_t Position);
     // When the next project is opened.
     void ClearCancelRequest() { FCancelRequested = false; }
 
@@ -48,6 +53,9 @@ public:
     bool Shown() const { return FShown; }
 
 private:
+    // Sets the position; true, with the caption and animation updated, when the last update is 100 ms ago.
+    bool UpdateShown(std::string_view Text, std::int64_t Position);
+
     TProgressDisplay& FDisplay;
     const TClock& FClock;
     TProgressBar FBar;

@@ -3,6 +3,7 @@
 #include "loading/ProgressSink.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,9 @@ public:
     virtual void UpdateProgress(const TProgressBar& bar) = 0;
     // Handles pending window events (repaints, the stop item, the priority menu).
     virtual void ProcessMessages() = 0;
+    // Handles window events until finished() holds, asking it every few milliseconds; finished() runs on this
+    // thread. Without a window of its own, a display handles pending events and sleeps between the asks.
+    virtual void ProcessMessagesUntil(const std::function<bool()>& finished);
     // Hides the bar, the animation, the stop item and the priority menu; shows the empty plain text.
     virtual void HideProgress() = 0;
     // The plain text shown while no progress runs.

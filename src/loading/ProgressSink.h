@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace qfo {
@@ -30,6 +31,10 @@ public:
     // loading code itself, and cleared only when the next project is opened.
     virtual bool CancelRequested() const = 0;
     virtual void RequestCancel() = 0;
+    // Runs work that touches nothing of the window and reports only to the sink it is handed, raising its
+    // failure again. The window runs it on the shared pool and keeps handling its events meanwhile; a sink
+    // without a window runs it here.
+    virtual void RunAside(const std::function<void(TProgressSink& progress)>& work) { work(*this); }
 };
 
 } // namespace qfo

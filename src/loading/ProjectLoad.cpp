@@ -3,6 +3,7 @@
 #include "loading/BuilderHitTarget.h"
 #include "loading/LoadOptions.h"
 #include "loading/LoaderFromLogFile.h"
+#include "loading/Progress.h"
 #include "model/Location.h"
 #include "model/QFOFile.h"
 #include "platform/DataFolders.h"
@@ -27,7 +28,23 @@ void LoadProjectFiles(const TQFOFile& project, const TLogFileList& files, std::i
     TBuilderHitTarget target(*builder);
     TLoaderFromLogFile loader(target, options);
     std::int64_t bytesRead = 0;
-    loader.Load(toRead, stepKB, progress, problems, bytesRead);
+    // Completing the model is the longest step without lines to report: the window keeps handling its
+    // events meanwhile. The settings are read here, where the window may change them.
+    const auto finish = [&] {
+        const TBuilderFromLogFile::TFinishSettings settings = TBuilderFromLogFile::ReadFinishSettings();
+        progress.RunAside([&](TProgressSink& sink) { builder->Finish(settings, &sink); });
+    };
+    try {
+        loader.Load(toRead, stepKB, progress, problems, bytesRead);
+    } catch (...) {
+        try {
+            finish();
+        } catch (...) {
+            // The load fails with the first error; the builder finishes what it can when it goes.
+        }
+        throw;
+    }
+    finish();
 }
 
 } // namespace qfo

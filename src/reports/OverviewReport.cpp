@@ -155,10 +155,12 @@ TOverviewReport::TOverviewReport(TReportManager& manager)
 
 void TOverviewReport::UpdateResult() {
     TReport::UpdateResult();
-    const std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
+    std::vector<TSessionItem*> sessions;
+    ComputeAside([&] { sessions = GetParameterFrame().FilterModelSessions(); });
     const int goals = static_cast<int>(CurrentGoalNames().size());
     BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + 1, 1);
-    TOverviewFigures figures = CalculateOverview(sessions, goals);
+    TOverviewFigures figures;
+    ComputeAside([&] { figures = CalculateOverview(sessions, goals); });
     // The parts ran side by side; the steps follow them.
     for (std::size_t j = 0; j < sessions.size(); j += 100)
         StepProgress();

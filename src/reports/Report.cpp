@@ -144,6 +144,13 @@ void TReport::EndProgress() {
     window_.EnableParameterPanel();
 }
 
+void TReport::ComputeAside(const std::function<void()>& work) {
+    if (window_.ExportRunning())
+        work();
+    else
+        window_.Progress().RunAside([&](TProgressSink&) { work(); });
+}
+
 TParamList OpeningParams(const TReport* active, bool keepParameters) {
     TParamList list;
     if (!active)

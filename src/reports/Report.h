@@ -6,6 +6,7 @@
 #include "reports/ReportView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,10 @@ public:
     virtual TSessionItem* SingleSession() const { return nullptr; }
 
 protected:
+    // Runs a computation that reads the model and writes only its own results on the shared pool, while the
+    // window keeps handling its events; during an HTML export, which handles none, it runs here.
+    void ComputeAside(const std::function<void()>& work);
+
     TReportWindow& window_;
 
 private:

@@ -35,6 +35,16 @@ struct TTimeChart {
     std::vector<TChartLine> Lines;
 };
 
+// An item of a report's popup menu that opens another report filtered by the selected row: its caption, the
+// report-tree index of the report it opens, and whether the menu shows it and lets it be chosen.
+struct TDrillDownItem {
+    std::string Caption;
+    int TreeIndex = 0;
+    bool Visible = true;
+    bool Enabled = true;
+    bool operator==(const TDrillDownItem&) const = default;
+};
+
 // What a report's list and chart show, as its frame reads it. Rows are in the order the list shows them.
 class TReportRows {
 public:
@@ -55,12 +65,22 @@ public:
     virtual bool ItemMatches(int row, std::string_view text) const;
     // The chart's points, and the amount their percentages refer to.
     virtual std::vector<TChartEntry> ChartEntries() const { return {}; }
+    // Whether ChartEntries gives any, without making them all.
+    virtual bool HasChartEntries() const { return !ChartEntries().empty(); }
     virtual std::int64_t ChartTotal() const { return 0; }
     // For a report whose chart runs over time, what the chart draws besides its entries.
     virtual std::optional<TTimeChart> TimeChart() const { return std::nullopt; }
     // Adds the keys that restrict a report to what the row shows ("Filter by Selected"); the default adds
     // nothing.
     virtual void AddSelectionFilter(int row, TParamList& params) const { (void)row, (void)params; }
+    // The drill-down items of the report's popup menu while the row is selected (-1: none), the default item
+    // (the one a left or middle click on a row chooses) first; none by default.
+    virtual std::vector<TDrillDownItem> DrillDownItems(int selected) const {
+        (void)selected;
+        return {};
+    }
+    // A right click on the chart is about to open the popup: a report may put another default item in.
+    virtual void ChartMenuRequested() {}
     // The text of the list's status bar; empty when the report shows none.
     virtual std::string StatusText() const { return {}; }
     // What "Copy All" puts on the clipboard: at most maxLines rows; the default is RowsText.

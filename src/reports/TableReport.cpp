@@ -277,6 +277,13 @@ std::vector<TChartEntry> TTableReport::ChartEntries() const {
     return entries;
 }
 
+bool TTableReport::HasChartEntries() const {
+    for (int row = 0; row < RowCount(); ++row)
+        if (!ChartLabel(Row(row).Key).empty())
+            return true;
+    return false;
+}
+
 std::string TTableReport::StatusText() const {
     return StatusNoun() + std::to_string(RowCount()) + "    Sessions: " + std::to_string(result_->Total);
 }

@@ -35,16 +35,6 @@ enum class TTableCell {
 enum class TColumnFamily { A, B, C, D };
 std::span<const TTableCell> FamilyCells(TColumnFamily family);
 
-// An item of a report's popup menu that opens another report filtered by the selected row: its caption, the
-// report-tree index of the report it opens, and whether the menu shows it and lets it be chosen.
-struct TDrillDownItem {
-    std::string Caption;
-    int TreeIndex = 0;
-    bool Visible = true;
-    bool Enabled = true;
-    bool operator==(const TDrillDownItem&) const = default;
-};
-
 // The base of the table reports: one row per value of a key, counted over the sessions (or hits) that the
 // parameter pages pass. A report type gives its key, its skip rule, the texts of its key, its selection
 // filter and any extra columns; the base keeps the rows with their own counters and gives the list its
@@ -69,13 +59,13 @@ public:
     bool ItemMatches(int row, std::string_view text) const override;
     // One entry per row with a name, its count as value, largest first.
     std::vector<TChartEntry> ChartEntries() const override;
+    bool HasChartEntries() const override;
     std::int64_t ChartTotal() const override { return result_->Total; }
 
     // noun + rows + "    Sessions: " + Total.
     std::string StatusText() const override;
-    // The drill-down items of the report's popup menu while the row is selected (-1: none), "&Sessions" (the
-    // default item) first. The base gives "&Sessions" alone, enabled with a selection.
-    virtual std::vector<TDrillDownItem> DrillDownItems(int selected) const;
+    // "&Sessions" (the default item) first. The base gives "&Sessions" alone, enabled with a selection.
+    std::vector<TDrillDownItem> DrillDownItems(int selected) const override;
     // The help context of the report's frame.
     virtual int HelpContext() const = 0;
     // A copy of the parameters with the row's selection filter: what a drill-down from the row opens with.

@@ -429,6 +429,10 @@ int TTrendReport::ChartDrillDownIndex() const {
     return GetReportIndex() == HitsTrendIndex ? HitsReportIndex : SessionsReportIndex;
 }
 
+std::vector<TDrillDownItem> TTrendReport::DrillDownItems(int selected) const {
+    return {{drillIndex_ == HitsReportIndex ? "&Hits" : "&Sessions", drillIndex_, true, selected >= 0}};
+}
+
 std::string TTrendReport::ColumnCaption(int column) const {
     static constexpr std::string_view Fixed[] = {"Period", "Value", "Average", "Moving Avg."};
     if (column >= 0 && column < 4)

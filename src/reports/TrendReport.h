@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/Report.h"
+#include "reports/ReportIndex.h"
 #include "reports/TrendPeriods.h"
 
 #include <string>
@@ -71,6 +72,10 @@ public:
     std::string AxisFormat() const;
     // The report a click on a bar opens: the hits for the hits trend node, else the sessions.
     int ChartDrillDownIndex() const;
+    // "&Sessions", until a right click on the chart makes it the chart's drill-down ("&Hits" in the hits
+    // trend).
+    std::vector<TDrillDownItem> DrillDownItems(int selected) const override;
+    void ChartMenuRequested() override { drillIndex_ = ChartDrillDownIndex(); }
 
 private:
     struct TComputed;
@@ -87,6 +92,7 @@ private:
     std::string seriesTitle_;
     std::string status_;
     bool shown_ = false;
+    int drillIndex_ = SessionsReportIndex;
 };
 
 // The value mode of VALUETYPE, where "Default" follows the setting "TrendShowValue".

@@ -99,8 +99,10 @@ TThemeUpdate::TThemeUpdate(QWidget* mainWindow)
 }
 
 bool TThemeUpdate::eventFilter(QObject* watched, QEvent* event) {
+    // A chart drawn off screen is a picture to print or export: it keeps its own colours.
     if (event->type() == QEvent::Show && !theme_.isEmpty())
-        if (auto* chart = qobject_cast<QChartView*>(watched))
+        if (auto* chart = qobject_cast<QChartView*>(watched);
+            chart && !chart->testAttribute(Qt::WA_DontShowOnScreen))
             ApplyToChart(*chart->chart(), values_, IsDark(theme_));
     return false;
 }

@@ -18,6 +18,7 @@
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
 #include "ui/TangoIcons.h"
+#include "ui/TutorialBalloon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -79,6 +80,7 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     SetRegistryCenter(settings_.get());
     status_ = findChild<TStatusProgress*>();
     status_->SetProgress(&progress_);
+    status_->AllowUserInputWhile([this] { return busy_; });
     statusBar()->setObjectName("StatusBar1");
 
     TWindowPos pos{100, 100, 1100, 720, false};
@@ -125,6 +127,8 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
 }
 
 TQuarryMain::~TQuarryMain() {
+    // The balloon points at the window's controls and writes its setting into the window's settings.
+    CloseTutorial();
     // Reports refer to the window; they go before it.
     managers_.clear();
     InstallGoalEvaluation(nullptr);
@@ -457,6 +461,7 @@ void TQuarryMain::closeEvent(QCloseEvent* event) {
         return;
     }
     ResolvedDomains.WaitForSaving();
+    CloseTutorial(); // its "Don't show again" goes into the settings saved now
     TWindowPos pos{x(), y(), width(), height(), isMaximized()};
     if (isMaximized()) {
         pos.Left = normalGeometry().x();

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,9 +58,13 @@ public:
     // After the window shows: opens the project of a single argument, or the most recent one when the
     // settings ask for it, and writes the settings back once.
     void StartUp(const QStringList& arguments);
-    // Once, 500 ms after start-up: the first start's question about automatic update checks, then the
-    // silent update check when one is due today.
+    // Once, 500 ms after start-up: the first start's question about automatic update checks, the silent
+    // update check when one is due today, then the tutorial's welcome while it is still to be shown.
     void Timer1Timer();
+    // The "Getting Started" step shown last; 0 before any.
+    std::uint32_t TutorialStep() const { return tutorialStep_; }
+    // Shows the balloons of a "Getting Started" step (0 to 4).
+    void ShowTutorialStep(std::uint32_t step);
 
     // Opens and analyses CurrentProject (see the open modes).
     void OpenProject(int mode);
@@ -183,6 +188,8 @@ private:
     void DuplicateTab();
     void UpdateHistoryMenus();
     void ShowPageTaggingHint();
+    // The next "Getting Started" step when the shown report is the one the step before asked for.
+    void AdvanceTutorial(const TReport& report);
     void ShowHelp(int context);
     void SetSessionBase(bool byTimeout);
     void SetSessionView(int view);
@@ -227,6 +234,7 @@ private:
     std::vector<std::string> recent_;
     std::vector<std::unique_ptr<TReportManager>> managers_;
     int activeTab_ = 0;
+    std::uint32_t tutorialStep_ = 0;
 
     bool busy_ = false;
     bool closeAfterWork_ = false;

@@ -111,6 +111,8 @@ void TQuarryMain::Timer1Timer() {
     if (VarToBool(values.GetValue("AutoCheck")) &&
         std::trunc(VarToFloat(values.GetValue("LastAutoCheck"))) < std::trunc(Now()))
         CheckForUpdates(this, services_, true);
+    if (VarToBool(values.GetValue("TutStart")))
+        ShowTutorialStep(0);
 }
 
 void TQuarryMain::OpenProjectFile(const std::string& fileName, int mode) {
@@ -200,19 +202,22 @@ void TQuarryMain::AnalyseProject(int mode) {
             failure = error.what();
         }
         progress_.EndProgress();
-        for (const auto& [action, enabled] : actionStates)
-            action->setEnabled(enabled);
         if (sample)
             CurrentProject.SetTimeCorrection(correction);
+        // The Overview is computed while the window handles its events: the commands stay held until it
+        // shows.
+        if (CurrentModel)
+            CurrentModel->Sessions = Action("ABasedOnSessions")->isChecked()
+                                         ? CurrentModel->TimedSessions.get()
+                                         : CurrentModel->ClientSessions.get();
+        suppressTreeChange_ = true;
+        tree_->setCurrentItem(NodeItem(0));
+        suppressTreeChange_ = false;
+        if (CurrentModel && !closeAfterWork_)
+            SelectReport(0, false, false);
+        for (const auto& [action, enabled] : actionStates)
+            action->setEnabled(enabled);
     }
-    if (CurrentModel)
-        CurrentModel->Sessions = Action("ABasedOnSessions")->isChecked() ? CurrentModel->TimedSessions.get()
-                                                                         : CurrentModel->ClientSessions.get();
-    suppressTreeChange_ = true;
-    tree_->setCurrentItem(NodeItem(0));
-    suppressTreeChange_ = false;
-    if (CurrentModel && !closeAfterWork_)
-        SelectReport(0, false, false);
     ShowHomeScreen(!GetActiveReportManager().GetActiveReport());
     if (CurrentModel && CurrentModel->Domains && CurrentProject.GetAutoResolveIPs() && !closeAfterWork_) {
         // The clients never looked up; the names found and the robots they reveal show at once.

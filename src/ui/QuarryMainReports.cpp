@@ -336,6 +336,7 @@ void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
         }
     ShowHomeScreen(false);
     ShowPageTaggingHint();
+    AdvanceTutorial(report);
     UpdateActions();
 }
 

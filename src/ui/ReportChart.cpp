@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
@@ -109,7 +110,7 @@ void TReportChart::FillPie() {
     // One append for all: the series recomputes every slice's share and angle after each append.
     series->append(slices);
     connect(series, &QPieSeries::clicked, this, [this, series](QPieSlice* slice) {
-        emit RowPressed(PointRow(static_cast<int>(series->slices().indexOf(slice))));
+        emit RowPressed(PointRow(static_cast<int>(series->slices().indexOf(slice))), pressed_);
     });
     connect(series, &QPieSeries::hovered, this, [this, series](QPieSlice* slice, bool entered) {
         PointHovered(static_cast<int>(series->slices().indexOf(slice)), entered);
@@ -145,7 +146,7 @@ void TReportChart::FillBars() {
         series->append(set);
     }
     connect(series, &QHorizontalStackedBarSeries::clicked, this, [this, series](int, QBarSet* set) {
-        emit RowPressed(PointRow(static_cast<int>(series->barSets().indexOf(set))));
+        emit RowPressed(PointRow(static_cast<int>(series->barSets().indexOf(set))), pressed_);
     });
     connect(series, &QHorizontalStackedBarSeries::hovered, this,
             [this, series](bool entered, int, QBarSet* set) {
@@ -193,6 +194,18 @@ QStringList TReportChart::Labels() const {
 
 QImage TReportChart::Image() {
     return grab().toImage();
+}
+
+void TReportChart::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button();
+    if (event->button() != Qt::MiddleButton) {
+        QChartView::mousePressEvent(event);
+        return;
+    }
+    // The points answer the left and right buttons only: a middle press reaches them as a left one.
+    QMouseEvent left(event->type(), event->position(), event->globalPosition(), Qt::LeftButton,
+                     Qt::LeftButton, event->modifiers());
+    QChartView::mousePressEvent(&left);
 }
 
 } // namespace qfo

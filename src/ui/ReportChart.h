@@ -40,10 +40,14 @@ public:
     QStringList Labels() const;
 
 signals:
-    // A point was pressed: the list row it stands for (the first folded entry's for the folded point).
-    void RowPressed(int row);
+    // A point was pressed: the list row it stands for (the first folded entry's for the folded point), and
+    // the button.
+    void RowPressed(int row, Qt::MouseButton button);
     // The hover text of the point under the pointer; empty when none.
     void HoverText(const QString& text);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Clear(const QString& title);
@@ -60,6 +64,8 @@ private:
     QPointer<QCategoryAxis> periodAxis_;
     QStringList periodLabels_;
     int labelStep_ = 0;
+    // The button of the press that the points are answering.
+    Qt::MouseButton pressed_ = Qt::LeftButton;
 };
 
 } // namespace qfo

@@ -93,8 +93,8 @@ void TReportChart::FillOverTime(const QString& title, std::vector<TChartEntry> e
     values->setLabelFormat(QString(top >= 100 ? "%.0f" : "%.2f") + (time.Percentages ? " %%" : ""));
     LabelPeriods();
 
-    connect(bars, &QBarSeries::clicked, this,
-            [this](int index, QBarSet*) { emit RowPressed(PointRow(index)); });
+    connect(bars, &QBarSeries::pressed, this,
+            [this](int index, QBarSet*) { emit RowPressed(PointRow(index), pressed_); });
     connect(bars, &QBarSeries::hovered, this, [this](bool entered, int index, QBarSet*) {
         if (!entered || index < 0 || index >= static_cast<int>(shown_.Points.size())) {
             emit HoverText({});

@@ -6,7 +6,6 @@
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
 #include "reports/SessionReport.h"
-#include "reports/TableReport.h"
 #include "ui/QtText.h"
 #include "ui/ReportListFrame.h"
 #include "ui/ReportTreeIcons.h"
@@ -30,7 +29,9 @@ bool OffersAnyReport(const TReport& report) {
 } // namespace
 
 void TReportListFrame::BuildReportMenu() {
-    AddDrillDownItems();
+    // The drill-down items come before this separator as the popup opens.
+    if (!report_.DrillDownItems(-1).empty())
+        drillDownEnd_ = popup_->addSeparator();
     if (auto* sessions = dynamic_cast<TSessionReport*>(&report_))
         AddSessionItems(*sessions);
     if (auto* hits = dynamic_cast<TLogItemsReport*>(&report_))
@@ -65,21 +66,23 @@ void TReportListFrame::BuildReportMenu() {
     connect(popup_, &QMenu::aboutToShow, this, &TReportListFrame::UpdatePopupMenu);
 }
 
-void TReportListFrame::AddDrillDownItems() {
-    const auto* table = dynamic_cast<const TTableReport*>(&report_);
-    if (!table)
+void TReportListFrame::UpdateDrillDownItems(int row) {
+    for (QAction* action : drillDown_)
+        delete action;
+    drillDown_.clear();
+    if (!drillDownEnd_)
         return;
-    for (const TDrillDownItem& item : table->DrillDownItems(-1)) {
-        QAction* action = popup_->addAction(NodeIcon(item.TreeIndex), ToQString(item.Caption), this,
-                                            [this, index = item.TreeIndex] { AnyReportClick(index); });
+    for (const TDrillDownItem& item : report_.DrillDownItems(row)) {
+        auto* action = new QAction(NodeIcon(item.TreeIndex), ToQString(item.Caption), popup_);
         action->setData(item.TreeIndex);
+        action->setVisible(item.Visible);
+        action->setEnabled(item.Enabled);
+        connect(action, &QAction::triggered, this, [this, index = item.TreeIndex] { AnyReportClick(index); });
+        popup_->insertAction(drillDownEnd_, action);
         drillDown_.push_back(action);
     }
-    if (!drillDown_.empty()) {
-        // The first item, the row's sessions, is what a click on a row opens.
+    if (!drillDown_.empty())
         popup_->setDefaultAction(drillDown_.front());
-        popup_->addSeparator();
-    }
 }
 
 void TReportListFrame::UpdatePopupMenu() {
@@ -93,13 +96,7 @@ void TReportListFrame::UpdatePopupMenu() {
         if (action->objectName().startsWith("Copy") && !all)
             action->setVisible(listShown);
     }
-    if (const auto* table = dynamic_cast<const TTableReport*>(&report_)) {
-        const std::vector<TDrillDownItem> items = table->DrillDownItems(row);
-        for (std::size_t i = 0; i < items.size() && i < drillDown_.size(); ++i) {
-            drillDown_[i]->setVisible(items[i].Visible);
-            drillDown_[i]->setEnabled(items[i].Enabled);
-        }
-    }
+    UpdateDrillDownItems(row);
     for (const TItemRule& rule : ruledItems_) {
         if (rule.Enabled)
             rule.Item->setEnabled(row >= 0 && rule.Enabled(row));

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -130,9 +131,16 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
             hooks_.ChooseReport(header_->mapToGlobal(QPoint(0, header_->height())));
     });
     connect(chart_, &TReportChart::HoverText, hoverText_, &QLabel::setText);
-    connect(chart_, &TReportChart::RowPressed, this, [this](int row) {
-        if (row >= 0)
-            SelectRow(row);
+    // A press on a point acts as the same press on its row.
+    connect(chart_, &TReportChart::RowPressed, this, [this](int row, Qt::MouseButton button) {
+        if (row < 0)
+            return;
+        if (button == Qt::RightButton)
+            report_.ChartMenuRequested();
+        SelectRow(row);
+        // A point stands for the whole row, not a column of it.
+        clickedColumn_ = -1;
+        RowButtonPressed(button, QCursor::pos());
     });
     // Ctrl+F, F3 and Shift+F3 are the main window's Find actions, which drive this frame's search.
 
@@ -233,16 +241,36 @@ void TReportListFrame::ResultChanged() {
     if (report_.RowCount() == 0)
         views_->setCurrentIndex(NoDataPage);
     else
-        views_->setCurrentIndex(header_->ChartChosen() ? ChartPage : ListPage);
+        ShowPage(header_->ChartChosen() ? ChartPage : ListPage);
 }
 
 void TReportListFrame::FillChart() {
-    hasChart_ = chart_->FillFrom(report_, caption_);
+    // A chart of many points takes long to draw up: it is drawn up when it shows.
+    hasChart_ = report_.HasChartEntries();
+    chartStale_ = true;
+}
+
+void TReportListFrame::ShowPage(int page) {
+    if (page == ChartPage)
+        DrawUpChart();
+    views_->setCurrentIndex(page);
+}
+
+void TReportListFrame::DrawUpChart() {
+    if (!chartStale_)
+        return;
+    chart_->FillFrom(report_, caption_);
+    chartStale_ = false;
+}
+
+TReportChart* TReportListFrame::Chart() {
+    DrawUpChart();
+    return chart_;
 }
 
 void TReportListFrame::ShowChart(bool chart) {
     if (report_.RowCount() > 0)
-        views_->setCurrentIndex(chart && hasChart_ ? ChartPage : ListPage);
+        ShowPage(chart && hasChart_ ? ChartPage : ListPage);
 }
 
 void TReportListFrame::CopyToClipboard() {
@@ -337,25 +365,31 @@ bool TReportListFrame::FindText(const QString& text, bool advance, bool backward
     return true;
 }
 
-void TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
+bool TReportListFrame::ListPressed(QPoint position, Qt::MouseButton button) {
     const int row = list_->rowAt(position.y());
     SelectRow(row);
     clickedColumn_ = position.x() <= 0 ? -1 : list_->columnAt(position.x());
     if (clickedColumn_ < 0 && position.x() > 0)
         clickedColumn_ = model_->columnCount() - 1;
-    if (button == Qt::RightButton)
-        popup_->popup(list_->viewport()->mapToGlobal(position));
-    else if (button == Qt::MiddleButton && hooks_.NewTabOnce)
+    return RowButtonPressed(button, list_->viewport()->mapToGlobal(position));
+}
+
+bool TReportListFrame::RowButtonPressed(Qt::MouseButton button, QPoint globalPosition) {
+    if (button == Qt::RightButton) {
+        popup_->popup(globalPosition);
+        return false;
+    }
+    if (button == Qt::MiddleButton && hooks_.NewTabOnce)
         hooks_.NewTabOnce();
-    if ((button == Qt::LeftButton || button == Qt::MiddleButton) && row >= 0)
-        RunPressItem(clickedColumn_);
+    return (button == Qt::LeftButton || button == Qt::MiddleButton) && RunPressItem();
 }
 
 bool TReportListFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
-        ListPressed(press->position().toPoint(), press->button());
-        return press->button() != Qt::LeftButton;
+        // Once a drill-down has shown another report, the list takes the press no further.
+        const bool drilled = ListPressed(press->position().toPoint(), press->button());
+        return drilled || press->button() != Qt::LeftButton;
     }
     if (watched == searchEdit_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

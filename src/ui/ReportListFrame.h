@@ -102,14 +102,16 @@ public:
     void EditClientName(const TDomainItem& client);
 
     QTableView* List() const { return list_; }
-    TReportChart* Chart() const { return chart_; }
+    // The chart, drawn up with the report's latest entries.
+    TReportChart* Chart();
     QMenu* Popup() const { return popup_; }
 
 private:
     QWidget* BuildSearchPanel();
     void BuildReportMenu();
-    // The report's drill-down items, "&Sessions" (the default item) first, then a separator.
-    void AddDrillDownItems();
+    // The report's drill-down items at the top of the popup, the default one first; rebuilt as the popup
+    // opens, since a report's items follow its state.
+    void UpdateDrillDownItems(int row);
     void UpdatePopupMenu();
     // The table reports' items besides their drill-downs, then a separator.
     void AddTableItems();
@@ -125,10 +127,18 @@ private:
     // Shows the report of the parameters through the report's manager.
     void ShowParams(TParamList params);
     void OpenWebAddress(std::string_view text);
-    // A left or middle press on a row: the item that the press runs, when the report lets it run.
-    void RunPressItem(int column);
-    void ListPressed(QPoint position, Qt::MouseButton button);
+    // A left or middle press on the selected row: runs the item the press chooses (the referrer's in the
+    // referrer column, else the default) when the report lets it run; true when it ran.
+    bool RunPressItem();
+    // A press on the list selects the row under it and acts as RowButtonPressed; true when it drilled down.
+    bool ListPressed(QPoint position, Qt::MouseButton button);
+    // A press on the selected row (in the list or on the chart): the right button opens the popup, the left
+    // and middle ones the default item (the middle one into a new tab). True when it drilled down.
+    bool RowButtonPressed(Qt::MouseButton button, QPoint globalPosition);
     void FillChart();
+    // One of the views: the list, or the chart, drawn up first when its entries changed since.
+    void ShowPage(int page);
+    void DrawUpChart();
     void ShowHelpPane(bool shown);
     // The width a column without a stored width starts with.
     int FittingWidth(int column) const;
@@ -156,6 +166,8 @@ private:
     QMenu* popup_;
     QMenu* anyReport_;
     std::vector<QAction*> drillDown_;
+    // The separator after the drill-down items; null for a report without them.
+    QAction* drillDownEnd_ = nullptr;
     // Items shown or enabled by rules of their own; none is enabled without a selected row.
     struct TItemRule {
         QAction* Item;
@@ -169,6 +181,8 @@ private:
     QString caption_;
     bool hasChart_ = false;
     int clickedColumn_ = -1;
+    // The report's entries changed since the chart was drawn up.
+    bool chartStale_ = false;
 };
 
 } // namespace qfo

@@ -94,14 +94,16 @@ void TReportListFrame::OpenWebAddress(std::string_view text) {
         hooks_.OpenUrl(url);
 }
 
-void TReportListFrame::RunPressItem(int column) {
-    QAction* item = column == RefererColumn && referrerItem_ ? referrerItem_ : popup_->defaultAction();
-    if (!item)
-        return;
+bool TReportListFrame::RunPressItem() {
+    if (SelectedRow() < 0)
+        return false;
     UpdatePopupMenu();
-    // After the press is handled: the drill-down may take this frame off the window.
-    if (item->isEnabled())
-        QMetaObject::invokeMethod(item, &QAction::trigger, Qt::QueuedConnection);
+    QAction* item =
+        clickedColumn_ == RefererColumn && referrerItem_ ? referrerItem_ : popup_->defaultAction();
+    if (!item || !item->isVisible() || !item->isEnabled())
+        return false;
+    item->trigger();
+    return true;
 }
 
 } // namespace qfo

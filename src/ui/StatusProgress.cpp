@@ -12,7 +12,9 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <climits>
 
 namespace qfo {
@@ -20,6 +22,8 @@ namespace {
 
 constexpr const char* PriorityCaptions[] = {"High", "Normal", "Low"};
 constexpr const char* PriorityNames[] = {"PriorityHigh", "PriorityNormal", "PriorityLow"};
+// How often the wait for work on the shared pool asks whether it is done.
+constexpr std::chrono::milliseconds AskInterval{10};
 // The animation turns a standard icon by these steps.
 constexpr int AnimationFrames = 8;
 
@@ -112,7 +116,13 @@ void TStatusProgress::ShowProgress(const TProgressBar& bar, bool showPriority, b
 }
 
 void TStatusProgress::SetPosition(std::int64_t position) {
-    bar_->setValue(static_cast<int>(std::min(position, bar_->maximum() * scale_) / scale_));
+    const int value = static_cast<int>(std::min(position, bar_->maximum() * scale_) / scale_);
+    if (value == bar_->value())
+        return;
+    // The bar would paint itself at once on every visible move; it is painted with the next events instead.
+    bar_->setUpdatesEnabled(false);
+    bar_->setValue(value);
+    bar_->setUpdatesEnabled(true);
 }
 
 void TStatusProgress::UpdateProgress(const TProgressBar& bar) {
@@ -120,8 +130,27 @@ void TStatusProgress::UpdateProgress(const TProgressBar& bar) {
     ShowFrame(bar);
 }
 
+QEventLoop::ProcessEventsFlags TStatusProgress::EventsToHandle() const {
+    return inputAllowed_ && inputAllowed_() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
 void TStatusProgress::ProcessMessages() {
-    QApplication::processEvents();
+    QApplication::processEvents(EventsToHandle());
+}
+
+void TStatusProgress::ProcessMessagesUntil(const std::function<bool()>& finished) {
+    if (finished())
+        return;
+    // The loop sleeps until an event or the next ask; a modal box opened meanwhile asks from its own loop.
+    QEventLoop loop;
+    QTimer ask;
+    ask.setInterval(AskInterval);
+    connect(&ask, &QTimer::timeout, &loop, [&] {
+        if (finished())
+            loop.quit();
+    });
+    ask.start();
+    loop.exec(EventsToHandle());
 }
 
 void TStatusProgress::HideProgress() {

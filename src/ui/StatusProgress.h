@@ -2,7 +2,9 @@
 
 #include "loading/ProgressDisplay.h"
 
+#include <QEventLoop>
 #include <QObject>
+#include <functional>
 
 class QActionGroup;
 class QLabel;
@@ -24,12 +26,17 @@ public:
 
     // The progress whose cancel request the stop item raises.
     void SetProgress(TProgress* progress) { progress_ = progress; }
+    // While the predicate holds, the user's clicks and keys are handled during a progress (a busy guard holds
+    // off every command but Stop and Priority). Otherwise they wait until the work ends: a report computing
+    // must not have a second one started from inside it.
+    void AllowUserInputWhile(std::function<bool()> allowed) { inputAllowed_ = std::move(allowed); }
 
     int FrameCount(TProgressAnimation animation) const override;
     void ShowProgress(const TProgressBar& bar, bool showPriority, bool showStop) override;
     void SetPosition(std::int64_t position) override;
     void UpdateProgress(const TProgressBar& bar) override;
     void ProcessMessages() override;
+    void ProcessMessagesUntil(const std::function<bool()>& finished) override;
     void HideProgress() override;
     void SetStatusText(std::string_view text) override;
 
@@ -42,7 +49,10 @@ private:
     void SetRange(const TProgressBar& bar);
     void ShowFrame(const TProgressBar& bar);
 
+    QEventLoop::ProcessEventsFlags EventsToHandle() const;
+
     TProgress* progress_ = nullptr;
+    std::function<bool()> inputAllowed_;
     QLabel* statusText_;
     QLabel* image_;
     QProgressBar* bar_;

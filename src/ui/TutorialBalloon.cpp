@@ -52,6 +52,10 @@ TTutorialBalloon::TTutorialBalloon(std::vector<TTip> tips, QString title, std::s
     , timer_(new QTimer(this)) {
     setObjectName("frmTutorialBalloon");
     setAttribute(::Qt::WA_DeleteOnClose);
+    setAttribute(::Qt::WA_ShowWithoutActivating);
+    for (const TTip& tip : tips_)
+        if (tip.Control && !returnTo_)
+            returnTo_ = tip.Control->window();
     setAttribute(::Qt::WA_TranslucentBackground);
     titleBar_->setObjectName("TitleBar");
     topStrip_->setObjectName("TopStrip");
@@ -144,6 +148,15 @@ void TTutorialBalloon::Next() {
         return;
     }
     ShowStep();
+}
+
+bool TTutorialBalloon::event(QEvent* event) {
+    // A pointer at the user's work, not a window to type in: the keyboard stays with the window it points
+    // at, and so does the ownership of the dialogs that open over the active window (closing the balloon
+    // would take them along).
+    if (event->type() == QEvent::WindowActivate && returnTo_ && returnTo_ != this)
+        returnTo_->activateWindow();
+    return QWidget::event(event);
 }
 
 void TTutorialBalloon::closeEvent(QCloseEvent* event) {

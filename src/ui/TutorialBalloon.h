@@ -35,6 +35,7 @@ public:
     void ShowStep();
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -52,6 +53,8 @@ private:
     QCheckBox* dontShow_;
     QPushButton* next_;
     QTimer* timer_;
+    // The window that keeps the keyboard while the balloon shows: the one its tips point into.
+    QPointer<QWidget> returnTo_;
 };
 
 // Closes the balloon that is open, then opens one on the first step.

@@ -1,13 +1,17 @@
 #include "loading/Progress.h"
 
 #include "loading/DownloadProgress.h"
+#include "platform/Tasks.h"
 #include "support/FakeClock.h"
 #include "support/LocaleScope.h"
 #include "support/RecordingPrompter.h"
 
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qfo {
@@ -185,6 +189,75 @@ TEST_F(Progress, StopItemAsksFirst) {
         EXPECT_EQ(prompter.questions, std::vector<std::string>{"Cancel operation?"});
         EXPECT_EQ(progress.CancelRequested(), answer);
     }
+}
+
+// Work run aside reports from a worker; the waiting thread shows its calls in order.
+TEST_F(Progress, WorkRunAsideShowsItsProgressOnTheWaitingThread) {
+    const std::thread::id waiting = std::this_thread::get_id();
+    std::thread::id ranOn;
+    progress.RunAside([&](TProgressSink& sink) {
+        ranOn = std::this_thread::get_id();
+        sink.BeginProgress(10, 2, TProgressAnimation::BarChart, "Checking goals...", false, false);
+        for (int i = 0; i < 3; ++i)
+            sink.StepProgress("");
+        sink.ReportProgress("half", -1);
+        sink.EndProgress();
+        sink.SetStatusText("done");
+    });
+    EXPECT_NE(ranOn, waiting);
+    ASSERT_GE(display.Calls.size(), 4U);
+    EXPECT_EQ(display.Calls.front(), "hide");
+    EXPECT_EQ(display.Calls[1], "show Checking goals...|10|2|0");
+    EXPECT_EQ(display.Calls[display.Calls.size() - 2], "hide");
+    EXPECT_EQ(display.Calls.back(), "status done");
+    // The steps and the report became positions; the last one is the bar's.
+    EXPECT_EQ(display.Position, 8);
+    EXPECT_EQ(progress.Bar().Position, 8);
+    EXPECT_FALSE(progress.Shown());
+}
+
+TEST_F(Progress, WorkRunAsideSharesTheCancelRequestBothWays) {
+    // The stop item, pressed while the work runs, reaches the work.
+    bool seen = false;
+    display.OnProcessMessages = [this] { progress.RequestCancel(); };
+    progress.RunAside([&](TProgressSink& sink) {
+        for (int wait = 0; wait < 20'000 && !sink.CancelRequested(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        seen = sink.CancelRequested();
+    });
+    EXPECT_TRUE(seen);
+
+    // A cancel the work raises itself stays after it.
+    display.OnProcessMessages = nullptr;
+    progress.ClearCancelRequest();
+    progress.RunAside([](TProgressSink& sink) { sink.RequestCancel(); });
+    EXPECT_TRUE(progress.CancelRequested());
+    // A request raised before is there from the start.
+    progress.RunAside([&](TProgressSink& sink) { seen = sink.CancelRequested(); });
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(Progress, WorkRunAsideRaisesItsFailureAfterShowingWhatItReported) {
+    EXPECT_THROW(progress.RunAside([](TProgressSink& sink) {
+        sink.BeginProgress(4, 1, TProgressAnimation::None, "Generating report...", false, false);
+        throw std::runtime_error("broken");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(display.Calls.back(), "show Generating report...|4|1|-1");
+}
+
+TEST_F(Progress, WithoutWorkersWorkRunAsideRunsHereOnTheProgressItself) {
+    const unsigned workers = TaskWorkers();
+    SetTaskWorkers(0);
+    std::thread::id ranOn;
+    TProgressSink* given = nullptr;
+    progress.RunAside([&](TProgressSink& sink) {
+        ranOn = std::this_thread::get_id();
+        given = &sink;
+    });
+    SetTaskWorkers(workers);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(given, &progress);
 }
 
 TEST(ReadingStatus, NamesTheFileWithoutFolder) {

@@ -86,6 +86,24 @@ TEST_F(QueryReportTest, ChartLeavesTheEmptyQueryOutAndPutsTheLargestFirst) {
     EXPECT_EQ(report->ChartTotal(), 3);
 }
 
+TEST_F(QueryReportTest, HasChartEntriesWhenSomeRowHasALabel) {
+    const struct {
+        const char* params;
+        int rows;
+        bool chart;
+    } cases[] = {
+        {"SORT=0", 3, true},
+        {"SORT=0\r\nVISITEDQUERY=-?*", 1, false}, // the empty query alone: a row, but no point
+        {"VISITEDQUERY=\"x=1\"", 1, true},
+    };
+    for (const auto& c : cases) {
+        const auto report = Compute<TQueryReport>(c.params);
+        EXPECT_EQ(report->RowCount(), c.rows) << c.params;
+        EXPECT_EQ(report->HasChartEntries(), c.chart) << c.params;
+        EXPECT_EQ(report->HasChartEntries(), !report->ChartEntries().empty()) << c.params;
+    }
+}
+
 TEST_F(QueryReportTest, FindCopyAndDrillDown) {
     const auto report = Compute<TQueryReport>("SORT=0\r\nREPORTINDEX=13");
     EXPECT_EQ(FindRow(*report, "Y=2", -1, false, false), 2);
@@ -124,6 +142,7 @@ TEST_F(EmptyModelTest, NoSessionGivesNoRowsAndZeroTotals) {
     EXPECT_EQ(report->RowCount(), 0);
     EXPECT_EQ(report->StatusText(), "Queries: 0    Sessions: 0");
     EXPECT_TRUE(report->ChartEntries().empty());
+    EXPECT_FALSE(report->HasChartEntries());
     EXPECT_EQ(RowsText(*report, 100), "");
 }
 

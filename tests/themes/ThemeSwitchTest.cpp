@@ -1,7 +1,9 @@
 #include "model/RegistryCenter.h"
 #include "model/SettingValue.h"
+#include "reports/ReportRows.h"
 #include "themes/ThemeStyle.h"
 #include "themes/ThemeSwitcher.h"
+#include "ui/ChartPicture.h"
 #include "ui/WindowFixture.h"
 
 #include <QAction>
@@ -136,6 +138,23 @@ TEST_F(ThemeSwitchTest, AChartTakesTheStyleWhenItShows) {
     chart->show();
     EXPECT_EQ(chart->chart()->legend()->labelColor(), Q(0xEAE6E2));
     EXPECT_EQ(chart->chart()->backgroundBrush().color(), Q(ThemeColorsByName("Modern Dark")->MenuBarColor));
+}
+
+TEST_F(ThemeSwitchTest, ChartPicturesKeepTheirWhitePaperUnderADarkStyle) {
+    StartWithStyle("Modern Dark");
+    struct TTwoSlices final : TReportRows {
+        int RowCount() const override { return 2; }
+        int ColumnCount() const override { return 1; }
+        std::string ColumnCaption(int) const override { return "Name"; }
+        std::string CellText(int row, int) const override { return row == 0 ? "first" : "second"; }
+        std::vector<TChartEntry> ChartEntries() const override { return {{"first", 3, 0}, {"second", 1, 1}}; }
+        std::int64_t ChartTotal() const override { return 4; }
+    } rows;
+    const QImage picture = ChartPicture(rows, "Shares");
+    ASSERT_FALSE(picture.isNull());
+    // Inside the frame, beside the pie: the paper, not the dark panel.
+    EXPECT_EQ(picture.pixelColor(12, picture.height() / 2), QColor(Qt::white));
+    EXPECT_EQ(picture.pixelColor(picture.width() / 2, picture.height() - 12), QColor(Qt::white));
 }
 
 TEST_F(ThemeSwitchTest, WindowsThatBecomeActiveTakeTheStyleButTheMainWindowOnlyOnAChange) {

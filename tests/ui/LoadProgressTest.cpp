@@ -1,14 +1,34 @@
 #include "WindowFixture.h"
+#include "loading/GoalEvaluation.h"
 #include "model/HitStore.h"
+#include "model/SessionList.h"
+#include "platform/OnExit.h"
 
 #include <QAction>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace qfo::test {
 namespace {
+
+// Beats of a timer of the window's thread, and what a goal evaluation saw of them.
+std::atomic<int> heartbeats = 0;
+std::atomic<bool> beatsDuringGoals = false;
+
+// Goals are evaluated last in completing a model. This evaluation waits for two beats: they come only when
+// the window handles its events while the model is completed. Bounded, so that a held loop fails the test
+// rather than hanging it.
+void AwaitHeartbeats(TQuarryModel&) {
+    const int first = heartbeats.load();
+    for (int wait = 0; wait < 20'000 && heartbeats.load() < first + 2; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    beatsDuringGoals = heartbeats.load() >= first + 2;
+}
 
 // Moves on 150 ms at every reading, so that every progress report of a load handles window events.
 class TSteppingClock final : public TClock {
@@ -76,6 +96,27 @@ TEST_F(LoadProgressTest, StopCancelsTheLoadAndKeepsWhatWasRead) {
     EXPECT_FALSE(window->Busy());
     EXPECT_TRUE(window->Action("AFileOpen")->isEnabled());
     EXPECT_FALSE(window->LoadProgress().Shown());
+    EXPECT_TRUE(prompter.Messages.empty());
+}
+
+TEST_F(LoadProgressTest, TheWindowHandlesEventsWhileTheModelIsCompleted) {
+    CreateWindow();
+    const std::string project = WriteProject(LogLine(1, 10, 0) + LogLine(2, 10, 60) + LogLine(1, 11, 0));
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [] { ++heartbeats; });
+    heartbeat.start();
+    SetGoalEvaluation(AwaitHeartbeats);
+    const TOnExit noGoals([] { SetGoalEvaluation(nullptr); });
+    beatsDuringGoals = false;
+    window->OpenProjectFile(project);
+
+    EXPECT_TRUE(beatsDuringGoals);
+    ASSERT_TRUE(CurrentModel);
+    EXPECT_EQ(CurrentModel->Hits->Count(), 3);
+    EXPECT_EQ(CurrentModel->TimedSessions->Count(), 3);
+    EXPECT_EQ(ShownType(), "OverviewReport");
+    EXPECT_FALSE(window->Busy());
     EXPECT_TRUE(prompter.Messages.empty());
 }
 

@@ -173,6 +173,7 @@ TEST_F(ReportFrameMenuTest, EachFrameOffersItsOwnItemsBeforeTheCommonOnes) {
 TEST_F(ReportFrameMenuTest, TheDrillDownItemsCarryTheirReportsIconsAndSessionsIsTheDefault) {
     OpenReport(8);
     QMenu* popup = Frame().Popup();
+    emit popup->aboutToShow();
     ASSERT_NE(popup->defaultAction(), nullptr);
     EXPECT_EQ(popup->defaultAction()->text(), "&Sessions");
     for (QAction* action : popup->actions()) {

@@ -1,4 +1,5 @@
 #include "model/TimeFormat.h"
+#include "platform/Locale.h"
 #include "reports/Goals.h"
 #include "reports/SessionView.h"
 #include "reports/TrendReport.h"
@@ -14,7 +15,9 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
+#include <QMenu>
 #include <QTableView>
+#include <QTest>
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
@@ -58,6 +61,27 @@ protected:
             if (auto* typed = qobject_cast<Series*>(series))
                 found.push_back(typed);
         return found;
+    }
+    // Presses the middle of a bar of the chart on show with the button.
+    void PressBar(int bar, Qt::MouseButton button) {
+        // No button is held, whatever an earlier test's presses left held: a held one keeps the bar that
+        // took the last press grabbing the mouse.
+        QWidget target;
+        for (Qt::MouseButton held : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton})
+            QTest::mouseClick(&target, held);
+        QBarSeries* bars = SeriesOf<QBarSeries>().front();
+        const QPointF value(bar, bars->barSets().front()->at(bar) / 2);
+        const QPointF scene = Chart().chart()->mapToScene(Chart().chart()->mapToPosition(value, bars));
+        QTest::mousePress(Chart().viewport(), button, {}, Chart().mapFromScene(scene));
+        QTest::mouseRelease(Chart().viewport(), button, {}, Chart().mapFromScene(scene));
+    }
+    // The popup's default item, once the popup shows; closes the popup.
+    QString PopupDefault() {
+        QMenu& popup = *window.Frame().Popup();
+        EXPECT_TRUE(popup.isVisible());
+        const QString caption = popup.defaultAction() ? popup.defaultAction()->text() : QString();
+        popup.hide();
+        return caption;
     }
     static std::vector<QPointF> Points(const QLineSeries& line) {
         const QList<QPointF> points = line.points();
@@ -144,11 +168,65 @@ TEST_F(TrendChartTest, HoveringABarNamesItAndPressingItSelectsItsRow) {
     emit bars->hovered(false, 2, set);
     EXPECT_TRUE(hover->text().isEmpty());
 
-    emit bars->clicked(0, set);
+    emit bars->pressed(0, set);
     EXPECT_EQ(window.Frame().SelectedRow(), 5);
     EXPECT_EQ(report.CellText(5, 0), DayAndDateToStr(Day(2009, 5, 1)));
-    emit bars->clicked(5, set);
+    emit bars->pressed(5, set);
     EXPECT_EQ(window.Frame().SelectedRow(), 0);
+}
+
+TEST_F(TrendChartTest, PressingABarActsAsPressingItsRow) {
+    // Sorted by value, largest first: bar k (day k + 1) is row 5 - k.
+    Show("GROUPBY=Day\r\nVALUETYPE=Totals\r\nSORT=1\r\nSORTDIR=-1");
+    window.Frame().ShowChart(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(Chart().isVisible());
+
+    // Left and middle drill down to the row's sessions, the middle one into a new tab.
+    const struct {
+        Qt::MouseButton button;
+        int bar;
+        bool newTab;
+    } cases[] = {{Qt::LeftButton, 0, false}, {Qt::MiddleButton, 3, true}};
+    for (const auto& c : cases) {
+        window.Opened.clear();
+        window.MiddleClicked = false;
+        PressBar(c.bar, c.button);
+        EXPECT_EQ(window.Frame().SelectedRow(), 5 - c.bar);
+        EXPECT_EQ(window.Opened, std::vector<int>{40});
+        EXPECT_EQ(window.MiddleClicked, c.newTab);
+        EXPECT_EQ(window.Manager->GetActiveReport()->Params.Value("BEGINDATE"),
+                  Locale().FormatShortDate(Day(2009, 5, c.bar + 1)))
+            << "the drill-down filters by the bar's period";
+    }
+    // The right button selects and opens the popup, its default item the sessions.
+    window.Opened.clear();
+    PressBar(4, Qt::RightButton);
+    EXPECT_EQ(window.Frame().SelectedRow(), 1);
+    EXPECT_EQ(PopupDefault(), "&Sessions");
+    EXPECT_TRUE(window.Opened.empty());
+}
+
+TEST_F(TrendChartTest, InTheHitsTrendARightPressOnTheChartMakesTheBarsOpenHits) {
+    TParamList list = List("REPORTTYPE=TrendReport\r\nREPORTINDEX=3\r\nVALUE=Hits\r\nGROUPBY=Day\r\n"
+                           "VALUETYPE=Totals");
+    window.Manager->ShowReport(list);
+    window.Host.show();
+    window.Frame().ShowChart(false);
+    QApplication::processEvents();
+    // The list's rows open sessions until the chart is asked for its menu.
+    window.Frame().SelectRow(0);
+    QMenu& popup = *window.Frame().Popup();
+    popup.popup(QPoint(0, 0));
+    EXPECT_EQ(PopupDefault(), "&Sessions");
+
+    window.Frame().ShowChart(true);
+    QApplication::processEvents();
+    PressBar(2, Qt::RightButton);
+    EXPECT_EQ(PopupDefault(), "&Hits");
+    window.Opened.clear();
+    PressBar(2, Qt::LeftButton);
+    EXPECT_EQ(window.Opened, std::vector<int>{41});
 }
 
 TEST(TrendChartLabelsTest, TheAxisLabelsAsManyPeriodsAsFitSideBySide) {
