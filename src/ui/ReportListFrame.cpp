@@ -2,6 +2,7 @@
 
 #include "model/ColumnWidths.h"
 #include "model/RegistryCenter.h"
+#include "reports/LogItemsReport.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "ui/NoDataPanel.h"
@@ -10,6 +11,7 @@
 #include "ui/ReportChart.h"
 #include "ui/ReportFrameHeader.h"
 #include "ui/ReportRowsModel.h"
+#include "ui/SessionDetailsPanel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -110,6 +112,8 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header_);
+    if (dynamic_cast<TLogItemsReport*>(&report_))
+        layout->addWidget(details_ = BuildDetailsPanel());
     layout->addWidget(views_, 1);
     layout->addWidget(searchPanel_);
     layout->addWidget(help_);
@@ -234,6 +238,7 @@ void TReportListFrame::ResultChanged() {
     SaveColumnWidths();
     model_->Reload();
     LoadColumnWidths();
+    ShowDetails();
     searchPanel_->hide();
     statusText_->setText(ToQString(report_.StatusText()));
     FillChart();
@@ -428,7 +433,8 @@ void TReportListFrame::SaveColumnWidths() {
         return;
     QHeaderView* header = list_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column)
-        SetColumnWidth(widthKey_ + std::to_string(column), header->sectionSize(column));
+        if (!header->isSectionHidden(column))
+            SetColumnWidth(widthKey_ + std::to_string(column), header->sectionSize(column));
 }
 
 } // namespace qfo

@@ -31,6 +31,7 @@ class TSpiderList;
 class TUserPrompter;
 class TReportChart;
 class TResolvedDomainItem;
+class TSessionDetailsPanel;
 class TReportFrameHeader;
 class TReportRowsModel;
 
@@ -105,6 +106,8 @@ public:
     // The chart, drawn up with the report's latest entries.
     TReportChart* Chart();
     QMenu* Popup() const { return popup_; }
+    // The hits report's details panel; null in other reports.
+    TSessionDetailsPanel* Details() const { return details_; }
 
 private:
     QWidget* BuildSearchPanel();
@@ -122,6 +125,10 @@ private:
     // The lists of sessions and of hits: their own items.
     void AddSessionItems(TSessionReport& sessions);
     void AddHitItems(TLogItemsReport& hits);
+    // The details panel above the hits of one session.
+    TSessionDetailsPanel* BuildDetailsPanel();
+    // Describes the hits report's session, if any; the client column disappears while one session shows.
+    void ShowDetails();
     // Adds an item of the popup; a node icon of -1 is none.
     QAction* AddItem(const char* name, const char* caption, int iconNode, std::function<void()> click);
     // Shows the report of the parameters through the report's manager.
@@ -165,6 +172,7 @@ private:
     QLabel* hoverText_;
     QMenu* popup_;
     QMenu* anyReport_;
+    TSessionDetailsPanel* details_ = nullptr;
     std::vector<QAction*> drillDown_;
     // The separator after the drill-down items; null for a report without them.
     QAction* drillDownEnd_ = nullptr;

@@ -10,8 +10,10 @@
 #include "reports/ReportManager.h"
 #include "reports/SessionReport.h"
 #include "ui/ReportListFrame.h"
+#include "ui/SessionDetailsPanel.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
 
@@ -20,6 +22,8 @@ namespace {
 
 // The column of the entry referrer in both lists: a press there opens the referrer.
 constexpr int RefererColumn = 7;
+// The client column of the hits list: all hits of one session share their client.
+constexpr int ClientColumn = 1;
 
 bool ShiftHeld() {
     return QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
@@ -81,6 +85,33 @@ void TReportListFrame::AddHitItems(TLogItemsReport& hits) {
             OpenWebAddress(hits.Hit(row).Referer->Text);
     });
     popup_->addSeparator();
+}
+
+TSessionDetailsPanel* TReportListFrame::BuildDetailsPanel() {
+    TSessionDetailsPanel::TActions actions;
+    actions.OpenLink = [this](TDetailLink link) {
+        TReport* active = report_.GetManager().GetActiveReport();
+        TSessionItem* session = details_->Session();
+        if (!session)
+            return;
+        TParamList params =
+            DetailLinkParams((active ? active : &report_)->Params, *session, details_->Details(), link);
+        // A value that names no sessions (a missing search phrase) opens nothing.
+        if (!params.Lines().empty())
+            ShowParams(std::move(params));
+    };
+    actions.OpenUrl = [this](const std::string& address) { OpenWebAddress(address); };
+    actions.ResolveHost = [this](TSessionItem& session) { ResolveClient(*session.Client); };
+    actions.EditHost = [this](TSessionItem& session) { EditClientName(*session.Client); };
+    return new TSessionDetailsPanel(std::move(actions), this);
+}
+
+void TReportListFrame::ShowDetails() {
+    if (!details_)
+        return;
+    TSessionItem* session = static_cast<TLogItemsReport&>(report_).DescribedSession();
+    details_->Describe(session);
+    list_->horizontalHeader()->setSectionHidden(ClientColumn, session != nullptr);
 }
 
 void TReportListFrame::ShowParams(TParamList params) {
