@@ -9,12 +9,16 @@
 #include "loading/ParseErrorList.h"
 #include "model/BookmarkList.h"
 #include "model/QFOFile.h"
+#include "model/Referer.h"
 #include "model/ResolvedDomainList.h"
+#include "model/SearchEngine.h"
+#include "model/Session.h"
 #include "platform/DataFolders.h"
 #include "qfo_screens_dialogs.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "reports/SessionReport.h"
 #include "themes/ThemeStyle.h"
 #include "themes/ThemeSwitcher.h"
 #include "ui/AboutWindow.h"
@@ -216,6 +220,21 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             written += Save(window, out / PictureName(SessionsNode, "Sessions all pages"));
             written += Save(*pages->widget(), out / "parameter-pages.png");
+        }
+    }
+    // The hits of one session under its details: the first session that came from a search, if any.
+    if (auto* sessions =
+            dynamic_cast<const TSessionReport*>(window.GetActiveReportManager().GetActiveReport())) {
+        int chosen = 0;
+        for (int row = 0; row < sessions->RowCount() && chosen == 0; ++row)
+            if (const TRefererItem* referer = sessions->Session(row)->GetReferer();
+                referer && referer->Phrase)
+                chosen = row;
+        if (sessions->RowCount() > 0) {
+            TParamList hits = sessions->HitsParams(chosen);
+            window.GetActiveReportManager().ShowReport(hits);
+            QApplication::processEvents();
+            written += Save(window, out / "hits-of-session.png");
         }
     }
     // The report chooser that the report's name button opens.

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QToolButton>
+#include <QPushButton>
 #include <iterator>
 
 namespace qfo {
@@ -88,8 +88,9 @@ QLabel* Caption(const char* text, QWidget* parent) {
     return label;
 }
 
-bool Dark(const QWidget& widget) {
-    return widget.palette().color(QPalette::WindowText).lightness() > 128;
+// A dark theme: the program's windows are dark.
+bool DarkTheme() {
+    return QApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
 } // namespace
@@ -117,12 +118,12 @@ TSessionDetailsPanel::TSessionDetailsPanel(TActions actions, QWidget* parent)
     hostCaption_->setToolTip("Options");
     ShowAsLink(*hostCaption_);
 
-    whois_ = new QToolButton(this);
+    whois_ = new QPushButton(this);
     whois_->setObjectName("SpeedButton2");
     whois_->setText("?");
     whois_->setToolTip("WhoIs");
-    whois_->setAutoRaise(true);
-    connect(whois_, &QToolButton::clicked, this, [this] {
+    whois_->setFixedWidth(whois_->fontMetrics().horizontalAdvance("?") + 16);
+    connect(whois_, &QPushButton::clicked, this, [this] {
         if (!details_.IP.empty() && actions_.OpenUrl)
             actions_.OpenUrl(WhoisAddress + details_.IP);
     });
@@ -228,7 +229,7 @@ void TSessionDetailsPanel::Describe(TSessionItem* session) {
 }
 
 void TSessionDetailsPanel::ShowRobotMark(bool robot) {
-    const bool dark = Dark(*this);
+    const bool dark = DarkTheme();
     QPalette colors = palette();
     const QColor background = !robot ? QApplication::palette().color(QPalette::ToolTipBase)
                               : dark ? QColor(37, 37, 37)
@@ -238,7 +239,8 @@ void TSessionDetailsPanel::ShowRobotMark(bool robot) {
     spider_->setVisible(robot);
     setStyleSheet(QString("QLabel[link=\"true\"] { color: %1; font-weight: bold; }"
                           "QLabel[link=\"true\"]:hover { text-decoration: underline; }"
-                          "QLabel#Label27 { color: %2; font-weight: bold; }")
+                          "QLabel#Label27 { color: %2; font-weight: bold; }"
+                          "QPushButton#SpeedButton2 { color: %1; font-weight: bold; }")
                       .arg(dark ? "#87ceeb" : "navy", dark ? "#ff7777" : "maroon"));
 }
 

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QMenu;
-class QToolButton;
+class QPushButton;
 
 namespace qfo {
 
@@ -69,7 +69,7 @@ private:
     TSessionDetails details_;
     std::vector<TValue> values_;
     QLabel* hostCaption_ = nullptr;
-    QToolButton* whois_ = nullptr;
+    QPushButton* whois_ = nullptr;
     QLabel* spider_ = nullptr;
     QMenu* labelPopup_ = nullptr;
     QMenu* hostPopup_ = nullptr;

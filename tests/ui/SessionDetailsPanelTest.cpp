@@ -7,7 +7,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
-#include <QToolButton>
+#include <QPushButton>
 
 namespace qfo::test {
 namespace {
@@ -176,7 +176,7 @@ TEST_F(SessionDetailsPanelTest, TheHostMenuNamesTheClientAndTheWhoisButtonAsksAb
     Panel().HostPopup()->findChild<QAction*>("ManuallyEditHostName1")->trigger();
     EXPECT_EQ(Text("lCHost"), "typed.example.org");
 
-    Panel().findChild<QToolButton*>("SpeedButton2")->click();
+    Panel().findChild<QPushButton*>("SpeedButton2")->click();
     ASSERT_EQ(shell.Opened.size(), 1u);
     EXPECT_NE(shell.Opened[0].find("10.0.0.1"), std::string::npos);
     EXPECT_EQ(shell.Opened[0].rfind("https://", 0), 0u);
