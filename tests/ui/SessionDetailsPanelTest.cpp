@@ -1,6 +1,7 @@
 #include "ui/SessionDetailsPanel.h"
 
 #include "ReportFrameFixture.h"
+#include "model/Globals.h"
 #include "model/UrlHelpers.h"
 #include "reports/ReportIndex.h"
 
@@ -180,6 +181,24 @@ TEST_F(SessionDetailsPanelTest, TheHostMenuNamesTheClientAndTheWhoisButtonAsksAb
     ASSERT_EQ(shell.Opened.size(), 1u);
     EXPECT_NE(shell.Opened[0].find("10.0.0.1"), std::string::npos);
     EXPECT_EQ(shell.Opened[0].rfind("https://", 0), 0u);
+}
+
+// The spider lists are the program's own: the test leaves them empty.
+class SpiderSessionDetailsTest : public SessionDetailsPanelTest {
+protected:
+    ~SpiderSessionDetailsTest() override { SpiderAgentList.LoadFromLines({}); }
+};
+
+TEST_F(SpiderSessionDetailsTest, ASpiderSessionCarriesTheSpiderMark) {
+    window = CreateMainWindow(*services_);
+    window->show();
+    SpiderAgentList.LoadFromLines({"bold"});
+    window->OpenProjectFile(WriteProject(DetailsLog()), OpenAnalyse);
+    const std::pair<const char*, bool> cases[] = {{"10.0.0.1", true}, {"10.0.0.2", false}};
+    for (const auto& [client, spider] : cases) {
+        OpenSessionHits(client);
+        EXPECT_EQ(Panel().findChild<QLabel*>("Label27")->isVisible(), spider) << client;
+    }
 }
 
 } // namespace
