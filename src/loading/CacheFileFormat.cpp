@@ -129,6 +129,9 @@ public:
         Raw(&value, sizeof(T));
     }
     void Raw(const void* bytes, std::size_t size) {
+        // An empty text may have no data at all, and memcpy must not be handed a null pointer.
+        if (size == 0)
+            return;
         std::memcpy(FAt, bytes, size);
         FAt += size;
     }
