@@ -113,6 +113,12 @@ void TLogItemsReport::UpdateResult() {
         std::erase_if(
             hits, [&](const TLogItem* hit) { return !listed[static_cast<std::size_t>(HitKindOf(*hit))]; });
     sessionTimeoutMinutes_ = VarToInt(Setting("SessionTimeout"));
+    static constexpr std::array<std::string_view, 3> ColourSettings{"PageWildcard", "ImageWildcard",
+                                                                    "FileWildcard"};
+    for (std::size_t i = 0; i < ColourSettings.size(); ++i) {
+        colourWildcards_[i] = VarToStr(Setting(ColourSettings[i]));
+        colourTerms_[i] = SplitStemWildcards(colourWildcards_[i]);
+    }
     hits_ = std::move(hits);
     session_ = session;
     ApplySort();
@@ -122,6 +128,14 @@ void TLogItemsReport::UpdateResult() {
         SortByTime();
     if (TReportView* frame = GetReportFrame())
         frame->ResultChanged();
+}
+
+THitColour TLogItemsReport::RowColour(int row) const {
+    const TCsUriStemItem& stem = *Hit(row).Stem;
+    for (std::size_t i = 0; i < colourTerms_.size(); ++i)
+        if (stem.MatchWildcardList(colourTerms_[i]) & PlainTermMatched)
+            return static_cast<THitColour>(i);
+    return THitColour::List;
 }
 
 std::string TLogItemsReport::ColumnCaption(int column) const {

@@ -2,6 +2,8 @@
 
 #include "reports/Report.h"
 
+#include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +16,10 @@ struct TLogItem;
 // The kind a hit is listed under by its stem: an image, else a page, else a file, else other.
 enum class THitKind { Pages, Images, Files, Other };
 THitKind HitKindOf(const TLogItem& hit);
+
+// The background of a hit's row: the first of the page, image and file wildcard lists its stem matches (a
+// stem that is both a page and an image is coloured as a page), else the list's own colour.
+enum class THitColour { Page, Image, File, List };
 
 // Raw hits: all hits of one session (named by SESSIONTIME and SESSIONCIP or SESSIONHOST), or every hit of the
 // model, that pass the parameter pages and whose kind the settings "ShowPageLogs", "ShowImageLogs",
@@ -39,6 +45,8 @@ public:
     // The session described; null when all hits are listed.
     TSessionItem* DescribedSession() const { return session_; }
     const TLogItem& Hit(int row) const { return *hits_[static_cast<std::size_t>(row)]; }
+    // By the wildcard settings read at the last computation.
+    THitColour RowColour(int row) const;
     // "Show &Session": the hits of the row's session.
     TParamList SessionParams(int row) const;
     // "Sessions from &Host": the current parameters with the sessions report of the row's client.
@@ -52,6 +60,9 @@ private:
     int CompareTimes(const TLogItem& a, const TLogItem& b) const;
 
     std::vector<TLogItem*> hits_;
+    // "PageWildcard", "ImageWildcard", "FileWildcard" and their terms, which point into the texts.
+    std::array<std::string, 3> colourWildcards_;
+    std::array<std::vector<std::string_view>, 3> colourTerms_;
     TSessionItem* session_ = nullptr;
     int sessionTimeoutMinutes_ = 30;
 };

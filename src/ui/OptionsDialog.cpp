@@ -7,6 +7,7 @@
 #include "ui/AppServices.h"
 #include "ui/Help.h"
 #include "ui/QtText.h"
+#include "ui/StoredColor.h"
 #include "ui_OptionsDialog.h"
 
 #include <QFontDatabase>
@@ -87,11 +88,8 @@ void TOptionsDialog::ShowPage(int page) {
 
 void TOptionsDialog::SetShapeColor(QWidget* shape, int color) {
     shape->setProperty("color", color);
-    // Stored colours are blue-green-red.
-    shape->setStyleSheet(QString("background-color: rgb(%1, %2, %3); border: 1px solid gray;")
-                             .arg(color & 0xFF)
-                             .arg((color >> 8) & 0xFF)
-                             .arg((color >> 16) & 0xFF));
+    shape->setStyleSheet(
+        QString("background-color: %1; border: 1px solid gray;").arg(StoredColor(color).name()));
 }
 
 void TOptionsDialog::LoadControls() {

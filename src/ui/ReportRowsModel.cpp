@@ -1,15 +1,21 @@
 #include "ui/ReportRowsModel.h"
 
+#include "model/RegistryCenter.h"
+#include "model/SettingValue.h"
+#include "reports/LogItemsReport.h"
 #include "reports/ReportRows.h"
 #include "ui/QtText.h"
+#include "ui/StoredColor.h"
 
 #include <QColor>
+#include <array>
 
 namespace qfo {
 
 TReportRowsModel::TReportRowsModel(const TReportRows& rows, QObject* parent)
     : QAbstractTableModel(parent)
-    , rows_(rows) {
+    , rows_(rows)
+    , hits_(dynamic_cast<const TLogItemsReport*>(&rows)) {
     Reload();
 }
 
@@ -17,6 +23,11 @@ void TReportRowsModel::Reload() {
     beginResetModel();
     rowCount_ = rows_.RowCount();
     columnCount_ = rows_.ColumnCount();
+    if (hits_) {
+        static constexpr std::array<std::string_view, 3> Settings{"PageColor", "ImageColor", "FileColor"};
+        for (std::size_t i = 0; i < Settings.size(); ++i)
+            kindColours_[i] = StoredColor(VarToInt(GetRegistryCenter().Values().GetValue(Settings[i])));
+    }
     endResetModel();
 }
 
@@ -33,7 +44,13 @@ QVariant TReportRowsModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole)
         return ToQString(rows_.CellText(index.row(), index.column()));
-    if (role == Qt::BackgroundRole && index.row() % 2 == 1)
+    if (role != Qt::BackgroundRole)
+        return {};
+    if (hits_) {
+        const auto colour = static_cast<std::size_t>(hits_->RowColour(index.row()));
+        return colour < kindColours_.size() ? QVariant(kindColours_[colour]) : QVariant();
+    }
+    if (index.row() % 2 == 1)
         return QColor(239, 243, 255);
     return {};
 }

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <array>
 
 namespace qfo {
 
 class TReportRows;
+class TLogItemsReport;
 
 // The rows of a report as a list view reads them: only the cells of the rows the view paints are asked
-// for, so a list of a million rows shows at once. Odd rows get the list's alternate background.
+// for, so a list of a million rows shows at once. Odd rows get the list's alternate background, except in the
+// hits list, whose rows take the colour of their kind of file.
 class TReportRowsModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -23,6 +27,9 @@ public:
 
 private:
     const TReportRows& rows_;
+    const TLogItemsReport* hits_;
+    // "PageColor", "ImageColor" and "FileColor", read when the rows are reloaded.
+    std::array<QColor, 3> kindColours_;
     int rowCount_ = 0;
     int columnCount_ = 0;
 };
