@@ -5,6 +5,7 @@
 #include "reports/LogItemsReport.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
+#include "ui/HitsLegendBar.h"
 #include "ui/NoDataPanel.h"
 #include "ui/ParameterFrameWidget.h"
 #include "ui/QtText.h"
@@ -112,9 +113,12 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header_);
-    if (dynamic_cast<TLogItemsReport*>(&report_))
+    const bool hitsList = dynamic_cast<TLogItemsReport*>(&report_) != nullptr;
+    if (hitsList)
         layout->addWidget(details_ = BuildDetailsPanel());
     layout->addWidget(views_, 1);
+    if (hitsList)
+        layout->addWidget(legend_ = new THitsLegendBar([this] { report_.GetManager().Refresh(); }, this));
     layout->addWidget(searchPanel_);
     layout->addWidget(help_);
     layout->addWidget(status);
@@ -239,6 +243,8 @@ void TReportListFrame::ResultChanged() {
     model_->Reload();
     LoadColumnWidths();
     ShowDetails();
+    if (legend_)
+        legend_->Load();
     searchPanel_->hide();
     statusText_->setText(ToQString(report_.StatusText()));
     FillChart();

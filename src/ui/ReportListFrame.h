@@ -32,6 +32,7 @@ class TUserPrompter;
 class TReportChart;
 class TResolvedDomainItem;
 class TSessionDetailsPanel;
+class THitsLegendBar;
 class TReportFrameHeader;
 class TReportRowsModel;
 
@@ -173,6 +174,8 @@ private:
     QMenu* popup_;
     QMenu* anyReport_;
     TSessionDetailsPanel* details_ = nullptr;
+    // The hits list's row colours and the boxes of the kinds it lists.
+    THitsLegendBar* legend_ = nullptr;
     std::vector<QAction*> drillDown_;
     // The separator after the drill-down items; null for a report without them.
     QAction* drillDownEnd_ = nullptr;
