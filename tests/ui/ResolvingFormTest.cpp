@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -270,16 +271,23 @@ TEST_F(ResolvingProgressTest, CancelClosesOnceTheWorkersHaveStopped) {
 TEST_F(ResolvingProgressTest, ARunOverBeforeTheWindowWaitsStillEndsIt) {
     services.HostResolver = Settings().Resolver;
     int rescued = 0;
+    // A window that has just hidden itself to end its run may still be in its run for a moment, more so on a
+    // busy machine: only one found hidden at two ticks in a row is stuck.
+    QPointer<TResolvingProgress> suspect;
     QTimer rescue;
-    QObject::connect(&rescue, &QTimer::timeout, [&rescued] {
+    QObject::connect(&rescue, &QTimer::timeout, [&rescued, &suspect] {
         for (QWidget* widget : QApplication::topLevelWidgets())
             if (auto* window = qobject_cast<TResolvingProgress*>(widget); window && window->isHidden()) {
+                if (window != suspect) {
+                    suspect = window;
+                    continue;
+                }
                 ++rescued;
                 window->show(); // a hidden window's close does not reach its modal run
                 window->done(QDialog::Rejected);
             }
     });
-    rescue.start(1000);
+    rescue.start(500);
     TResolvedDomainItem* entry = cache.FindOrAdd(Address("10.0.0.1"));
     for (int run = 0; run < 50 && rescued == 0; ++run)
         ResolveList(nullptr, services, {entry});
