@@ -1,20 +1,13 @@
 #include "platform/UpdateInfo.h"
 
+#include "platform/UrlParts.h"
+
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
 namespace qfo {
 namespace {
-
-std::string_view Trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool ParseNumber(std::string_view text, unsigned& number) {
     if (text.empty() || text.size() > 9 ||
@@ -68,15 +61,15 @@ TUpdateInfo ParseUpdateInfo(std::string_view page, std::string_view product) {
     TUpdateInfo info;
     while (!page.empty()) {
         const std::size_t end = page.find('\n');
-        const std::string_view line = Trimmed(page.substr(0, end));
+        const std::string_view line = TrimBlanks(page.substr(0, end));
         page.remove_prefix(end == std::string_view::npos ? page.size() : end + 1);
         if (line.empty() || line.front() == '#')
             continue;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             NotValid();
-        const std::string_view key = Trimmed(line.substr(0, equals));
-        const std::string_view value = Trimmed(line.substr(equals + 1));
+        const std::string_view key = TrimBlanks(line.substr(0, equals));
+        const std::string_view value = TrimBlanks(line.substr(equals + 1));
         if (key == "mxProduct")
             info.Product = value;
         else if (key == "mxVersion")
