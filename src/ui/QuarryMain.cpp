@@ -14,6 +14,7 @@
 #include "ui/DebugParam.h"
 #include "ui/HomeScreen.h"
 #include "ui/MainActions.h"
+#include "ui/QtText.h"
 #include "ui/ReportTreeDrawing.h"
 #include "ui/ReportTreeIcons.h"
 #include "ui/StatusProgress.h"
@@ -42,10 +43,6 @@ namespace qfo {
 namespace {
 
 constexpr int MinimumSidePanelWidth = 200;
-
-QString Qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 int Setting(std::string_view name) {
     return VarToInt(GetRegistryCenter().Values().GetValue(name));
@@ -143,12 +140,12 @@ QAction* TQuarryMain::Action(std::string_view name) const {
 
 void TQuarryMain::CreateActions() {
     for (const TActionInfo& info : MainActionTable()) {
-        auto* action = new QAction(Qt(info.Caption), this);
-        action->setObjectName(Qt(info.Name));
+        auto* action = new QAction(ToQString(info.Caption), this);
+        action->setObjectName(ToQString(info.Name));
         if (!info.Shortcut.empty())
-            action->setShortcut(QKeySequence(Qt(info.Shortcut)));
-        action->setStatusTip(Qt(info.Hint));
-        action->setToolTip(Qt(info.Hint.empty() ? info.Caption : info.Hint).remove('&'));
+            action->setShortcut(QKeySequence(ToQString(info.Shortcut)));
+        action->setStatusTip(ToQString(info.Hint));
+        action->setToolTip(ToQString(info.Hint.empty() ? info.Caption : info.Hint).remove('&'));
         addAction(action);
         actions_.emplace(std::string(info.Name), action);
     }
@@ -182,13 +179,13 @@ void TQuarryMain::CreateMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName("TBMainMenu");
     for (const TMenuInfo& info : MainMenuTable()) {
-        QMenu* menu = bar->addMenu(Qt(info.Caption));
+        QMenu* menu = bar->addMenu(ToQString(info.Caption));
         std::vector<QMenu*> open{menu};
         for (std::string_view item : info.Items) {
             if (item == "-") {
                 open.back()->addSeparator();
             } else if (item.starts_with('>')) {
-                QMenu* sub = open.back()->addMenu(Qt(item.substr(1)));
+                QMenu* sub = open.back()->addMenu(ToQString(item.substr(1)));
                 open.push_back(sub);
             } else if (item == "<") {
                 open.pop_back();
@@ -340,7 +337,7 @@ void TQuarryMain::CreatePanels() {
         auto* item = entry.Depth == 0
                          ? new QTreeWidgetItem(tree_)
                          : new QTreeWidgetItem(tree_->topLevelItem(tree_->topLevelItemCount() - 1));
-        item->setText(0, Qt(entry.Caption));
+        item->setText(0, ToQString(entry.Caption));
         item->setData(0, ::Qt::UserRole, entry.Index);
         item->setData(0, ::Qt::UserRole + 1, entry.Image);
         item->setIcon(0, ReportTreeIcon(entry.Image));
@@ -424,10 +421,8 @@ void TQuarryMain::RebuildRecentMenu() {
         menu->clear();
         for (std::size_t i = 0; i < recent_.size(); ++i) {
             const std::string fileName = recent_[i];
-            QString text = QString::fromStdString(fileName);
-            text.replace("&", "&&");
-            connect(menu->addAction(QString("&%1 %2").arg(i + 1).arg(text)), &QAction::triggered, this,
-                    [this, fileName] {
+            connect(menu->addAction(QString("&%1 %2").arg(i + 1).arg(ToMenuText(fileName))),
+                    &QAction::triggered, this, [this, fileName] {
                         if (busy_ || !AskSaveProject())
                             return;
                         OpenProjectFile(fileName);

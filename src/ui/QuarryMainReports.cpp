@@ -12,6 +12,7 @@
 #include "ui/BookmarkEditorDialog.h"
 #include "ui/DebugParam.h"
 #include "ui/Help.h"
+#include "ui/QtText.h"
 #include "ui/QuarryMain.h"
 #include "ui/ReportTreeIcons.h"
 
@@ -30,10 +31,6 @@ namespace {
 constexpr int IndexRole = ::Qt::UserRole;
 constexpr int ImageRole = ::Qt::UserRole + 1;
 constexpr int MaxHistoryItems = 10;
-
-QString Qt(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 } // namespace
 
@@ -116,7 +113,7 @@ void TQuarryMain::RebuildBookmarkNodes() {
         if (!entry.Bookmark)
             continue;
         auto* item = new QTreeWidgetItem(root);
-        item->setText(0, Qt(entry.Caption));
+        item->setText(0, ToQString(entry.Caption));
         item->setData(0, IndexRole, entry.Index);
         item->setData(0, ImageRole, entry.Image);
         item->setData(0, ImageRole + 1,
@@ -331,7 +328,7 @@ void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
     // The manager that shows the report may be another tab's (a drill-down from a list in it).
     for (std::size_t tab = 0; tab < managers_.size(); ++tab)
         if (managers_[tab]->GetActiveReport() == &report) {
-            tabs_->setTabText(static_cast<int>(tab), Qt(report.GetDescription()).replace("&", "&&"));
+            tabs_->setTabText(static_cast<int>(tab), ToMenuText(report.GetDescription()));
             tabs_->setTabIcon(static_cast<int>(tab), ReportTreeIcon(TreeImageIndex(reportIndex)));
         }
     ShowHomeScreen(false);
@@ -391,8 +388,7 @@ void TQuarryMain::UpdateHistoryMenus() {
             action->isEnabled() ? manager.GetHistoryDescriptions(backward) : std::vector<std::string>();
         for (int i = 0; i < static_cast<int>(texts.size()) && i < MaxHistoryItems; ++i) {
             const int delta = backward ? -(i + 1) : i + 1;
-            QString caption =
-                QString("&%1  ").arg(i) + Qt(texts[static_cast<std::size_t>(i)]).replace("&", "&&");
+            QString caption = QString("&%1  ").arg(i) + ToMenuText(texts[static_cast<std::size_t>(i)]);
             connect(menu->addAction(caption), &QAction::triggered, this, [this, delta] {
                 try {
                     GetActiveReportManager().GoBy(delta);
@@ -403,7 +399,7 @@ void TQuarryMain::UpdateHistoryMenus() {
             });
         }
         const QString hint =
-            texts.empty() ? QString() : (backward ? "Back to " : "Forward to ") + Qt(texts.front());
+            texts.empty() ? QString() : (backward ? "Back to " : "Forward to ") + ToQString(texts.front());
         action->setStatusTip(hint);
         action->setToolTip(hint.isEmpty() ? action->text().remove('&') : hint);
     };

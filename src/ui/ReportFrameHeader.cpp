@@ -83,7 +83,7 @@ void TReportFrameHeader::SetHeader(const TReportHeader& header) {
     const QIcon icon = header.ImageIndex >= 0 ? ReportTreeIcon(header.ImageIndex) : QIcon();
     image_->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(20, 20));
     // An ampersand in a report's name is text, not a mnemonic.
-    name_->setText(ToQString(header.Caption).replace("&", "&&") + QString::fromUtf8(" \u25BE"));
+    name_->setText(ToMenuText(header.Caption) + QString::fromUtf8(" \u25BE"));
     SetInfoDown(header.ShowHelp);
 }
 

@@ -41,7 +41,7 @@ void TReportListFrame::BuildReportMenu() {
     anyReport_->setObjectName("AnyReport1");
     QMenu* group = anyReport_;
     for (const TReportNode& node : ReportNodes()) {
-        const QString caption = ToQString(node.Caption).replace("&", "&&");
+        const QString caption = ToMenuText(node.Caption);
         if (node.Group) {
             group = anyReport_->addMenu(ReportTreeIcon(node.Image), caption);
         } else if (node.OpensReport()) {
