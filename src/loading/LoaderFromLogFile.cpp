@@ -11,6 +11,7 @@
 #include "loading/ParserFingerprint.h"
 #include "loading/Progress.h"
 #include "model/Globals.h"
+#include "model/ParallelFor.h"
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
 #include "platform/OnExit.h"
@@ -73,6 +74,19 @@ public:
             FFree.push_back(FChunks.back().get());
         }
     }
+    // Each run holds thousands of records of small strings: the runs are freed side by side, so the loading
+    // thread does not release them one by one before the model can be finished.
+    ~TChunkPool() {
+        ParallelFor(
+            FChunks.size(),
+            [this](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    FChunks[i].reset();
+            },
+            1);
+    }
+    TChunkPool(const TChunkPool&) = delete;
+    TChunkPool& operator=(const TChunkPool&) = delete;
     // Nullptr when every run is in use.
     TParsedChunk* TryAcquire() {
         std::lock_guard lock(FLock);
