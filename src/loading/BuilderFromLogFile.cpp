@@ -73,6 +73,8 @@ TCsUriStemItem* InternStem(TQuarryModel& model, std::string_view text) {
 
 // Batches smaller than this are interned on the calling thread: handing out the lanes would cost more.
 constexpr std::size_t MinParallelBatch = 256;
+// How many records ahead the stems are fetched while records are planned.
+constexpr std::size_t StemsAhead = 8;
 
 } // namespace
 
@@ -152,7 +154,12 @@ void TBuilderFromLogFile::AddParsedHits(std::span<const TLogDataRec> records) {
     if (finished_)
         return;
     TPlanBatch& batch = *filling_;
-    for (const TLogDataRec& record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        // A parse worker wrote the stem's bytes on another core: they are asked for before the filters read
+        // them.
+        if (i + StemsAhead < records.size())
+            __builtin_prefetch(records[i + StemsAhead].UriStem.data());
+        const TLogDataRec& record = records[i];
         try {
             if (batch.StemTexts.size() <= batch.Plans.size())
                 batch.StemTexts.emplace_back();
