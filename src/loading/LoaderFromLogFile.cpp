@@ -51,9 +51,8 @@ std::string StemPrefixOf(const std::string& locationPrefix) {
 // Applies the directives among the lines of text, so that the state after them is known before the lines
 // are parsed.
 void ApplyDirectives(TLogLineParser& parser, std::string_view text) {
-    for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
-        if (at > 0 && !IsLineBreakByte(text[at - 1]))
-            continue;
+    for (std::size_t at = FindLineBeginningWith(text, '#'); at != std::string_view::npos;
+         at = FindLineBeginningWith(text, '#', at + 1)) {
         const std::string_view line = CutLine(text.substr(at)).Text;
         if (TLineParseStage::IsDirective(line))
             parser.ParseDirective(line);
@@ -477,7 +476,8 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
         chunk->ForCache = FCacheWriter != nullptr;
         if (FOptions.ParseThreads > 0) {
             chunk->Parser = FDispatch;
-            ApplyDirectives(FDispatch, chunk->Text);
+            if (buffer.MayHoldDirectives)
+                ApplyDirectives(FDispatch, chunk->Text);
             Dispatch(*chunk);
         } else {
             chunk->Parser = FCommitted;
