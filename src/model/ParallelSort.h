@@ -9,18 +9,6 @@
 
 namespace qfo {
 
-// Runs work(i) for each i in [0, count), one large task each, side by side.
-template <class Work>
-void ForEachTaskInParallel(std::size_t count, Work work) {
-    ParallelFor(
-        count,
-        [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                work(i);
-        },
-        1);
-}
-
 // Sorts by a strict total order under which no two values are equivalent, so that every correct sort gives
 // the same result; long vectors are sorted in four parts side by side, which are then merged.
 template <class Value, class Less>

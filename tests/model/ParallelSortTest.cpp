@@ -1,5 +1,7 @@
 #include "model/ParallelSort.h"
 
+#include "model/ParallelPartition.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -27,29 +29,92 @@ int CompareExactly(const TValue& a, const TValue& b) {
     return (a.Key > b.Key) - (a.Key < b.Key);
 }
 
+// A comparison that never finds two values equal, not even a value and itself, so that the scans of a
+// partition may pass the pivot and run to the bounds of the range.
+int CompareNeverEqual(const TValue& a, const TValue& b) {
+    return a.Key < b.Key ? -1 : 1;
+}
+
+enum class TOrder { Random, Ascending, Descending };
+
+// Keys drawn from [0, keyRange), or the positions in ascending or descending order.
+std::vector<TValue> MakeValues(int count, TOrder order, int keyRange, std::mt19937& random) {
+    std::vector<TValue> values(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const int key = order == TOrder::Ascending ? i
+                        : order == TOrder::Descending
+                            ? count - i
+                            : static_cast<int>(random() % static_cast<unsigned>(keyRange));
+        values[static_cast<std::size_t>(i)] = {key, i};
+    }
+    return values;
+}
+
+TEST(ParallelSort, PartitionEndsExactlyAsOnOneThread) {
+    struct Shape {
+        const char* name;
+        TOrder order;
+        int keyRange;
+        int (*compare)(const TValue&, const TValue&);
+    };
+    const Shape shapes[] = {
+        {"distinct keys", TOrder::Random, 1 << 30, CompareExactly},
+        {"many equal keys", TOrder::Random, 7, CompareExactly},
+        {"keys close together, with a tolerance", TOrder::Random, 3000, CompareWithTolerance},
+        {"all equal", TOrder::Random, 1, CompareExactly},
+        {"ascending", TOrder::Ascending, 0, CompareExactly},
+        {"ascending, with a tolerance", TOrder::Ascending, 0, CompareWithTolerance},
+        {"descending", TOrder::Descending, 0, CompareExactly},
+        {"never equal", TOrder::Random, 5, CompareNeverEqual},
+        {"never equal, ascending", TOrder::Ascending, 0, CompareNeverEqual},
+        {"never equal, descending", TOrder::Descending, 0, CompareNeverEqual},
+    };
+    // Tiny ranges, ranges around the ends of the blocks that are classified side by side, and a large one;
+    // each partitioned within a longer array.
+    constexpr int Block = TPartitionStops::Block;
+    const int counts[] = {2, 3, 4, 17, Block - 1, Block, Block + 1, 2 * Block, 3 * Block + 5, 100003};
+    constexpr int Margin = 3;
+    std::mt19937 random(23);
+    for (const Shape& shape : shapes) {
+        for (const int count : counts) {
+            for (int round = 0; round < 3; ++round) {
+                std::vector<TValue> values =
+                    MakeValues(count + 2 * Margin, shape.order, shape.keyRange, random);
+                std::vector<TValue> expected = values;
+                const int low = Margin;
+                const int high = Margin + count - 1;
+                const auto expectedEnds = PartitionValues(expected.data(), low, high, shape.compare);
+                const auto ends = PartitionValuesInParallel(values.data(), low, high, shape.compare);
+                EXPECT_EQ(ends, expectedEnds) << shape.name << ", " << count << " values";
+                EXPECT_TRUE(values == expected) << shape.name << ", " << count << " values";
+            }
+        }
+    }
+}
+
 TEST(ParallelSort, QuicksortEndsExactlyAsOnOneThread) {
     struct Case {
         const char* name;
         int count;
-        int keyRange; // keys drawn from [0, keyRange); 0: keys are the arrival order, reversed
+        TOrder order;
+        int keyRange;
         bool tolerance;
     };
     const Case cases[] = {
-        {"empty", 0, 10, false},
-        {"one value", 1, 10, false},
-        {"below the size that splits", 5000, 1000, true},
-        {"distinct keys", 300000, 1 << 30, false},
-        {"many equal keys", 300000, 50, false},
-        {"keys close together, with a tolerance", 300000, 100000, true},
-        {"all equal", 200000, 1, false},
-        {"reversed", 200000, 0, false},
+        {"empty", 0, TOrder::Random, 10, false},
+        {"one value", 1, TOrder::Random, 10, false},
+        {"below the size that splits", 5000, TOrder::Random, 1000, true},
+        {"distinct keys", 300000, TOrder::Random, 1 << 30, false},
+        {"many equal keys", 300000, TOrder::Random, 50, false},
+        {"keys close together, with a tolerance", 300000, TOrder::Random, 100000, true},
+        {"many keys within the tolerance", 1000000, TOrder::Random, 600000, true},
+        {"all equal", 200000, TOrder::Random, 1, false},
+        {"ascending, with a tolerance", 300000, TOrder::Ascending, 0, true},
+        {"reversed", 200000, TOrder::Descending, 0, false},
     };
     std::mt19937 random(11);
     for (const Case& c : cases) {
-        std::vector<TValue> values(static_cast<std::size_t>(c.count));
-        for (int i = 0; i < c.count; ++i)
-            values[i] = {
-                c.keyRange ? static_cast<int>(random() % static_cast<unsigned>(c.keyRange)) : c.count - i, i};
+        std::vector<TValue> values = MakeValues(c.count, c.order, c.keyRange, random);
         std::vector<TValue> expected = values;
         const auto compare = c.tolerance ? CompareWithTolerance : CompareExactly;
         QuickSortValues(expected.data(), 0, c.count - 1, compare);

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "model/ParallelFor.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace qfo {
+
+// Where the two scans of one PartitionValues stop while they have not crossed yet: each reads values that no
+// swap has touched, so the left scan stops at the positions whose value compares at or above the pivot (and
+// at high, its bound), the right scan at those whose value compares at or below it (and at low), and the k-th
+// stop of the one swaps with the k-th stop of the other as long as it is not beyond it. The positions are
+// classified in blocks side by side and counted per block, so that the stop of any rank is found quickly.
+class TPartitionStops {
+public:
+    // The positions are classified a block at a time, side by side.
+    static constexpr int Block = 4096;
+
+    TPartitionStops(int low, int high);
+
+    int Blocks() const { return static_cast<int>(leftCounts_.size()); }
+    // Classifies the positions of a block by versusPivot(position), which compares the value there with the
+    // pivot. Blocks may be classified side by side; Count follows when all of them are.
+    template <class VersusPivot>
+    void Classify(int block, VersusPivot versusPivot);
+    void Count();
+
+    // How many swaps the partition makes.
+    int Swaps() const;
+    // The position of the left scan's stop of a rank (0 for the first), and of the right scan's.
+    int LeftStop(int rank) const;
+    int RightStop(int rank) const;
+    // The left scan's next stop after a stop, and the right scan's next one before it.
+    int NextLeftStop(int position) const;
+    int NextRightStop(int position) const;
+    // The {i, j} that the partition returns after that many swaps, where the scans cross: perhaps at swapped
+    // positions, whose values stop either scan.
+    std::pair<int, int> Ends(int swaps) const;
+
+private:
+    enum : std::uint8_t { LeftStops = 1, RightStops = 2 };
+
+    int BlockBegin(int block) const { return low_ + block * Block; }
+    int BlockEnd(int block) const;
+    bool Is(int position, std::uint8_t stops) const { return flags_[position - low_] & stops; }
+
+    int low_;
+    int high_;
+    std::vector<std::uint8_t> flags_; // of each position from low on
+    std::vector<int> leftCounts_;     // left stops of each block
+    std::vector<int> rightCounts_;
+    std::vector<int> leftBefore_; // left stops of the blocks before each block, and in all of them
+    std::vector<int> rightFrom_;  // right stops of each block and the blocks after it, and 0
+};
+
+template <class VersusPivot>
+void TPartitionStops::Classify(int block, VersusPivot versusPivot) {
+    int left = 0;
+    int right = 0;
+    for (int position = BlockBegin(block); position < BlockEnd(block); ++position) {
+        const int versus = versusPivot(position);
+        const bool leftStop = versus >= 0 || position == high_;
+        const bool rightStop = versus <= 0 || position == low_;
+        flags_[position - low_] = (leftStop ? LeftStops : 0) | (rightStop ? RightStops : 0);
+        left += leftStop;
+        right += rightStop;
+    }
+    leftCounts_[block] = left;
+    rightCounts_[block] = right;
+}
+
+// PartitionValues of a large range on the shared workers: the values end in the same places and the same
+// {i, j} is returned, also with a comparison that has a tolerance. The comparison must be safe to call from
+// several threads.
+template <class Value, class Compare>
+std::pair<int, int> PartitionValuesInParallel(Value* values, int low, int high, Compare& compare) {
+    constexpr int SwapsPerTask = 16384;
+    const Value pivot = values[(low + high) / 2];
+    TPartitionStops stops(low, high);
+    ForEachTaskInParallel(static_cast<std::size_t>(stops.Blocks()), [&](std::size_t block) {
+        stops.Classify(static_cast<int>(block),
+                       [&](int position) { return compare(values[position], pivot); });
+    });
+    stops.Count();
+    const int swaps = stops.Swaps();
+    // The pairs of stops are disjoint, so they swap in any order.
+    ForEachTaskInParallel(static_cast<std::size_t>((swaps + SwapsPerTask - 1) / SwapsPerTask),
+                          [&](std::size_t task) {
+                              const int begin = static_cast<int>(task) * SwapsPerTask;
+                              const int end = std::min(begin + SwapsPerTask, swaps);
+                              int left = stops.LeftStop(begin);
+                              int right = stops.RightStop(begin);
+                              for (int rank = begin;;) {
+                                  std::swap(values[left], values[right]);
+                                  if (++rank == end)
+                                      break;
+                                  left = stops.NextLeftStop(left);
+                                  right = stops.NextRightStop(right);
+                              }
+                          });
+    return stops.Ends(swaps);
+}
+
+} // namespace qfo
