@@ -2,6 +2,7 @@
 
 #include "model/ListAlgorithms.h"
 #include "model/ParallelFor.h"
+#include "model/ParallelPartition.h"
 
 #include <algorithm>
 #include <utility>
@@ -32,41 +33,49 @@ void SortDistinctInParallel(std::vector<Value>& values, Less less) {
     std::merge(pairs.begin(), bound(pairs, 2), bound(pairs, 2), pairs.end(), values.begin(), less);
 }
 
-// QuickSortValues on a few threads: the ranges are partitioned level by level, those of a level side by side,
-// until there are enough of them, and are then sorted side by side. The parts of a partition are independent,
-// so the result is exactly the one QuickSortValues gives, also with a comparison that has a tolerance. The
-// comparison must be safe to call from several threads.
+// QuickSortValues on the shared workers: the ranges are partitioned level by level, a large one on all the
+// workers, the others of a level side by side, until there are several for each worker; these are then
+// sorted side by side, the largest first, each by the next free worker. The partitions give exactly what
+// PartitionValues gives and the parts of a partition are independent, so the result is exactly the one
+// QuickSortValues gives, also with a comparison that has a tolerance. The comparison must be safe to call
+// from several threads.
 template <class Value, class Compare>
 void QuickSortValuesInParallel(Value* values, int low, int high, Compare compare) {
     using TRange = std::pair<int, int>;
-    constexpr std::size_t Threads = 4;
-    constexpr std::size_t Ranges = 4 * Threads;
     constexpr int SmallRange = 8192;
-    std::vector<TRange> ranges{{low, high}};
-    for (bool split = true; split && ranges.size() < Ranges;) {
-        std::vector<std::vector<TRange>> parts(ranges.size());
-        ForEachTaskInParallel(ranges.size(), [&](std::size_t r) {
-            const auto [first, last] = ranges[r];
-            if (last - first < SmallRange) {
-                parts[r] = {ranges[r]};
-                return;
-            }
-            const auto [i, j] = PartitionValues(values, first, last, compare);
-            parts[r] = {{first, j}, {i, last}};
+    constexpr int LargeRange = 1 << 17;
+    const auto length = [](const TRange& range) { return range.second - range.first; };
+    const auto largestFirst = [&](std::vector<TRange>& ranges) {
+        std::sort(ranges.begin(), ranges.end(),
+                  [&](const TRange& a, const TRange& b) { return length(a) > length(b); });
+    };
+    const std::size_t enough = 4 * (std::size_t{TaskWorkers()} + 1);
+    std::vector<TRange> level;
+    std::vector<TRange> unsplit;
+    const auto add = [&](TRange range) { (length(range) < SmallRange ? unsplit : level).push_back(range); };
+    add({low, high});
+    while (!level.empty() && level.size() + unsplit.size() < enough) {
+        largestFirst(level);
+        std::vector<TRange> parts(2 * level.size());
+        const auto split = [&](std::size_t r, std::pair<int, int> ends) {
+            parts[2 * r] = {level[r].first, ends.second};
+            parts[2 * r + 1] = {ends.first, level[r].second};
+        };
+        std::size_t large = 0;
+        for (; large < level.size() && length(level[large]) >= LargeRange; ++large)
+            split(large, PartitionValuesInParallel(values, level[large].first, level[large].second, compare));
+        ForEachTaskInParallel(level.size() - large, [&](std::size_t s) {
+            const std::size_t r = large + s;
+            split(r, PartitionValues(values, level[r].first, level[r].second, compare));
         });
-        split = false;
-        ranges.clear();
-        for (const auto& part : parts) {
-            split = split || part.size() > 1;
-            ranges.insert(ranges.end(), part.begin(), part.end());
-        }
+        level.clear();
+        for (const TRange& part : parts)
+            add(part);
     }
-    // Largest first, dealt out in turn, so that each thread gets a similar share.
-    std::sort(ranges.begin(), ranges.end(),
-              [](const TRange& a, const TRange& b) { return a.second - a.first > b.second - b.first; });
-    ForEachTaskInParallel(Threads, [&](std::size_t thread) {
-        for (std::size_t r = thread; r < ranges.size(); r += Threads)
-            QuickSortValues(values, ranges[r].first, ranges[r].second, compare);
+    unsplit.insert(unsplit.end(), level.begin(), level.end());
+    largestFirst(unsplit);
+    ForEachTaskInParallel(unsplit.size(), [&](std::size_t r) {
+        QuickSortValues(values, unsplit[r].first, unsplit[r].second, compare);
     });
 }
 
