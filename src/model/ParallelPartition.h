@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -72,36 +73,54 @@ void TPartitionStops::Classify(int block, VersusPivot versusPivot) {
     rightCounts_[block] = right;
 }
 
-// PartitionValues of a large range on the shared workers: the values end in the same places and the same
-// {i, j} is returned, also with a comparison that has a tolerance. The comparison must be safe to call from
-// several threads.
+// PartitionValues of each of several disjoint ranges {low, high} of the values, all of them on the shared
+// workers, each classified a block at a time and swapped a run of pairs at a time: the values end in the
+// same places and the same {i, j} of each range is returned, also with a comparison that has a tolerance.
+// The comparison must be safe to call from several threads.
 template <class Value, class Compare>
-std::pair<int, int> PartitionValuesInParallel(Value* values, int low, int high, Compare& compare) {
+std::vector<std::pair<int, int>>
+PartitionValuesInParallel(Value* values, std::span<const std::pair<int, int>> ranges, Compare& compare) {
     constexpr int SwapsPerTask = 16384;
-    const Value pivot = values[(low + high) / 2];
-    TPartitionStops stops(low, high);
-    ForEachTaskInParallel(static_cast<std::size_t>(stops.Blocks()), [&](std::size_t block) {
-        stops.Classify(static_cast<int>(block),
-                       [&](int position) { return compare(values[position], pivot); });
+    std::vector<Value> pivots;
+    std::vector<TPartitionStops> stops;
+    std::vector<std::pair<std::size_t, int>> blocks; // to classify: range and block
+    for (const auto& [low, high] : ranges) {
+        pivots.push_back(values[(low + high) / 2]);
+        stops.emplace_back(low, high);
+        for (int block = 0; block < stops.back().Blocks(); ++block)
+            blocks.emplace_back(stops.size() - 1, block);
+    }
+    ForEachTaskInParallel(blocks.size(), [&](std::size_t task) {
+        const auto [range, block] = blocks[task];
+        stops[range].Classify(block, [&](int position) { return compare(values[position], pivots[range]); });
     });
-    stops.Count();
-    const int swaps = stops.Swaps();
+    std::vector<int> swaps;
+    std::vector<std::pair<std::size_t, int>> runs; // of swaps: range and first rank
+    for (std::size_t range = 0; range < ranges.size(); ++range) {
+        stops[range].Count();
+        swaps.push_back(stops[range].Swaps());
+        for (int rank = 0; rank < swaps[range]; rank += SwapsPerTask)
+            runs.emplace_back(range, rank);
+    }
     // The pairs of stops are disjoint, so they swap in any order.
-    ForEachTaskInParallel(static_cast<std::size_t>((swaps + SwapsPerTask - 1) / SwapsPerTask),
-                          [&](std::size_t task) {
-                              const int begin = static_cast<int>(task) * SwapsPerTask;
-                              const int end = std::min(begin + SwapsPerTask, swaps);
-                              int left = stops.LeftStop(begin);
-                              int right = stops.RightStop(begin);
-                              for (int rank = begin;;) {
-                                  std::swap(values[left], values[right]);
-                                  if (++rank == end)
-                                      break;
-                                  left = stops.NextLeftStop(left);
-                                  right = stops.NextRightStop(right);
-                              }
-                          });
-    return stops.Ends(swaps);
+    ForEachTaskInParallel(runs.size(), [&](std::size_t task) {
+        const auto [range, begin] = runs[task];
+        const TPartitionStops& stop = stops[range];
+        const int end = std::min(begin + SwapsPerTask, swaps[range]);
+        int left = stop.LeftStop(begin);
+        int right = stop.RightStop(begin);
+        for (int rank = begin;;) {
+            std::swap(values[left], values[right]);
+            if (++rank == end)
+                break;
+            left = stop.NextLeftStop(left);
+            right = stop.NextRightStop(right);
+        }
+    });
+    std::vector<std::pair<int, int>> ends;
+    for (std::size_t range = 0; range < ranges.size(); ++range)
+        ends.push_back(stops[range].Ends(swaps[range]));
+    return ends;
 }
 
 } // namespace qfo

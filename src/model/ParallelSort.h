@@ -5,6 +5,7 @@
 #include "model/ParallelPartition.h"
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -33,10 +34,10 @@ void SortDistinctInParallel(std::vector<Value>& values, Less less) {
     std::merge(pairs.begin(), bound(pairs, 2), bound(pairs, 2), pairs.end(), values.begin(), less);
 }
 
-// QuickSortValues on the shared workers: the ranges are partitioned level by level, a large one on all the
-// workers, the others of a level side by side, until there are several for each worker; these are then
-// sorted side by side, the largest first, each by the next free worker. The partitions give exactly what
-// PartitionValues gives and the parts of a partition are independent, so the result is exactly the one
+// QuickSortValues on the shared workers: the ranges are partitioned level by level, the large ones of a level
+// together on all the workers and the others side by side, until there are several for each thread; these
+// are then sorted side by side, the largest first, each by the next free thread. The partitions give exactly
+// what PartitionValues gives and the parts of a partition are independent, so the result is exactly the one
 // QuickSortValues gives, also with a comparison that has a tolerance. The comparison must be safe to call
 // from several threads.
 template <class Value, class Compare>
@@ -62,8 +63,11 @@ void QuickSortValuesInParallel(Value* values, int low, int high, Compare compare
             parts[2 * r + 1] = {ends.first, level[r].second};
         };
         std::size_t large = 0;
-        for (; large < level.size() && length(level[large]) >= LargeRange; ++large)
-            split(large, PartitionValuesInParallel(values, level[large].first, level[large].second, compare));
+        while (large < level.size() && length(level[large]) >= LargeRange)
+            ++large;
+        const auto ends = PartitionValuesInParallel(values, std::span(level).first(large), compare);
+        for (std::size_t r = 0; r < large; ++r)
+            split(r, ends[r]);
         ForEachTaskInParallel(level.size() - large, [&](std::size_t s) {
             const std::size_t r = large + s;
             split(r, PartitionValues(values, level[r].first, level[r].second, compare));

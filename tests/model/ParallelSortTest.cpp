@@ -69,25 +69,28 @@ TEST(ParallelSort, PartitionEndsExactlyAsOnOneThread) {
         {"never equal, ascending", TOrder::Ascending, 0, CompareNeverEqual},
         {"never equal, descending", TOrder::Descending, 0, CompareNeverEqual},
     };
-    // Tiny ranges, ranges around the ends of the blocks that are classified side by side, and a large one;
-    // each partitioned within a longer array.
+    // Tiny ranges, ranges around the ends of the blocks that are classified side by side, and a large one,
+    // with a few values between them, all partitioned at once.
     constexpr int Block = TPartitionStops::Block;
     const int counts[] = {2, 3, 4, 17, Block - 1, Block, Block + 1, 2 * Block, 3 * Block + 5, 100003};
-    constexpr int Margin = 3;
+    constexpr int Gap = 3;
+    std::vector<std::pair<int, int>> ranges;
+    for (int low = Gap; const int count : counts) {
+        ranges.emplace_back(low, low + count - 1);
+        low += count + Gap;
+    }
     std::mt19937 random(23);
     for (const Shape& shape : shapes) {
-        for (const int count : counts) {
-            for (int round = 0; round < 3; ++round) {
-                std::vector<TValue> values =
-                    MakeValues(count + 2 * Margin, shape.order, shape.keyRange, random);
-                std::vector<TValue> expected = values;
-                const int low = Margin;
-                const int high = Margin + count - 1;
-                const auto expectedEnds = PartitionValues(expected.data(), low, high, shape.compare);
-                const auto ends = PartitionValuesInParallel(values.data(), low, high, shape.compare);
-                EXPECT_EQ(ends, expectedEnds) << shape.name << ", " << count << " values";
-                EXPECT_TRUE(values == expected) << shape.name << ", " << count << " values";
-            }
+        for (int round = 0; round < 3; ++round) {
+            std::vector<TValue> values =
+                MakeValues(ranges.back().second + 1 + Gap, shape.order, shape.keyRange, random);
+            std::vector<TValue> expected = values;
+            std::vector<std::pair<int, int>> expectedEnds;
+            for (const auto& [low, high] : ranges)
+                expectedEnds.push_back(PartitionValues(expected.data(), low, high, shape.compare));
+            const auto ends = PartitionValuesInParallel(values.data(), std::span(ranges), shape.compare);
+            EXPECT_EQ(ends, expectedEnds) << shape.name;
+            EXPECT_TRUE(values == expected) << shape.name;
         }
     }
 }
