@@ -33,6 +33,8 @@ constexpr std::size_t ProgressEvery = 2000;
 constexpr std::size_t PartsPerRound = 8;
 // The hits of a round's sessions are scattered over the store: each is asked for this many members ahead.
 constexpr std::size_t HitsAhead = 16;
+// The step that gives a round's sessions their paths asks for this many sessions ahead.
+constexpr std::size_t SessionsAhead = 8;
 
 std::size_t HitCount(const TSessionGroup& group) {
     return group.End - group.Begin;
@@ -300,6 +302,9 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 },
                 1);
             for (std::size_t i = 0; i < count; ++i) {
+                // The sessions were just written on other threads: each is asked for ahead of its path.
+                if (i + SessionsAhead < count)
+                    __builtin_prefetch(&made[i + SessionsAhead].Path, 1);
                 TFoundPath& found = foundPaths[i];
                 if (found.Known)
                     made[i].Path = found.Known;
