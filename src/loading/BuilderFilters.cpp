@@ -25,6 +25,9 @@ void TBuilderFilters::SetFileFilter(std::string_view text) {
 }
 
 bool TBuilderFilters::PassesFile(std::string_view stem) const {
+    // Without a filter the stem's bytes are not read here: they are the lanes' to read.
+    if (!file_)
+        return true;
     return Passes(stem.find('.') == std::string_view::npos ? fileWithoutExtension_ : file_, stem);
 }
 

@@ -73,6 +73,9 @@ TCsUriStemItem* InternStem(TQuarryModel& model, std::string_view text) {
 
 // Batches smaller than this are interned on the calling thread: handing out the lanes would cost more.
 constexpr std::size_t MinParallelBatch = 256;
+// How many records ahead are fetched while records are planned, in lines of this many bytes.
+constexpr std::size_t RecordsAhead = 8;
+constexpr std::size_t CacheLineBytes = 64;
 
 } // namespace
 
@@ -152,7 +155,13 @@ void TBuilderFromLogFile::AddParsedHits(std::span<const TLogDataRec> records) {
     if (finished_)
         return;
     TPlanBatch& batch = *filling_;
-    for (const TLogDataRec& record : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        // Parse workers wrote the records on other cores: the lines of a record ahead are asked for while
+        // this one is planned.
+        if (i + RecordsAhead < records.size())
+            for (std::size_t line = 0; line < sizeof(TLogDataRec); line += CacheLineBytes)
+                __builtin_prefetch(reinterpret_cast<const char*>(&records[i + RecordsAhead]) + line);
+        const TLogDataRec& record = records[i];
         try {
             if (batch.StemTexts.size() <= batch.Plans.size())
                 batch.StemTexts.emplace_back();

@@ -2,6 +2,7 @@
 
 #include "loading/FileExtension.h"
 #include "loading/GzipDecompress.h"
+#include "loading/LogLineCutter.h"
 #include "loading/PartReader.h"
 #include "platform/ArchiveReader.h"
 #include "platform/Errors.h"
@@ -87,6 +88,8 @@ void TFileReader::FillBuffer(TSingleBuffer& buffer, bool firstOfFile) {
     const TBlockResult block = FPart->FillBlock(buffer.Data.get(), TSingleBuffer::Capacity);
     buffer.Length = block.Length;
     buffer.LineTooLong = block.LineTooLong;
+    buffer.MayHoldDirectives = FindLineBeginningWith(std::string_view(buffer.Data.get(), buffer.Length),
+                                                     '#') != std::string_view::npos;
     if (!block.Damage.empty()) {
         ReportDamage(block.Damage, FArchive ? EntryPlace("entry ") : FFiles[FFileIndex].FileName);
     }

@@ -11,6 +11,7 @@
 #include "loading/ParserFingerprint.h"
 #include "loading/Progress.h"
 #include "model/Globals.h"
+#include "model/ParallelFor.h"
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
 #include "platform/OnExit.h"
@@ -50,9 +51,8 @@ std::string StemPrefixOf(const std::string& locationPrefix) {
 // Applies the directives among the lines of text, so that the state after them is known before the lines
 // are parsed.
 void ApplyDirectives(TLogLineParser& parser, std::string_view text) {
-    for (std::size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
-        if (at > 0 && !IsLineBreakByte(text[at - 1]))
-            continue;
+    for (std::size_t at = FindLineBeginningWith(text, '#'); at != std::string_view::npos;
+         at = FindLineBeginningWith(text, '#', at + 1)) {
         const std::string_view line = CutLine(text.substr(at)).Text;
         if (TLineParseStage::IsDirective(line))
             parser.ParseDirective(line);
@@ -73,6 +73,19 @@ public:
             FFree.push_back(FChunks.back().get());
         }
     }
+    // Each run holds thousands of records of small strings: the runs are freed side by side, so the loading
+    // thread does not release them one by one before the model can be finished.
+    ~TChunkPool() {
+        ParallelFor(
+            FChunks.size(),
+            [this](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    FChunks[i].reset();
+            },
+            1);
+    }
+    TChunkPool(const TChunkPool&) = delete;
+    TChunkPool& operator=(const TChunkPool&) = delete;
     // Nullptr when every run is in use.
     TParsedChunk* TryAcquire() {
         std::lock_guard lock(FLock);
@@ -463,7 +476,8 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
         chunk->ForCache = FCacheWriter != nullptr;
         if (FOptions.ParseThreads > 0) {
             chunk->Parser = FDispatch;
-            ApplyDirectives(FDispatch, chunk->Text);
+            if (buffer.MayHoldDirectives)
+                ApplyDirectives(FDispatch, chunk->Text);
             Dispatch(*chunk);
         } else {
             chunk->Parser = FCommitted;

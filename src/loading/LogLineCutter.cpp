@@ -31,4 +31,11 @@ std::size_t FindLineStartFrom(std::string_view text, std::size_t from) {
     return text.size();
 }
 
+std::size_t FindLineBeginningWith(std::string_view text, char first, std::size_t from) {
+    for (std::size_t at = text.find(first, from); at != std::string_view::npos; at = text.find(first, at + 1))
+        if (at == 0 || IsLineBreakByte(text[at - 1]))
+            return at;
+    return std::string_view::npos;
+}
+
 } // namespace qfo

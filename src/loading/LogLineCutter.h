@@ -23,4 +23,8 @@ TCutLine CutLine(std::string_view text);
 // give the same lines as reading it whole; text.size() when there is none.
 std::size_t FindLineStartFrom(std::string_view text, std::size_t from);
 
+// The first place at or after `from` where a line begins with `first` (a byte after a break, or the front
+// of text); npos when there is none.
+std::size_t FindLineBeginningWith(std::string_view text, char first, std::size_t from = 0);
+
 } // namespace qfo

@@ -7,6 +7,7 @@ namespace qfo {
 void TSingleBuffer::Reset(const std::string& fileName, const std::string& locationPrefix) {
     Length = 0;
     NewFile = NewPart = EndOfFile = LineTooLong = ReadFailed = Damaged = false;
+    MayHoldDirectives = true;
     FileName = fileName;
     LocationPrefix = locationPrefix;
     SetPartName(fileName);

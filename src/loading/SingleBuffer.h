@@ -38,6 +38,9 @@ public:
     // the next block begins with the line after it. The loader reports it as a parse problem instead of
     // parsing it.
     bool LineTooLong = false;
+    // False when no line of the block begins with "#", so none is a directive: set by the reader, which has
+    // the bytes at hand, so that the loading thread need not scan the block for directives.
+    bool MayHoldDirectives = true;
     // Reading the file failed here; no more blocks of it follow. Length is 0.
     bool ReadFailed = false;
     // With EndOfFile: the file was damaged (a broken member, bytes passed over). What could be read was

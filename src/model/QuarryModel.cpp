@@ -344,10 +344,17 @@ void TQuarryModel::SortSessionSet(TSessionList& set, const std::vector<std::uint
 
 void TQuarryModel::PackHitLists() {
     for (const TSessionList* set : {TimedSessions.get(), ClientSessions.get()}) {
-        std::size_t total = 0;
-        for (const TSessionItem* session : *set)
-            if (session->Hits.BytesReserved())
-                total += static_cast<std::size_t>(session->Hits.Count());
+        // A load's sessions hold their hits in blocks already: the scan that finds none to pack runs side by
+        // side, as it reads every session once.
+        const auto sessions = set->begin();
+        std::atomic<std::size_t> total = 0;
+        ParallelFor(static_cast<std::size_t>(set->Count()), [&](std::size_t begin, std::size_t end) {
+            std::size_t partTotal = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                if (sessions[i]->Hits.BytesReserved())
+                    partTotal += static_cast<std::size_t>(sessions[i]->Hits.Count());
+            total += partTotal;
+        });
         if (total == 0)
             continue;
         auto block = std::make_unique_for_overwrite<TLogItem*[]>(total);

@@ -31,6 +31,7 @@ struct TSeen {
     std::string NamePrefix;
     std::string LocationPrefix;
     std::string Data;
+    bool MayHoldDirectives = true;
 };
 
 std::vector<TSeen> Drain(TFileReader& reader) {
@@ -46,7 +47,7 @@ std::vector<TSeen> Drain(TFileReader& reader) {
             }
         }
         seen.push_back({flags, buffer->FileName, buffer->PartName, buffer->NamePrefix, buffer->LocationPrefix,
-                        std::string(buffer->Data.get(), buffer->Length)});
+                        std::string(buffer->Data.get(), buffer->Length), buffer->MayHoldDirectives});
     }
     return seen;
 }
@@ -122,6 +123,26 @@ TEST_F(FileReaderTest, PlainFilesAreCutAtLineEnds) {
     EXPECT_EQ(seen[2].NamePrefix, "site7");
     EXPECT_EQ(seen[2].Data + seen[3].Data, longer);
     EXPECT_EQ(FErrors, "");
+}
+
+// The loader looks for directives only in blocks the reader marks, so a line beginning with "#" anywhere in a
+// block must mark it; a "#" inside a line must not.
+TEST_F(FileReaderTest, BlocksSayWhetherALineMayBeADirective) {
+    const struct {
+        const char* Text;
+        bool Marked;
+    } cases[] = {
+        {"#Fields: date time\n2024-03-02 10:00:00\n", true},
+        {"a line\r#Date: 2024-03-02\n", true},
+        {"a line\r\n\n#Software: x\n", true},
+        {"GET /page#part \"agent (+http://example.org/help#07)\"\n", false},
+        {"no directive at all\n", false},
+    };
+    for (const auto& [text, marked] : cases) {
+        const std::vector<TSeen> seen = ReadAll({Write("directives.log", text)});
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen[0].MayHoldDirectives, marked) << text;
+    }
 }
 
 TEST_F(FileReaderTest, TheSameLogReadsAlikeFromEveryContainerAndEncoding) {
