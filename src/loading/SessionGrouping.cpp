@@ -325,8 +325,7 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
             continue;
         walks[i].Post(
             [&walk, &part] {
-                // Sessions are far fewer than seeds: room for the most there can be costs only the pages
-                // used.
+                // Room for the most sessions there can be costs only the pages used.
                 part.Closed.Timed.reserve(part.End - part.Begin);
                 part.Closed.Client.reserve(part.End - part.Begin);
                 part.Open = walk.OpenAt(part.Begin);
@@ -335,10 +334,12 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
             },
             TTaskPriority::Urgent);
     }
+    // Sessions are far fewer than seeds: room for the most there can be costs only the pages used.
     TClosedSessions all;
     all.Timed.reserve(order.size());
     all.Client.reserve(order.size());
     TOpenSessions open = walk.OpenAt(0);
+    // Whether the part's own walk starts where the walk along the whole order starts sessions of both sets.
     bool startsRight = false; // the first part is walked here
     for (std::size_t i = 0; i < parts.size(); ++i) {
         if (startsRight) {
