@@ -16,6 +16,7 @@
 //   static int CompareKeys(Key, Key);             exact, antisymmetric
 //   static std::size_t Hash(Key);                 equal keys (CompareKeys == 0) hash alike
 //   static std::unique_ptr<Item> Make(Key, TTextArena&);
+//   static bool SameKeys(Key, Key);               optional: CompareKeys == 0, answered sooner
 // Texts of new items are copied into the list's arena (one allocation per many texts). Memory per stored
 // value: the text bytes, the item (a text item is a 16-byte view plus its own fields) and one list slot; the
 // hash index (16 bytes a slot, at most 70% full) exists only during a bulk fill. Keys must be unique in the
@@ -124,7 +125,7 @@ private:
                 const TSlot& slot = slots_[at];
                 if (!slot.item)
                     return nullptr;
-                if (slot.hash == hash && Traits::CompareKeys(Traits::KeyOf(*slot.item), key) == 0)
+                if (slot.hash == hash && SameKeys(Traits::KeyOf(*slot.item), key))
                     return slot.item;
             }
         }
@@ -145,7 +146,7 @@ private:
                     ++used_;
                     return;
                 }
-                if (slot.hash == hash && Traits::CompareKeys(Traits::KeyOf(*slot.item), key) == 0)
+                if (slot.hash == hash && SameKeys(Traits::KeyOf(*slot.item), key))
                     return;
             }
         }
@@ -175,7 +176,7 @@ private:
     // Log lines often repeat the value of the line before (the same client, agent or referrer), so the last
     // answer is tried first.
     Item* BulkFindOrAdd(Key key) {
-        if (last_ && Traits::CompareKeys(Traits::KeyOf(*last_), key) == 0)
+        if (last_ && SameKeys(Traits::KeyOf(*last_), key))
             return last_;
         last_ = index_.Find(key);
         if (last_)
@@ -206,9 +207,13 @@ private:
             [&](const Item& item) { return Traits::CompareKeys(Traits::KeyOf(item), key); }, 0,
             this->Count() - 1);
     }
-    static bool SameKey(const Item* item, Key key) {
-        return Traits::CompareKeys(Traits::KeyOf(*item), key) == 0;
+    static bool SameKeys(Key a, Key b) {
+        if constexpr (requires { Traits::SameKeys(a, b); })
+            return Traits::SameKeys(a, b);
+        else
+            return Traits::CompareKeys(a, b) == 0;
     }
+    static bool SameKey(const Item* item, Key key) { return SameKeys(Traits::KeyOf(*item), key); }
     Item* FirstWithKey(Key key) const {
         for (Item* item : this->ConstPointers())
             if (SameKey(item, key))

@@ -28,6 +28,9 @@ struct TTextKey {
     using Key = std::string_view;
     static Key KeyOf(const Item& item) { return item.Text; }
     static int CompareKeys(Key a, Key b) { return CompareBytes(a, b); }
+    // Texts of different lengths differ without a look at their bytes; many agents and referrers share long
+    // beginnings.
+    static bool SameKeys(Key a, Key b) { return a == b; }
     static std::size_t Hash(Key key) { return std::hash<std::string_view>{}(key); }
     static std::unique_ptr<Item> Make(Key key, TTextArena& texts) {
         return std::make_unique<Item>(texts.Store(key));
