@@ -28,25 +28,24 @@ namespace qfo {
 namespace {
 
 constexpr std::size_t ProgressEvery = 2000;
-// Sessions made side by side before their paths are interned: a round ends at this many sessions or hits.
-constexpr std::size_t SessionsPerRound = 65'536;
-constexpr std::size_t HitsPerRound = std::size_t{1} << 20;
 // A round is made in parts of about as many hits each, so that a session of many hits does not hold up the
 // sessions cut into its part by count.
 constexpr std::size_t PartsPerRound = 8;
 // The hits of a round's sessions are scattered over the store: each is asked for this many members ahead.
 constexpr std::size_t HitsAhead = 16;
+// The step that gives a round's sessions their paths asks for this many sessions ahead.
+constexpr std::size_t SessionsAhead = 8;
 
 std::size_t HitCount(const TSessionGroup& group) {
     return group.End - group.Begin;
 }
 
 // How many of the groups the next round takes: at least one.
-std::size_t RoundLength(std::span<const TSessionGroup> groups) {
+std::size_t RoundLength(std::span<const TSessionGroup> groups, const TSessionRoundSize& size) {
     std::size_t count = 0;
-    for (std::size_t hits = 0; count < groups.size() && count < SessionsPerRound; ++count) {
+    for (std::size_t hits = 0; count < groups.size() && count < size.Sessions; ++count) {
         hits += HitCount(groups[count]);
-        if (count > 0 && hits > HitsPerRound)
+        if (count > 0 && hits > size.Hits)
             break;
     }
     return count;
@@ -66,6 +65,21 @@ std::vector<std::size_t> PartCuts(std::span<const TSessionGroup> groups) {
             cuts.push_back(i + 1);
     }
     return cuts;
+}
+
+// A session's path as its round finds it: the stored path when the list knows the stems, else a new path
+// that is added after the round unless an earlier session of the round added an equal one.
+struct TFoundPath {
+    TPathItem* Known = nullptr;
+    std::unique_ptr<TPathItem> Candidate;
+    std::size_t Hash = 0;
+};
+
+TFoundPath FindPath(const TPathList& paths, std::span<TCsUriStemItem* const> stems) {
+    const TPathList::THashedStems hashed = TPathList::Hashed(stems);
+    if (TPathItem* known = paths.Find(hashed))
+        return {known, nullptr, 0};
+    return {nullptr, std::make_unique<TPathItem>(stems), hashed.Hash};
 }
 
 // Each item of a list by its position in the list's order.
@@ -224,34 +238,29 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         for (const TSessionGroup& group : set.Groups)
             held += ownRoom(group);
         auto block = std::make_unique_for_overwrite<TLogItem*[]>(held);
-        std::vector<std::uint32_t> heldAt;  // where a session's hits go in the block
-        std::vector<std::uint32_t> stemsAt; // where its path's stems go in pathStems
-        std::vector<std::uint32_t> pathLengths;
-        std::vector<TCsUriStemItem*> pathStems; // a path has at most as many stems as its session has hits
-        // Paths known before the round are found beside the sessions; only the new ones are added afterwards,
-        // in session order, as they were before.
-        std::vector<TPathItem*> knownPaths;
-        const TPathList* const paths = model.Paths.get();
+        std::vector<std::uint32_t> heldAt; // where a session's hits go in the block
+        // Paths known before the round are found beside the sessions, which also make the new ones; only
+        // adding those is left for afterwards, in session order, as it was before.
+        std::vector<TFoundPath> foundPaths;
+        TPathList* const paths = model.Paths.get();
         held = 0;
         for (std::size_t first = 0, count = 0; first < set.Groups.size(); first += count) {
-            count = RoundLength(std::span(set.Groups).subspan(first));
+            count = RoundLength(std::span(set.Groups).subspan(first), roundSize_);
             const std::span<const TSessionGroup> groups = std::span(set.Groups).subspan(first, count);
             const std::span<TSessionItem> made = list.AppendNew(count);
             heldAt.resize(count);
-            stemsAt.resize(count);
-            pathLengths.resize(count);
-            knownPaths.assign(count, nullptr);
-            std::size_t members = 0;
+            foundPaths.resize(count);
+            std::size_t roundHits = 0;
             for (std::size_t i = 0; i < count; ++i) {
                 heldAt[i] = static_cast<std::uint32_t>(held);
-                stemsAt[i] = static_cast<std::uint32_t>(members);
                 held += ownRoom(groups[i]);
-                members += HitCount(groups[i]);
+                roundHits += HitCount(groups[i]);
             }
-            pathStems.resize(members);
             const auto makeSession = [&](std::size_t i, std::vector<TCsUriStemItem*>& stems) {
                 const TSessionGroup& group = groups[i];
                 TSessionItem& session = made[i];
+                // Frees here, beside the other sessions, a path that lost to an equal one last round.
+                foundPaths[i] = {};
                 session.StartTime = hits.At(group.First)->Time;
                 session.Client = clients.at(group.Client);
                 session.VisitorID = visitors[group.VisitorID];
@@ -280,11 +289,8 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 session.CalculateFigures();
                 stems.clear();
                 session.GetPathStems(stems, 0, 0);
-                knownPaths[i] = paths ? paths->Find(stems) : nullptr;
-                if (!knownPaths[i]) {
-                    std::copy(stems.begin(), stems.end(), pathStems.begin() + stemsAt[i]);
-                    pathLengths[i] = static_cast<std::uint32_t>(stems.size());
-                }
+                if (paths)
+                    foundPaths[i] = FindPath(*paths, stems);
             };
             const std::vector<std::size_t> cuts = PartCuts(groups);
             ParallelFor(
@@ -296,13 +302,17 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
                 },
                 1);
             for (std::size_t i = 0; i < count; ++i) {
-                if (knownPaths[i])
-                    made[i].Path = knownPaths[i];
-                else if (!groups[i].OneTimed)
-                    made[i].GetPath(std::span(pathStems).subspan(stemsAt[i], pathLengths[i]));
-                if (steps)
-                    steps->HitsDone(groups[i].End - groups[i].Begin);
+                // The sessions were just written on other threads: each is asked for ahead of its path.
+                if (i + SessionsAhead < count)
+                    __builtin_prefetch(&made[i + SessionsAhead].Path, 1);
+                TFoundPath& found = foundPaths[i];
+                if (found.Known)
+                    made[i].Path = found.Known;
+                else if (found.Candidate)
+                    made[i].Path = paths->FindOrAdd(found.Candidate, found.Hash);
             }
+            if (steps)
+                steps->HitsDone(roundHits);
             // Groups take their members in order, one after another.
             ReturnPages(set.Members.data(), set.Members.data() + groups.back().End);
             ReturnPages(set.Groups.data(), set.Groups.data() + first + count);

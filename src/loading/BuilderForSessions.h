@@ -2,6 +2,7 @@
 
 #include "loading/OneHitSession.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,13 +15,21 @@ class TQuarryModel;
 class TSessionList;
 struct TLogItem;
 
+// Sessions are made side by side a round at a time, and the paths new to a round are added after it: a
+// round ends at this many sessions or hits, whichever comes first.
+struct TSessionRoundSize {
+    std::size_t Sessions = 65'536;
+    std::size_t Hits = std::size_t{1} << 20;
+};
+
 // The model's two session sets, made at the end of a load from its one-hit sessions. Each session is
 // finished (Calculate) once, after its last hit joined; time-out sessions are finished before the client
 // sessions that hold their hits.
 class TBuilderForSessions {
 public:
-    explicit TBuilderForSessions(TProgressSink* progress)
-        : progress_(progress) {}
+    explicit TBuilderForSessions(TProgressSink* progress, TSessionRoundSize roundSize = {})
+        : progress_(progress)
+        , roundSize_(roundSize) {}
 
     // Notes the own site's referrer groups, groups the one-hit sessions (which it empties) with the time-out
     // of minutes, and makes both sets. There is one line per hit of the model, in its order; the model's
@@ -37,6 +46,7 @@ private:
     class TPassSteps;
 
     TProgressSink* progress_;
+    TSessionRoundSize roundSize_;
 };
 
 } // namespace qfo

@@ -1,6 +1,8 @@
 #include "loading/SessionGrouping.h"
 
 #include "model/ParallelFor.h"
+#include "platform/FreeMemory.h"
+#include "platform/Tasks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -174,41 +176,186 @@ std::vector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds
     return order;
 }
 
-// Both sets' sessions are runs of the first-pass order.
-void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, TSessionSets& sets) {
-    const std::vector<std::uint32_t>& order = sets.Timed.Members = FirstPassOrder(seeds);
-    // Sessions are far fewer than seeds: room for the most there can be costs only the pages used.
-    sets.Timed.Groups.reserve(order.size());
-    sets.Client.Groups.reserve(order.size());
-    TSessionGroup timed = StartGroup(seeds[order[0]], order[0], 0);
-    TSessionGroup client = timed;
-    std::int64_t lastMillis = seeds[order[0]].Millis;
-    constexpr std::uint32_t LookAhead = 32;
-    for (std::uint32_t i = 1; i < order.size(); ++i) {
-        if (i + LookAhead < order.size())
-            __builtin_prefetch(&seeds[order[i + LookAhead]]);
-        const TSessionSeed& seed = seeds[order[i]];
-        if (JoinsTimed(timed, lastMillis, seed, rules)) {
-            TakeOver(timed, seed, rules);
-            TakeOver(client, seed, rules);
-        } else {
-            timed.End = i;
-            sets.Timed.Groups.push_back(timed);
-            timed = StartGroup(seed, order[i], i);
-            if (!JoinsClient(client, seed, rules)) {
-                client.End = i;
-                client.OneTimed = client.Begin == sets.Timed.Groups.back().Begin;
-                sets.Client.Groups.push_back(client);
-                client = StartGroup(seed, order[i], i);
-            }
-        }
-        // The running session's last hit is the one that joined last.
-        lastMillis = seed.Millis;
+// The sessions a walk along the first-pass order holds open, and those it has closed.
+struct TOpenSessions {
+    TSessionGroup Timed;
+    TSessionGroup Client;
+    std::int64_t LastMillis = 0; // the time-out session's last hit: the seed that joined last
+};
+
+struct TClosedSessions {
+    std::vector<TSessionGroup> Timed;
+    std::vector<TSessionGroup> Client;
+};
+
+// Both sets' sessions are runs of the first-pass order, found by walking it seed by seed. A walk may start
+// anywhere: it opens both sessions at its first seed.
+class TFirstPassWalk {
+public:
+    TFirstPassWalk(const std::vector<TSessionSeed>& seeds, const std::vector<std::uint32_t>& order,
+                   const TSessionGrouping& rules)
+        : Seeds(seeds)
+        , Order(order)
+        , Rules(rules) {}
+
+    TOpenSessions OpenAt(std::uint32_t at) const {
+        TOpenSessions open;
+        open.Timed = open.Client = StartGroup(Seeds[Order[at]], Order[at], at);
+        open.LastMillis = Seeds[Order[at]].Millis;
+        return open;
     }
-    timed.End = client.End = static_cast<std::uint32_t>(order.size());
-    client.OneTimed = client.Begin == timed.Begin;
-    sets.Timed.Groups.push_back(timed);
-    sets.Client.Groups.push_back(client);
+
+    // Takes the seeds [from, to) of the order into the open sessions, closing and opening sessions on the
+    // way.
+    void Walk(TOpenSessions& open, std::uint32_t from, std::uint32_t to, TClosedSessions& closed) const {
+        constexpr std::uint32_t LookAhead = 32;
+        for (std::uint32_t at = from; at < to; ++at) {
+            if (at + LookAhead < Order.size())
+                __builtin_prefetch(&Seeds[Order[at + LookAhead]]);
+            Step(open, at, closed);
+        }
+    }
+
+    // Takes one seed; whether both sessions closed before it. Then the walk goes on from it just as a walk
+    // that starts there: nothing before the seed bears on the sessions after it.
+    bool Step(TOpenSessions& open, std::uint32_t at, TClosedSessions& closed) const {
+        const TSessionSeed& seed = Seeds[Order[at]];
+        bool both = false;
+        if (JoinsTimed(open.Timed, open.LastMillis, seed, Rules)) {
+            TakeOver(open.Timed, seed, Rules);
+            TakeOver(open.Client, seed, Rules);
+        } else {
+            if (!JoinsClient(open.Client, seed, Rules)) {
+                Close(open, at, closed);
+                open.Client = StartGroup(seed, Order[at], at);
+                both = true;
+            } else {
+                open.Timed.End = at;
+                closed.Timed.push_back(open.Timed);
+            }
+            open.Timed = StartGroup(seed, Order[at], at);
+        }
+        open.LastMillis = seed.Millis;
+        return both;
+    }
+
+    // Takes the seed at `end`, or closes the sessions at the end of the order; whether both sessions closed
+    // before `end`.
+    bool Finish(TOpenSessions& open, std::uint32_t end, TClosedSessions& closed) const {
+        if (end < Order.size())
+            return Step(open, end, closed);
+        Close(open, end, closed);
+        return true;
+    }
+
+    // Closes both open sessions before the seed at `end`.
+    static void Close(TOpenSessions& open, std::uint32_t end, TClosedSessions& closed) {
+        open.Timed.End = open.Client.End = end;
+        open.Client.OneTimed = open.Client.Begin == open.Timed.Begin;
+        closed.Timed.push_back(open.Timed);
+        closed.Client.push_back(open.Client);
+    }
+
+private:
+    const std::vector<TSessionSeed>& Seeds;
+    const std::vector<std::uint32_t>& Order;
+    const TSessionGrouping& Rules;
+};
+
+// A stretch [Begin, End) of the first-pass order walked on its own, as if the sessions closed before Begin.
+struct TPart {
+    std::uint32_t Begin = 0;
+    std::uint32_t End = 0;
+    TOpenSessions Open;     // after the seed at End
+    TClosedSessions Closed; // the sessions that close before End, or at the end of the order
+    bool Apart = false;     // both sessions closed before End: the next part starts right
+};
+
+// Places where the order may be cut into about `count` parts: near even shares, each moved on to two
+// neighbours that share neither their client nor a known visitor ID, where sessions nearly always end. The
+// order is sorted by visitor ID and client, so the next pair with other ones is found by halving.
+std::vector<std::uint32_t> CutsOf(const std::vector<TSessionSeed>& seeds,
+                                  const std::vector<std::uint32_t>& order, const TSessionGrouping& rules,
+                                  std::size_t count) {
+    const auto apart = [&](const TSessionSeed& a, const TSessionSeed& b) {
+        return a.Client != b.Client && (b.VisitorID == rules.NoVisitorID || b.VisitorID != a.VisitorID);
+    };
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        return std::pair(seeds[a].VisitorID, seeds[a].Client) <
+               std::pair(seeds[b].VisitorID, seeds[b].Client);
+    };
+    std::vector<std::uint32_t> cuts = {0};
+    for (std::size_t part = 1; part < count; ++part) {
+        std::size_t at = order.size() * part / count;
+        if (at <= cuts.back())
+            continue; // the last cut came after a long run of one visitor and client
+        while (at < order.size() && !apart(seeds[order[at - 1]], seeds[order[at]]))
+            at = std::upper_bound(order.begin() + at, order.end(), order[at], before) - order.begin();
+        if (at >= order.size())
+            break;
+        cuts.push_back(static_cast<std::uint32_t>(at));
+    }
+    cuts.push_back(static_cast<std::uint32_t>(order.size()));
+    return cuts;
+}
+
+// Appends a part's sessions and hands their pages back at once, so that the sessions stand in memory once
+// and a part more at most, whatever the heap does with the room.
+void MoveInto(std::vector<TSessionGroup>& all, std::vector<TSessionGroup>& part) {
+    all.insert(all.end(), part.begin(), part.end());
+    ReturnPages(part.data(), part.data() + part.size());
+    std::vector<TSessionGroup>().swap(part);
+}
+
+// The parts after the first are walked side by side on the pool while this thread walks the first one and
+// then takes the others in order. A part whose first seed does not start sessions of both sets in one walk
+// along the whole order started wrong: this thread walks it again, going on from the sessions open there.
+void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, std::size_t partCount,
+               TSessionSets& sets) {
+    const std::vector<std::uint32_t>& order = sets.Timed.Members = FirstPassOrder(seeds);
+    const TFirstPassWalk walk(seeds, order, rules);
+    const std::vector<std::uint32_t> cuts = CutsOf(seeds, order, rules, partCount);
+    std::vector<TPart> parts(cuts.size() - 1);
+    std::vector<TTask> walks(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        TPart& part = parts[i];
+        part.Begin = cuts[i];
+        part.End = cuts[i + 1];
+        if (i == 0)
+            continue;
+        walks[i].Post(
+            [&walk, &part] {
+                // Room for the most sessions there can be costs only the pages used.
+                part.Closed.Timed.reserve(part.End - part.Begin);
+                part.Closed.Client.reserve(part.End - part.Begin);
+                part.Open = walk.OpenAt(part.Begin);
+                walk.Walk(part.Open, part.Begin + 1, part.End, part.Closed);
+                part.Apart = walk.Finish(part.Open, part.End, part.Closed);
+            },
+            TTaskPriority::Urgent);
+    }
+    // Sessions are far fewer than seeds: room for the most there can be costs only the pages used.
+    TClosedSessions all;
+    all.Timed.reserve(order.size());
+    all.Client.reserve(order.size());
+    TOpenSessions open = walk.OpenAt(0);
+    // Whether the part's own walk starts where the walk along the whole order starts sessions of both sets.
+    bool startsRight = false; // the first part is walked here
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (startsRight) {
+            walks[i].Wait();
+            MoveInto(all.Timed, parts[i].Closed.Timed);
+            MoveInto(all.Client, parts[i].Closed.Client);
+            open = parts[i].Open;
+            startsRight = parts[i].Apart;
+        } else {
+            walks[i].Drop();
+            walk.Walk(open, parts[i].Begin + 1, parts[i].End, all);
+            startsRight = walk.Finish(open, parts[i].End, all);
+        }
+    }
+    sets.Timed.Groups = std::move(all.Timed);
+    sets.Client.Groups = std::move(all.Client);
     sets.Client.Members = order;
     sets.FirstPassClients = sets.Client.Groups.size();
 }
@@ -259,10 +406,16 @@ std::int64_t MinutesBetween(std::int64_t a, std::int64_t b) {
 }
 
 TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules) {
+    // Parts of 16,384 seeds and more pay for the hand-over to the pool.
+    return GroupSessions(seeds, rules, std::clamp<std::size_t>(seeds.size() / 16384, 1, 16));
+}
+
+TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules,
+                           std::size_t firstPassParts) {
     TSessionSets sets;
     if (seeds.empty())
         return sets;
-    FirstPass(seeds, rules, sets);
+    FirstPass(seeds, rules, firstPassParts, sets);
     if (rules.SecondPass)
         SecondPass(seeds, rules, sets);
     return sets;

@@ -64,6 +64,10 @@ struct TSessionSets {
 //   cookie marks it lacks from the seeds that join it through the time-out rule;
 // - second pass: client sessions with the same known visitor ID join, whatever their clients and times.
 TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules);
+// The same with the first pass cut into at most `firstPassParts` parts that run side by side: the sets do not
+// depend on the count.
+TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules,
+                           std::size_t firstPassParts);
 
 // Whole minutes between two times in milliseconds, truncated.
 std::int64_t MinutesBetween(std::int64_t a, std::int64_t b);

@@ -78,43 +78,113 @@ int TPathList::Compare(const TPathItem& a, const TPathItem& b) const {
     return std::ranges::lexicographical_compare(b.Stems, a.Stems, std::less<>(), identity, identity) ? 1 : 0;
 }
 
-TPathItem* TPathList::Find(std::span<TCsUriStemItem* const> stems) const {
-    const auto found = index_.find(stems);
-    return found != index_.end() ? found->second : nullptr;
-}
-
-TPathItem* TPathList::FindOrAdd(std::span<TCsUriStemItem* const> stems) {
-    if (TPathItem* found = Find(stems))
-        return found;
-    auto path = std::make_unique<TPathItem>(stems);
-    TPathItem* stored = path.get();
-    Add(std::move(path));
-    index_.emplace(TStemSequence(stored->Stems), stored);
-    return stored;
-}
-
-void TPathList::Delete(int index) {
-    index_.erase(TStemSequence(GetItem(index)->Stems));
-    TSortedObjectList::Delete(index);
-}
-
-void TPathList::Clear() {
-    index_.clear();
-    TSortedObjectList::Clear();
-}
-
-std::size_t TPathList::TSequenceHash::operator()(TStemSequence stems) const {
+TPathList::THashedStems TPathList::Hashed(std::span<TCsUriStemItem* const> stems) {
     std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ stems.size();
     for (const TCsUriStemItem* stem : stems) {
         hash ^= stem->GetIdentity();
         hash *= 0xFF51AFD7ED558CCDull;
         hash ^= hash >> 33;
     }
-    return static_cast<std::size_t>(hash);
+    return {stems, static_cast<std::size_t>(hash)};
 }
 
-bool TPathList::TSequenceEqual::operator()(TStemSequence a, TStemSequence b) const {
-    return std::ranges::equal(a, b);
+TPathItem* TPathList::Find(std::span<TCsUriStemItem* const> stems) const {
+    return Find(Hashed(stems));
+}
+
+TPathItem* TPathList::Find(const THashedStems& stems) const {
+    return index_.Find(stems);
+}
+
+TPathItem* TPathList::FindOrAdd(std::span<TCsUriStemItem* const> stems) {
+    const THashedStems hashed = Hashed(stems);
+    if (TPathItem* found = Find(hashed))
+        return found;
+    return Append(std::make_unique<TPathItem>(stems), hashed.Hash);
+}
+
+TPathItem* TPathList::FindOrAdd(std::unique_ptr<TPathItem>& candidate, std::size_t hash) {
+    if (TPathItem* found = Find({candidate->Stems, hash}))
+        return found;
+    return Append(std::move(candidate), hash);
+}
+
+TPathItem* TPathList::Append(std::unique_ptr<TPathItem> path, std::size_t hash) {
+    TPathItem* stored = path.get();
+    Add(std::move(path));
+    index_.Insert(stored, hash);
+    return stored;
+}
+
+void TPathList::Delete(int index) {
+    const TPathItem* path = GetItem(index);
+    index_.Erase(path, Hashed(path->Stems).Hash);
+    TSortedObjectList::Delete(index);
+}
+
+void TPathList::Clear() {
+    index_.Clear();
+    TSortedObjectList::Clear();
+}
+
+TPathItem* TPathList::TIndex::Find(const THashedStems& stems) const {
+    if (slots_.empty())
+        return nullptr;
+    for (std::size_t at = stems.Hash & Mask();; at = (at + 1) & Mask()) {
+        const TSlot& slot = slots_[at];
+        if (!slot.Path)
+            return nullptr;
+        if (slot.Hash == stems.Hash && std::ranges::equal(slot.Path->Stems, stems.Stems))
+            return slot.Path;
+    }
+}
+
+void TPathList::TIndex::Insert(TPathItem* path, std::size_t hash) {
+    if ((used_ + 1) * 10 > slots_.size() * 7)
+        Grow();
+    std::size_t at = hash & Mask();
+    while (slots_[at].Path)
+        at = (at + 1) & Mask();
+    slots_[at] = {hash, path};
+    ++used_;
+}
+
+void TPathList::TIndex::Erase(const TPathItem* path, std::size_t hash) {
+    if (slots_.empty())
+        return;
+    std::size_t hole = hash & Mask();
+    for (; slots_[hole].Path != path; hole = (hole + 1) & Mask())
+        if (!slots_[hole].Path)
+            return;
+    // Later slots of the run move up into the hole unless that would put them before their home slot, so
+    // that every path stays reachable from its home without marks for erased slots.
+    for (std::size_t next = (hole + 1) & Mask(); slots_[next].Path; next = (next + 1) & Mask()) {
+        const std::size_t home = slots_[next].Hash & Mask();
+        if (((next - home) & Mask()) >= ((next - hole) & Mask())) {
+            slots_[hole] = slots_[next];
+            hole = next;
+        }
+    }
+    slots_[hole] = {};
+    --used_;
+}
+
+void TPathList::TIndex::Clear() {
+    std::vector<TSlot>().swap(slots_);
+    used_ = 0;
+}
+
+void TPathList::TIndex::Grow() {
+    std::vector<TSlot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, TSlot{});
+    for (const TSlot& slot : old) {
+        if (!slot.Path)
+            continue;
+        std::size_t at = slot.Hash & Mask();
+        while (slots_[at].Path)
+            at = (at + 1) & Mask();
+        slots_[at] = slot;
+    }
 }
 
 } // namespace qfo

@@ -3,10 +3,11 @@
 #include "model/CsUriStem.h"
 #include "model/SortedObjectList.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace qfo {
@@ -39,24 +40,53 @@ public:
 
     // Hash, then the stems' identities in order: equal only for equal sequences.
     int Compare(const TPathItem& a, const TPathItem& b) const override;
-    // The path of the stem sequence, added when new. Paths enter the list only this way.
+    // A stem sequence with the hash that the index files it under; any thread may hash.
+    struct THashedStems {
+        std::span<TCsUriStemItem* const> Stems;
+        std::size_t Hash = 0;
+    };
+    static THashedStems Hashed(std::span<TCsUriStemItem* const> stems);
+
+    // The path of the stem sequence, added when new. Paths enter the list only through FindOrAdd.
     TPathItem* FindOrAdd(std::span<TCsUriStemItem* const> stems);
+    // The same for a path made beforehand, on any thread, with Hashed(candidate->Stems).Hash: the list takes
+    // the candidate when its stems are new, else the candidate stays with the caller and the stored path is
+    // returned.
+    TPathItem* FindOrAdd(std::unique_ptr<TPathItem>& candidate, std::size_t hash);
     // The path of the stem sequence, nil when it is new. Several threads may look up at once while nothing
     // is added.
     TPathItem* Find(std::span<TCsUriStemItem* const> stems) const;
+    TPathItem* Find(const THashedStems& stems) const;
     void Delete(int index);
     void Clear();
 
 private:
-    using TStemSequence = std::span<TCsUriStemItem* const>;
-    struct TSequenceHash {
-        std::size_t operator()(TStemSequence stems) const;
+    // Adds a path new to the list, whose stems hash to `hash`.
+    TPathItem* Append(std::unique_ptr<TPathItem> path, std::size_t hash);
+
+    // Open addressing over the stored paths, with each slot's sequence hash beside it so that most probes
+    // never touch a path, and no allocation per path; at most 7 slots in 10 are taken.
+    class TIndex {
+    public:
+        TPathItem* Find(const THashedStems& stems) const;
+        // The path must be new to the index.
+        void Insert(TPathItem* path, std::size_t hash);
+        void Erase(const TPathItem* path, std::size_t hash);
+        void Clear();
+
+    private:
+        struct TSlot {
+            std::size_t Hash = 0;
+            TPathItem* Path = nullptr;
+        };
+        std::size_t Mask() const { return slots_.size() - 1; }
+        void Grow();
+
+        std::vector<TSlot> slots_;
+        std::size_t used_ = 0;
     };
-    struct TSequenceEqual {
-        bool operator()(TStemSequence a, TStemSequence b) const;
-    };
-    // Keys view the stems of the stored paths.
-    std::unordered_map<TStemSequence, TPathItem*, TSequenceHash, TSequenceEqual> index_;
+
+    TIndex index_;
 };
 
 } // namespace qfo

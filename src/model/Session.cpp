@@ -266,12 +266,7 @@ TPathItem* TSessionItem::GetPath() {
         return Path;
     std::vector<TCsUriStemItem*> stems;
     GetPathStems(stems, 0, 0);
-    return GetPath(stems);
-}
-
-TPathItem* TSessionItem::GetPath(std::span<TCsUriStemItem* const> pathStems) {
-    if (CurrentModel && CurrentModel->Paths)
-        Path = CurrentModel->Paths->FindOrAdd(pathStems);
+    Path = CurrentModel->Paths->FindOrAdd(stems);
     return Path;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <new>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -92,8 +91,6 @@ public:
     void GetPathStems(std::vector<TCsUriStemItem*>& stems, int mode, int n) const;
     // Path := the model's path of the mode-0 stems.
     TPathItem* GetPath();
-    // The same with the mode-0 stems found beforehand (on any thread): only the interning is left.
-    TPathItem* GetPath(std::span<TCsUriStemItem* const> pathStems);
     const TIPAddress& GetIP() const;
     // Whether a hit's stem is one of the list's items.
     bool VisitedAny(const TCsUriStemList& stems) const;

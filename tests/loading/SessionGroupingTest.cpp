@@ -204,5 +204,79 @@ TEST(SessionGrouping, IdentityComesFromTheFirstLineAndMissingMarksFromTheOthers)
     EXPECT_EQ(visit.HasCookie, 1);
 }
 
+// Every field of every session of a set.
+using TGroupFields = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                std::uint32_t, int, int, int>;
+
+std::vector<TGroupFields> Fields(const TSessionSet& set) {
+    std::vector<TGroupFields> fields;
+    for (const TSessionGroup& g : set.Groups)
+        fields.emplace_back(g.Begin, g.End, g.First, g.Client, g.VisitorID, g.Resolution, g.Tagged,
+                            g.HasCookie, g.OneTimed);
+    return fields;
+}
+
+// The first pass cut into parts gives what one walk along the whole order gives, however it is cut.
+void ExpectSameInParts(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules,
+                       const std::string& name) {
+    const TSessionSets whole = GroupSessions(seeds, rules, 1);
+    for (const std::size_t parts :
+         {std::size_t{2}, std::size_t{3}, std::size_t{8}, std::size_t{64}, seeds.size()}) {
+        const TSessionSets cut = GroupSessions(seeds, rules, parts);
+        const std::string where = name + ", " + std::to_string(parts) + " parts";
+        EXPECT_EQ(Fields(cut.Timed), Fields(whole.Timed)) << where;
+        EXPECT_EQ(Fields(cut.Client), Fields(whole.Client)) << where;
+        EXPECT_EQ(cut.Timed.Members, whole.Timed.Members) << where;
+        EXPECT_EQ(cut.Client.Members, whole.Client.Members) << where;
+        EXPECT_EQ(cut.FirstPassClients, whole.FirstPassClients) << where;
+    }
+}
+
+TEST(SessionGrouping, PartsOfTheFirstPassMeetWhereSessionsEnd) {
+    TSessionGrouping rules;
+    rules.NoVisitorID = None;
+    rules.SecondPass = true;
+    // Where two neighbours of the order have other clients and visitor IDs, a client session may still run
+    // on: the session of client 1 takes in client 2's line through visitor 7 and then client 1's line with
+    // visitor 8 through its client.
+    const std::vector<TSessionSeed> runsOn = {Seed(1, 0, 7), Seed(2, Minute, 7), Seed(1, Day, 8),
+                                              Seed(3, Day, 8)};
+    EXPECT_EQ(Members(GroupSessions(runsOn, rules, 1).Client), "0,1,2,3");
+    ExpectSameInParts(runsOn, rules, "a client session across visitor IDs");
+
+    // Lines drawn from a few clients, visitor IDs and times, with gaps on both sides of the time-out.
+    struct Case {
+        const char* name;
+        std::uint32_t clients;
+        std::vector<std::uint32_t> visitors;
+        std::uint32_t noVisitorID;
+        std::int64_t spanMinutes; // the times lie in it, six seconds apart
+    };
+    const Case cases[] = {
+        {"no visitor IDs, one client", 1, {None}, None, 9000},
+        {"no visitor IDs, many clients", 50, {None}, None, 2000},
+        {"no visitor IDs, gaps near the time-out", 8, {None}, None, 1200},
+        {"some visitor IDs, few clients", 4, {None, None, None, 7, 8, 9}, None, 400},
+        {"visitor IDs on every line", 6, {7, 8, 9}, None, 400},
+        {"'-' ranked amid the visitor IDs", 5, {3, 8, 8, 12}, 8, 400},
+    };
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        rules.NoVisitorID = c.noVisitorID;
+        for (int round = 0; round < 20; ++round) {
+            std::vector<TSessionSeed> seeds(300);
+            for (TSessionSeed& seed : seeds) {
+                seed = Seed(random() % c.clients,
+                            static_cast<std::int64_t>(random() % (c.spanMinutes * 10)) * Minute / 10,
+                            c.visitors[random() % c.visitors.size()]);
+                seed.Resolution = random() % 3;
+                seed.Tagged = random() % 2;
+                seed.HasCookie = random() % 2;
+            }
+            ExpectSameInParts(seeds, rules, c.name);
+        }
+    }
+}
+
 } // namespace
 } // namespace qfo

@@ -95,6 +95,13 @@ protected:
             sequence.push_back(stems_.FindKey(text));
         return sequence;
     }
+    // Stems "/p0", "/p1" and on.
+    std::vector<TCsUriStemItem*> Pool(int count) {
+        std::vector<TCsUriStemItem*> pool;
+        for (int i = 0; i < count; ++i)
+            pool.push_back(stems_.FindOrAddKey("/p" + std::to_string(i)));
+        return pool;
+    }
     TCsUriStemList stems_;
 };
 
@@ -126,11 +133,7 @@ TEST_F(Paths, HashFollowsTheIdentities) {
 
 TEST_F(Paths, SequencesWithEqualHashesStayApart) {
     // The 32-bit hash collides on short sequences: find two different ones that share it.
-    TCsUriStemList many;
-    many.SetSorted(true);
-    std::vector<TCsUriStemItem*> pool;
-    for (int i = 0; i < 64; ++i)
-        pool.push_back(many.FindOrAddKey("/p" + std::to_string(i)));
+    const std::vector<TCsUriStemItem*> pool = Pool(64);
     std::unordered_map<std::uint32_t, std::vector<TCsUriStemItem*>> seen;
     std::vector<TCsUriStemItem*> first;
     std::vector<TCsUriStemItem*> second;
@@ -154,6 +157,29 @@ TEST_F(Paths, SequencesWithEqualHashesStayApart) {
     EXPECT_EQ(one->Hash, other->Hash);
     EXPECT_NE(one, other) << "equal hashes alone do not make one path";
     EXPECT_NE(paths.Compare(*one, *other), 0);
+}
+
+// Many paths fill the index past several growths; deleting some must leave every other one found, and a
+// deleted sequence comes back as a new path.
+TEST_F(Paths, DeletedPathsLeaveTheOthersFound) {
+    const std::vector<TCsUriStemItem*> pool = Pool(24);
+    TPathList paths;
+    std::vector<std::vector<TCsUriStemItem*>> sequences;
+    for (TCsUriStemItem* x : pool)
+        for (TCsUriStemItem* y : pool)
+            if (sequences.size() < 500) {
+                sequences.push_back({x, y});
+                paths.FindOrAdd(sequences.back());
+            }
+    std::vector<TPathItem*> stored(paths.begin(), paths.end());
+    for (int index = paths.Count() - 1; index >= 0; --index)
+        if (index % 3 == 1)
+            paths.Delete(index);
+    for (std::size_t i = 0; i < sequences.size(); ++i)
+        EXPECT_EQ(paths.Find(sequences[i]), i % 3 == 1 ? nullptr : stored[i]) << i;
+    TPathItem* again = paths.FindOrAdd(sequences[1]);
+    EXPECT_EQ(paths.GetItem(paths.Count() - 1), again);
+    EXPECT_EQ(paths.Find(sequences[1]), again);
 }
 
 TEST_F(Paths, StepMatching) {
