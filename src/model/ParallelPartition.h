@@ -92,7 +92,8 @@ PartitionValuesInParallel(Value* values, std::span<const std::pair<int, int>> ra
     }
     ForEachTaskInParallel(blocks.size(), [&](std::size_t task) {
         const auto [range, block] = blocks[task];
-        stops[range].Classify(block, [&](int position) { return compare(values[position], pivots[range]); });
+        const Value& pivot = pivots[range];
+        stops[range].Classify(block, [&](int position) { return compare(values[position], pivot); });
     });
     std::vector<int> swaps;
     std::vector<std::pair<std::size_t, int>> runs; // of swaps: range and first rank
