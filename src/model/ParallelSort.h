@@ -3,6 +3,7 @@
 #include "model/ListAlgorithms.h"
 #include "model/ParallelFor.h"
 #include "model/ParallelPartition.h"
+#include "platform/Tasks.h"
 
 #include <algorithm>
 #include <span>
