@@ -7,8 +7,8 @@ namespace qfo {
 TPartitionStops::TPartitionStops(int low, int high)
     : low_(low)
     , high_(high)
-    , flags_(static_cast<std::size_t>(high - low + 1))
-    , leftCounts_((flags_.size() + Block - 1) / Block)
+    , flags_(std::make_unique_for_overwrite<std::uint8_t[]>(static_cast<std::size_t>(high - low + 1)))
+    , leftCounts_((static_cast<std::size_t>(high - low) + Block) / Block)
     , rightCounts_(leftCounts_.size()) {}
 
 int TPartitionStops::BlockEnd(int block) const {
@@ -69,18 +69,6 @@ int TPartitionStops::RightStop(int rank) const {
     for (int skip = rank - rightFrom_[block + 1];; --position)
         if (Is(position, RightStops) && skip-- == 0)
             return position;
-}
-
-int TPartitionStops::NextLeftStop(int position) const {
-    while (!Is(++position, LeftStops)) {
-    }
-    return position;
-}
-
-int TPartitionStops::NextRightStop(int position) const {
-    while (!Is(--position, RightStops)) {
-    }
-    return position;
 }
 
 std::pair<int, int> TPartitionStops::Ends(int swaps) const {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -35,14 +36,22 @@ public:
     int LeftStop(int rank) const;
     int RightStop(int rank) const;
     // The left scan's next stop after a stop, and the right scan's next one before it.
-    int NextLeftStop(int position) const;
-    int NextRightStop(int position) const;
+    int NextLeftStop(int position) const {
+        while (!Is(++position, LeftStops)) {
+        }
+        return position;
+    }
+    int NextRightStop(int position) const {
+        while (!Is(--position, RightStops)) {
+        }
+        return position;
+    }
     // The {i, j} that the partition returns after that many swaps, where the scans cross: perhaps at swapped
     // positions, whose values stop either scan.
     std::pair<int, int> Ends(int swaps) const;
 
 private:
-    enum : std::uint8_t { LeftStops = 1, RightStops = 2 };
+    enum : std::uint8_t { LeftStops = 1, RightStops = 2 }; // RightStops is the higher bit
 
     int BlockBegin(int block) const { return low_ + block * Block; }
     int BlockEnd(int block) const;
@@ -50,8 +59,9 @@ private:
 
     int low_;
     int high_;
-    std::vector<std::uint8_t> flags_; // of each position from low on
-    std::vector<int> leftCounts_;     // left stops of each block
+    // Of each position from low on; written first by the classifying threads, not zeroed ahead of them.
+    std::unique_ptr<std::uint8_t[]> flags_;
+    std::vector<int> leftCounts_; // left stops of each block
     std::vector<int> rightCounts_;
     std::vector<int> leftBefore_; // left stops of the blocks before each block, and in all of them
     std::vector<int> rightFrom_;  // right stops of each block and the blocks after it, and 0
@@ -59,15 +69,26 @@ private:
 
 template <class VersusPivot>
 void TPartitionStops::Classify(int block, VersusPivot versusPivot) {
+    const int begin = BlockBegin(block);
+    const int end = BlockEnd(block);
+    std::uint8_t* const flags = flags_.get();
     int left = 0;
     int right = 0;
-    for (int position = BlockBegin(block); position < BlockEnd(block); ++position) {
+    for (int position = begin; position < end; ++position) {
         const int versus = versusPivot(position);
-        const bool leftStop = versus >= 0 || position == high_;
-        const bool rightStop = versus <= 0 || position == low_;
-        flags_[position - low_] = (leftStop ? LeftStops : 0) | (rightStop ? RightStops : 0);
-        left += leftStop;
-        right += rightStop;
+        const int stops = (versus >= 0 ? LeftStops : 0) | (versus <= 0 ? RightStops : 0);
+        flags[position - low_] = static_cast<std::uint8_t>(stops);
+        left += stops & LeftStops;
+        right += stops >> 1;
+    }
+    // The scans stop at the bounds of the range whatever the values there.
+    if (end == high_ + 1 && !Is(high_, LeftStops)) {
+        flags[high_ - low_] |= LeftStops;
+        ++left;
+    }
+    if (begin == low_ && !Is(low_, RightStops)) {
+        flags[0] |= RightStops;
+        ++right;
     }
     leftCounts_[block] = left;
     rightCounts_[block] = right;
