@@ -29,9 +29,8 @@ namespace {
 
 constexpr std::size_t ProgressEvery = 2000;
 // A round is made in parts of about as many hits each, so that a session of many hits does not hold up the
-// sessions cut into its part by count; there are more parts than threads, which take them as they come
-// free, so that a part slow to read its scattered hits does not hold up the round either.
-constexpr std::size_t PartsPerRound = 32;
+// sessions cut into its part by count.
+constexpr std::size_t PartsPerRound = 8;
 // The hits of a round's sessions are scattered over the store: each is asked for this many members ahead.
 constexpr std::size_t HitsAhead = 16;
 // The step that gives a round's sessions their paths asks for this many sessions ahead.
