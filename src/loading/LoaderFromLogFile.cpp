@@ -10,8 +10,8 @@
 #include "loading/ParseProblemRecorder.h"
 #include "loading/ParserFingerprint.h"
 #include "loading/Progress.h"
-#include "model/FreeAndNilThread.h"
 #include "model/Globals.h"
+#include "model/ParallelFor.h"
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
 #include "platform/OnExit.h"
@@ -73,12 +73,16 @@ public:
             FFree.push_back(FChunks.back().get());
         }
     }
-    // Each run holds thousands of records of small strings, made on the parse workers: they are freed in
-    // the background, so that neither the loading thread nor workers contending for the heap's locks hold up
-    // the finishing of the model.
+    // Each run holds thousands of records of small strings: the runs are freed side by side, so the loading
+    // thread does not release them one by one before the model can be finished.
     ~TChunkPool() {
-        auto chunks = std::make_unique<std::vector<std::unique_ptr<TParsedChunk>>>(std::move(FChunks));
-        FreeAndNilInThread(chunks);
+        ParallelFor(
+            FChunks.size(),
+            [this](std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    FChunks[i].reset();
+            },
+            1);
     }
     TChunkPool(const TChunkPool&) = delete;
     TChunkPool& operator=(const TChunkPool&) = delete;
