@@ -6,6 +6,7 @@
 #include "DriverLoad.h"
 #include "model/DomainList.h"
 #include "model/HitStore.h"
+#include "model/ParallelFor.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
 #include "platform/DateTime.h"
@@ -17,6 +18,7 @@
 #include <iostream>
 #include <optional>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -82,6 +84,40 @@ std::string IsoDateTime(TDateTime value, bool any) {
     return text;
 }
 
+// Hits a part of the summary reads.
+constexpr std::size_t SummaryPart = 16384;
+
+struct THitSummary {
+    std::uint64_t Bytes = 0;
+    TDateTime First = 0;
+    TDateTime Last = 0;
+};
+
+// The bytes and the time span of every hit, read side by side: the process is timed as a whole, and one
+// thread reading millions of hits would add to it.
+THitSummary SummaryOf(const THitStore& hits) {
+    const std::size_t count = static_cast<std::size_t>(hits.Count());
+    std::vector<THitSummary> parts(count == 0 ? 0 : (count + SummaryPart - 1) / SummaryPart);
+    ForEachTaskInParallel(parts.size(), [&](std::size_t part) {
+        THitSummary& summary = parts[part];
+        const std::size_t begin = part * SummaryPart;
+        summary.First = summary.Last = hits.At(begin)->Time;
+        for (std::size_t i = begin; i < std::min(count, begin + SummaryPart); ++i) {
+            const TLogItem& hit = *hits.At(i);
+            summary.Bytes += hit.GetBytes();
+            summary.First = std::min(summary.First, hit.Time);
+            summary.Last = std::max(summary.Last, hit.Time);
+        }
+    });
+    THitSummary all;
+    for (std::size_t part = 0; part < parts.size(); ++part) {
+        all.Bytes += parts[part].Bytes;
+        all.First = part == 0 ? parts[part].First : std::min(all.First, parts[part].First);
+        all.Last = part == 0 ? parts[part].Last : std::max(all.Last, parts[part].Last);
+    }
+    return all;
+}
+
 // Loads and prints; ends the process itself after a load, so that the model is not taken apart.
 int Run(const TArguments& arguments) {
     bench::TDriverMessages messages(Syntax.Program);
@@ -101,16 +137,11 @@ int Run(const TArguments& arguments) {
     }
 
     const TQuarryModel& model = *CurrentModel;
-    std::uint64_t bytes = 0;
-    TDateTime first = 0;
-    TDateTime last = 0;
-    bool any = false;
-    for (const TLogItem* hit : *model.Hits) {
-        bytes += hit->GetBytes();
-        first = any ? std::min(first, hit->Time) : hit->Time;
-        last = any ? std::max(last, hit->Time) : hit->Time;
-        any = true;
-    }
+    const THitSummary summary = SummaryOf(*model.Hits);
+    const std::uint64_t bytes = summary.Bytes;
+    const TDateTime first = summary.First;
+    const TDateTime last = summary.Last;
+    const bool any = model.Hits->Count() > 0;
     std::cout << "lines=" << loaded.LinesRead << "\n"
               << "parse_problems=" << loaded.ParseProblems << "\n"
               << "hits=" << model.Hits->Count() << "\n"
