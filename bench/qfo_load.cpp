@@ -6,10 +6,10 @@
 #include "DriverLoad.h"
 #include "model/DomainList.h"
 #include "model/HitStore.h"
-#include "model/ParallelFor.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
 #include "platform/DateTime.h"
+#include "reports/CountInParts.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +18,6 @@
 #include <iostream>
 #include <optional>
 #include <sys/resource.h>
-#include <vector>
 
 namespace {
 
@@ -84,37 +83,33 @@ std::string IsoDateTime(TDateTime value, bool any) {
     return text;
 }
 
-// Hits a part of the summary reads.
-constexpr std::size_t SummaryPart = 16384;
-
 struct THitSummary {
     std::uint64_t Bytes = 0;
     TDateTime First = 0;
     TDateTime Last = 0;
+    bool Any = false;
 };
+
+void Take(THitSummary& summary, std::uint64_t bytes, TDateTime first, TDateTime last) {
+    summary.Bytes += bytes;
+    summary.First = summary.Any ? std::min(summary.First, first) : first;
+    summary.Last = summary.Any ? std::max(summary.Last, last) : last;
+    summary.Any = true;
+}
 
 // The bytes and the time span of every hit, read side by side: the process is timed as a whole, and one
 // thread reading millions of hits would add to it.
 THitSummary SummaryOf(const THitStore& hits) {
-    const std::size_t count = static_cast<std::size_t>(hits.Count());
-    std::vector<THitSummary> parts(count == 0 ? 0 : (count + SummaryPart - 1) / SummaryPart);
-    ForEachTaskInParallel(parts.size(), [&](std::size_t part) {
-        THitSummary& summary = parts[part];
-        const std::size_t begin = part * SummaryPart;
-        summary.First = summary.Last = hits.At(begin)->Time;
-        for (std::size_t i = begin; i < std::min(count, begin + SummaryPart); ++i) {
-            const TLogItem& hit = *hits.At(i);
-            summary.Bytes += hit.GetBytes();
-            summary.First = std::min(summary.First, hit.Time);
-            summary.Last = std::max(summary.Last, hit.Time);
-        }
-    });
+    const auto parts = CountInParts<THitSummary>(
+        static_cast<std::size_t>(hits.Count()), [] { return THitSummary{}; },
+        [&](THitSummary& part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                Take(part, hits.At(i)->GetBytes(), hits.At(i)->Time, hits.At(i)->Time);
+        });
     THitSummary all;
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        all.Bytes += parts[part].Bytes;
-        all.First = part == 0 ? parts[part].First : std::min(all.First, parts[part].First);
-        all.Last = part == 0 ? parts[part].Last : std::max(all.Last, parts[part].Last);
-    }
+    for (const THitSummary& part : parts)
+        if (part.Any)
+            Take(all, part.Bytes, part.First, part.Last);
     return all;
 }
 
@@ -138,19 +133,15 @@ int Run(const TArguments& arguments) {
 
     const TQuarryModel& model = *CurrentModel;
     const THitSummary summary = SummaryOf(*model.Hits);
-    const std::uint64_t bytes = summary.Bytes;
-    const TDateTime first = summary.First;
-    const TDateTime last = summary.Last;
-    const bool any = model.Hits->Count() > 0;
     std::cout << "lines=" << loaded.LinesRead << "\n"
               << "parse_problems=" << loaded.ParseProblems << "\n"
               << "hits=" << model.Hits->Count() << "\n"
               << "clients=" << model.Domains->Count() << "\n"
               << "timed_sessions=" << model.TimedSessions->Count() << "\n"
               << "client_sessions=" << model.ClientSessions->Count() << "\n"
-              << "bytes=" << bytes << "\n"
-              << "first_hit=" << IsoDateTime(first, any) << "\n"
-              << "last_hit=" << IsoDateTime(last, any) << "\n"
+              << "bytes=" << summary.Bytes << "\n"
+              << "first_hit=" << IsoDateTime(summary.First, summary.Any) << "\n"
+              << "last_hit=" << IsoDateTime(summary.Last, summary.Any) << "\n"
               << "seconds=" << loaded.Seconds << "\n"
               << "finish_seconds=" << loaded.FinishSeconds << "\n"
               << "peak_rss_bytes=" << PeakRssBytes() << "\n";
