@@ -22,6 +22,7 @@
 // hash index (16 bytes a slot, at most 70% full) exists only during a bulk fill. Keys must be unique in the
 // list (interning never adds a second equal item).
 
+#include "model/HashSlots.h"
 #include "model/ParallelSort.h"
 #include "model/SortedObjectList.h"
 #include "model/TextArena.h"
@@ -67,7 +68,7 @@ public:
     // The stored item of the key, or nullptr.
     Item* FindKey(Key key) const {
         if (bulk_)
-            return index_.Find(key);
+            return IndexFind(key);
         if (this->Sorted()) {
             const int position = FindPositionOfKey(key);
             return position < this->Count() && SameKey(this->ConstPointers()[position], key)
@@ -84,8 +85,12 @@ public:
         sortAtEnd_ = this->Sorted();
         this->MarkSorted(false);
         index_.Reset(std::max<std::size_t>(expectedKeys, this->ConstPointers().size()));
-        for (Item* item : this->ConstPointers())
-            index_.InsertIfAbsent(item);
+        for (Item* item : this->ConstPointers()) {
+            const Key key = Traits::KeyOf(*item);
+            const std::size_t hash = Traits::Hash(key);
+            if (!index_.Find(hash, Matching(key)))
+                index_.Insert(item, hash);
+        }
         last_ = nullptr;
         bulk_ = true;
     }
@@ -104,89 +109,25 @@ public:
     TTextArena& Texts() { return texts_; }
 
 private:
-    // Open addressing over the items, with each slot's hash kept beside it so that most probes never touch
-    // an item. A slot holds no key: the item found is about to be used anyway, and small slots keep the
-    // probes of a large index in the caches.
-    class THashIndex {
-    public:
-        void Reset(std::size_t expected) {
-            std::size_t capacity = 16;
-            while (capacity * 7 / 10 < expected)
-                capacity *= 2;
-            // Swapped, not assigned: an index that is no longer needed gives its memory back.
-            std::vector<TSlot>(expected ? capacity : 0, TSlot{}).swap(slots_);
-            used_ = 0;
-        }
-        Item* Find(Key key) const {
-            if (slots_.empty())
-                return nullptr;
-            const std::size_t hash = Traits::Hash(key);
-            for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
-                const TSlot& slot = slots_[at];
-                if (!slot.item)
-                    return nullptr;
-                if (slot.hash == hash && SameKeys(Traits::KeyOf(*slot.item), key))
-                    return slot.item;
-            }
-        }
-        // Grows ahead so that the next insertion allocates nothing.
-        void MakeRoomForOne() {
-            if ((used_ + 1) * 10 > slots_.size() * 7)
-                Grow();
-        }
-        // Adds the item unless an item with its key is there.
-        void InsertIfAbsent(Item* item) {
-            MakeRoomForOne();
-            const Key key = Traits::KeyOf(*item);
-            const std::size_t hash = Traits::Hash(key);
-            for (std::size_t at = hash & Mask();; at = (at + 1) & Mask()) {
-                TSlot& slot = slots_[at];
-                if (!slot.item) {
-                    slot = {hash, item};
-                    ++used_;
-                    return;
-                }
-                if (slot.hash == hash && SameKeys(Traits::KeyOf(*slot.item), key))
-                    return;
-            }
-        }
-
-    private:
-        struct TSlot {
-            std::size_t hash = 0;
-            Item* item = nullptr;
-        };
-        std::size_t Mask() const { return slots_.size() - 1; }
-        void Grow() {
-            std::vector<TSlot> old = std::move(slots_);
-            slots_.assign(old.empty() ? 16 : old.size() * 2, TSlot{});
-            for (const TSlot& slot : old)
-                if (slot.item)
-                    for (std::size_t at = slot.hash & Mask();; at = (at + 1) & Mask())
-                        if (!slots_[at].item) {
-                            slots_[at] = slot;
-                            break;
-                        }
-        }
-
-        std::vector<TSlot> slots_;
-        std::size_t used_ = 0;
-    };
-
     // Log lines often repeat the value of the line before (the same client, agent or referrer), so the last
     // answer is tried first.
     Item* BulkFindOrAdd(Key key) {
         if (last_ && SameKeys(Traits::KeyOf(*last_), key))
             return last_;
-        last_ = index_.Find(key);
+        const std::size_t hash = Traits::Hash(key);
+        last_ = index_.Find(hash, Matching(key));
         if (last_)
             return last_;
         auto item = Traits::Make(key, texts_);
         index_.MakeRoomForOne();
         this->Pointers().push_back(item.get());
         last_ = item.release();
-        index_.InsertIfAbsent(last_);
+        index_.Insert(last_, hash);
         return last_;
+    }
+    Item* IndexFind(Key key) const { return index_.Find(Traits::Hash(key), Matching(key)); }
+    static auto Matching(Key key) {
+        return [key](const Item& item) { return SameKeys(Traits::KeyOf(item), key); };
     }
     // Sorts pairs of key and item, so that comparisons read the keys without visiting the items. Keys are
     // unique, so sorting long lists on a few threads gives the same order.
@@ -222,7 +163,7 @@ private:
     }
 
     TTextArena texts_;
-    THashIndex index_;
+    THashSlots<Item> index_;
     Item* last_ = nullptr; // the last answer of the bulk fill
     bool bulk_ = false;
     bool sortAtEnd_ = false;

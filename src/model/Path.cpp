@@ -93,7 +93,8 @@ TPathItem* TPathList::Find(std::span<TCsUriStemItem* const> stems) const {
 }
 
 TPathItem* TPathList::Find(const THashedStems& stems) const {
-    return index_.Find(stems);
+    return index_.Find(stems.Hash,
+                       [&](const TPathItem& path) { return std::ranges::equal(path.Stems, stems.Stems); });
 }
 
 TPathItem* TPathList::FindOrAdd(std::span<TCsUriStemItem* const> stems) {
@@ -123,68 +124,8 @@ void TPathList::Delete(int index) {
 }
 
 void TPathList::Clear() {
-    index_.Clear();
+    index_.Reset(0);
     TSortedObjectList::Clear();
-}
-
-TPathItem* TPathList::TIndex::Find(const THashedStems& stems) const {
-    if (slots_.empty())
-        return nullptr;
-    for (std::size_t at = stems.Hash & Mask();; at = (at + 1) & Mask()) {
-        const TSlot& slot = slots_[at];
-        if (!slot.Path)
-            return nullptr;
-        if (slot.Hash == stems.Hash && std::ranges::equal(slot.Path->Stems, stems.Stems))
-            return slot.Path;
-    }
-}
-
-void TPathList::TIndex::Insert(TPathItem* path, std::size_t hash) {
-    if ((used_ + 1) * 10 > slots_.size() * 7)
-        Grow();
-    std::size_t at = hash & Mask();
-    while (slots_[at].Path)
-        at = (at + 1) & Mask();
-    slots_[at] = {hash, path};
-    ++used_;
-}
-
-void TPathList::TIndex::Erase(const TPathItem* path, std::size_t hash) {
-    if (slots_.empty())
-        return;
-    std::size_t hole = hash & Mask();
-    for (; slots_[hole].Path != path; hole = (hole + 1) & Mask())
-        if (!slots_[hole].Path)
-            return;
-    // Later slots of the run move up into the hole unless that would put them before their home slot, so
-    // that every path stays reachable from its home without marks for erased slots.
-    for (std::size_t next = (hole + 1) & Mask(); slots_[next].Path; next = (next + 1) & Mask()) {
-        const std::size_t home = slots_[next].Hash & Mask();
-        if (((next - home) & Mask()) >= ((next - hole) & Mask())) {
-            slots_[hole] = slots_[next];
-            hole = next;
-        }
-    }
-    slots_[hole] = {};
-    --used_;
-}
-
-void TPathList::TIndex::Clear() {
-    std::vector<TSlot>().swap(slots_);
-    used_ = 0;
-}
-
-void TPathList::TIndex::Grow() {
-    std::vector<TSlot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, TSlot{});
-    for (const TSlot& slot : old) {
-        if (!slot.Path)
-            continue;
-        std::size_t at = slot.Hash & Mask();
-        while (slots_[at].Path)
-            at = (at + 1) & Mask();
-        slots_[at] = slot;
-    }
 }
 
 } // namespace qfo

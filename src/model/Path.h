@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/CsUriStem.h"
+#include "model/HashSlots.h"
 #include "model/SortedObjectList.h"
 
 #include <cstddef>
@@ -64,29 +65,8 @@ private:
     // Adds a path new to the list, whose stems hash to `hash`.
     TPathItem* Append(std::unique_ptr<TPathItem> path, std::size_t hash);
 
-    // Open addressing over the stored paths, with each slot's sequence hash beside it so that most probes
-    // never touch a path, and no allocation per path; at most 7 slots in 10 are taken.
-    class TIndex {
-    public:
-        TPathItem* Find(const THashedStems& stems) const;
-        // The path must be new to the index.
-        void Insert(TPathItem* path, std::size_t hash);
-        void Erase(const TPathItem* path, std::size_t hash);
-        void Clear();
-
-    private:
-        struct TSlot {
-            std::size_t Hash = 0;
-            TPathItem* Path = nullptr;
-        };
-        std::size_t Mask() const { return slots_.size() - 1; }
-        void Grow();
-
-        std::vector<TSlot> slots_;
-        std::size_t used_ = 0;
-    };
-
-    TIndex index_;
+    // The stored paths by their sequence hash.
+    THashSlots<TPathItem> index_;
 };
 
 } // namespace qfo
