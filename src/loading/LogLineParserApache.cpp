@@ -145,34 +145,27 @@ bool TLogLineParser::ReadApacheTime(std::string_view line, std::size_t bracket) 
     if (!TryEncodeTime(time.hour, time.minute, time.second, 0, dayFraction))
         return FailNotA(stamp.substr(12, 8), "time");
 
-    // The zone runs from the blank after the time to the "]".
-    const std::string_view after =
-        line.substr(std::min(line.size(), bracket + StampWidth + 1), ZoneWidth + 2);
-    const std::string_view field = after.substr(0, after.find(']'));
+    // The zone has a fixed place and width after the blank that follows the time.
+    const std::string_view zone = line.substr(std::min(line.size(), bracket + ZoneOffset), ZoneWidth);
     std::int64_t zoneSeconds = 0;
-    if (!ReadApacheZone(field.starts_with(' ') ? field.substr(1) : std::string_view(), zoneSeconds))
+    if (!ReadApacheZone(zone, zoneSeconds))
         return false;
     const std::int64_t seconds = static_cast<std::int64_t>(day) * 86400 +
                                  ((time.hour * 60LL + time.minute) * 60 + time.second) - zoneSeconds;
     return SetTime(static_cast<double>(seconds) / 86400 + TimeCorrection);
 }
 
-// A sign and hhmm ("+0200" is two hours ahead of UTC), or a sign and hmm.
+// "+hhmm" is hh hours and mm minutes ahead of UTC; any other first character stands for behind. Hours and
+// minutes that are no number count as 0.
 bool TLogLineParser::ReadApacheZone(std::string_view zone, std::int64_t& seconds) {
-    const std::size_t digits = zone.size() - 1;
-    if (zone.empty() || (zone[0] != '+' && zone[0] != '-') || (digits != 3 && digits != 4))
-        return FailNotA(zone, "time zone");
-    int number = 0;
-    for (const char c : zone.substr(1)) {
-        if (c < '0' || c > '9')
-            return FailNotA(zone, "time zone");
-        number = number * 10 + (c - '0');
-    }
-    const int hours = number / 100;
-    const int minutes = number % 100;
-    if (minutes >= 60 || hours * 60 + minutes > MaxZoneMinutes)
-        return FailNotA(zone, "time zone");
-    seconds = (zone[0] == '-' ? -60LL : 60LL) * (hours * 60 + minutes);
+    const auto numberAt = [&](std::size_t at) {
+        std::int32_t value = 0;
+        return at < zone.size() && ReadInt32(zone.substr(at, 2), value) ? std::int64_t{value} : 0;
+    };
+    const std::int64_t minutes = numberAt(1) * 60 + numberAt(3);
+    if (minutes > MaxZoneMinutes || minutes < -MaxZoneMinutes)
+        return FailNotA(zone.substr(0, zone.find(']')), "time zone");
+    seconds = (zone.starts_with('+') ? 60 : -60) * minutes;
     return true;
 }
 
