@@ -6,7 +6,8 @@
 namespace qfo {
 
 // Lines of a read block: a line ends at its first CR or LF (or at the block's end); the next line begins
-// after that byte and after one more when that one is LF, so CR LF is one break and so is LF LF.
+// after that byte, and after one more when the break is CR LF. Every LF ends a line of its own, so blank
+// lines count one by one.
 struct TCutLine {
     std::string_view Text; // without its line break
     std::size_t Consumed;  // the line with its break

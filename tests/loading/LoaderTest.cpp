@@ -332,6 +332,48 @@ TEST(Loader, BadInputsAreReportedAndTheOtherFilesLoad) {
     }
 }
 
+TEST(Loader, EveryLineHandedOverCountsOnce) {
+    const std::string line = R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 1)";
+    const std::string ten = "0123456789";
+    const auto repeat = [&](const std::string& text) {
+        std::string all;
+        for (std::size_t i = 0; i < ten.size(); ++i)
+            all += text;
+        return all;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::int64_t lines;
+        std::size_t hits;
+    };
+    const Case cases[] = {
+        {"LF blank lines", line + "\n" + repeat("\n") + line + "\n", 12, 2},
+        {"CR LF blank lines", line + "\r\n" + repeat("\r\n") + line + "\r\n", 12, 2},
+        {"CR blank lines", line + "\r" + repeat("\r") + line + "\r", 12, 2},
+        {"blank lines of blanks", line + "\n" + repeat(" \t\n") + line, 12, 2},
+        {"blank lines first", repeat("\n") + line + "\n", 11, 1},
+        {"LF, CR LF and CR mixed", line + "\n\n\r\n\r" + line + "\n\r\r\n", 7, 2},
+        {"blank lines at the end without a last break", line + "\n\n\n", 3, 1},
+        {"only blank lines: no format, nothing handed over", repeat("\n") + repeat("\r\n"), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLoadHarness harness;
+        const std::string path = harness.Write("blank.log", c.text);
+        for (const int threads : {0, 2}) {
+            TCaching(harness.Options.CacheFolder, {}, "").Clear();
+            const TLoadOutcome cold = harness.Load(Files({path}), threads);
+            EXPECT_EQ(cold.LinesRead, c.lines) << threads;
+            EXPECT_THAT(cold.Hits, SizeIs(c.hits));
+            EXPECT_THAT(cold.Problems, IsEmpty());
+            // The cache gives the same count.
+            const TLoadOutcome replayed = harness.Load(Files({path}), threads);
+            EXPECT_EQ(replayed.LinesRead, c.lines) << threads;
+        }
+    }
+}
+
 TEST(Loader, FormatTooLongLinesAndPartialFiles) {
     TLoadHarness harness;
     const std::string elastic = ElasticLog();
