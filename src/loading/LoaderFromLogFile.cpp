@@ -384,14 +384,15 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
     CommitAll();
+    // A damaged log keeps neither a cache nor a known-file record: the next load reads it, even when a date
+    // range would pass it over, and reports its damage again.
     if (FCacheWriter) {
-        // A damaged log is read again next time, so that its damage is reported again.
         if (buffer.Damaged)
             FCacheWriter->DiscardCache();
         else
             FCacheWriter->EndCache();
     }
-    if (FKnownFiles && FFileSeen.Found)
+    if (FKnownFiles && FFileSeen.Found && !buffer.Damaged)
         FKnownFiles->Add(TKnownFile(buffer.FileName, FFileSeen.Date,
                                     static_cast<std::int64_t>(FFileSeen.Stamp.Size), FLoader.FFirstHit,
                                     FLoader.FLastHit));

@@ -325,8 +325,10 @@ TEST(Loader, BadInputsAreReportedAndTheOtherFilesLoad) {
         EXPECT_THAT(outcome.Messages[0], HasSubstr("Error(s) occured while reading log files:"));
         EXPECT_THAT(outcome.Messages[0], HasSubstr(c.message));
         // A file that failed or was damaged gets no cache: the next load tries it again.
+        // Nor a known-file record, so that a load of a date range cannot pass it over.
         TKnownFiles known(harness.Options.KnownFilesFileName);
         EXPECT_NE(known.Find(good), nullptr);
+        EXPECT_EQ(known.Find(path), nullptr);
         const TLoadOutcome next = harness.Load(Files({path, good}), 2);
         EXPECT_THAT(next.FilesLeft, SizeIs(1));
     }
