@@ -225,6 +225,8 @@ private:
     bool FInFile = false;
     // The part read has shown no request line yet, so its format is still to be told.
     bool FAwaitingFormat = false;
+    // A part of the file was of no known format.
+    bool FFormatUntold = false;
     TFileSeen FFileSeen;
     std::int64_t FSkipLines = 0;
 
@@ -376,6 +378,7 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
         ++FFileIndex;
     FInFile = true;
     FFileSeen = SeeFile(buffer.FileName);
+    FFormatUntold = false;
     FSkipLines = FFileIndex < FAlreadyReplayed.size() ? FAlreadyReplayed[FFileIndex] : 0;
     FLoader.ResetHitSpan();
     if (FCacheWriter)
@@ -384,15 +387,16 @@ void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
     CommitAll();
-    // A damaged log keeps neither a cache nor a known-file record: the next load reads it, even when a date
-    // range would pass it over, and reports its damage again.
+    // A damaged log, or one with a part of no known format, keeps neither a cache nor a known-file record:
+    // the next load reads it, even when a date range would pass it over, and reports its problem again.
+    const bool readAgain = buffer.Damaged || FFormatUntold;
     if (FCacheWriter) {
-        if (buffer.Damaged)
+        if (readAgain)
             FCacheWriter->DiscardCache();
         else
             FCacheWriter->EndCache();
     }
-    if (FKnownFiles && FFileSeen.Found && !buffer.Damaged)
+    if (FKnownFiles && FFileSeen.Found && !readAgain)
         FKnownFiles->Add(TKnownFile(buffer.FileName, FFileSeen.Date,
                                     static_cast<std::int64_t>(FFileSeen.Stamp.Size), FLoader.FFirstHit,
                                     FLoader.FLastHit));
@@ -418,14 +422,13 @@ std::size_t TLoadRun::DetectPartFormat(const TSingleBuffer& buffer) {
     if (detected.FirstRequestLine.empty())
         return std::string_view::npos;
     // A part of no known format is passed over, and said so: its lines are neither hits nor problems. Its
-    // cache is dropped, so that a later load says so again.
+    // file is read again by a later load, which says so again.
     FAwaitingFormat = false;
+    FFormatUntold = true;
     CheckCancel();
     ++FProblems.LinesRead;
     FProblems.AddParseProblem(detected.FirstRequestLine,
                               "Log file format not recognised, nothing read from " + buffer.FileName);
-    if (FCacheWriter)
-        FCacheWriter->DiscardCache();
     return std::string_view::npos;
 }
 

@@ -35,8 +35,9 @@ bool OpensDateBracket(std::string_view line, int token, std::initializer_list<st
     return false;
 }
 
+// Only blanks and tabs: zero bytes and other control characters are data, which may tell no format.
 bool IsBlank(std::string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    return std::all_of(line.begin(), line.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
 } // namespace

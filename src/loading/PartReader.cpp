@@ -13,7 +13,6 @@ namespace qfo {
 namespace {
 
 constexpr std::size_t SkipChunkSize = 65536;
-const char* const NotALogMessage = "Unknown problem in log file!";
 
 bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';
@@ -45,19 +44,13 @@ TPartReader::TPartReader(TByteSource& source, const std::atomic<bool>& terminate
     }
     head.resize(got);
     const TLogTextSniff sniff = SniffLogText(head);
-    switch (sniff.Encoding) {
-    case TLogTextEncoding::Bytes:
+    if (sniff.Encoding == TLogTextEncoding::Bytes) {
         FPending = head.substr(sniff.BomLength);
         FSourceEnded = !FDamage.empty();
-        break;
-    case TLogTextEncoding::Utf16LE:
-    case TLogTextEncoding::Utf16BE:
+    } else {
         FDecoder = std::make_unique<TUtf16Decoder>(source, sniff.Encoding == TLogTextEncoding::Utf16BE,
                                                    std::string_view(head).substr(sniff.BomLength));
         FSource = FDecoder.get();
-        break;
-    case TLogTextEncoding::NotText:
-        throw std::runtime_error(NotALogMessage);
     }
 }
 

@@ -24,8 +24,7 @@ struct TBlockResult {
 // whole lines. UTF-16 text is turned into UTF-8 on the way.
 class TPartReader {
 public:
-    // Takes the first bytes of source to tell its encoding; raises "Unknown problem in log file!" when
-    // they are not text. Raises EAbort once terminated is set.
+    // Takes the first bytes of source to tell its encoding. Raises EAbort once terminated is set.
     TPartReader(TByteSource& source, const std::atomic<bool>& terminated);
     ~TPartReader();
     TPartReader(const TPartReader&) = delete;

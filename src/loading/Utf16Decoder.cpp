@@ -23,24 +23,6 @@ std::uint16_t Unit(const char* bytes, bool bigEndian) {
     return static_cast<std::uint16_t>(bigEndian ? first << 8 | second : second << 8 | first);
 }
 
-// Control characters other than TAB, LF and CR do not occur in logs.
-bool IsControl(std::uint32_t c) {
-    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
-}
-
-bool IsControl(char c) {
-    return IsControl(static_cast<std::uint32_t>(static_cast<unsigned char>(c)));
-}
-
-bool LooksLikeText(std::string_view units, bool bigEndian) {
-    for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
-        if (IsControl(static_cast<std::uint32_t>(Unit(units.data() + i, bigEndian)))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 TLogTextSniff SniffLogText(std::string_view head) {
@@ -48,9 +30,7 @@ TLogTextSniff SniffLogText(std::string_view head) {
     TLogTextSniff sniff;
     if (head.starts_with("\xef\xbb\xbf")) {
         sniff.BomLength = 3;
-        return sniff;
-    }
-    if (head.starts_with("\xff\xfe") || head.starts_with("\xfe\xff")) {
+    } else if (head.starts_with("\xff\xfe") || head.starts_with("\xfe\xff")) {
         sniff.Encoding = head[0] == '\xff' ? TLogTextEncoding::Utf16LE : TLogTextEncoding::Utf16BE;
         sniff.BomLength = 2;
     } else {
@@ -66,22 +46,12 @@ TLogTextSniff SniffLogText(std::string_view head) {
         const auto manyOn = [&](std::size_t zeros, std::size_t otherZeros) {
             return zeros >= 2 && 4 * zeros >= 3 * units && 4 * otherZeros < zeros;
         };
+        // ASCII characters have a zero high byte, which comes second in little-endian order.
         if (manyOn(zerosAtOdd, zerosAtEven)) {
-            // ASCII characters have a zero high byte, which comes second in little-endian order.
             sniff.Encoding = TLogTextEncoding::Utf16LE;
         } else if (manyOn(zerosAtEven, zerosAtOdd)) {
             sniff.Encoding = TLogTextEncoding::Utf16BE;
-        } else {
-            // Zero bytes among many other control characters: binary data.
-            const std::size_t controls = static_cast<std::size_t>(
-                std::count_if(head.begin(), head.end(), [](char c) { return IsControl(c); }));
-            if (zerosAtEven + zerosAtOdd > 1 && 16 * controls > head.size())
-                sniff.Encoding = TLogTextEncoding::NotText;
-            return sniff;
         }
-    }
-    if (!LooksLikeText(head.substr(sniff.BomLength), sniff.Encoding == TLogTextEncoding::Utf16BE)) {
-        sniff.Encoding = TLogTextEncoding::NotText;
     }
     return sniff;
 }

@@ -14,7 +14,6 @@ enum class TLogTextEncoding {
     Bytes, // 8-bit text, read as it is
     Utf16LE,
     Utf16BE,
-    NotText, // zero bytes that do not make UTF-16 text
 };
 
 struct TLogTextSniff {
@@ -27,8 +26,9 @@ inline constexpr std::size_t LogSniffLength = 512;
 
 // Decides the encoding of a log from its first bytes. A UTF-16 byte-order mark decides at once; a UTF-8 one
 // is 8-bit text whose mark is dropped. Without a mark the text is UTF-16 only on clear evidence: nearly every
-// character has a zero byte on the same side (ASCII in UTF-16), which side telling the byte order. A few
-// zero bytes in 8-bit text leave it 8-bit; many zeros that make no UTF-16 text are no text.
+// character has a zero byte on the same side (ASCII in UTF-16), which side telling the byte order. Anything
+// else is read as 8-bit text, whatever bytes it holds: lines that make no
+// sense become parse problems.
 TLogTextSniff SniffLogText(std::string_view head);
 
 // Turns UTF-16 into UTF-8. A lone surrogate or an odd last byte becomes U+FFFD.

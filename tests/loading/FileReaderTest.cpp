@@ -247,10 +247,6 @@ TEST_F(FileReaderTest, ALineLongerThanABlockIsHandedOverFlaggedAndReadingGoesOn)
 
 TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
     const std::string text = LogLines(BlockSize + 300000, 5);
-    std::string noise(300000, '\0');
-    for (std::size_t i = 0; i < noise.size(); ++i) {
-        noise[i] = static_cast<char>(i * 7919 % 251);
-    }
     std::filesystem::create_directory(FFolder / "folder.log");
 
     const std::string good1 = Write("good1.log", text);
@@ -260,8 +256,6 @@ TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
         {FFolder / "folder.log", "Cannot open file: Is a directory"},
         {Write("text.gz", "this is no gzip data\n"), "Invalid gzip data"},
         {Write("noise.zip", "this is no zip archive\n"), ""},
-        {Write("image.log", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + noise),
-         "Unknown problem in log file!"},
     };
     std::vector<std::string> files = {good1};
     for (const auto& [file, message] : bad) {
@@ -340,7 +334,6 @@ TEST_F(FileReaderTest, DamagedFilesKeepWhatCouldBeReadAndNameTheEntry) {
     for (std::size_t i = bData; i < bData + 100; ++i) {
         badZipData[i] = static_cast<char>(badZipData[i] ^ 0x5a);
     }
-    const std::string binary = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(100, '\0');
 
     struct TCase {
         const char* Name;
@@ -365,11 +358,6 @@ TEST_F(FileReaderTest, DamagedFilesKeepWhatCouldBeReadAndNameTheEntry) {
          ".+ \\(FILE, entry b\\.log\\)"},
         {"zip cut inside a member", "cut.zip", zip.substr(0, zip.size() / 2), a + b + c, "",
          ".+ \\(FILE(, (after )?entry [ab]\\.log)?\\)"},
-        {"archive with a member that is no log", "image.tar.gz",
-         (test::WriteArchive(FFolder / "image.tgz", TFixtureFormat::TarGz,
-                             {{"a.log", a}, {"image.png", binary}, {"c.log", c}}),
-          test::ReadFile(FFolder / "image.tgz")),
-         a + c, a + c, "Unknown problem in log file! \\(FILE, entry image\\.png\\)"},
     };
     for (const TCase& test : cases) {
         const std::string file = Write(test.File, test.Bytes);
@@ -403,6 +391,38 @@ TEST_F(FileReaderTest, DamagedFilesKeepWhatCouldBeReadAndNameTheEntry) {
             << test.Name;
     }
     EXPECT_TRUE(TempFolderIsEmpty());
+}
+
+// Bytes that make no text are no reading error: they are handed over as lines, and the loader tells that
+// they are of no known format.
+TEST_F(FileReaderTest, BytesOfNoTextAreHandedOverAsTheyAre) {
+    std::string noise(300000, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<char>(i * 7919 % 251);
+    }
+    const std::string image = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + noise;
+    const std::string zeros(5000, '\0');
+    const std::string a = LogLines(3000, 1);
+    test::WriteArchive(FFolder / "image.tgz", TFixtureFormat::TarGz,
+                       {{"a.log", a}, {"image.png", image}, {"zeros.log", zeros}});
+    struct TCase {
+        const char* Name;
+        std::string File;
+        std::vector<std::string> Flags;
+        std::string Data;
+    };
+    const std::vector<TCase> cases = {
+        {"an image", Write("image.log", image), {"FPE"}, image},
+        {"zero bytes", Write("zeros.log", zeros), {"FPE"}, zeros},
+        {"zero bytes, gzipped", Write("zeros.log.gz", test::GzipMember(zeros)), {"FE"}, zeros},
+        {"archive members", FFolder / "image.tgz", {"FP", "P", "P", "E"}, a + image + zeros},
+    };
+    for (const TCase& test : cases) {
+        const std::vector<TSeen> seen = ReadAll({test.File});
+        EXPECT_EQ(FlagsOf(seen), test.Flags) << test.Name;
+        EXPECT_TRUE(DataOf(seen) == test.Data) << test.Name;
+        EXPECT_EQ(FErrors, "") << test.Name;
+    }
 }
 
 TEST_F(FileReaderTest, FifosSocketsAndDevicesAreRefusedAndNeverBlockTheNextFile) {

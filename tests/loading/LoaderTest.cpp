@@ -6,7 +6,9 @@
 #include "platform/Tasks.h"
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
+#include "support/Utf16Text.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -289,7 +291,6 @@ TEST(Loader, BadInputsAreReportedAndTheOtherFilesLoad) {
         {"zip with a damaged member", "d.zip", damagedZip, "d.zip, entry b.log)", 20000},
         {"truncated tar", "t.tar", "", "t.tar", 0},
         {"tar with a damaged header", "d.tar", damagedTar, "Damaged tar archive (", 10000},
-        {"a binary file", "b.log", binary, "Unknown problem in log file! (", 0},
         {"a missing file", "missing.log", "", "missing.log", 0},
         {"a folder", "folder.log", "", "folder.log", 0},
     };
@@ -372,6 +373,67 @@ TEST(Loader, EveryLineHandedOverCountsOnce) {
             // The cache gives the same count.
             const TLoadOutcome replayed = harness.Load(Files({path}), threads);
             EXPECT_EQ(replayed.LinesRead, c.lines) << threads;
+        }
+    }
+}
+
+TEST(Loader, AFileOfNoKnownFormatIsOneProblemNamingItAndIsReadAgainNextTime) {
+    const std::string zeros(5000, '\0');
+    const std::string image = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(3000, '\x01');
+    const std::string utf16Zeros = test::Utf16(std::string(100, '\x01') + "\n", false, true);
+    TLoadHarness fixtures;
+    const std::string apache = MultiSiteLog(50);
+    std::string member;
+    for (int i = 0; i < 5; ++i)
+        member += R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET / HTTP/1.0" 200 1)"
+                  "\n";
+    test::WriteArchive(fixtures.Folder / "a.zip", test::TFixtureFormat::Zip,
+                       {{"zeros.log", zeros}, {"good.log", member}});
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        std::size_t otherHits; // of the file's other parts
+    };
+    const Case cases[] = {
+        {"zero bytes", "zeros.log", zeros, 0},
+        {"zero bytes, gzipped", "zeros.log.gz", test::GzipMember(zeros), 0},
+        {"zero bytes as a zip member", "zeros.zip", test::ReadFile(fixtures.Folder / "a.zip"), 5},
+        {"an image", "image.log", image, 0},
+        {"control characters in UTF-16", "utf16.log", utf16Zeros, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TLoadHarness harness;
+        const std::string good = harness.Write("good.log", apache);
+        const std::string path = harness.Write(c.file, c.bytes);
+        const TLoadOutcome expected = [&] {
+            TLoadHarness clean;
+            return clean.Load(Files({clean.Write("good.log", apache)}));
+        }();
+        for (int load = 0; load < 2; ++load) {
+            const TLoadOutcome outcome = harness.Load(Files({path, good}), 2);
+            EXPECT_FALSE(outcome.Aborted);
+            EXPECT_THAT(outcome.Messages, IsEmpty());
+            // The other file comes first once it is replayed from its cache.
+            const std::size_t at = load == 0 ? 0 : expected.Problems.size();
+            ASSERT_THAT(outcome.Problems, SizeIs(expected.Problems.size() + 1));
+            EXPECT_THAT(outcome.Problems[at], ::testing::StartsWith("Log file format not recognised, nothing "
+                                                                    "read from " +
+                                                                    path + " ::: "));
+            std::vector<std::string> otherProblems = outcome.Problems;
+            otherProblems.erase(otherProblems.begin() + static_cast<long>(at));
+            EXPECT_EQ(otherProblems, expected.Problems);
+            ASSERT_THAT(outcome.Hits, SizeIs(expected.Hits.size() + c.otherHits));
+            EXPECT_NE(std::search(outcome.Hits.begin(), outcome.Hits.end(), expected.Hits.begin(),
+                                  expected.Hits.end()),
+                      outcome.Hits.end());
+            // Neither a cache nor a known-file record: the next load reads it and tells again.
+            EXPECT_THAT(outcome.FilesLeft, SizeIs(load == 0 ? 2 : 1));
+            TKnownFiles known(harness.Options.KnownFilesFileName);
+            EXPECT_EQ(known.Find(path), nullptr);
+            EXPECT_NE(known.Find(good), nullptr);
+            EXPECT_EQ(test::ReadFile(path), c.bytes);
         }
     }
 }

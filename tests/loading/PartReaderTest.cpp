@@ -137,18 +137,29 @@ TEST(PartReaderTest, DataThatBreaksEndsThePartAfterItsLastWholeLine) {
     EXPECT_THROW(Blocks<TBreakingSource>("", 4096), std::runtime_error);
 }
 
-TEST(PartReaderTest, PartsThatAreNotLogsFail) {
+TEST(PartReaderTest, AnyBytesAreReadAsLinesAndUtf16WithoutLoss) {
+    // Nothing is refused for its bytes: what makes no log line is for the parser to tell.
+    const std::string image = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + "yy";
+    const std::string zeros = std::string(10, '\0') + "\n" + std::string(5, '\0');
+    const std::string controls = "a\x01\x02\x1b[0m\n";
     const std::vector<std::pair<const char*, std::string>> cases = {
-        {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + std::string(40, 'y')},
+        {"binary data", image},
+        {"zero bytes", zeros},
+        {"control characters", controls},
     };
     for (const auto& [name, part] : cases) {
-        try {
-            Blocks(part, 4096);
-            ADD_FAILURE() << name << " was read";
-        } catch (const std::runtime_error& error) {
-            EXPECT_STREQ(error.what(), "Unknown problem in log file!") << name;
+        std::string read;
+        for (const TBlock& block : Blocks(part, 5)) {
+            EXPECT_EQ(block.Damage, "") << name;
+            read += block.Data;
         }
+        EXPECT_EQ(read, part) << name;
     }
+    // A control character in UTF-16 text with a mark is converted like any other.
+    std::string read;
+    for (const TBlock& block : Blocks(test::Utf16(controls + "b\n", false, true), 3))
+        read += block.Data;
+    EXPECT_EQ(read, controls + "b\n");
 }
 
 TEST(PartReaderTest, StopsWhenTerminated) {

@@ -40,9 +40,15 @@ TEST(LogTextSniffTest, TellsEncodingFromTheFirstBytes) {
         {"short LE", Utf16("a\n", false, false), TLogTextEncoding::Utf16LE, 0},
         {"LE with some wide characters", Utf16("\xc4\x80\xc4\x81 a b c d e f g\n", false, false),
          TLogTextEncoding::Utf16LE, 0},
-        {"binary", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10"s, TLogTextEncoding::NotText, 0},
-        {"zeros at both positions", "ab\0\0cd\0\0"s, TLogTextEncoding::NotText, 0},
-        {"control characters as UTF-16", "\x01\0\x02\0\x03\0"s, TLogTextEncoding::NotText, 0},
+        // Only a mark or the zero bytes of UTF-16 decide; any other bytes are 8-bit text, read line by line.
+        {"binary", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10"s, TLogTextEncoding::Bytes, 0},
+        {"zeros at both positions", "ab\0\0cd\0\0"s, TLogTextEncoding::Bytes, 0},
+        {"zero bytes only", std::string(LogSniffLength, '\0'), TLogTextEncoding::Bytes, 0},
+        {"control characters as UTF-16", "\x01\0\x02\0\x03\0"s, TLogTextEncoding::Utf16LE, 0},
+        {"LE with mark and a control character", Utf16("\x01" + line, false, true), TLogTextEncoding::Utf16LE,
+         2},
+        {"BE with mark and control characters only", Utf16("\x01\x02\x03", true, true),
+         TLogTextEncoding::Utf16BE, 2},
         // A stray zero byte in an ASCII log is no sign of UTF-16, wherever it stands.
         {"one zero in 8-bit text", "1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] \"GET /\0 HTTP/1.0\" 200 1\n"s,
          TLogTextEncoding::Bytes, 0},
