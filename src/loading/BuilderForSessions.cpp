@@ -94,13 +94,10 @@ std::unordered_map<const void*, std::uint32_t> RanksOf(const List& list) {
 }
 
 void NoteOwnSiteGroups(TQuarryModel& model, const std::vector<std::string>& ownHosts) {
-    const TCountryCodeTest isNamedCountry = [](std::string_view code) {
-        return !CountryNameList.Value(code).empty();
-    };
     for (const std::string& host : ownHosts)
         if (!Trim(host).empty())
             model.OwnSiteGroups->Add(model.RefererGroups->FindOrAddKey(
-                GetSiteName("http://" + std::string(Trim(host)), isNamedCountry)));
+                GetSiteName("http://" + std::string(Trim(host)), IsNamedCountryCode)));
 }
 
 } // namespace

@@ -37,10 +37,6 @@
 namespace qfo {
 namespace {
 
-bool IsNamedCountry(std::string_view code) {
-    return !CountryNameList.Value(code).empty();
-}
-
 // Every interning list of a load answers by hash while lines arrive and is sorted once at the end.
 template <class Visit>
 void ForEachInterningList(TQuarryModel& model, Visit visit) {
@@ -369,7 +365,7 @@ void TBuilderFromLogFile::InternReferrers(std::vector<TPlannedHit>& plans) {
         TRefererItem* referrer = model.Referers->FindOrAddKey(text);
         if (!referrer->Group) {
             referrer->ParseSearchEngine(*model.SearchEngines, *model.SearchPhrases, *model.SearchWords);
-            referrer->AssignGroup(*model.RefererGroups, IsNamedCountry);
+            referrer->AssignGroup(*model.RefererGroups, IsNamedCountryCode);
         }
         plan.Hit->Referer = referrer;
     }

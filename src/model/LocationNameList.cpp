@@ -33,4 +33,8 @@ std::string_view TLocationNameList::Value(std::string_view code) const {
     return found == names_.end() ? std::string_view() : std::string_view(found->second);
 }
 
+bool IsNamedCountryCode(std::string_view code) {
+    return !CountryNameList.Value(code).empty();
+}
+
 } // namespace qfo

@@ -25,6 +25,8 @@ private:
 
 // "countries.dat": two-letter country code = name.
 extern TLocationNameList CountryNameList;
+// Whether CountryNameList has a name for the code: which last labels of host names are countries.
+bool IsNamedCountryCode(std::string_view code);
 // "regions.dat": four-character region code = name.
 extern TLocationNameList RegionNameList;
 

@@ -1,9 +1,11 @@
 #include "model/UrlHelpers.h"
 
 #include "model/HexDigit.h"
+#include "model/IPAddress.h"
 #include "model/TextCompare.h"
 #include "platform/WebBrowser.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qfo {
@@ -93,17 +95,27 @@ std::string GetSiteName(std::string_view url, const TCountryCodeTest& isNamedCou
     else if (host.starts_with("https://"))
         host.remove_prefix(8);
     host = host.substr(0, host.find('/'));
-    if (host.find('.') != std::string_view::npos && isNamedCountry(UpperCaseAscii(LastLabel(host))))
-        host = DropLastLabel(host);
-    static constexpr std::array<std::string_view, 9> Generic{"COM", "NET", "GOV", "MIL",   "BIZ",
-                                                             "ORG", "CO",  "AC",  "MIRROR"};
+    // A trailing dot only marks the name as fully qualified; "www.example.com." is "www.example.com".
+    while (host.ends_with('.'))
+        host.remove_suffix(1);
+    // An address names no site within it: every address is a site of its own.
+    if (TIPAddress address; StrToIPv4(host, address))
+        return std::string(host);
     if (host.find('.') != std::string_view::npos) {
-        const std::string_view label = LastLabel(host);
-        for (const std::string_view generic : Generic)
-            if (SameText(label, generic)) {
+        if (isNamedCountry(UpperCaseAscii(LastLabel(host)))) {
+            host = DropLastLabel(host);
+            // Below a country the registries use these labels as their generic endings (bbc.co.uk).
+            static constexpr std::array<std::string_view, 9> SecondLevel{"COM", "NET", "GOV", "MIL",   "BIZ",
+                                                                         "ORG", "CO",  "AC",  "MIRROR"};
+            if (host.find('.') != std::string_view::npos &&
+                std::any_of(
+                    SecondLevel.begin(), SecondLevel.end(),
+                    [label = LastLabel(host)](std::string_view generic) { return SameText(label, generic); }))
                 host = DropLastLabel(host);
-                break;
-            }
+        } else {
+            // Any other last label is a generic ending (com, dev, edu, info...), never the site's name.
+            host = DropLastLabel(host);
+        }
     }
     // The label after the last "." that has something after it.
     if (host.size() >= 2)

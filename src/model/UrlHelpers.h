@@ -24,7 +24,8 @@ std::string HostToCountryCode(std::string_view host);
 
 // Whether an upper-case country code has a name in the country list.
 using TCountryCodeTest = std::function<bool(std::string_view code)>;
-// The name label of a site: without scheme, path, country label and generic second-level label.
+// The name label of a site: without scheme, path and generic ending; after a country label also without a
+// generic second-level label (co, com, org...). An IPv4 address is its own name.
 std::string GetSiteName(std::string_view url, const TCountryCodeTest& isNamedCountry);
 
 // The product web page for a place in the program: the address with "a=quarry&s=" and the place appended.

@@ -424,6 +424,33 @@ TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
     EXPECT_EQ(clientSizes, (std::multiset<int>{2, 3}));
 }
 
+TEST_F(BuilderTest, OnlyReferrersOfTheOwnSiteCountAsDirect) {
+    OwnHostList = {"www.mysite.dev"};
+    const struct {
+        const char* referrer;
+        const char* entry;
+    } cases[] = {
+        {"http://blog.other.dev/post", "http://blog.other.dev/post"}, // same ending, another site
+        {"https://www.uni.edu/links", "https://www.uni.edu/links"},
+        {"http://news.bbc.co.uk/story", "http://news.bbc.co.uk/story"},
+        {"http://www.mysite.dev/a.html", "[ Direct ]"},
+        {"https://mysite.dev/b.html", "[ Direct ]"},
+    };
+    TBuilderFromLogFile& builder = Builder();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        TLogDataRec record = Record("10.0.0." + std::to_string(i + 1), 0, "/" + std::to_string(i) + ".html");
+        record.Referrer = cases[i].referrer;
+        builder.AddParsedHit(record);
+    }
+    TQuarryModel& model = Finished();
+    ASSERT_EQ(model.TimedSessions->Count(), static_cast<int>(std::size(cases)));
+    for (const TSessionItem* session : *model.TimedSessions) {
+        const std::string stem(static_cast<const TCsUriStemItem*>(session->Hits.GetItem(0)->Stem)->Text);
+        const auto& c = cases[std::stoi(stem.substr(1))];
+        EXPECT_EQ(session->GetReferer()->Text, c.entry) << c.referrer;
+    }
+}
+
 // Records the bars shown, each position set as a step, and the hiding.
 class TStepRecordingDisplay final : public TProgressDisplay {
 public:

@@ -284,7 +284,7 @@ TEST_F(BuiltModelSummary, TheRealCombinedLogGivesTheSameModel) {
     TDigest paths;
     for (const TPathItem* path : *model.Paths)
         paths << path->GetText();
-    EXPECT_EQ(lists.Hex(), "50b5028e6f126475");
+    EXPECT_EQ(lists.Hex(), "9d832623b826e3e4");
     EXPECT_EQ(paths.Hex(), "53a174bad36d121c");
     EXPECT_EQ(SessionsDigest(*model.TimedSessions, hitNumbers), "0db65532fb0b58a3");
     EXPECT_EQ(VerdictsDigest(model), "8c447452b3c0402a");

@@ -82,21 +82,44 @@ TEST(UrlHelpers, CountryCodes) {
 }
 
 TEST(UrlHelpers, SiteNames) {
-    const std::set<std::string_view> named = {"DE", "UK", "FR"};
+    const std::set<std::string_view> named = {"DE", "UK", "FR", "JP", "CO"};
     const auto isNamed = [&](std::string_view code) { return named.count(code) > 0; };
     const Case cases[] = {
         {"http://www.example.com/page.html", "example"},
         {"https://shop.example.de/", "example"},
         {"www.example.co.uk", "example"},
+        {"news.bbc.co.uk", "bbc"},
+        {"x.co.jp", "x"},
+        {"x.co", "x"},       // a country, not the generic label below one
+        {"a.b.com.de", "b"}, // a generic label below a country
         {"example.de", "example"},
         {"example.com", "example"},
-        {"example.zz", "zz"},
-        {"HTTP://www.example.com", "HTTP:"}, // the scheme is compared case-sensitively
+        // Every ending that is no country is generic, like com.
+        {"www.mysite.dev", "mysite"},
+        {"other.dev", "other"},
+        {"a.b.edu", "b"},
+        {"foo.info", "foo"},
+        {"https://my.app/start", "my"},
+        {"example.zz", "example"},
+        {"www.example.com.com", "com"}, // only below a country is a second generic label dropped
+        {"mirror.x.mirror", "x"},
+        // Case: the scheme is compared case-sensitively, the labels are not, the name keeps its case.
+        {"HTTP://www.example.com", "HTTP:"},
+        {"WWW.MYSITE.DEV", "MYSITE"},
+        {"News.BBC.Co.Uk", "BBC"},
+        // A trailing dot names the same host.
+        {"www.example.com.", "example"},
+        {"http://news.bbc.co.uk./", "bbc"},
+        {"example.", "example"},
+        {".", ""},
+        // One label.
         {"localhost", "localhost"},
-        {"www.example.", "example."},
+        {"http://intranet/a", "intranet"},
         {"de", "de"},
         {"", ""},
-        {"mirror.x.mirror", "x"},
+        // An address is a site of its own.
+        {"http://192.168.1.10/a", "192.168.1.10"},
+        {"10.0.0.1", "10.0.0.1"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetSiteName(c.input, isNamed), c.expected) << c.input;
