@@ -9,6 +9,8 @@
 #include "support/RunPython.h"
 #include "support/TempFolder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -32,12 +34,12 @@ TEST(HtmlPagesTest, CellsAreEscapedDecodedAndLinkedOnlyWhereSafe) {
         {"  ", TCellKind::Header, R"(<td class="header">&nbsp;</td>)"},
         {"/x%3Cscript%3E", TCellKind::Plain, "<td>/x&lt;script&gt;</td>"},
         {"http://a.example/?q=%22x%22", TCellKind::Plain,
-         R"(<td><a target="_blank" href="http://a.example/?q=%22x%22">http://a.example/?q=&quot;x&quot;</a></td>)"},
+         R"(<td><a target="_blank" rel="noopener noreferrer" href="http://a.example/?q=%22x%22">http://a.example/?q=&quot;x&quot;</a></td>)"},
         {R"(https://a.example/"onmouseover="x)", TCellKind::Plain,
-         R"(<td><a target="_blank" href="https://a.example/&quot;onmouseover=&quot;x">)"
+         R"(<td><a target="_blank" rel="noopener noreferrer" href="https://a.example/&quot;onmouseover=&quot;x">)"
          R"(https://a.example/&quot;onmouseover=&quot;x</a></td>)"},
         {"FTPS://files.example/", TCellKind::Plain,
-         R"(<td><a target="_blank" href="FTPS://files.example/">FTPS://files.example/</a></td>)"},
+         R"(<td><a target="_blank" rel="noopener noreferrer" href="FTPS://files.example/">FTPS://files.example/</a></td>)"},
         {"javascript://%0aalert(1)", TCellKind::Plain, "<td>javascript://%0aalert(1)</td>"},
         {"data://text/html,<b>", TCellKind::Plain, "<td>data://text/html,&lt;b&gt;</td>"},
     };
@@ -112,6 +114,63 @@ TEST(HtmlPagesTest, PagesEndLinesWithCrLf) {
         EXPECT_TRUE(page.ends_with("\r\n"));
     }
     EXPECT_NE(TreePage({"<h3>x</h3>"}).find("<body>\r\n<h3>x</h3>\r\n<br/><center>"), std::string::npos);
+}
+
+// The markup faults of a page: a table, row or cell opened where it cannot stand, closed out of order or
+// left open, and a link to a new window that hands the window the page (no rel="noopener noreferrer").
+std::vector<std::string> MarkupFaults(const std::string& page) {
+    std::vector<std::string> faults;
+    std::vector<std::string> open;
+    for (std::size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+        const std::size_t end = page.find('>', at);
+        if (end == std::string::npos) {
+            faults.emplace_back("a tag without its end");
+            break;
+        }
+        std::string tag = page.substr(at + 1, end - at - 1);
+        std::transform(tag.begin(), tag.end(), tag.begin(), [](unsigned char c) { return std::tolower(c); });
+        const bool closing = tag.starts_with('/');
+        const std::string name = tag.substr(closing, tag.find_first_of(" \t\r\n", closing) - closing);
+        if (name == "a" && tag.find(R"(target="_blank")") != std::string::npos &&
+            tag.find(R"(rel="noopener noreferrer")") == std::string::npos)
+            faults.push_back("<" + tag + ">");
+        if (name != "table" && name != "tr" && name != "td")
+            continue;
+        const std::string parent = open.empty() ? "" : open.back();
+        if (closing) {
+            if (parent != name)
+                faults.push_back("</" + name + "> inside <" + parent + ">");
+            else
+                open.pop_back();
+            continue;
+        }
+        const bool placed =
+            name == "table" ? parent != "table" && parent != "tr" : parent == (name == "tr" ? "table" : "tr");
+        if (!placed)
+            faults.push_back("<" + name + "> inside <" + parent + ">");
+        open.push_back(name);
+    }
+    for (const std::string& name : open)
+        faults.push_back("<" + name + "> left open");
+    return faults;
+}
+
+TEST(HtmlPagesTest, MarkupFaultsAreFound) {
+    const struct {
+        const char* page;
+        bool sound;
+    } cases[] = {
+        {"<table><tr><td><table><tr><td>x</td></tr></table></td></tr></table>", true},
+        {R"(<a target="_blank" rel="noopener noreferrer" href="x">x</a><a target="report" href="y">)", true},
+        {R"(<TABLE cellspacing="0"><TR><TD>x</td></tr></table>)", true},
+        {"<table><img/>", false},                             // left open
+        {"<table><table><tr><td>x</td></tr></table>", false}, // a table straight in a table
+        {"<table><td>x</td></table>", false},                 // a cell outside a row
+        {"<table><tr><td>x</tr></td></table>", false},        // crossed ends
+        {R"(<a target="_blank" href="http://a.example/">)", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MarkupFaults(c.page).empty(), c.sound) << c.page;
 }
 
 // The smallest valid PNG picture: one white pixel.
@@ -250,6 +309,18 @@ TEST_F(HtmlExportTest, EachBookmarkIsAReportWithItsOwnParameters) {
         EXPECT_EQ(section.find("No data!"), std::string::npos) << section;
     }
     EXPECT_EQ(steps.back().second, static_cast<int>(THtmlExport::ExportedNodes(&bookmarks).size()));
+}
+
+TEST_F(HtmlExportTest, EveryPageClosesItsTablesAndOpensNewWindowsWithoutAHandle) {
+    ASSERT_EQ(Export(folder.Path().string()), TExportOutcome::Done);
+    ASSERT_GT(charts, 0);
+    const std::string report = Read(folder / "report.html");
+    // Reports with a chart and a table, and cells that link to another site.
+    EXPECT_NE(report.find(R"(.png"/></center>)"), std::string::npos);
+    EXPECT_NE(report.find(R"(href="https://r.example/?q=&quot;&lt;b&gt;x&lt;/b&gt;&quot;")"),
+              std::string::npos);
+    for (const char* name : {"index.html", "tree.html", "report.html"})
+        EXPECT_EQ(MarkupFaults(Read(folder / name)), std::vector<std::string>{}) << name;
 }
 
 TEST_F(HtmlExportTest, ReplacesOnlyItsOwnFilesInAFolderHoldingOthers) {
