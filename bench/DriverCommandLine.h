@@ -6,10 +6,13 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -120,6 +123,20 @@ inline std::optional<int> AnswerHelpOrMistake(const TDriverSyntax& syntax, const
 inline int DriverFailure(std::string_view program, std::string_view why) {
     std::cerr << program << ": " << why << "\n";
     return 1;
+}
+
+// The temporary folder, where the drivers keep their data folders. Raises std::runtime_error naming the
+// setting when it cannot be used (TMPDIR names a missing folder, say).
+inline std::filesystem::path DriverTemporaryFolder() {
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+    if (error) {
+        const char* setting = std::getenv("TMPDIR");
+        throw std::runtime_error("the temporary folder " +
+                                 (setting ? "\"" + std::string(setting) + "\" " : std::string()) +
+                                 "(TMPDIR) cannot be used: " + error.message());
+    }
+    return folder;
 }
 
 } // namespace qfo::bench

@@ -6,11 +6,8 @@
 #include "loading/ParseProblemRecorder.h"
 #include "loading/Progress.h"
 #include "model/FirstStart.h"
-#include "model/Globals.h"
-#include "model/IDList.h"
-#include "model/IntIDList.h"
 #include "model/Location.h"
-#include "model/LocationNameList.h"
+#include "model/ReferenceData.h"
 #include "model/Wildcards.h"
 #include "platform/DataFolders.h"
 #include "platform/Tasks.h"
@@ -82,12 +79,12 @@ void TDriverMessages::ShowMessage(const std::string& text) {
 
 void TDriverMessages::ShowWarning(const std::string& text) {
     Print(text);
-    Failed = true;
+    ++Warnings;
 }
 
 void TDriverMessages::ShowError(const std::string& text) {
     Print(text);
-    Failed = true;
+    ++Warnings;
 }
 
 bool TDriverMessages::AskYesNo(const std::string& text) {
@@ -104,17 +101,14 @@ void TDriverMessages::Print(std::string text) const {
 bool PrepareDriverData(const std::string& dataDir) {
     std::filesystem::create_directories(dataDir);
     setenv("QFO_DATA_DIR", dataDir.c_str(), 1);
-    const std::string folder = GetShippedDataFolder();
-    if (!InstallReferenceFiles(folder))
+    if (!InstallReferenceFiles(GetShippedDataFolder()))
         return false;
-    OSPatternList.LoadFromFile(folder + "/OS.dat");
-    BrowserPatternList.LoadFromFile(folder + "/UserAgent.dat");
-    SpiderAgentList.LoadFromFile(folder + "/SpiderList.dat");
-    SpiderDomainList.LoadFromFile(folder + "/SpiderDomains.dat");
-    // The names that reports show for status codes and places.
-    StatusNameList.LoadFromFile(folder + "/Statuses.dat");
-    CountryNameList.LoadFromFile(folder + "/countries.dat");
-    RegionNameList.LoadFromFile(folder + "/regions.dat");
+    try {
+        LoadReferenceData();
+    } catch (const EReferenceDataError& error) {
+        Prompter().ShowError(ReferenceDataErrorText(error));
+        return false;
+    }
     return true;
 }
 

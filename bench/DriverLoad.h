@@ -29,9 +29,9 @@ struct TDriverLoadResult {
     double FinishSeconds = 0; // completing the model after the last line
 };
 
-// Passes the messages of the loading on to the error stream, each after the program's name, and remembers
-// whether one was a warning or an error: a log or a list that could not be read fails the run. Installed
-// for its life.
+// Passes the messages of the loading on to the error stream, each after the program's name, and counts the
+// warnings and errors: a log that could not be read leaves the rest of the model, so the drivers print them
+// beside the figures, while a reference list that could not be read fails the run. Installed for its life.
 class TDriverMessages final : public TPrompter {
 public:
     explicit TDriverMessages(std::string_view program);
@@ -44,7 +44,7 @@ public:
     void ShowError(const std::string& text) override;
     bool AskYesNo(const std::string& text) override; // answers no
 
-    bool Failed = false;
+    int Warnings = 0; // warnings and errors shown so far
 
 private:
     void Print(std::string text) const;
@@ -52,7 +52,8 @@ private:
     std::string program_;
 };
 
-// Installs the reference data into the data folder and reads it. False when it cannot be installed.
+// Installs the reference data into the data folder and reads it as the program does at its start. False
+// when it cannot be installed or read (the prompter has the reason).
 bool PrepareDriverData(const std::string& dataDir);
 // Loads the inputs (one project, else log files) into CurrentModel; the project is read into project. Raises
 // std::runtime_error when the project cannot be read or has no local log file to load.

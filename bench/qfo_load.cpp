@@ -1,7 +1,8 @@
 // The load driver of the benchmarks: loads log files (or the logs of one ".qfo" project) into a finished
 // model, as the program does, and prints what it built and what it cost, one key=value a line (the usage
-// text below tells the options). The data folder (cache, "KnownFiles.dat") is a folder of its own under the
-// temporary folder unless --data-dir says otherwise, so that a second run replays the caches of the first.
+// text below tells the options and the exit codes). The data folder (cache, "KnownFiles.dat") is a folder of
+// its own under the temporary folder unless --data-dir says otherwise, so that a second run replays the
+// caches of the first.
 #include "DriverCommandLine.h"
 #include "DriverLoad.h"
 #include "model/DomainList.h"
@@ -36,7 +37,11 @@ const bench::TDriverSyntax Syntax{
     "                   temporary folder)\n"
     "  -h, --help       prints this text\n"
     "\n"
-    "Exits with 1 when the project, the reference data or a log cannot be read, 2 on a wrong command line.\n",
+    "A log that cannot be read, wholly or in part, leaves the rest of the model: each message of the "
+    "reading\n"
+    "goes to the error stream, the figures are printed with read_errors=<the number of those messages>,\n"
+    "and the exit code is 0. Exits with 1 when there is no model (the project, the reference data or the\n"
+    "temporary folder cannot be used), 2 on a wrong command line.\n",
     {{"--threads", true}, {"--no-cache", false}, {"--clear-cache", false}, {"--data-dir", true}},
     1};
 
@@ -44,7 +49,7 @@ struct TArguments {
     int Threads = 0; // one a core
     bool UseCache = true;
     bool ClearCache = false;
-    std::string DataDir = (std::filesystem::temp_directory_path() / "qfo-load-data").string();
+    std::string DataDir; // empty: qfo-load-data in the temporary folder
     std::vector<std::string> Inputs;
 };
 
@@ -115,10 +120,13 @@ THitSummary SummaryOf(const THitStore& hits) {
 
 // Loads and prints; ends the process itself after a load, so that the model is not taken apart.
 int Run(const TArguments& arguments) {
+    const std::string dataDir = arguments.DataDir.empty()
+                                    ? (bench::DriverTemporaryFolder() / "qfo-load-data").string()
+                                    : arguments.DataDir;
     bench::TDriverMessages messages(Syntax.Program);
-    if (!bench::PrepareDriverData(arguments.DataDir) || messages.Failed)
+    if (!bench::PrepareDriverData(dataDir) || messages.Warnings > 0)
         return bench::DriverFailure(Syntax.Program,
-                                    "cannot install or read the reference data in " + arguments.DataDir);
+                                    "cannot install or read the reference data in " + dataDir);
 
     TQFOFile project;
     bench::TDriverLoadOptions options;
@@ -126,15 +134,12 @@ int Run(const TArguments& arguments) {
     options.UseCache = arguments.UseCache;
     options.ClearCache = arguments.ClearCache;
     const bench::TDriverLoadResult loaded = bench::LoadInputs(arguments.Inputs, options, project);
-    if (messages.Failed) {
-        bench::DriverFailure(Syntax.Program, "the load failed");
-        std::_Exit(1);
-    }
 
     const TQuarryModel& model = *CurrentModel;
     const THitSummary summary = SummaryOf(*model.Hits);
     std::cout << "lines=" << loaded.LinesRead << "\n"
               << "parse_problems=" << loaded.ParseProblems << "\n"
+              << "read_errors=" << messages.Warnings << "\n"
               << "hits=" << model.Hits->Count() << "\n"
               << "clients=" << model.Domains->Count() << "\n"
               << "timed_sessions=" << model.TimedSessions->Count() << "\n"

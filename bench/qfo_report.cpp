@@ -32,9 +32,12 @@ const bench::TDriverSyntax Syntax{
     "                  [--view all|human|spiders|js] LOG|PROJECT...\n"
     "Loads the logs (or the logs of one .qfo project) and prints the report of report-tree node N\n"
     "(default 0, the overview) with the node's parameters and the given ones on top, as \"Copy All\"\n"
-    "copies it, then a line status=<the report's status text>.\n"
+    "copies it, then a line status=<the report's status text>. The error stream gets each message of the\n"
+    "reading and the lines parse_problems=<count> and read_errors=<the number of those messages>.\n"
     "\n"
-    "Exits with 1 when the reference data or a log cannot be read, 2 on a wrong command line.\n",
+    "A log that cannot be read, wholly or in part, leaves the rest of the model and the report is printed\n"
+    "with exit code 0. Exits with 1 when there is no model (an input does not exist, the project, the\n"
+    "reference data or the temporary folder cannot be used), 2 on a wrong command line.\n",
     {{"--node", true}, {"--param", true}, {"--sessions", true}, {"--view", true}},
     1};
 
@@ -96,18 +99,18 @@ std::optional<TArguments> ArgumentsOf(const bench::TDriverCommandLine& line, std
 }
 
 int Run(const TArguments& arguments) {
-    const std::string dataDir = (std::filesystem::temp_directory_path() / "qfo-report-data").string();
+    const std::string dataDir = (bench::DriverTemporaryFolder() / "qfo-report-data").string();
     bench::TDriverMessages messages(Syntax.Program);
-    if (!bench::PrepareDriverData(dataDir) || messages.Failed)
+    if (!bench::PrepareDriverData(dataDir) || messages.Warnings > 0)
         return bench::DriverFailure(Syntax.Program,
                                     "cannot install or read the reference data in " + dataDir);
     for (const std::string& input : arguments.Inputs)
         if (!std::filesystem::exists(input))
             return bench::DriverFailure(Syntax.Program, input + " does not exist");
     TQFOFile project;
-    bench::LoadInputs(arguments.Inputs, {}, project);
-    if (messages.Failed)
-        return bench::DriverFailure(Syntax.Program, "the load failed");
+    const bench::TDriverLoadResult loaded = bench::LoadInputs(arguments.Inputs, {}, project);
+    std::cerr << Syntax.Program << ": parse_problems=" << loaded.ParseProblems << "\n"
+              << Syntax.Program << ": read_errors=" << messages.Warnings << "\n";
     TQuarryModel& model = *CurrentModel;
 
     TGoalList goals;
