@@ -7,6 +7,7 @@
 //
 // The user folders are a fresh folder under the temporary folder and the cache of parsed logs is off, so
 // every run reads the log cold, as qfo-load --no-cache does.
+#include "DriverCommandLine.h"
 #include "model/RegistryCenter.h"
 #include "reports/Report.h"
 #include "reports/ReportIndex.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path log = std::filesystem::absolute(argv[1]);
-    test::TOffscreenProgram program("qfo-bench-window-home", argc, argv);
+    test::TOffscreenProgram program(bench::DriverTemporaryFolder() / "qfo-bench-window-home", argc, argv);
     const std::string project = (program.Home() / "bench.qfo").string();
     std::ofstream(project) << "LastDays=0\nLogFileFolder[0]=" << log.parent_path().string()
                            << "/\nLogFileWildcard[0]=" << log.filename().string() << "\nNumOfLogFileSets=1\n";

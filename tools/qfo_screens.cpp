@@ -1,11 +1,7 @@
 // Writes a picture of the main window for every report node of the tree, of the home screen, the splash,
 // every dialog, and of the main window, an open menu and the small windows in every theme, off screen, and
-// the project exported as a web site into OUTDIR/site:
-//
-//   qfo-screens OUTDIR [PROJECT]
-//
-// The window opens the project (by default the sample project) in data folders of its own under the
-// temporary folder, so the user's settings stay untouched. Pictures are named by node number and caption.
+// the project exported as a web site into OUTDIR/site (the usage text below tells the command line).
+#include "DriverCommandLine.h"
 #include "loading/ParseErrorList.h"
 #include "model/BookmarkList.h"
 #include "model/QFOFile.h"
@@ -52,6 +48,23 @@
 namespace {
 
 using namespace qfo;
+
+const bench::TDriverSyntax Syntax{
+    "qfo-screens",
+    "usage: qfo-screens OUTDIR [PROJECT]\n"
+    "Writes pictures of the window, off screen, into OUTDIR (made when missing): every report node of the\n"
+    "tree, named by node number and caption, the home screen, the splash, every dialog, and the window, an\n"
+    "open menu and the small windows in every theme; the project (default: the sample project) exported as\n"
+    "a web site goes into OUTDIR/site. The window runs in data folders of its own, in a private folder\n"
+    "under the temporary folder (TMPDIR) that is removed at the end, so the user's settings stay untouched.\n"
+    "\n"
+    "  -h, --help  prints this text\n"
+    "\n"
+    "Exits with 1 when no picture was written or the temporary folder or the reference data cannot be used,\n"
+    "2 on a wrong command line.\n",
+    {},
+    1,
+    2};
 
 int Save(const QPixmap& picture, const std::filesystem::path& file) {
     if (picture.save(QString::fromStdString(file.string())))
@@ -164,26 +177,23 @@ std::string PictureName(int index, std::string_view caption) {
     return name + ".png";
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
-        std::cerr << "usage: qfo-screens OUTDIR [PROJECT]\n";
-        return 2;
-    }
-    const std::filesystem::path out = argv[1];
+int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
+    test::TOffscreenProgram program(bench::DriverTemporaryFolder() / "qfo-screens-home", argc, argv);
+    const std::filesystem::path out = arguments[0];
     std::filesystem::create_directories(out);
-    test::TOffscreenProgram program("qfo-screens-home", argc, argv);
-    if (!program.Start())
+    if (!program.Start()) {
+        for (const std::string& message : program.Prompter.Messages)
+            std::cerr << Syntax.Program << ": " << message << "\n";
         return 1;
+    }
     WriteSampleBookmarks();
     TQuarryMain& window = program.Window();
     TThemeSwitcher themes(window);
-    QStringList arguments;
-    if (argc == 3)
-        arguments << QString::fromLocal8Bit(argv[2]);
-    window.StartUp(arguments);
-    if (arguments.isEmpty())
+    QStringList projects;
+    if (arguments.size() == 2)
+        projects << QString::fromStdString(arguments[1]);
+    window.StartUp(projects);
+    if (projects.isEmpty())
         window.Action("ASampleLogs")->trigger();
 
     int written = 0;
@@ -323,4 +333,17 @@ int main(int argc, char** argv) {
     ProjectModified = false;
     window.close();
     return written > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bench::TDriverCommandLine line = bench::ReadDriverCommandLine(Syntax, argc, argv);
+    if (const auto exitCode = bench::AnswerHelpOrMistake(Syntax, line))
+        return *exitCode;
+    try {
+        return Run(line.Arguments, argc, argv);
+    } catch (const std::exception& error) {
+        return bench::DriverFailure(Syntax.Program, error.what());
+    }
 }

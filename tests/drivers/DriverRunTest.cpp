@@ -153,8 +153,11 @@ TEST(DriverRun, TheReportDriverShowsCountriesAndTheLoadsProblems) {
 // A temporary folder that does not exist ends each program with a message naming it, before anything is
 // written.
 TEST(DriverRun, AMissingTemporaryFolderIsToldAndNothingIsWritten) {
-    const std::vector<std::vector<std::string>> commands = {{QFO_LOAD_PROGRAM, "access.log"},
-                                                            {QFO_REPORT_PROGRAM, "access.log"}};
+    std::vector<std::vector<std::string>> commands = {{QFO_LOAD_PROGRAM, "access.log"},
+                                                      {QFO_REPORT_PROGRAM, "access.log"}};
+#ifdef QFO_SCREENS_PROGRAM
+    commands.push_back({QFO_SCREENS_PROGRAM, "pictures"});
+#endif
     for (const std::vector<std::string>& command : commands) {
         SCOPED_TRACE(command[0]);
         TTempFolder folder;
@@ -166,8 +169,36 @@ TEST(DriverRun, AMissingTemporaryFolderIsToldAndNothingIsWritten) {
         EXPECT_TRUE(Contains(run.Err, "TMPDIR")) << run.Err;
         EXPECT_TRUE(run.Out.empty()) << run.Out;
         EXPECT_FALSE(std::filesystem::exists(missing));
+        EXPECT_FALSE(std::filesystem::exists(folder.Path() / "pictures"));
     }
 }
+
+#ifdef QFO_SCREENS_PROGRAM
+// The picture writer answers help and mistakes without taking an option for its picture folder.
+TEST(DriverRun, ThePictureWriterReadsItsCommandLine) {
+    const struct {
+        std::vector<std::string> Arguments;
+        int ExitCode;
+        const char* Out;
+        const char* Err;
+    } cases[] = {
+        {{"--help"}, 0, "usage: qfo-screens OUTDIR [PROJECT]\n", ""},
+        {{"pictures", "-h"}, 0, "usage: qfo-screens OUTDIR [PROJECT]\n", ""},
+        {{"--pictures"}, 2, "", "qfo-screens: unknown option \"--pictures\"\n"},
+        {{"a", "b", "c"}, 2, "", "qfo-screens: too many arguments\n"},
+        {{}, 2, "", "qfo-screens: missing arguments\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.Arguments));
+        TTempFolder folder;
+        const TRun run = RunDriver(QFO_SCREENS_PROGRAM, c.Arguments, folder.Path(), folder.Path());
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Err;
+        EXPECT_TRUE(run.Out.starts_with(c.Out)) << run.Out;
+        EXPECT_TRUE(run.Err.starts_with(c.Err)) << run.Err;
+        EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    }
+}
+#endif
 
 } // namespace
 } // namespace qfo::test

@@ -8,22 +8,27 @@
 #include "ui/ScriptedServices.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 namespace qfo::test {
 
-// The program's window off screen, for the window tools and benchmarks: user folders of its own (a fresh
-// folder under the temporary folder, named after the tool), questions answered by the script, the reference
-// data read, the window shown at 1280 x 800.
+// The program's window off screen, for the window tools and benchmarks: user folders of its own (a private
+// folder, stem plus a unique ending, removed at the end, so that runs at once never meet), questions answered
+// by the script, the reference data read, the window shown at 1280 x 800.
 class TOffscreenProgram {
 public:
-    TOffscreenProgram(const std::string& name, int& argc, char** argv)
-        : home_(std::filesystem::temp_directory_path() / name) {
-        std::filesystem::remove_all(home_);
-        std::filesystem::create_directories(home_);
+    // Raises std::runtime_error naming the folder when the private folder cannot be made.
+    TOffscreenProgram(const std::filesystem::path& stem, int& argc, char** argv)
+        : folder_(QString::fromStdString(stem.string()) + "-XXXXXX") {
+        if (!folder_.isValid())
+            throw std::runtime_error("cannot make a folder beside " + stem.string() + ": " +
+                                     folder_.errorString().toStdString());
+        home_ = folder_.path().toStdString();
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
@@ -50,6 +55,7 @@ public:
     TRecordingShell Shell;
 
 private:
+    QTemporaryDir folder_;
     std::filesystem::path home_;
     std::unique_ptr<QApplication> application_;
     TAppServices services_{[] { return std::make_unique<TSettingsBackend>(); }, Prompter, Shell,
