@@ -48,7 +48,7 @@ void TProgress::BeginProgress(std::int64_t Max, std::int64_t Step, TProgressAnim
 bool TProgress::ReportProgress(std::string_view Text, std::int64_t Position) {
     const bool cancel = FCancelRequested;
     if (UpdateShown(Text, Position)) {
-        FDisplay.ProcessMessages();
+        ProcessEvents();
         FLastProgressTick = FClock.TickCount();
     }
     return cancel;
@@ -108,6 +108,8 @@ void TProgress::StepProgress(std::string_view Text) {
 void TProgress::EndProgress() {
     FShown = false;
     FDisplay.HideProgress();
+    // What the workers had to say is shown by the time the work ends.
+    ShowHeldPrompts();
 }
 
 std::int64_t TProgress::SecondsSinceBegin() const {
@@ -120,6 +122,7 @@ void TProgress::SetStatusText(std::string_view Text) {
 
 void TProgress::ProcessEvents() {
     FDisplay.ProcessMessages();
+    ShowHeldPrompts();
 }
 
 void TProgress::BeginLoadProgress(std::int64_t Max, std::int64_t Step) {

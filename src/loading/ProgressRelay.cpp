@@ -1,6 +1,7 @@
 #include "loading/ProgressRelay.h"
 
 #include "loading/Progress.h"
+#include "platform/Prompter.h"
 
 #include <algorithm>
 
@@ -80,6 +81,8 @@ void TProgressRelay::Forward(TProgress& shown) {
     else if (shown.CancelRequested())
         RequestCancel();
     seconds_.store(shown.SecondsSinceBegin(), std::memory_order_relaxed);
+    // The work's messages were held for this thread, which alone may show them.
+    ShowHeldPrompts();
 }
 
 } // namespace qfo

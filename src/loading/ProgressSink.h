@@ -32,8 +32,8 @@ public:
     virtual bool CancelRequested() const = 0;
     virtual void RequestCancel() = 0;
     // Runs work that touches nothing of the window and reports only to the sink it is handed, raising its
-    // failure again. The window runs it on the shared pool and keeps handling its events meanwhile; a sink
-    // without a window runs it here.
+    // failure again. The window runs it on the shared pool and keeps handling its events meanwhile, showing
+    // the messages the work holds for it (platform/Prompter.h); a sink without a window runs it here.
     virtual void RunAside(const std::function<void(TProgressSink& progress)>& work) { work(*this); }
 };
 

@@ -17,8 +17,15 @@ public:
     virtual bool AskYesNo(const std::string& text) = 0;
 };
 
+// An installed prompter belongs to the thread that installed it (the window's). Work on any other thread
+// gets a stand-in: its messages are held until that thread shows them (ShowHeldPrompts), and its questions,
+// which nobody on that thread waits to answer, take the safe answer.
 TPrompter& Prompter();
-// Installs a prompter (not owned); nullptr restores the default one.
+// Installs a prompter (not owned) for the calling thread; nullptr restores the default one. Messages still
+// held go to standard error: the thread that was to show them is done with them.
 void SetPrompter(TPrompter* prompter);
+// On the installed prompter's thread: shows the messages other threads raised, in their order. Elsewhere it
+// does nothing, so that progress and pool code may call it wherever they run.
+void ShowHeldPrompts();
 
 } // namespace qfo

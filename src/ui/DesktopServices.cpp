@@ -8,7 +8,9 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QUrl>
+#include <cassert>
 #include <vector>
 
 namespace qfo {
@@ -18,26 +20,46 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// Boxes and dialogs belong to the window's thread, and work on the pool reaches them through the progress.
+// A call from another thread is a fault: debug builds stop on it; release builds show nothing there, hold a
+// message for the window's thread and give a question its safe answer.
+bool OffWindowThread() {
+    const bool off = QThread::currentThread() != QCoreApplication::instance()->thread();
+    assert(!off && "a prompt off the window's thread");
+    return off;
+}
+
+// A question box; NoButton, as if closed, off the window's thread.
 QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const std::string& text,
                                 QMessageBox::StandardButtons buttons) {
+    if (OffWindowThread())
+        return QMessageBox::NoButton;
     QMessageBox box(icon, QApplication::applicationDisplayName(), Text(text), buttons,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// A message box; off the window's thread the message is held for it instead (Prompter() there holds it).
+void Tell(QMessageBox::Icon icon, const std::string& text, void (TPrompter::*hold)(const std::string&)) {
+    if (OffWindowThread())
+        (Prompter().*hold)(text);
+    else
+        Ask(icon, text, QMessageBox::Ok);
+}
+
 } // namespace
 
 void TDesktopPrompter::ShowMessage(const std::string& text) {
-    Ask(QMessageBox::Information, text, QMessageBox::Ok);
+    Tell(QMessageBox::Information, text, &TPrompter::ShowMessage);
 }
 
 void TDesktopPrompter::ShowWarning(const std::string& text) {
-    Ask(QMessageBox::Warning, text, QMessageBox::Ok);
+    Tell(QMessageBox::Warning, text, &TPrompter::ShowWarning);
 }
 
 void TDesktopPrompter::ShowError(const std::string& text) {
-    Ask(QMessageBox::Critical, text, QMessageBox::Ok);
+    Tell(QMessageBox::Critical, text, &TPrompter::ShowError);
 }
 
 bool TDesktopPrompter::AskYesNo(const std::string& text) {
@@ -75,6 +97,8 @@ namespace {
 int AskTask(const char* title, const char* instruction, const char* footer,
             std::initializer_list<std::pair<int, const char*>> commands, bool cancel,
             const char* verificationText, bool& verification) {
+    if (OffWindowThread())
+        return cancel ? 0 : (commands.end() - 1)->first;
     QMessageBox box(QMessageBox::Question, title, instruction,
                     cancel ? QMessageBox::Cancel : QMessageBox::NoButton, QApplication::activeWindow());
     box.setInformativeText(footer);
@@ -117,6 +141,8 @@ int TDesktopPrompter::AskPageTagging(bool& dontWarnAgain) {
 }
 
 std::string TDesktopPrompter::OpenFileName(const std::string& title, const std::string& filter) {
+    if (OffWindowThread())
+        return {};
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), Text(title), QString(),
                                         Text(QtFileFilter(filter)))
         .toStdString();
@@ -124,6 +150,8 @@ std::string TDesktopPrompter::OpenFileName(const std::string& title, const std::
 
 std::string TDesktopPrompter::SaveFileName(const std::string& title, const std::string& filter,
                                            const std::string& defaultExtension, const std::string& initial) {
+    if (OffWindowThread())
+        return {};
     QFileDialog dialog(QApplication::activeWindow(), Text(title), Text(initial), Text(QtFileFilter(filter)));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(Text(defaultExtension));
@@ -136,6 +164,8 @@ std::string TDesktopPrompter::SaveFileName(const std::string& title, const std::
 std::vector<std::string> TDesktopPrompter::OpenFileNames(const std::string& title, const std::string& filter,
                                                          const std::string& initial) {
     std::vector<std::string> files;
+    if (OffWindowThread())
+        return files;
     for (const QString& file : QFileDialog::getOpenFileNames(QApplication::activeWindow(), Text(title),
                                                              Text(initial), Text(QtFileFilter(filter))))
         files.push_back(file.toStdString());
@@ -143,6 +173,8 @@ std::vector<std::string> TDesktopPrompter::OpenFileNames(const std::string& titl
 }
 
 std::string TDesktopPrompter::SelectFolder(const std::string& title, const std::string& initial) {
+    if (OffWindowThread())
+        return {};
     return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Text(title), Text(initial))
         .toStdString();
 }
@@ -152,6 +184,8 @@ bool TDesktopPrompter::AskOkCancel(const std::string& text) {
 }
 
 bool TDesktopPrompter::ChooseColor(std::int32_t& color) {
+    if (OffWindowThread())
+        return false;
     // Stored colours are blue-green-red.
     const QColor initial(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow());
@@ -162,6 +196,8 @@ bool TDesktopPrompter::ChooseColor(std::int32_t& color) {
 }
 
 bool TDesktopPrompter::InputQuery(const std::string& caption, const std::string& prompt, std::string& value) {
+    if (OffWindowThread())
+        return false;
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(), Text(caption), Text(prompt),
                                                QLineEdit::Normal, Text(value), &ok);

@@ -5,8 +5,8 @@
 #include "support/FakeClock.h"
 #include "support/LocaleScope.h"
 #include "support/RecordingPrompter.h"
+#include "support/StateWait.h"
 
-#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -220,11 +220,8 @@ TEST_F(Progress, WorkRunAsideSharesTheCancelRequestBothWays) {
     // The stop item, pressed while the work runs, reaches the work.
     bool seen = false;
     display.OnProcessMessages = [this] { progress.RequestCancel(); };
-    progress.RunAside([&](TProgressSink& sink) {
-        for (int wait = 0; wait < 20'000 && !sink.CancelRequested(); ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        seen = sink.CancelRequested();
-    });
+    progress.RunAside(
+        [&](TProgressSink& sink) { seen = test::WaitForState([&sink] { return sink.CancelRequested(); }); });
     EXPECT_TRUE(seen);
 
     // A cancel the work raises itself stays after it.
@@ -235,6 +232,28 @@ TEST_F(Progress, WorkRunAsideSharesTheCancelRequestBothWays) {
     // A request raised before is there from the start.
     progress.RunAside([&](TProgressSink& sink) { seen = sink.CancelRequested(); });
     EXPECT_TRUE(seen);
+}
+
+// Messages of work run aside, from its worker and from tasks of its own, are shown in order on the waiting
+// thread, which alone may show them; a question there takes the safe answer and asks nobody.
+TEST_F(Progress, WorkRunAsideHasItsMessagesShownOnTheWaitingThread) {
+    test::RecordingPrompter prompter(true);
+    progress.RunAside([&](TProgressSink&) {
+        Prompter().ShowWarning("from the worker");
+        TTask nested;
+        nested.Post([] { Prompter().ShowError("from a task of its own"); });
+        nested.Wait();
+        Prompter().ShowMessage("last");
+    });
+    EXPECT_EQ(prompter.messages,
+              (std::vector<std::string>{"from the worker", "from a task of its own", "last"}));
+    EXPECT_EQ(prompter.messageThreads, std::vector<std::thread::id>(3, std::this_thread::get_id()));
+#ifdef NDEBUG
+    bool answer = true;
+    progress.RunAside([&](TProgressSink&) { answer = Prompter().AskYesNo("Overwrite?"); });
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(prompter.questions.empty());
+#endif
 }
 
 TEST_F(Progress, WorkRunAsideRaisesItsFailureAfterShowingWhatItReported) {

@@ -2,15 +2,17 @@
 #include "loading/GoalEvaluation.h"
 #include "model/HitStore.h"
 #include "model/SessionList.h"
+#include "model/SettingsCatalogue.h"
 #include "platform/OnExit.h"
+#include "support/StateWait.h"
 
 #include <QAction>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace qfo::test {
@@ -25,9 +27,7 @@ std::atomic<bool> beatsDuringGoals = false;
 // rather than hanging it.
 void AwaitHeartbeats(TQuarryModel&) {
     const int first = heartbeats.load();
-    for (int wait = 0; wait < 20'000 && heartbeats.load() < first + 2; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    beatsDuringGoals = heartbeats.load() >= first + 2;
+    beatsDuringGoals = WaitForState([first] { return heartbeats.load() >= first + 2; });
 }
 
 // Moves on 150 ms at every reading, so that every progress report of a load handles window events.
@@ -118,6 +118,25 @@ TEST_F(LoadProgressTest, TheWindowHandlesEventsWhileTheModelIsCompleted) {
     EXPECT_EQ(ShownType(), "OverviewReport");
     EXPECT_FALSE(window->Busy());
     EXPECT_TRUE(prompter.Messages.empty());
+}
+
+// A broken stored mask is met by the load's workers: the window's thread tells it, once.
+TEST_F(LoadProgressTest, AStoredInvalidMaskIsToldOnceOnTheWindowThread) {
+    {
+        auto settings = CreateProgramSettings(std::make_unique<TSettingsBackend>(SettingsFile()));
+        settings->LoadValues();
+        settings->Values().SetValue("PageWildcard", std::string("[stored-page-mask; *.html"));
+        settings->SaveValues();
+    }
+    CreateWindow();
+    window->OpenProjectFile(WriteProject(SmallLog()));
+
+    ASSERT_TRUE(CurrentModel);
+    EXPECT_EQ(CurrentModel->Hits->Count(), 120);
+    const std::string told = "Invalid mask \"[stored-page-mask\" in a filter: it matches nothing.";
+    EXPECT_EQ(std::count(prompter.Messages.begin(), prompter.Messages.end(), told), 1);
+    for (std::size_t i = 0; i < prompter.Messages.size(); ++i)
+        EXPECT_EQ(prompter.MessageThreads[i], std::this_thread::get_id()) << prompter.Messages[i];
 }
 
 TEST_F(LoadProgressTest, ClosingDuringALoadCancelsItThenCloses) {

@@ -23,9 +23,9 @@ namespace qfo::test {
 // Answers from a script (then the safe answer) and records what was shown and asked.
 class TScriptedPrompter final : public TUserPrompter {
 public:
-    void ShowMessage(const std::string& text) override { Messages.push_back(text); }
-    void ShowWarning(const std::string& text) override { Messages.push_back(text); }
-    void ShowError(const std::string& text) override { Messages.push_back(text); }
+    void ShowMessage(const std::string& text) override { Record(text); }
+    void ShowWarning(const std::string& text) override { Record(text); }
+    void ShowError(const std::string& text) override { Record(text); }
     bool AskYesNo(const std::string& text) override {
         Questions.push_back(text);
         return Next(YesNo, false);
@@ -83,6 +83,8 @@ public:
     }
 
     std::vector<std::string> Messages;
+    // The thread each message was shown on, beside Messages.
+    std::vector<std::thread::id> MessageThreads;
     std::vector<std::string> Questions;
     std::vector<bool> OpenModeAsked;
     std::deque<bool> YesNo;
@@ -99,6 +101,10 @@ public:
     std::function<void()> OnQuestion;
 
 private:
+    void Record(const std::string& text) {
+        Messages.push_back(text);
+        MessageThreads.push_back(std::this_thread::get_id());
+    }
     template <class T>
     T Next(std::deque<T>& script, T otherwise) {
         if (OnQuestion)
