@@ -59,5 +59,9 @@ int main(int argc, char** argv) {
     window->show();
     QApplication::processEvents();
     window->StartUp(QApplication::arguments().mid(1));
+    // Closed while starting (a termination signal, or the user during the first load): the event loop
+    // would wait for a last window to close that has closed already.
+    if (!window->isVisible())
+        return 0;
     return QApplication::exec();
 }
