@@ -1,5 +1,8 @@
 #include "loading/BufferRing.h"
 
+#include "support/StateWait.h"
+
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -48,12 +51,16 @@ TEST(BufferRingTest, HandsEveryBlockOverOnceInOrder) {
 TEST(BufferRingTest, ProducerFillsAllButOneBlockBeforeTheConsumerStarts) {
     TBufferRing ring;
     std::set<TSingleBuffer*> taken;
+    std::atomic<std::size_t> count = 0;
     std::thread producer([&] {
         while (TSingleBuffer* buffer = ring.AcquireBufferToFill()) {
             taken.insert(buffer);
+            ++count;
         }
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    test::WaitForState([&] { return count >= TBufferRing::Count - 1u; });
+    // A moment more, in which a producer not held back would take the last block too.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ring.Terminate();
     producer.join();
     EXPECT_EQ(taken.size(), TBufferRing::Count - 1u);

@@ -4,6 +4,7 @@
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
 #include "support/NonRegularFiles.h"
+#include "support/StateWait.h"
 #include "support/TempFolder.h"
 #include "support/Utf16Text.h"
 
@@ -439,7 +440,7 @@ TEST_F(FileReaderTest, FifosSocketsAndDevicesAreRefusedAndNeverBlockTheNextFile)
     std::vector<std::string> files = refused;
     files.push_back(Write("good.log", "a line\n"));
     std::vector<TSeen> seen;
-    ASSERT_TRUE(special.FinishesWithin(std::chrono::seconds(30), [&] { seen = ReadAll(files); }))
+    ASSERT_TRUE(special.FinishesWithin(test::StateWaitLimit, [&] { seen = ReadAll(files); }))
         << "the reader waited on a FIFO";
     std::vector<std::string> expectedFlags(refused.size(), "FX");
     expectedFlags.push_back("FPE");

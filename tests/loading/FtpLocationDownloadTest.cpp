@@ -131,7 +131,7 @@ TEST_F(FtpLocationDownloadTest, DownloadsTheMatchingFilesInEveryMode) {
     };
     for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}}) {
         SCOPED_TRACE(std::string(c.tls ? "explicit TLS, " : "plain, ") + (c.passive ? "passive" : "active"));
-        TTimeBound bound(std::chrono::seconds(15));
+        TTimeBound bound;
         Start({}, c.tls);
         sink.Calls.clear();
         std::filesystem::remove_all(Folder());
@@ -243,7 +243,7 @@ TEST_F(FtpLocationDownloadTest, FailedAttemptsAskToRetryAndLeaveNoFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TTimeBound bound(std::chrono::seconds(15));
+        TTimeBound bound;
         if (c.silent) {
             server.emplace(TLocalServer::Printing({Python, ServerScript("http_server.py"), "--silent"}));
         } else {

@@ -3,6 +3,7 @@
 #include "support/ArchiveFixtures.h"
 #include "support/GzipFixtures.h"
 #include "support/NonRegularFiles.h"
+#include "support/StateWait.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,7 @@ TEST(LogFileSizeTest, GivesZeroForFifosSocketsAndDevicesWithoutWaiting) {
     names.push_back(special.Socket(folder / "socket.gz"));
     names.push_back("/dev/zero");
     std::vector<std::uint64_t> sizes;
-    ASSERT_TRUE(special.FinishesWithin(std::chrono::seconds(30), [&] {
+    ASSERT_TRUE(special.FinishesWithin(test::StateWaitLimit, [&] {
         for (const std::string& name : names) {
             sizes.push_back(GetLogFileSize(name));
         }

@@ -250,7 +250,7 @@ protected:
 };
 
 TEST_F(ResolvingWebServiceTest, CountsOnlyGoodRepliesAndAsksTheResolverOtherwise) {
-    TTimeBound bound(std::chrono::seconds(20));
+    TTimeBound bound;
     const std::pair<const char*, const char*> cases[] = {
         {"10.0.0.1", "host-one.example.org"}, // the first line of the reply
         {"10.0.0.2", "resolver.example.org"}, // garbage

@@ -71,7 +71,7 @@ TEST_F(HttpDownloadTest, GetsTheFileOverHttpAndHttps) {
     const std::string expected = ReadFile(Root() / "a.log");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        TTimeBound bound(std::chrono::seconds(10));
+        TTimeBound bound;
         TTransferRecord record;
         const auto file = target.Path() / "logs" / "a.log";
         HttpGetToFile({c.url, c.user, c.password}, file, world->Options(), record.Progress());
@@ -102,7 +102,7 @@ TEST_F(HttpDownloadTest, FailuresLeaveTheOldFileWholeAndNoPartFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TTimeBound bound(std::chrono::seconds(15));
+        TTimeBound bound;
         const auto file = target.Path() / "a.log";
         WriteFile(file, "old content");
         auto options = world->Options();

@@ -70,7 +70,7 @@ TEST_F(UpdateCheckerTest, FindsTheNewVersionAndKeepsItsVerifiedInstaller) {
     const std::string page = ServePage("new.txt", Page("setup-9.run", Sha(Installer)));
     for (const std::string& address : {Https(page), Https("/redirect/new.txt")}) {
         SCOPED_TRACE(address);
-        TTimeBound bound(std::chrono::seconds(10));
+        TTimeBound bound;
         auto checker = Checker();
         const TUpdateInfo info = checker.ReadInfo(address, quiet);
         EXPECT_EQ(info.Version, "9.0.0.0");
@@ -152,7 +152,7 @@ TEST_F(UpdateCheckerTest, FailuresOfThePageRaise) {
     ServePage("new.txt", Page("setup-9.run", Sha(Installer)));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TTimeBound bound(std::chrono::seconds(15));
+        TTimeBound bound;
         auto options = world->Options();
         if (!c.trustServer)
             options.CaFile = world->Untrusted.Cert.string();
@@ -166,7 +166,7 @@ TEST_F(UpdateCheckerTest, FailuresOfThePageRaise) {
 }
 
 TEST_F(UpdateCheckerTest, CancellingStopsASlowTransfer) {
-    TTimeBound bound(std::chrono::seconds(5));
+    TTimeBound bound;
     int calls = 0;
     const auto cancelSoon = [&](std::int64_t, std::int64_t) { return ++calls > 3; };
     EXPECT_THROW(Checker().ReadInfo(Https("/slow/slow.txt"), cancelSoon), EAbort);

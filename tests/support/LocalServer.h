@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/StateWait.h"
 #include "support/TempFolder.h"
 
 #include <algorithm>
@@ -99,7 +100,7 @@ public:
         const pid_t pid = Spawn(argv, fds[1]);
         close(fds[1]);
         std::string line;
-        const auto deadline = Clock::now() + std::chrono::seconds(15);
+        const auto deadline = Clock::now() + StateWaitLimit;
         while (line.find('\n') == std::string::npos && Clock::now() < deadline) {
             pollfd poller{fds[0], POLLIN, 0};
             if (poll(&poller, 1, 100) > 0) {
@@ -124,7 +125,7 @@ public:
     static TLocalServer Listening(const std::vector<std::string>& argv, int port) {
         using namespace local_server;
         const pid_t pid = Spawn(argv, -1);
-        const auto deadline = Clock::now() + std::chrono::seconds(15);
+        const auto deadline = Clock::now() + StateWaitLimit;
         while (!Accepts(port)) {
             int status = 0;
             if (Clock::now() >= deadline || WaitUntil(pid, Clock::now(), status)) {
@@ -170,8 +171,7 @@ inline int FreeLoopbackPort() {
 }
 
 // Runs a program to its end (at most `limit`); true when it exits with 0.
-inline bool RunProgram(const std::vector<std::string>& argv,
-                       std::chrono::seconds limit = std::chrono::seconds(30)) {
+inline bool RunProgram(const std::vector<std::string>& argv, std::chrono::seconds limit = StateWaitLimit) {
     using namespace local_server;
     const pid_t pid = Spawn(argv, -1);
     int status = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/NetworkOptions.h"
 #include "support/LocalServer.h"
+#include "support/StateWait.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -26,16 +27,14 @@ struct TNetworkWorld {
     }
 };
 
-// Fails the test when a step takes longer than its bound.
+// Fails the test when a step hangs on a wait that should have ended it (a timeout not applied, a cancel not
+// seen): the bound is far above what a loaded machine needs, so it never measures speed.
 class TTimeBound {
 public:
-    explicit TTimeBound(std::chrono::seconds limit)
-        : limit(limit) {}
-    ~TTimeBound() { EXPECT_LT(std::chrono::steady_clock::now() - start, limit) << "took too long"; }
+    ~TTimeBound() { EXPECT_LT(std::chrono::steady_clock::now() - start, StateWaitLimit) << "hung"; }
 
 private:
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    std::chrono::seconds limit;
 };
 
 // Content of a log file large enough for several progress reports.

@@ -4,6 +4,7 @@
 #include "model/RegistryCenter.h"
 #include "platform/DateTime.h"
 #include "support/LocaleScope.h"
+#include "support/StateWait.h"
 #include "ui/ProgramVersion.h"
 
 #include <QLabel>
@@ -49,7 +50,7 @@ protected:
     }
     // Waits until the dialog has closed; false when it stays open.
     bool Closes() {
-        return QTest::qWaitFor([this] { return !dialog->isVisible(); }, 5000);
+        return QTest::qWaitFor([this] { return !dialog->isVisible(); }, StateWaitMilliseconds);
     }
     QString Text(const char* label) const { return Child<QLabel>(*dialog, label).text(); }
     QString Button() const { return Child<QPushButton>(*dialog, "CloseBtn").text(); }
@@ -65,8 +66,8 @@ TEST_F(CheckUpdatesTest, TheLatestVersionIsSaidOnlyWhenAsked) {
     Open(false);
     EXPECT_EQ(Text("StatusLabel"), "Checking...");
     EXPECT_EQ(Text("CurrentVersionLabel").toStdString(), "Current version: " + GetVersionText());
-    ASSERT_TRUE(
-        QTest::qWaitFor([this] { return Child<QLabel>(*dialog, "NewVersionLabel").isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Child<QLabel>(*dialog, "NewVersionLabel").isVisible(); },
+                                StateWaitMilliseconds));
     EXPECT_EQ(Text("NewVersionLabel"), "You have the latest version");
     EXPECT_EQ(Button(), "&Close");
     EXPECT_TRUE(dialog->isVisible());
@@ -107,7 +108,8 @@ TEST_F(CheckUpdatesTest, FailuresAndNoUpdateCountAsTheDaysCheck) {
             ASSERT_TRUE(Closes());
             EXPECT_EQ(dialog->result(), QDialog::Rejected);
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([this] { return !prompter.Messages.empty(); }, 5000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([this] { return !prompter.Messages.empty(); }, StateWaitMilliseconds));
             EXPECT_TRUE(dialog->isVisible());
             EXPECT_EQ(Text("StatusLabel"), WebError);
             EXPECT_EQ(Button(), "&Close");
@@ -124,7 +126,7 @@ TEST_F(CheckUpdatesTest, AnAnswerAfterClosingAsksNothing) {
     checker.Offer = Offer("99.0.0.0");
     checker.HoldPage = true;
     Open(false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return checker.PageAsked.load(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return checker.PageAsked.load(); }, StateWaitMilliseconds));
     Child<QPushButton>(*dialog, "CloseBtn").click();
     EXPECT_FALSE(dialog->isVisible());
     checker.HoldPage = false;
@@ -193,7 +195,8 @@ TEST_F(CheckUpdatesTest, DecliningOrFailingDownloadsLeaveNothing) {
             ASSERT_TRUE(Closes());
             EXPECT_EQ(dialog->result(), QDialog::Rejected);
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([this] { return !prompter.Messages.empty(); }, 5000));
+            ASSERT_TRUE(
+                QTest::qWaitFor([this] { return !prompter.Messages.empty(); }, StateWaitMilliseconds));
         }
         EXPECT_EQ(prompter.Messages, c.messages);
         EXPECT_EQ(prompter.Questions, std::vector<std::string>{DownloadQuestion});
@@ -214,7 +217,8 @@ TEST_F(CheckUpdatesTest, AbortingAsksFirstAndNoKeepsTheDownloadGoing) {
         checker.Steps = {{10240, 102400}, {51200, 102400}, {20480, 102400}, {0, 0}};
         Open(false);
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return dialog->Downloading() && Text("ProgressLabel") == "50 / 100 KB"; }, 5000));
+            [this] { return dialog->Downloading() && Text("ProgressLabel") == "50 / 100 KB"; },
+            StateWaitMilliseconds));
         QTest::qWait(50);
         EXPECT_EQ(Text("ProgressLabel"), "50 / 100 KB");
         EXPECT_EQ(Child<QProgressBar>(*dialog, "ProgressBar1").value(), 50);
@@ -304,7 +308,7 @@ TEST_F(StartTimerTest, RunsHalfASecondAfterStartUp) {
     prompter.YesNo = {false};
     window->StartUp({});
     EXPECT_TRUE(prompter.Questions.empty());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !prompter.Questions.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !prompter.Questions.empty(); }, StateWaitMilliseconds));
     EXPECT_EQ(prompter.Questions, std::vector<std::string>{AutoCheckQuestion});
 }
 

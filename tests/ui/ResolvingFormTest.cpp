@@ -7,6 +7,7 @@
 #include "support/EmptyResolvedDomains.h"
 #include "support/FakeClock.h"
 #include "support/LocaleScope.h"
+#include "support/StateWait.h"
 #include "support/TestFolders.h"
 #include "ui/ResolvedDomainsModel.h"
 #include "ui/ResolvingProgress.h"
@@ -223,7 +224,7 @@ TEST_F(ResolvingProgressTest, ShowsTheCountsAndClosesWhenDone) {
         entries.push_back(cache.FindOrAdd(Address("10.0.0." + std::to_string(i))));
     TResolvingProgress window(entries, Settings(), services);
     window.show();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), StateWaitMilliseconds);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "25/25");
     EXPECT_EQ(window.findChild<QLabel*>("Label3")->text(), "Successful/Unsuccessful: 13/12");
@@ -237,7 +238,7 @@ TEST_F(ResolvingProgressTest, WithTheSoundBoxTheWindowStaysOpenWithClose) {
     TResolvingProgress window({cache.FindOrAdd(Address("10.0.0.1"))}, Settings(), services);
     window.show();
     auto* button = window.findChild<QPushButton*>("Button1");
-    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QString("Close"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QString("Close"), StateWaitMilliseconds);
     EXPECT_TRUE(window.isVisible());
     button->click();
     EXPECT_FALSE(window.isVisible());
@@ -261,7 +262,7 @@ TEST_F(ResolvingProgressTest, CancelClosesOnceTheWorkersHaveStopped) {
     EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Canceling... It could take few seconds");
     EXPECT_TRUE(window.isVisible());
     release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), StateWaitMilliseconds);
     EXPECT_EQ(window.result(), QDialog::Rejected);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(cache.GetItem(i)->ResolveDate(), 0) << i;
