@@ -3,7 +3,7 @@
 // The 2,000,000-line model of the benchmarks: the real combined log, parsed once, replayed 200 times with
 // shifted client addresses and dates (so clients and sessions grow as in a long log), then finished.
 
-#include "loading/BuilderFromLogFile.h"
+#include "loading/building/BuilderFromLogFile.h"
 #include "model/FreeAndNilThread.h"
 #include "model/Globals.h"
 #include "model/HitStore.h"

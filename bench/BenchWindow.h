@@ -2,7 +2,7 @@
 
 // A main window without a screen for computing reports in benchmarks and drivers: no frames, no progress.
 
-#include "loading/ProgressSink.h"
+#include "loading/progress/ProgressSink.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportView.h"
 #include "reports/ReportWindow.h"

@@ -1,8 +1,8 @@
 // Writing and replaying the cache of a log of 2,000,000 parsed records (the combined-format sample log's
 // records, repeated), plain and zipped; replayed record by record, and in batches as the loader does.
-#include "loading/CacheReplayThread.h"
-#include "loading/Caching.h"
-#include "loading/LogLineParser.h"
+#include "loading/cache/CacheReplayThread.h"
+#include "loading/cache/Caching.h"
+#include "loading/parsing/LogLineParser.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -2,7 +2,7 @@
 // read as a plain file and as a ".gz" file.
 #include "../tests/support/GzipFixtures.h"
 #include "../tests/support/TempFolder.h"
-#include "loading/FileReader.h"
+#include "loading/reading/FileReader.h"
 
 #include <benchmark/benchmark.h>
 

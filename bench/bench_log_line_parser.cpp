@@ -1,5 +1,5 @@
 // Parsing speed of combined-format lines on one core; the target is at least 1,000,000 lines per second.
-#include "loading/LogLineParser.h"
+#include "loading/parsing/LogLineParser.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

@@ -3,7 +3,7 @@
 // sets are made directly (time-out 30 minutes), finished and classified. Reports the size of a hit and of a
 // session, and the bytes per hit of the whole model: the heap bytes in use that building it added (allocator
 // headers included), and the growth of the resident set (which also keeps what the build freed on the way).
-#include "loading/LogLineParser.h"
+#include "loading/parsing/LogLineParser.h"
 #include "model/CsUriQuery.h"
 #include "model/CsUriStem.h"
 #include "model/CsUserAgent.h"

@@ -16,7 +16,7 @@
 #include "reports/HtmlExport.h"
 #include "reports/Report.h"
 #include "reports/ReportRegistry.h"
-#include "ui/ChartPicture.h"
+#include "ui/widgets/ChartPicture.h"
 
 #include <QApplication>
 #include <chrono>

@@ -6,9 +6,9 @@
 //   qfo-bench-resolving [CACHE_ENTRIES [ADDRESSES [DELAY_MS [WORKERS]]]]   (1000000 20000 20 20)
 #include "model/ResolvedDomainList.h"
 #include "support/FakeClock.h"
-#include "ui/ResolvingForm.h"
-#include "ui/ResolvingProgress.h"
 #include "ui/ScriptedServices.h"
+#include "ui/resolving/ResolvingForm.h"
+#include "ui/resolving/ResolvingProgress.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

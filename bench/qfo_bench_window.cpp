@@ -15,8 +15,8 @@
 #include "reports/ReportRegistry.h"
 #include "reports/ReportTree.h"
 #include "ui/OffscreenProgram.h"
-#include "ui/ProgramData.h"
-#include "ui/QuarryMain.h"
+#include "ui/mainwindow/QuarryMain.h"
+#include "ui/services/ProgramData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // every dialog, and of the main window, an open menu and the small windows in every theme, off screen, and
 // the project exported as a web site into OUTDIR/site (the usage text below tells the command line).
 #include "DriverCommandLine.h"
-#include "loading/ParseErrorList.h"
+#include "loading/parsing/ParseErrorList.h"
 #include "model/BookmarkList.h"
 #include "model/QFOFile.h"
 #include "model/Referer.h"
@@ -17,18 +17,18 @@
 #include "reports/SessionReport.h"
 #include "themes/ThemeStyle.h"
 #include "themes/ThemeSwitcher.h"
-#include "ui/AboutWindow.h"
-#include "ui/ErrorWindow.h"
-#include "ui/ExportForm.h"
 #include "ui/OffscreenProgram.h"
-#include "ui/ParameterFrameWidget.h"
-#include "ui/ParseProblemsWindow.h"
-#include "ui/PrintForm.h"
-#include "ui/QuarryMain.h"
-#include "ui/ReportChooser.h"
-#include "ui/ResolvingForm.h"
-#include "ui/Splash.h"
-#include "ui/TutorialBalloon.h"
+#include "ui/dialogs/AboutWindow.h"
+#include "ui/dialogs/ErrorWindow.h"
+#include "ui/dialogs/ParseProblemsWindow.h"
+#include "ui/mainwindow/QuarryMain.h"
+#include "ui/mainwindow/ReportChooser.h"
+#include "ui/mainwindow/Splash.h"
+#include "ui/mainwindow/TutorialBalloon.h"
+#include "ui/output/ExportForm.h"
+#include "ui/output/PrintForm.h"
+#include "ui/parameters/ParameterFrameWidget.h"
+#include "ui/resolving/ResolvingForm.h"
 
 #include <QAction>
 #include <QApplication>

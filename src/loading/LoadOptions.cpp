@@ -1,6 +1,6 @@
 #include "loading/LoadOptions.h"
 
-#include "loading/ParserFingerprint.h"
+#include "loading/parsing/ParserFingerprint.h"
 #include "model/QFOFile.h"
 #include "model/RegistryCenter.h"
 #include "platform/DataFolders.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "loading/Caching.h"
-#include "loading/LogParserOptions.h"
+#include "loading/cache/Caching.h"
+#include "loading/parsing/LogParserOptions.h"
 
 #include <string>
 #include <string_view>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "loading/FileReader.h"
 #include "loading/LoadOptions.h"
-#include "loading/OwnHosts.h"
-#include "loading/ParsedHitTarget.h"
+#include "loading/building/OwnHosts.h"
+#include "loading/building/ParsedHitTarget.h"
+#include "loading/reading/FileReader.h"
 #include "platform/DateTime.h"
 
 #include <cstdint>

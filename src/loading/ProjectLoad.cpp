@@ -1,9 +1,9 @@
 #include "loading/ProjectLoad.h"
 
-#include "loading/BuilderHitTarget.h"
 #include "loading/LoadOptions.h"
 #include "loading/LoaderFromLogFile.h"
-#include "loading/Progress.h"
+#include "loading/building/BuilderHitTarget.h"
+#include "loading/progress/Progress.h"
 #include "model/Location.h"
 #include "model/QFOFile.h"
 #include "platform/DataFolders.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loading/LogFileList.h"
+#include "loading/fetching/LogFileList.h"
 
 #include <cstdint>
 #include <string>

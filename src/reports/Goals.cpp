@@ -1,7 +1,7 @@
 #include "reports/Goals.h"
 
-#include "loading/GoalEvaluation.h"
-#include "loading/ProgressSink.h"
+#include "loading/building/GoalEvaluation.h"
+#include "loading/progress/ProgressSink.h"
 #include "model/ParallelFor.h"
 #include "model/QFOFile.h"
 #include "model/QuarryModel.h"

@@ -1,6 +1,6 @@
 #include "reports/Report.h"
 
-#include "loading/ProgressSink.h"
+#include "loading/progress/ProgressSink.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportWindow.h"
 

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the replay reader, first as a cache file (plain, or zipped when they begin with
 // "PK"), then as the items of one block with a good CRC, so that the items themselves are fuzzed too: it
 // must end or raise std::runtime_error, never crash, hang or allocate beyond what the file can hold.
-#include "loading/CacheFileFormat.h"
-#include "loading/CacheFileReader.h"
+#include "loading/cache/CacheFileFormat.h"
+#include "loading/cache/CacheFileReader.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the gzip member reader: it must end or raise std::runtime_error, never crash or
 // hang. The first byte picks how the input is cut into pieces.
+#include "loading/reading/GzipDecompress.h"
 #include "support/MemorySource.h"
-#include "loading/GzipDecompress.h"
 
 #include <cstdint>
 #include <stdexcept>

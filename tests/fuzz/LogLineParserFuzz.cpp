@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the log line parser as lines of either format, directives included. Each line is
 // copied into a buffer of its exact size so that any read past the line's end is caught.
-#include "loading/DateRange.h"
 #include "loading/FixedDateTimeStandIn.h"
-#include "loading/LogLineParser.h"
+#include "loading/building/DateRange.h"
+#include "loading/parsing/LogLineParser.h"
 #include "model/IPAddress.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loading/CacheFileFormat.h"
+#include "loading/cache/CacheFileFormat.h"
 #include "platform/LittleEndian.h"
 
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loading/LogParserOptions.h"
+#include "loading/parsing/LogParserOptions.h"
 #include "platform/DateTime.h"
 
 #include <charconv>

@@ -2,10 +2,10 @@
 
 #include "LogRecordText.h"
 #include "ModelDump.h"
-#include "loading/BuilderHitTarget.h"
 #include "loading/LoaderFromLogFile.h"
-#include "loading/ParseProblemRecorder.h"
-#include "loading/Progress.h"
+#include "loading/building/BuilderHitTarget.h"
+#include "loading/parsing/ParseProblemRecorder.h"
+#include "loading/progress/Progress.h"
 #include "platform/Errors.h"
 #include "platform/FixedFormats.h"
 #include "support/QuietDisplay.h"

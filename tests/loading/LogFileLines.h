@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loading/LogLineParser.h"
+#include "loading/parsing/LogLineParser.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "loading/ProgressSink.h"
-#include "loading/RemoteLocation.h"
-#include "loading/RetryQuestion.h"
+#include "loading/fetching/RemoteLocation.h"
+#include "loading/fetching/RetryQuestion.h"
+#include "loading/progress/ProgressSink.h"
 #include "platform/NetworkOptions.h"
 #include "platform/Prompter.h"
 #include "support/RecordingPrompter.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loading/LogDataRec.h"
+#include "loading/parsing/LogDataRec.h"
 
 #include <gtest/gtest.h>
 #include <vector>

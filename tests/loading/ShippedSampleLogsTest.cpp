@@ -1,6 +1,6 @@
 // The sample project's logs as the program reads them: unpacked by the reader thread, parsed line by line.
-#include "loading/FileReader.h"
 #include "loading/LogFileLines.h"
+#include "loading/reading/FileReader.h"
 #include "platform/FixedFormats.h"
 #include "support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "loading/FixedDateTimeStandIn.h"
-#include "loading/LogLineParser.h"
+#include "loading/parsing/LogLineParser.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "RecordingServices.h"
-#include "loading/LogFileList.h"
-#include "loading/StartManager.h"
+#include "loading/fetching/LogFileList.h"
+#include "loading/fetching/StartManager.h"
 #include "model/QFOFile.h"
 #include "model/RegistryCenter.h"
 #include "support/RecordingPrompter.h"

@@ -1,7 +1,7 @@
 #include "reports/Goals.h"
 
-#include "loading/GoalEvaluation.h"
 #include "loading/RecordingServices.h"
+#include "loading/building/GoalEvaluation.h"
 #include "model/QFOFile.h"
 #include "reports/GoalFile.h"
 #include "support/ModelFixture.h"

@@ -1,7 +1,7 @@
 #include "reports/ReportActions.h"
 
 #include "TableReportFixture.h"
-#include "loading/BuilderFilters.h"
+#include "loading/building/BuilderFilters.h"
 #include "model/QFOFile.h"
 #include "model/SpiderList.h"
 #include "reports/SessionView.h"

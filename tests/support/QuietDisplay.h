@@ -1,6 +1,6 @@
 #pragma once
 
-#include "loading/ProgressDisplay.h"
+#include "loading/progress/ProgressDisplay.h"
 
 #include <cstdint>
 #include <string_view>

@@ -3,8 +3,8 @@
 #include "reports/ReportRows.h"
 #include "themes/ThemeStyle.h"
 #include "themes/ThemeSwitcher.h"
-#include "ui/ChartPicture.h"
 #include "ui/WindowFixture.h"
+#include "ui/widgets/ChartPicture.h"
 
 #include <QAction>
 #include <QChartView>

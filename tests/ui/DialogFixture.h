@@ -1,7 +1,7 @@
 #pragma once
 
 #include "WindowFixture.h"
-#include "ui/AppServices.h"
+#include "ui/services/AppServices.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -2,9 +2,9 @@
 
 #include "reports/ReportFakes.h"
 #include "reports/ReportManager.h"
-#include "ui/ReportListFrame.h"
-#include "ui/ReportRowsModel.h"
 #include "ui/TestApplication.h"
+#include "ui/frames/ReportListFrame.h"
+#include "ui/frames/ReportRowsModel.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

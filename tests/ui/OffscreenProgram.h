@@ -2,10 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/SettingsBackend.h"
-#include "ui/ProgramData.h"
-#include "ui/QuarryMain.h"
-#include "ui/ReportFrames.h"
 #include "ui/ScriptedServices.h"
+#include "ui/frames/ReportFrames.h"
+#include "ui/mainwindow/QuarryMain.h"
+#include "ui/services/ProgramData.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 
 #include "WindowFixture.h"
 #include "reports/ReportActions.h"
-#include "ui/QuarryMain.h"
-#include "ui/ReportFrames.h"
-#include "ui/ReportListFrame.h"
+#include "ui/frames/ReportFrames.h"
+#include "ui/frames/ReportListFrame.h"
+#include "ui/mainwindow/QuarryMain.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,8 +2,8 @@
 
 #include "platform/Errors.h"
 #include "platform/UpdateChecker.h"
-#include "ui/AppServices.h"
-#include "ui/QuarryMain.h"
+#include "ui/mainwindow/QuarryMain.h"
+#include "ui/services/AppServices.h"
 
 #include <atomic>
 #include <chrono>

@@ -10,11 +10,11 @@
 #include "support/EmptyResolvedDomains.h"
 #include "support/FakeClock.h"
 #include "support/TestFolders.h"
-#include "ui/AppServices.h"
-#include "ui/ProgramData.h"
-#include "ui/QuarryMain.h"
 #include "ui/ScriptedServices.h"
 #include "ui/TestApplication.h"
+#include "ui/mainwindow/QuarryMain.h"
+#include "ui/services/AppServices.h"
+#include "ui/services/ProgramData.h"
 
 #include <QApplication>
 #include <QTest>

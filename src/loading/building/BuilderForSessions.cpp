@@ -1,0 +1,339 @@
+#include "loading/building/BuilderForSessions.h"
+
+#include "loading/building/SessionGrouping.h"
+#include "loading/progress/ProgressSink.h"
+#include "model/DomainList.h"
+#include "model/HitStore.h"
+#include "model/LocationNameList.h"
+#include "model/LogList.h"
+#include "model/ParallelFor.h"
+#include "model/Path.h"
+#include "model/QuarryModel.h"
+#include "model/Referer.h"
+#include "model/Resolution.h"
+#include "model/SessionList.h"
+#include "model/TextCompare.h"
+#include "model/UrlHelpers.h"
+#include "model/VisitorID.h"
+#include "platform/FreeMemory.h"
+#include "platform/OnExit.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace qfo {
+namespace {
+
+constexpr std::size_t ProgressEvery = 2000;
+// A round is made in parts of about as many hits each, so that a session of many hits does not hold up the
+// sessions cut into its part by count.
+constexpr std::size_t PartsPerRound = 8;
+// The hits of a round's sessions are scattered over the store: each is asked for this many members ahead.
+constexpr std::size_t HitsAhead = 16;
+// The step that gives a round's sessions their paths asks for this many sessions ahead.
+constexpr std::size_t SessionsAhead = 8;
+
+std::size_t HitCount(const TSessionGroup& group) {
+    return group.End - group.Begin;
+}
+
+// How many of the groups the next round takes: at least one.
+std::size_t RoundLength(std::span<const TSessionGroup> groups, const TSessionRoundSize& size) {
+    std::size_t count = 0;
+    for (std::size_t hits = 0; count < groups.size() && count < size.Sessions; ++count) {
+        hits += HitCount(groups[count]);
+        if (count > 0 && hits > size.Hits)
+            break;
+    }
+    return count;
+}
+
+// Where the parts of a round begin, and where the last ends: each session weighs its hits and one more, and
+// a part ends after the session that reaches its share of the round's weight.
+std::vector<std::size_t> PartCuts(std::span<const TSessionGroup> groups) {
+    std::size_t total = 0;
+    for (const TSessionGroup& group : groups)
+        total += HitCount(group) + 1;
+    std::vector<std::size_t> cuts = {0};
+    std::size_t weight = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        weight += HitCount(groups[i]) + 1;
+        if (weight * PartsPerRound >= total * cuts.size() || i + 1 == groups.size())
+            cuts.push_back(i + 1);
+    }
+    return cuts;
+}
+
+// A session's path as its round finds it: the stored path when the list knows the stems, else a new path
+// that is added after the round unless an earlier session of the round added an equal one.
+struct TFoundPath {
+    TPathItem* Known = nullptr;
+    std::unique_ptr<TPathItem> Candidate;
+    std::size_t Hash = 0;
+};
+
+TFoundPath FindPath(const TPathList& paths, std::span<TCsUriStemItem* const> stems) {
+    const TPathList::THashedStems hashed = TPathList::Hashed(stems);
+    if (TPathItem* known = paths.Find(hashed))
+        return {known, nullptr, 0};
+    return {nullptr, std::make_unique<TPathItem>(stems), hashed.Hash};
+}
+
+// Each item of a list by its position in the list's order.
+template <class List>
+std::unordered_map<const void*, std::uint32_t> RanksOf(const List& list) {
+    std::unordered_map<const void*, std::uint32_t> ranks;
+    ranks.reserve(static_cast<std::size_t>(list.Count()));
+    std::uint32_t rank = 0;
+    for (const auto* item : list)
+        ranks.emplace(item, rank++);
+    return ranks;
+}
+
+void NoteOwnSiteGroups(TQuarryModel& model, const std::vector<std::string>& ownHosts) {
+    for (const std::string& host : ownHosts)
+        if (!Trim(host).empty())
+            model.OwnSiteGroups->Add(model.RefererGroups->FindOrAddKey(
+                GetSiteName("http://" + std::string(Trim(host)), IsNamedCountryCode)));
+}
+
+} // namespace
+
+// The progress of one pass: a bar of `count` div 2000, stepped once per 2000 sessions the pass walks through
+// after its first one (`steps` in all). The passes here make sessions rather than walk them, so the steps
+// are spread over the hits of the sessions as they are made.
+class TBuilderForSessions::TPassSteps {
+public:
+    // No progress shows nothing and steps nothing.
+    TPassSteps(TProgressSink* progress, const char* caption, std::size_t count, std::size_t steps,
+               std::size_t hits)
+        : FProgress(progress)
+        , FSteps(steps)
+        , FHits(std::max<std::size_t>(hits, 1)) {
+        if (FProgress)
+            FProgress->BeginProgress(static_cast<std::int64_t>(count / ProgressEvery), 1,
+                                     TProgressAnimation::BarChart, caption, false, false);
+    }
+    void HitsDone(std::size_t hits) {
+        FDone += hits;
+        const std::uint64_t due = std::uint64_t{std::min(FDone, FHits)} * FSteps / FHits;
+        for (; FTaken < due; ++FTaken) {
+            if (FProgress)
+                FProgress->StepProgress("");
+        }
+    }
+
+private:
+    TProgressSink* FProgress;
+    const std::size_t FSteps;
+    const std::size_t FHits;
+    std::size_t FDone = 0;
+    std::uint64_t FTaken = 0;
+};
+
+void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
+                                        const std::vector<std::string>& ownHosts, int timeoutMinutes) {
+    NoteOwnSiteGroups(model, ownHosts);
+    TimedSessions = std::make_unique<TSessionList>(TOwnership::Owns);
+    ClientSessions = std::make_unique<TSessionList>(TOwnership::Owns);
+    const TOnExit endProgress([this] {
+        if (progress_)
+            progress_->EndProgress();
+    });
+    if (oneHitSessions.empty())
+        return;
+    if (oneHitSessions.size() != static_cast<std::size_t>(model.Hits->Count()))
+        throw std::logic_error("The lines for the sessions do not match the hits");
+    const std::size_t hitCount = oneHitSessions.size();
+
+    const auto visitorRanks = RanksOf(*model.VisitorIDs);
+    const auto resolutionRanks = RanksOf(*model.Resolutions);
+    TSessionGrouping rules;
+    rules.NoVisitorID = visitorRanks.at(model.NoVisitorID);
+    rules.UnknownResolution = resolutionRanks.at(model.UnknownResolution);
+    rules.TimeoutMinutes = timeoutMinutes;
+    rules.SecondPass = model.VisitorIDs->Count() > 1;
+
+    TSessionSets sets;
+    const THitStore& hits = *model.Hits;
+    {
+        // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
+        const auto visitorRank = [&](const TVisitorIDItem* item) {
+            return item == model.NoVisitorID ? rules.NoVisitorID : visitorRanks.at(item);
+        };
+        const auto resolutionRank = [&](const TResolutionItem* item) {
+            return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
+        };
+        std::vector<TSessionSeed> seeds(oneHitSessions.size());
+        ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const TOneHitSession& line = oneHitSessions[i];
+                seeds[i] = {ToMillis(hits.At(i)->Time),      line.ClientSerial, visitorRank(line.VisitorID),
+                            resolutionRank(line.Resolution), line.Tagged,       line.HasCookie};
+            }
+        });
+        // The seeds say all the sets need: the one-hit sessions go before the sets take room.
+        oneHitSessions.clear();
+        oneHitSessions.shrink_to_fit();
+        ReturnFreeMemory();
+        sets = GroupSessions(seeds, rules);
+    }
+    ReturnFreeMemory();
+
+    // Sessions refer to items by handle. Handles are found here, once per item, so that the sessions can be
+    // made on several threads, which only copy them.
+    std::vector<TItemRef<TDomainItem>> clients;
+    for (TDomainItem* client : *model.Domains) {
+        if (client->Serial >= clients.size())
+            clients.resize(client->Serial + std::size_t{1});
+        clients[client->Serial] = client;
+    }
+    const std::vector<TItemRef<TVisitorIDItem>> visitors(model.VisitorIDs->begin(), model.VisitorIDs->end());
+    const std::vector<TItemRef<TResolutionItem>> resolutions(model.Resolutions->begin(),
+                                                             model.Resolutions->end());
+
+    // Where the sessions of a set go in the order of the model's sets, found from keys that the groups give
+    // (empty when a client has no rank): the set is made in that order and needs no sorting afterwards.
+    const std::vector<std::uint32_t> rankBySerial = model.ClientRanksBySerial();
+    const auto sortedOrder = [&](const TSessionSet& set) {
+        const auto rank = [&](std::uint32_t serial) {
+            return serial < rankBySerial.size() ? rankBySerial[serial] : TQuarryModel::NoClientRank;
+        };
+        if (std::any_of(set.Groups.begin(), set.Groups.end(), [&](const TSessionGroup& group) {
+                return rank(group.Client) == TQuarryModel::NoClientRank;
+            }))
+            return std::vector<std::uint32_t>();
+        std::vector<TSessionSortKey> keys(set.Groups.size());
+        ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const TSessionGroup& group = set.Groups[i];
+                keys[i] = {hits.At(group.First)->Time, rank(group.Client), static_cast<std::uint32_t>(i)};
+            }
+        });
+        return TSessionList::SortedOrder(std::move(keys));
+    };
+
+    // The sessions of a set get their identities and figures; the hits of sessions of more than one hit are
+    // held in one block per set (a list holds a single hit in place), and learn their session through
+    // setSession. Sessions are made a round at a time, so that the stems of their paths, which are interned
+    // afterwards in session order, need room for one round only, and the groups and members of a round are
+    // given back as the round's sessions take room.
+    auto make = [&](TSessionSet& set, TSessionList& list, TPassSteps* steps, auto setSession) {
+        const std::vector<std::uint32_t> order = sortedOrder(set);
+        // The keys' room goes back before the sessions take theirs.
+        ReturnFreeMemory();
+        list.SetCapacity(static_cast<int>(set.Groups.size()));
+        // Lists of one hit hold it in place; a client session with the hits of one time-out session shares
+        // that session's sorted list, which is the list it would sort, and takes its figures and path.
+        const auto ownRoom = [](const TSessionGroup& group) {
+            return HitCount(group) > 1 && !group.OneTimed ? HitCount(group) : 0;
+        };
+        std::size_t held = 0;
+        for (const TSessionGroup& group : set.Groups)
+            held += ownRoom(group);
+        auto block = std::make_unique_for_overwrite<TLogItem*[]>(held);
+        std::vector<std::uint32_t> heldAt; // where a session's hits go in the block
+        // Paths known before the round are found beside the sessions, which also make the new ones; only
+        // adding those is left for afterwards, in session order, as it was before.
+        std::vector<TFoundPath> foundPaths;
+        TPathList* const paths = model.Paths.get();
+        held = 0;
+        for (std::size_t first = 0, count = 0; first < set.Groups.size(); first += count) {
+            count = RoundLength(std::span(set.Groups).subspan(first), roundSize_);
+            const std::span<const TSessionGroup> groups = std::span(set.Groups).subspan(first, count);
+            const std::span<TSessionItem> made = list.AppendNew(count);
+            heldAt.resize(count);
+            foundPaths.resize(count);
+            std::size_t roundHits = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                heldAt[i] = static_cast<std::uint32_t>(held);
+                held += ownRoom(groups[i]);
+                roundHits += HitCount(groups[i]);
+            }
+            const auto makeSession = [&](std::size_t i, std::vector<TCsUriStemItem*>& stems) {
+                const TSessionGroup& group = groups[i];
+                TSessionItem& session = made[i];
+                // Frees here, beside the other sessions, a path that lost to an equal one last round.
+                foundPaths[i] = {};
+                session.StartTime = hits.At(group.First)->Time;
+                session.Client = clients.at(group.Client);
+                session.VisitorID = visitors[group.VisitorID];
+                session.Resolution = resolutions[group.Resolution];
+                session.Tagged = group.Tagged;
+                session.HasCookie = group.HasCookie;
+                if (group.OneTimed) {
+                    const TSessionItem& same = *hits.At(group.First)->TimedSession;
+                    session.Hits.ShareWith(same.Hits);
+                    for (TLogItem* hit : session.Hits)
+                        setSession(*hit, &session);
+                    session.TakeFiguresOf(same);
+                    return;
+                }
+                TLogItem* single = nullptr;
+                TLogItem** const room = ownRoom(group) ? block.get() + heldAt[i] : &single;
+                TLogItem** next = room;
+                for (std::uint32_t at = group.Begin; at < group.End; ++at) {
+                    if (at + HitsAhead < set.Members.size())
+                        __builtin_prefetch(hits.At(set.Members[at + HitsAhead]), 1);
+                    TLogItem* hit = hits.At(set.Members[at]);
+                    setSession(*hit, &session);
+                    *next++ = hit;
+                }
+                session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
+                session.CalculateFigures();
+                stems.clear();
+                session.GetPathStems(stems, 0, 0);
+                if (paths)
+                    foundPaths[i] = FindPath(*paths, stems);
+            };
+            const std::vector<std::size_t> cuts = PartCuts(groups);
+            ParallelFor(
+                cuts.size() - 1,
+                [&](std::size_t firstPart, std::size_t endPart) {
+                    std::vector<TCsUriStemItem*> stems;
+                    for (std::size_t i = cuts[firstPart]; i < cuts[endPart]; ++i)
+                        makeSession(i, stems);
+                },
+                1);
+            for (std::size_t i = 0; i < count; ++i) {
+                // The sessions were just written on other threads: each is asked for ahead of its path.
+                if (i + SessionsAhead < count)
+                    __builtin_prefetch(&made[i + SessionsAhead].Path, 1);
+                TFoundPath& found = foundPaths[i];
+                if (found.Known)
+                    made[i].Path = found.Known;
+                else if (found.Candidate)
+                    made[i].Path = paths->FindOrAdd(found.Candidate, found.Hash);
+            }
+            if (steps)
+                steps->HitsDone(roundHits);
+            // Groups take their members in order, one after another.
+            ReturnPages(set.Members.data(), set.Members.data() + groups.back().End);
+            ReturnPages(set.Groups.data(), set.Groups.data() + first + count);
+        }
+        HitBlocks.push_back(std::move(block));
+        if (!order.empty())
+            list.ArrangeSorted(order);
+    };
+
+    // The first pass walks the one-hit sessions, the second the client sessions the first one made.
+    {
+        TPassSteps firstPass(progress_, "Analyzing sessions (first pass)...", hitCount,
+                             (hitCount - 1) / ProgressEvery, hitCount);
+        make(sets.Timed, *TimedSessions, &firstPass,
+             [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; });
+    }
+    sets.Timed = {};
+    ReturnFreeMemory();
+    std::optional<TPassSteps> secondPass;
+    if (rules.SecondPass)
+        secondPass.emplace(progress_, "Analyzing sessions (second pass)...", sets.FirstPassClients,
+                           sets.FirstPassClients / ProgressEvery, hitCount);
+    make(sets.Client, *ClientSessions, secondPass ? &*secondPass : nullptr,
+         [](TLogItem& hit, TSessionItem* session) { hit.ClientSession = session; });
+}
+
+} // namespace qfo

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "loading/building/OneHitSession.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qfo {
+
+class TProgressSink;
+class TQuarryModel;
+class TSessionList;
+struct TLogItem;
+
+// Sessions are made side by side a round at a time, and the paths new to a round are added after it: a
+// round ends at this many sessions or hits, whichever comes first.
+struct TSessionRoundSize {
+    std::size_t Sessions = 65'536;
+    std::size_t Hits = std::size_t{1} << 20;
+};
+
+// The model's two session sets, made at the end of a load from its one-hit sessions. Each session is
+// finished (Calculate) once, after its last hit joined; time-out sessions are finished before the client
+// sessions that hold their hits.
+class TBuilderForSessions {
+public:
+    explicit TBuilderForSessions(TProgressSink* progress, TSessionRoundSize roundSize = {})
+        : progress_(progress)
+        , roundSize_(roundSize) {}
+
+    // Notes the own site's referrer groups, groups the one-hit sessions (which it empties) with the time-out
+    // of minutes, and makes both sets. There is one line per hit of the model, in its order; the model's
+    // interning lists must be in their final order.
+    void BuildSessions(TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
+                       const std::vector<std::string>& ownHosts, int timeoutMinutes);
+
+    std::unique_ptr<TSessionList> TimedSessions;
+    std::unique_ptr<TSessionList> ClientSessions;
+    // The room that the sessions' hit lists hold their hits in; it must outlive the sessions.
+    std::vector<std::unique_ptr<TLogItem*[]>> HitBlocks;
+
+private:
+    class TPassSteps;
+
+    TProgressSink* progress_;
+    TSessionRoundSize roundSize_;
+};
+
+} // namespace qfo

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "loading/building/BuilderFilters.h"
+#include "loading/building/DateRange.h"
+#include "loading/building/OneHitSession.h"
+#include "loading/building/OwnHosts.h"
+#include "loading/building/PageTag.h"
+#include "loading/building/UrlRewrites.h"
+#include "loading/parsing/LineParseStage.h"
+#include "loading/parsing/LogLineParser.h"
+#include "platform/Tasks.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qfo {
+
+class TParseProblemRecorder;
+class TProgressSink;
+class TQuarryModel;
+struct TLogItem;
+
+// Turns the lines of one load into the model: routes directives, has the parser fill its record, keeps the
+// lines of the own site, filters, rewrites and interns each record into a hit of a one-hit session and a
+// client. Finish completes the model: stem kinds, both session sets, paths, robot verdicts and goals.
+// Creating a builder makes its model CurrentModel. The record handed in is never changed. Called from one
+// thread at a time: the main thread, which may hand the completion to a worker; large batches of records are
+// interned in lanes that run as tasks of the shared pool.
+class TBuilderFromLogFile {
+public:
+    // Reads "SearchEngines.dat" from the common data folder (raising when it cannot be read) before the new
+    // model replaces CurrentModel. Problems and progress may be null.
+    TBuilderFromLogFile(const TLogParserOptions& options, TParseProblemRecorder* problems,
+                        TProgressSink* progress);
+    TBuilderFromLogFile(const TLogParserOptions& options, TParseProblemRecorder* problems,
+                        TProgressSink* progress, const std::string& searchEnginesFile);
+    TBuilderFromLogFile(const TBuilderFromLogFile&) = delete;
+    TBuilderFromLogFile& operator=(const TBuilderFromLogFile&) = delete;
+    // Finishes the model when Finish has not run.
+    ~TBuilderFromLogFile();
+
+    // The first day read and the day after the last.
+    void SetStartDate(TDateTime first) { dates_.SetStart(first); }
+    void SetStopDate(TDateTime end) { dates_.SetStop(end); }
+    void SetRemoveZeroBandwidth(bool remove) { removeZeroBandwidth_ = remove; }
+    void SetFileFilter(std::string_view text) { filters_.SetFileFilter(text); }
+    void SetHostFilter(std::string_view text) { filters_.SetHostFilter(text); }
+    void SetQueryFilter(std::string_view text) { filters_.SetQueryFilter(text); }
+    void SetReferrerFilter(std::string_view text) { filters_.SetReferrerFilter(text); }
+    void SetStatusFilter(std::string_view text) { filters_.SetStatusFilter(text); }
+    void SetRewriteSearches(std::string_view lines) { rewrites_.SetSearches(lines); }
+    void SetRewriteReplacements(std::string_view lines) { rewrites_.SetReplacements(lines); }
+
+    // The span of hit times since the last reset (both 0 before the first).
+    void ResetHitSpan() { span_.Reset(); }
+    TDateTime GetFirstHitTime() const { return span_.Earliest; }
+    TDateTime GetLastHitTime() const { return span_.Latest; }
+
+    // Sets the parser's format from the first lines of a file or archive entry that begins, and its site
+    // name.
+    void DetectFormat(std::string_view line, std::string_view siteName);
+    std::uint8_t GetFormat() const { return parser_->Format; }
+    void SetFormat(std::uint8_t format) { parser_->Format = format; }
+    TLogLineParser& Parser() { return *parser_; }
+
+    // True when the line parsed and belongs to the site, whatever the filters then decide.
+    bool ProcessLine(std::string_view line);
+    // Adds the parser's record (or a record replayed from the cache) to the model, unless a filter drops it.
+    void AddParsedHit();
+    void AddParsedHit(const TLogDataRec& record);
+    // The same for records in reading order, in two steps: their hits are made at once, and FlushHits
+    // interns them in lanes on the shared pool while the caller goes on, with the same result as one
+    // at a time. Records stay as they are until the FlushHits after next, or FinishHits, has returned.
+    void AddParsedHits(std::span<const TLogDataRec> records);
+    void FlushHits();
+    // Flushes and waits until every hit is complete.
+    void FinishHits();
+
+    // Put in front of every stem: "/" and the location's prefix, or empty.
+    std::string StemPrefix;
+
+    TQuarryModel& Model() { return *model_; }
+    // Completes the model; later lines are refused.
+    void Finish();
+    // The same in two steps: the settings that completing reads are taken first, on the thread that may read
+    // them, and the completion may then run on any thread, reporting to the progress given (none when null).
+    struct TFinishSettings {
+        std::string PageWildcard;
+        std::string FileWildcard;
+        std::string ImageWildcard;
+        int SessionTimeout = 0;
+    };
+    static TFinishSettings ReadFinishSettings();
+    void Finish(const TFinishSettings& settings, TProgressSink* progress);
+
+private:
+    // A record the filters let through, with the stem it is counted under.
+    struct TPlannedHit {
+        const TLogDataRec* Record = nullptr;
+        std::string_view StemText;
+        TTagRequest Tag = TTagRequest::None;
+        TLogItem* Hit = nullptr;
+        TOneHitSession Session;
+    };
+    struct TPlanBatch {
+        std::vector<TPlannedHit> Plans;
+        std::deque<std::string> StemTexts; // a working copy of each planned stem that changes; never moved
+    };
+    // False when a filter, the date range or the zero-byte rule drops the record. scratch holds the stem
+    // when a rewrite or the prefix changes it.
+    bool PlanHit(const TLogDataRec& record, std::string& scratch, TPlannedHit& plan);
+    // The hit of a planned record.
+    void MakeHit(TPlannedHit& plan);
+    // The lanes: each interns its own lists for every planned hit.
+    void InternClients(std::vector<TPlannedHit>& plans);
+    void InternStems(std::vector<TPlannedHit>& plans);
+    void InternQueries(std::vector<TPlannedHit>& plans);
+    void InternAgentsAndUsers(std::vector<TPlannedHit>& plans);
+    void InternReferrers(std::vector<TPlannedHit>& plans);
+    // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another.
+    using TLane = void (TBuilderFromLogFile::*)(std::vector<TPlannedHit>&);
+    static constexpr TLane Lanes[] = {&TBuilderFromLogFile::InternClients, &TBuilderFromLogFile::InternStems,
+                                      &TBuilderFromLogFile::InternQueries,
+                                      &TBuilderFromLogFile::InternAgentsAndUsers,
+                                      &TBuilderFromLogFile::InternReferrers};
+    // Waits for the batch being interned and completes it.
+    void WaitForLanes();
+    // Takes the one-hit sessions of the interned batch, in order.
+    void CompleteBatch();
+
+    TLogParserOptions options_;
+    std::unique_ptr<TLogLineParser> parser_;
+    TParseProblemRecorder* problems_;
+    TProgressSink* progress_;
+    TQuarryModel* model_ = nullptr;
+    TOwnHosts ownHosts_;
+    // Decides what each line is, as for the loader.
+    TLineParseStage lineRouting_;
+    TBuilderFilters filters_;
+    TUrlRewrites rewrites_;
+    TDateRange dates_;
+    THitSpan span_;
+    bool removeZeroBandwidth_ = false;
+    std::uint8_t sequence_ = 0;
+    // Records are planned into one batch while the lanes intern the other.
+    TPlanBatch batches_[2];
+    TPlanBatch* filling_ = &batches_[0];
+    TPlanBatch* interning_ = &batches_[1];
+    TTaskGroup lanes_;
+    bool lanesRunning_ = false;
+    std::vector<TOneHitSession> oneHitSessions_;
+    bool finished_ = false;
+};
+
+} // namespace qfo

@@ -1,0 +1,424 @@
+#include "loading/building/SessionGrouping.h"
+
+#include "model/ParallelFor.h"
+#include "platform/FreeMemory.h"
+#include "platform/Tasks.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <utility>
+
+namespace qfo {
+namespace {
+
+// Stable LSD radix sort of values by their bits from lowBit up, eleven bits a pass; a pass whose digit is the
+// same in every value is skipped. Each pass is cut into parts on threads: each part counts its digits and
+// places its values after those of the parts before it, so values with equal sort bits keep their order.
+void RadixSortHighBits(std::vector<std::uint64_t>& values, int lowBit) {
+    constexpr int Bits = 11;
+    constexpr std::uint64_t Mask = (std::uint64_t{1} << Bits) - 1;
+    constexpr std::size_t Parts = 4;
+    std::uint64_t varying = 0;
+    for (const std::uint64_t value : values)
+        varying |= value ^ values[0];
+    std::vector<std::uint64_t> sorted;
+    std::vector<std::uint32_t> places(Parts << Bits);
+    const auto inParts = [&](auto work) {
+        ParallelFor(
+            Parts,
+            [&](std::size_t begin, std::size_t end) {
+                for (std::size_t part = begin; part < end; ++part)
+                    work(part, values.size() * part / Parts, values.size() * (part + 1) / Parts);
+            },
+            1);
+    };
+    for (int shift = lowBit; shift < 64; shift += Bits) {
+        if ((varying >> shift & Mask) == 0)
+            continue;
+        sorted.resize(values.size());
+        std::fill(places.begin(), places.end(), 0u);
+        inParts([&](std::size_t part, std::size_t begin, std::size_t end) {
+            std::uint32_t* counts = places.data() + (part << Bits);
+            for (std::size_t i = begin; i < end; ++i)
+                ++counts[values[i] >> shift & Mask];
+        });
+        std::uint32_t next = 0;
+        for (std::size_t digit = 0; digit <= Mask; ++digit)
+            for (std::size_t part = 0; part < Parts; ++part)
+                next += std::exchange(places[(part << Bits) + digit], next);
+        inParts([&](std::size_t part, std::size_t begin, std::size_t end) {
+            std::uint32_t* next = places.data() + (part << Bits);
+            for (std::size_t i = begin; i < end; ++i)
+                sorted[next[values[i] >> shift & Mask]++] = values[i];
+        });
+        values.swap(sorted);
+    }
+}
+
+// The seed indexes in the order of visitor ID, client and arrival: each index travels with its key in the
+// bits above it, sorted by client and then, stably, by visitor ID.
+std::vector<std::uint32_t> OrderByVisitorAndClient(const std::vector<TSessionSeed>& seeds) {
+    const int indexBits = std::bit_width(seeds.size() - 1);
+    const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
+    std::vector<std::uint64_t> keyed(seeds.size());
+    std::atomic<std::uint32_t> visitors = 0;
+    ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+        std::uint32_t partVisitors = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            keyed[i] = std::uint64_t{seeds[i].Client} << indexBits | i;
+            partVisitors |= seeds[i].VisitorID ^ seeds[0].VisitorID;
+        }
+        visitors |= partVisitors;
+    });
+    RadixSortHighBits(keyed, indexBits);
+    if (visitors != 0) {
+        ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                keyed[i] = std::uint64_t{seeds[keyed[i] & indexMask].VisitorID} << indexBits |
+                           (keyed[i] & indexMask);
+        });
+        RadixSortHighBits(keyed, indexBits);
+    }
+    std::vector<std::uint32_t> order(seeds.size());
+    ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            order[i] = static_cast<std::uint32_t>(keyed[i] & indexMask);
+    });
+    return order;
+}
+
+TSessionGroup StartGroup(const TSessionSeed& seed, std::uint32_t index, std::uint32_t begin) {
+    TSessionGroup group;
+    group.Begin = begin;
+    group.First = index;
+    group.Client = seed.Client;
+    group.VisitorID = seed.VisitorID;
+    group.Resolution = seed.Resolution;
+    group.Tagged = seed.Tagged;
+    group.HasCookie = seed.HasCookie;
+    return group;
+}
+
+// What a session lacks it takes from a seed that joined it through the time-out rule.
+void TakeOver(TSessionGroup& group, const TSessionSeed& seed, const TSessionGrouping& rules) {
+    if (group.VisitorID == rules.NoVisitorID)
+        group.VisitorID = seed.VisitorID;
+    if (group.Resolution == rules.UnknownResolution)
+        group.Resolution = seed.Resolution;
+    if (!group.Tagged)
+        group.Tagged = seed.Tagged;
+    if (!group.HasCookie)
+        group.HasCookie = seed.HasCookie;
+}
+
+bool JoinsTimed(const TSessionGroup& running, std::int64_t lastMillis, const TSessionSeed& seed,
+                const TSessionGrouping& rules) {
+    const std::uint32_t none = rules.NoVisitorID;
+    const bool sameVisitor = seed.VisitorID != none && seed.VisitorID == running.VisitorID;
+    const bool sameClient =
+        seed.Client == running.Client &&
+        (seed.VisitorID == none || running.VisitorID == none || seed.VisitorID == running.VisitorID);
+    return (sameVisitor || sameClient) && MinutesBetween(seed.Millis, lastMillis) < rules.TimeoutMinutes;
+}
+
+bool JoinsClient(const TSessionGroup& running, const TSessionSeed& seed, const TSessionGrouping& rules) {
+    return running.Client == seed.Client ||
+           (running.VisitorID == seed.VisitorID && running.VisitorID != rules.NoVisitorID);
+}
+
+bool SameVisitorAndClient(const TSessionSeed& a, const TSessionSeed& b) {
+    return a.Client == b.Client && a.VisitorID == b.VisitorID;
+}
+
+// Visitor ID, client, time, arrival: a strict order, so any correct sort gives this one result. The runs of
+// one visitor ID and client of the order by visitor ID, client and arrival are sorted by time, on a few
+// threads: lines come in reading order, so many runs are in time order already.
+std::vector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds) {
+    std::vector<std::uint32_t> order = OrderByVisitorAndClient(seeds);
+    const std::size_t count = order.size();
+    // Parts are cut where runs start, before any part rewrites its runs.
+    constexpr std::size_t Parts = 16;
+    std::vector<std::size_t> cuts;
+    for (std::size_t part = 0; part <= Parts; ++part) {
+        std::size_t i = std::max(count * part / Parts, cuts.empty() ? 0 : cuts.back());
+        while (i > 0 && i < count && SameVisitorAndClient(seeds[order[i - 1]], seeds[order[i]]))
+            ++i;
+        cuts.push_back(i);
+    }
+    const auto sortRuns = [&](std::size_t partBegin, std::size_t partEnd) {
+        std::vector<std::pair<std::int64_t, std::uint32_t>> run; // time and seed
+        for (std::size_t begin = partBegin; begin < partEnd;) {
+            run.clear();
+            bool inTime = true;
+            do {
+                const std::uint32_t index = order[begin + run.size()];
+                if (!run.empty()) {
+                    if (!SameVisitorAndClient(seeds[order[begin]], seeds[index]))
+                        break;
+                    inTime = inTime && run.back().first <= seeds[index].Millis;
+                }
+                run.emplace_back(seeds[index].Millis, index);
+            } while (begin + run.size() < partEnd);
+            if (!inTime)
+                std::sort(run.begin(), run.end());
+            for (const auto& [millis, index] : run)
+                order[begin++] = index;
+        }
+    };
+    ParallelFor(
+        Parts,
+        [&](std::size_t begin, std::size_t end) {
+            for (std::size_t part = begin; part < end; ++part)
+                sortRuns(cuts[part], cuts[part + 1]);
+        },
+        1);
+    return order;
+}
+
+// The sessions a walk along the first-pass order holds open, and those it has closed.
+struct TOpenSessions {
+    TSessionGroup Timed;
+    TSessionGroup Client;
+    std::int64_t LastMillis = 0; // the time-out session's last hit: the seed that joined last
+};
+
+struct TClosedSessions {
+    std::vector<TSessionGroup> Timed;
+    std::vector<TSessionGroup> Client;
+};
+
+// Both sets' sessions are runs of the first-pass order, found by walking it seed by seed. A walk may start
+// anywhere: it opens both sessions at its first seed.
+class TFirstPassWalk {
+public:
+    TFirstPassWalk(const std::vector<TSessionSeed>& seeds, const std::vector<std::uint32_t>& order,
+                   const TSessionGrouping& rules)
+        : Seeds(seeds)
+        , Order(order)
+        , Rules(rules) {}
+
+    TOpenSessions OpenAt(std::uint32_t at) const {
+        TOpenSessions open;
+        open.Timed = open.Client = StartGroup(Seeds[Order[at]], Order[at], at);
+        open.LastMillis = Seeds[Order[at]].Millis;
+        return open;
+    }
+
+    // Takes the seeds [from, to) of the order into the open sessions, closing and opening sessions on the
+    // way.
+    void Walk(TOpenSessions& open, std::uint32_t from, std::uint32_t to, TClosedSessions& closed) const {
+        constexpr std::uint32_t LookAhead = 32;
+        for (std::uint32_t at = from; at < to; ++at) {
+            if (at + LookAhead < Order.size())
+                __builtin_prefetch(&Seeds[Order[at + LookAhead]]);
+            Step(open, at, closed);
+        }
+    }
+
+    // Takes one seed; whether both sessions closed before it. Then the walk goes on from it just as a walk
+    // that starts there: nothing before the seed bears on the sessions after it.
+    bool Step(TOpenSessions& open, std::uint32_t at, TClosedSessions& closed) const {
+        const TSessionSeed& seed = Seeds[Order[at]];
+        bool both = false;
+        if (JoinsTimed(open.Timed, open.LastMillis, seed, Rules)) {
+            TakeOver(open.Timed, seed, Rules);
+            TakeOver(open.Client, seed, Rules);
+        } else {
+            if (!JoinsClient(open.Client, seed, Rules)) {
+                Close(open, at, closed);
+                open.Client = StartGroup(seed, Order[at], at);
+                both = true;
+            } else {
+                open.Timed.End = at;
+                closed.Timed.push_back(open.Timed);
+            }
+            open.Timed = StartGroup(seed, Order[at], at);
+        }
+        open.LastMillis = seed.Millis;
+        return both;
+    }
+
+    // Takes the seed at `end`, or closes the sessions at the end of the order; whether both sessions closed
+    // before `end`.
+    bool Finish(TOpenSessions& open, std::uint32_t end, TClosedSessions& closed) const {
+        if (end < Order.size())
+            return Step(open, end, closed);
+        Close(open, end, closed);
+        return true;
+    }
+
+    // Closes both open sessions before the seed at `end`.
+    static void Close(TOpenSessions& open, std::uint32_t end, TClosedSessions& closed) {
+        open.Timed.End = open.Client.End = end;
+        open.Client.OneTimed = open.Client.Begin == open.Timed.Begin;
+        closed.Timed.push_back(open.Timed);
+        closed.Client.push_back(open.Client);
+    }
+
+private:
+    const std::vector<TSessionSeed>& Seeds;
+    const std::vector<std::uint32_t>& Order;
+    const TSessionGrouping& Rules;
+};
+
+// A stretch [Begin, End) of the first-pass order walked on its own, as if the sessions closed before Begin.
+struct TPart {
+    std::uint32_t Begin = 0;
+    std::uint32_t End = 0;
+    TOpenSessions Open;     // after the seed at End
+    TClosedSessions Closed; // the sessions that close before End, or at the end of the order
+    bool Apart = false;     // both sessions closed before End: the next part starts right
+};
+
+// Places where the order may be cut into about `count` parts: near even shares, each moved on to two
+// neighbours that share neither their client nor a known visitor ID, where sessions nearly always end. The
+// order is sorted by visitor ID and client, so the next pair with other ones is found by halving.
+std::vector<std::uint32_t> CutsOf(const std::vector<TSessionSeed>& seeds,
+                                  const std::vector<std::uint32_t>& order, const TSessionGrouping& rules,
+                                  std::size_t count) {
+    const auto apart = [&](const TSessionSeed& a, const TSessionSeed& b) {
+        return a.Client != b.Client && (b.VisitorID == rules.NoVisitorID || b.VisitorID != a.VisitorID);
+    };
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+        return std::pair(seeds[a].VisitorID, seeds[a].Client) <
+               std::pair(seeds[b].VisitorID, seeds[b].Client);
+    };
+    std::vector<std::uint32_t> cuts = {0};
+    for (std::size_t part = 1; part < count; ++part) {
+        std::size_t at = order.size() * part / count;
+        if (at <= cuts.back())
+            continue; // the last cut came after a long run of one visitor and client
+        while (at < order.size() && !apart(seeds[order[at - 1]], seeds[order[at]]))
+            at = std::upper_bound(order.begin() + at, order.end(), order[at], before) - order.begin();
+        if (at >= order.size())
+            break;
+        cuts.push_back(static_cast<std::uint32_t>(at));
+    }
+    cuts.push_back(static_cast<std::uint32_t>(order.size()));
+    return cuts;
+}
+
+// Appends a part's sessions and hands their pages back at once, so that the sessions stand in memory once
+// and a part more at most, whatever the heap does with the room.
+void MoveInto(std::vector<TSessionGroup>& all, std::vector<TSessionGroup>& part) {
+    all.insert(all.end(), part.begin(), part.end());
+    ReturnPages(part.data(), part.data() + part.size());
+    std::vector<TSessionGroup>().swap(part);
+}
+
+// The parts after the first are walked side by side on the pool while this thread walks the first one and
+// then takes the others in order. A part whose first seed does not start sessions of both sets in one walk
+// along the whole order started wrong: this thread walks it again, going on from the sessions open there.
+void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, std::size_t partCount,
+               TSessionSets& sets) {
+    const std::vector<std::uint32_t>& order = sets.Timed.Members = FirstPassOrder(seeds);
+    const TFirstPassWalk walk(seeds, order, rules);
+    const std::vector<std::uint32_t> cuts = CutsOf(seeds, order, rules, partCount);
+    std::vector<TPart> parts(cuts.size() - 1);
+    std::vector<TTask> walks(parts.size());
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        TPart& part = parts[i];
+        part.Begin = cuts[i];
+        part.End = cuts[i + 1];
+        if (i == 0)
+            continue;
+        walks[i].Post(
+            [&walk, &part] {
+                // Room for the most sessions there can be costs only the pages used.
+                part.Closed.Timed.reserve(part.End - part.Begin);
+                part.Closed.Client.reserve(part.End - part.Begin);
+                part.Open = walk.OpenAt(part.Begin);
+                walk.Walk(part.Open, part.Begin + 1, part.End, part.Closed);
+                part.Apart = walk.Finish(part.Open, part.End, part.Closed);
+            },
+            TTaskPriority::Urgent);
+    }
+    // Sessions are far fewer than seeds: room for the most there can be costs only the pages used.
+    TClosedSessions all;
+    all.Timed.reserve(order.size());
+    all.Client.reserve(order.size());
+    TOpenSessions open = walk.OpenAt(0);
+    // Whether the part's own walk starts where the walk along the whole order starts sessions of both sets.
+    bool startsRight = false; // the first part is walked here
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (startsRight) {
+            walks[i].Wait();
+            MoveInto(all.Timed, parts[i].Closed.Timed);
+            MoveInto(all.Client, parts[i].Closed.Client);
+            open = parts[i].Open;
+            startsRight = parts[i].Apart;
+        } else {
+            walks[i].Drop();
+            walk.Walk(open, parts[i].Begin + 1, parts[i].End, all);
+            startsRight = walk.Finish(open, parts[i].End, all);
+        }
+    }
+    sets.Timed.Groups = std::move(all.Timed);
+    sets.Client.Groups = std::move(all.Client);
+    sets.Client.Members = order;
+    sets.FirstPassClients = sets.Client.Groups.size();
+}
+
+void SecondPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, TSessionSets& sets) {
+    const TSessionSet firstPass = std::move(sets.Client);
+    const auto& groups = firstPass.Groups;
+    // Visitor ID, start time, first-pass order.
+    struct TStart {
+        std::uint32_t VisitorID;
+        std::uint32_t Group;
+        std::int64_t Millis;
+    };
+    std::vector<TStart> order(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        order[i] = {groups[i].VisitorID, static_cast<std::uint32_t>(i), seeds[groups[i].First].Millis};
+    std::sort(order.begin(), order.end(), [](const TStart& a, const TStart& b) {
+        if (a.VisitorID != b.VisitorID)
+            return a.VisitorID < b.VisitorID;
+        if (a.Millis != b.Millis)
+            return a.Millis < b.Millis;
+        return a.Group < b.Group;
+    });
+    TSessionSet& regrouped = sets.Client;
+    regrouped.Groups.clear();
+    regrouped.Members.clear();
+    regrouped.Members.reserve(firstPass.Members.size());
+    for (const TStart& start : order) {
+        const TSessionGroup& group = groups[start.Group];
+        const bool joins = !regrouped.Groups.empty() && group.VisitorID != rules.NoVisitorID &&
+                           group.VisitorID == regrouped.Groups.back().VisitorID;
+        if (!joins) {
+            regrouped.Groups.push_back(group);
+            regrouped.Groups.back().Begin = static_cast<std::uint32_t>(regrouped.Members.size());
+        } else {
+            regrouped.Groups.back().OneTimed = false;
+        }
+        const auto members = firstPass.MembersOf(group);
+        regrouped.Members.insert(regrouped.Members.end(), members.begin(), members.end());
+        regrouped.Groups.back().End = static_cast<std::uint32_t>(regrouped.Members.size());
+    }
+}
+
+} // namespace
+
+std::int64_t MinutesBetween(std::int64_t a, std::int64_t b) {
+    return (a > b ? a - b : b - a) / 60'000;
+}
+
+TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules) {
+    // Parts of 16,384 seeds and more pay for the hand-over to the pool.
+    return GroupSessions(seeds, rules, std::clamp<std::size_t>(seeds.size() / 16384, 1, 16));
+}
+
+TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules,
+                           std::size_t firstPassParts) {
+    TSessionSets sets;
+    if (seeds.empty())
+        return sets;
+    FirstPass(seeds, rules, firstPassParts, sets);
+    if (rules.SecondPass)
+        SecondPass(seeds, rules, sets);
+    return sets;
+}
+
+} // namespace qfo

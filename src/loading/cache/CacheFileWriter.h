@@ -1,0 +1,50 @@
+#pragma once
+
+#include "loading/parsing/LogDataRec.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qfo {
+
+class TByteSink;
+
+// Streams records into a temporary cache file, plain or zipped, and gives it its final name only once it is
+// complete. Never raises while records are appended: the first write error is kept and Commit raises it.
+class TCacheFileWriter {
+public:
+    // zipLevel 0 writes a plain file; 1 to 9 a zip archive whose one entry is named like the final file.
+    TCacheFileWriter(std::filesystem::path tempPath, const std::string& entryName, int zipLevel);
+    // Removes the temporary file unless it was committed.
+    ~TCacheFileWriter();
+    TCacheFileWriter(const TCacheFileWriter&) = delete;
+    TCacheFileWriter& operator=(const TCacheFileWriter&) = delete;
+
+    // False once writing has failed.
+    bool Append(const TLogDataRec& record);
+    // Items already in the cache's form (see CacheFile), `records` of them accepted records.
+    bool AppendBytes(std::string_view items, std::size_t records);
+    std::uint64_t RecordCount() const { return FRecords; }
+    // Ends the items, finishes the file and renames it to finalPath. Raises std::runtime_error with the
+    // first write error; the temporary file is then removed.
+    void Commit(const std::filesystem::path& finalPath);
+
+private:
+    // Counts the records just put in the block and writes the block out when it is full.
+    bool Added(std::size_t records);
+    void WriteBlock();
+    void Write(std::string_view bytes);
+
+    std::filesystem::path FTempPath;
+    std::unique_ptr<TByteSink> FSink;
+    std::string FBlock; // the items of the block being filled
+    std::uint32_t FBlocks = 0;
+    std::string FError;
+    std::uint64_t FRecords = 0;
+    bool FCommitted = false;
+};
+
+} // namespace qfo

@@ -1,0 +1,106 @@
+#include "loading/cache/KnownFiles.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/FileDate.h"
+#include "platform/Prompter.h"
+#include "platform/TextFile.h"
+
+#include <filesystem>
+
+namespace qfo {
+
+namespace {
+
+constexpr std::size_t MaxFileSize = 256u << 20;
+
+} // namespace
+
+TKnownFiles::TKnownFiles(std::string path)
+    : FPath(std::move(path)) {
+    LoadFromFile();
+}
+
+void TKnownFiles::LoadFromFile() {
+    std::error_code error;
+    if (!std::filesystem::exists(FPath, error))
+        return;
+    std::string text;
+    try {
+        text = DecodeText(ReadWholeFile(FPath, MaxFileSize));
+    } catch (const std::exception& failure) {
+        // The list then starts afresh; the next load reads every file.
+        Prompter().ShowWarning(failure.what());
+        return;
+    }
+    for (const std::string& line : SplitLines(text)) {
+        if (auto record = TKnownFile::CreateFromLine(line))
+            Add(std::move(*record));
+    }
+}
+
+void TKnownFiles::Save() const {
+    std::string text;
+    for (const TKnownFile* record : Records()) {
+        if (const auto line = record->WriteLine())
+            text += *line + "\r\n";
+    }
+    WriteFileAtomically(FPath, text);
+}
+
+void TKnownFiles::Add(TKnownFile record) {
+    const auto found = FByName.find(record.Name);
+    if (found != FByName.end()) {
+        if (FRecords[found->second]->SameAs(record))
+            return;
+        FRecords[found->second].reset();
+        ++FHoles;
+        FByName.erase(found);
+    }
+    FByName.emplace(record.Name, FRecords.size());
+    FRecords.push_back(std::make_unique<TKnownFile>(std::move(record)));
+    if (FHoles > 64 && FHoles > FRecords.size() / 2)
+        Compact();
+}
+
+void TKnownFiles::Compact() {
+    std::size_t kept = 0;
+    for (auto& record : FRecords) {
+        if (record != nullptr) {
+            FByName[record->Name] = kept;
+            FRecords[kept++] = std::move(record);
+        }
+    }
+    FRecords.resize(kept);
+    FHoles = 0;
+}
+
+std::vector<const TKnownFile*> TKnownFiles::Records() const {
+    std::vector<const TKnownFile*> records;
+    records.reserve(FByName.size());
+    for (const auto& record : FRecords) {
+        if (record != nullptr)
+            records.push_back(record.get());
+    }
+    return records;
+}
+
+const TKnownFile* TKnownFiles::Find(const std::string& name) const {
+    const auto found = FByName.find(name);
+    return found == FByName.end() ? nullptr : FRecords[found->second].get();
+}
+
+bool TKnownFiles::ShouldLoad(const std::string& name, std::int64_t size, TDateTime fileDate,
+                             TDateTime rangeStart, TDateTime rangeEnd) const {
+    const TKnownFile* record = Find(name);
+    if (record == nullptr)
+        return true;
+    if (fileDate != 0 && !SameDateTime(TruncateToSecond(fileDate), record->FileDate))
+        return true;
+    if (size != record->Size)
+        return true;
+    const bool startsAfterRange = record->FirstHit > rangeEnd && !SameDateTime(record->FirstHit, rangeEnd);
+    const bool endsBeforeRange = record->LastHit < rangeStart && !SameDateTime(record->LastHit, rangeStart);
+    return !startsAfterRange && !endsBeforeRange;
+}
+
+} // namespace qfo

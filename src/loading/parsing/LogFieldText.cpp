@@ -1,0 +1,76 @@
+#include "loading/parsing/LogFieldText.h"
+
+#include <limits>
+
+namespace qfo {
+namespace {
+
+constexpr std::size_t MaxQuotedLength = 80;
+
+template <typename Int>
+bool ReadDecimal(std::string_view text, Int& value) {
+    using Unsigned = std::make_unsigned_t<Int>;
+    std::size_t pos = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '-' || text[0] == '+'))
+        pos = 1;
+    if (pos == text.size())
+        return false;
+    const Unsigned limit =
+        negative ? Unsigned(std::numeric_limits<Int>::max()) + 1u : Unsigned(std::numeric_limits<Int>::max());
+    Unsigned magnitude = 0;
+    for (; pos < text.size(); ++pos) {
+        const unsigned digit = static_cast<unsigned char>(text[pos]) - unsigned('0');
+        if (digit > 9 || magnitude > (limit - digit) / 10)
+            return false;
+        magnitude = magnitude * 10 + digit;
+    }
+    value = negative ? static_cast<Int>(Unsigned(0) - magnitude) : static_cast<Int>(magnitude);
+    return true;
+}
+
+} // namespace
+
+TMethodCode MethodCode(std::string_view name) {
+    // Indexed by method code.
+    static constexpr std::string_view names[] = {"GET",   "HEAD",    "POST",    "PUT",  "DELETE",
+                                                 "TRACE", "OPTIONS", "CONNECT", "PATCH"};
+    for (std::uint8_t code = 0; code < std::size(names); ++code) {
+        if (name == names[code])
+            return static_cast<TMethodCode>(code);
+    }
+    return MethodOther;
+}
+
+bool ReadInt32(std::string_view text, std::int32_t& value) {
+    return ReadDecimal(text, value);
+}
+
+bool ReadInt64(std::string_view text, std::int64_t& value) {
+    return ReadDecimal(text, value);
+}
+
+void LowerAsciiInPlace(char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] >= 'A' && text[i] <= 'Z')
+            text[i] = static_cast<char>(text[i] + ('a' - 'A'));
+    }
+}
+
+void SlashBackslashesInPlace(char* text, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (text[i] == '\\')
+            text[i] = '/';
+    }
+}
+
+std::string QuotedForMessage(std::string_view text) {
+    std::string quoted = "'";
+    quoted += text.substr(0, MaxQuotedLength);
+    if (text.size() > MaxQuotedLength)
+        quoted += "...";
+    quoted += '\'';
+    return quoted;
+}
+
+} // namespace qfo

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "loading/parsing/LogDataRec.h"
+#include "loading/parsing/LogParserOptions.h"
+#include "loading/parsing/LogTokenizer.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qfo {
+
+enum class TParseResult {
+    Parsed,  // the line filled LogData
+    Skipped, // a comment or a line of no known format: nothing to record
+    Failed,  // the line cannot be parsed; FailReason() says why
+};
+
+// Turns one line of a W3C extended or Apache/NCSA access log into LogData. Lines are only read, never
+// changed; every text copied into the record reuses the record's string capacity.
+class TLogLineParser {
+public:
+    enum : std::uint8_t { FormatUnknown = 0, FormatW3C = 1, FormatApache = 2 };
+
+    // The longest line accepted: the size of one read buffer.
+    static constexpr std::size_t MaxLineLength = 2'000'000;
+
+    explicit TLogLineParser(const TLogParserOptions& options);
+
+    // "#Fields:" and "#Date:" lines; other lines change nothing. Fails on a "#Fields:" that names no field,
+    // which leaves no column, and on a "#Date:" that is no date, which leaves no default date.
+    TParseResult ParseDirective(std::string_view line);
+    TParseResult ParseLine(std::string_view line);
+    const std::string& FailReason() const { return FailText; }
+
+    // The record of the line parsed last; only the fields its format writes are changed.
+    TLogDataRec LogData;
+    std::uint8_t Format = FormatW3C;
+    // Date of W3C lines without a date column, from the last "#Date:"; such lines fail while there is none.
+    TDateTime DefaultDate = 0;
+    bool HasDefaultDate = false;
+    std::string IndexFile;
+    double TimeCorrection = 0;
+    bool ConvertToLower = false;
+    bool QueryAsFilename = false;
+    bool MultipleSites = false;
+    // The log's site: set by the caller when a log begins and by Apache lines with a virtual host.
+    std::string SiteName;
+
+private:
+    enum TW3CColumn {
+        ColDate,
+        ColTime,
+        ColClientIP,
+        ColUserName,
+        ColMethod,
+        ColStem,
+        ColQuery,
+        ColStatus,
+        ColWin32Status,
+        ColBytesSent,
+        ColBytesReceived,
+        ColTimeTaken,
+        ColVersion,
+        ColHost,
+        ColUserAgent,
+        ColCookie,
+        ColReferrer,
+        ColTimestamp,
+        ColSiteName,
+        ColumnCount
+    };
+
+    bool ParseW3CLine(std::string_view line);
+    bool ReadW3CTime();
+    void ReadW3CClient();
+    void ReadW3CRequest();
+    bool ReadW3CNumbers();
+
+    bool ParseApacheLine(std::string_view line);
+    bool ReadApacheTime(std::string_view line, std::size_t bracket);
+    bool ReadApacheZone(std::string_view zone, std::int64_t& seconds);
+    bool ParseApacheRequest(std::string_view request);
+    void ReadApacheAgentAndReferrer(std::string_view line, std::size_t pos);
+
+    bool HasColumn(TW3CColumn column) const { return Columns[column] >= 0; }
+    // An absent column and one past the line's last token read as empty.
+    std::string_view Column(TW3CColumn column) const;
+
+    // "-" is no value and reads as 0; a count must not be negative.
+    bool ReadBytesSent(std::string_view text);
+    // Sets LogData.Time when the model can hold it (the years 100 to 9999).
+    bool SetTime(TDateTime time);
+
+    // Each sets FailText and returns false.
+    bool Fail(std::string reason);
+    bool FailTooLong();
+    bool FailNotA(std::string_view text, const char* what);
+    static TParseResult Result(bool parsed);
+
+    TFixedTextReader ReadFixedDate;
+    TFixedTextReader ReadFixedTime;
+    std::array<std::int32_t, ColumnCount> Columns{};
+    TLogTokens Tokens;
+    int LastToken = 0;
+    std::string FailText;
+};
+
+} // namespace qfo

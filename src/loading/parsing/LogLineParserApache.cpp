@@ -1,0 +1,256 @@
+#include "loading/building/PageTag.h"
+#include "loading/parsing/LogFieldText.h"
+#include "loading/parsing/LogLineParser.h"
+
+#include <cstring>
+
+namespace qfo {
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Width of "dd/Mon/yyyy:hh:mm:ss" after the "["; the zone starts one blank later.
+constexpr std::size_t StampWidth = 20;
+constexpr std::size_t ZoneOffset = StampWidth + 2;
+constexpr std::size_t ZoneWidth = 5;
+// Zones lie between -14:00 and +14:00.
+constexpr int MaxZoneMinutes = 14 * 60;
+
+std::size_t Find(std::string_view text, char c, std::size_t from) {
+    if (from >= text.size())
+        return npos;
+    const void* hit = std::memchr(text.data() + from, c, text.size() - from);
+    return hit == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+}
+
+// The quote that closes a field opened before `from`: a quote after an odd run of backslashes is escaped
+// and belongs to the field.
+std::size_t FindClosingQuote(std::string_view text, std::size_t from) {
+    for (std::size_t quote = Find(text, '"', from); quote != npos; quote = Find(text, '"', quote + 1)) {
+        std::size_t backslashes = 0;
+        while (quote - backslashes > from && text[quote - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return quote;
+    }
+    return npos;
+}
+
+// The token from pos to the next blank (or the end); pos moves past that blank.
+std::string_view NextToken(std::string_view line, std::size_t& pos) {
+    const std::size_t start = std::min(pos, line.size());
+    std::size_t end = Find(line, ' ', start);
+    if (end == npos)
+        end = line.size();
+    pos = end < line.size() ? end + 1 : end;
+    return line.substr(start, end - start);
+}
+
+int MonthNumber(std::string_view name) {
+    static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    for (int month = 0; month < 12; ++month) {
+        if (name == months[month])
+            return month + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool TLogLineParser::ParseApacheLine(std::string_view line) {
+    std::size_t pos = 0;
+    LogData.ClientIsIP = false;
+    const std::string_view first = NextToken(line, pos);
+    if (StrToIP(first, LogData.ClientIP)) {
+        LogData.ClientIsIP = true;
+        LogData.ClientHost.clear();
+    } else {
+        LogData.ClientHost.assign(first);
+        const std::size_t identStart = pos;
+        const std::string_view second = NextToken(line, pos);
+        if (StrToIP(second, LogData.ClientIP)) {
+            // The first field was the virtual host.
+            SiteName.assign(first);
+            LogData.ClientHost.clear();
+            LogData.ClientIsIP = true;
+        } else {
+            pos = identStart;
+        }
+    }
+    NextToken(line, pos); // ident
+    LogData.UserName.assign(NextToken(line, pos));
+
+    const std::size_t bracket = Find(line, '[', pos);
+    if (bracket == npos)
+        return Fail("Date and time in \"[ ]\" missing");
+    if (!ReadApacheTime(line, bracket))
+        return false;
+
+    const std::size_t openQuote = Find(line, '"', bracket + ZoneOffset);
+    if (openQuote == npos)
+        return Fail("Request in double quotes missing");
+    const std::size_t closeQuote = FindClosingQuote(line, openQuote + 1);
+    if (closeQuote == npos)
+        return Fail("Request not closed by a double quote");
+    if (!ParseApacheRequest(line.substr(openQuote + 1, closeQuote - openQuote - 1)))
+        return false;
+
+    pos = closeQuote + 2; // past the blank after the request
+    const std::string_view status = NextToken(line, pos);
+    if (!ReadInt32(status, LogData.Status))
+        return FailNotA(status, "integer value");
+    LogData.Reserved1 = 0;
+
+    const std::size_t bytesStart = std::min(pos, line.size());
+    const std::string_view bytes = NextToken(line, pos);
+    const bool moreFollows = bytesStart + bytes.size() < line.size();
+    if (!ReadBytesSent(bytes))
+        return false;
+
+    if (moreFollows) {
+        ReadApacheAgentAndReferrer(line, pos);
+    } else {
+        LogData.Referrer.assign("-");
+        LogData.UserAgent.assign("-");
+    }
+    LogData.TimeTaken = 0;
+    LogData.Cookie.assign("-");
+    return true;
+}
+
+bool TLogLineParser::ReadApacheTime(std::string_view line, std::size_t bracket) {
+    if (line.size() - bracket <= StampWidth) {
+        return Fail("Date and time cut short");
+    }
+    const std::string_view stamp = line.substr(bracket + 1, StampWidth);
+    DateParts date;
+    TimeParts time;
+    const std::string_view monthName = stamp.substr(3, 3);
+    date.month = MonthNumber(monthName);
+    if (date.month == 0) {
+        return Fail("Month name \"" + std::string(monthName) + "\" unrecognised!");
+    }
+    const std::pair<std::size_t, int*> numbers[] = {
+        {0, &date.day}, {7, &date.year}, {12, &time.hour}, {15, &time.minute}, {18, &time.second}};
+    for (const auto& [at, target] : numbers) {
+        const std::string_view text = stamp.substr(at, at == 7 ? 4 : 2);
+        if (!ReadInt32(text, *target))
+            return FailNotA(text, "integer value");
+    }
+    TDateTime day = 0;
+    if (!TryEncodeDate(date.year, date.month, date.day, day))
+        return FailNotA(stamp.substr(0, 11), "date");
+    TDateTime dayFraction = 0;
+    if (!TryEncodeTime(time.hour, time.minute, time.second, 0, dayFraction))
+        return FailNotA(stamp.substr(12, 8), "time");
+
+    // The zone has a fixed place and width after the blank that follows the time.
+    const std::string_view zone = line.substr(std::min(line.size(), bracket + ZoneOffset), ZoneWidth);
+    std::int64_t zoneSeconds = 0;
+    if (!ReadApacheZone(zone, zoneSeconds))
+        return false;
+    const std::int64_t seconds = static_cast<std::int64_t>(day) * 86400 +
+                                 ((time.hour * 60LL + time.minute) * 60 + time.second) - zoneSeconds;
+    return SetTime(static_cast<double>(seconds) / 86400 + TimeCorrection);
+}
+
+// "+hhmm" is hh hours and mm minutes ahead of UTC; any other first character stands for behind. Hours and
+// minutes that are no number count as 0.
+bool TLogLineParser::ReadApacheZone(std::string_view zone, std::int64_t& seconds) {
+    const auto numberAt = [&](std::size_t at) {
+        std::int32_t value = 0;
+        return at < zone.size() && ReadInt32(zone.substr(at, 2), value) ? std::int64_t{value} : 0;
+    };
+    const std::int64_t minutes = numberAt(1) * 60 + numberAt(3);
+    if (minutes > MaxZoneMinutes || minutes < -MaxZoneMinutes)
+        return FailNotA(zone.substr(0, zone.find(']')), "time zone");
+    seconds = (zone.starts_with('+') ? 60 : -60) * minutes;
+    return true;
+}
+
+bool TLogLineParser::ParseApacheRequest(std::string_view request) {
+    // Method, stem, then the query (when a "?" began one) and the protocol.
+    constexpr int MaxParts = 4;
+    std::string_view parts[MaxParts];
+    int count = 0;
+    bool queryBegan = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < request.size(); ++i) {
+        const char c = request[i];
+        if (c != ' ' && (c != '?' || queryBegan))
+            continue;
+        const bool beginsQuery = c == '?' && (i + 1 == request.size() || request[i + 1] != ' ');
+        parts[count++] = request.substr(start, i - start);
+        if (count == MaxParts) {
+            return Fail("Error in Apache Combined Request");
+        }
+        std::size_t next = i + 1;
+        while (next < request.size() && request[next] == ' ')
+            ++next;
+        queryBegan = queryBegan || beginsQuery;
+        start = next;
+        i = next - 1;
+    }
+    parts[count++] = request.substr(std::min(start, request.size()));
+
+    std::string& stem = LogData.UriStem;
+    if (count < 3) {
+        LogData.Method = MethodOther;
+        stem.clear();
+        LogData.UriQuery.clear();
+        LogData.Reserved3 = 0;
+        return true;
+    }
+    LogData.Method = MethodCode(parts[0]);
+    stem.clear();
+    if (MultipleSites && !SiteName.empty()) {
+        stem += SiteName;
+        stem += ':';
+    }
+    const std::size_t stemStart = stem.size();
+    stem += parts[1];
+    SlashBackslashesInPlace(stem.data() + stemStart, stem.size() - stemStart);
+    if (stem.ends_with('/'))
+        stem += IndexFile;
+    LogData.UriQuery.clear();
+    // The query is the third part wherever its "?" stood.
+    if (queryBegan && parts[2] != "-") {
+        LogData.UriQuery.assign(parts[2]);
+        if (QueryAsFilename && std::string_view(stem).substr(stemStart) != TagImageStemText) {
+            stem += '?';
+            stem += LogData.UriQuery;
+        }
+    }
+    if (ConvertToLower) {
+        LowerAsciiInPlace(stem.data(), stem.size());
+        if (QueryAsFilename)
+            LowerAsciiInPlace(LogData.UriQuery.data(), LogData.UriQuery.size());
+    }
+    return true;
+}
+
+void TLogLineParser::ReadApacheAgentAndReferrer(std::string_view line, std::size_t pos) {
+    const std::size_t open = Find(line, '"', pos);
+    if (open == npos) {
+        LogData.Referrer.assign("-");
+        LogData.UserAgent.assign("-");
+        return;
+    }
+    // An unclosed field runs to the end of the line.
+    std::size_t close = FindClosingQuote(line, open + 1);
+    if (close == npos)
+        close = line.size();
+    LogData.Referrer.assign(line.substr(open + 1, close - open - 1));
+    const std::size_t opener = close + 2;
+    if (opener >= line.size()) {
+        LogData.UserAgent.assign("-");
+        return;
+    }
+    std::size_t end = line[opener] == '[' ? Find(line, ']', opener + 1) : FindClosingQuote(line, opener + 1);
+    if (end == npos)
+        end = line.size();
+    LogData.UserAgent.assign(line.substr(opener + 1, end - opener - 1));
+}
+
+} // namespace qfo

@@ -1,0 +1,58 @@
+#include "loading/parsing/ParsedChunk.h"
+
+#include "loading/cache/CacheFileFormat.h"
+
+namespace qfo {
+
+void TParsedChunk::Reset(std::string_view text) {
+    Text = text;
+    UsedIncomingSiteName = false;
+    Lines.clear();
+    RecordCount = 0;
+    CacheBytes.clear();
+    FQuietLines = 0;
+    ProblemCount = 0;
+    FirstHit = 0;
+    LastHit = 0;
+    HasHits = false;
+    Error = nullptr;
+}
+
+void TParsedChunk::AddQuietLine(const TParsedLine& line) {
+    FQuietLines += line.Lines;
+}
+
+void TParsedChunk::EndLines() {
+    if (ForCache && FQuietLines > 0)
+        CacheFile::AppendLines(CacheBytes, FQuietLines);
+    FQuietLines = 0;
+}
+
+void TParsedChunk::AddProblem(TParsedLine& line, std::string_view text, std::string_view reason) {
+    line.Kind = TParsedLine::Problem;
+    line.Index = static_cast<std::uint32_t>(ProblemCount);
+    TParsedProblem& problem = NextSlot(Problems, ProblemCount);
+    problem.Line = text;
+    problem.Reason = reason;
+    if (ForCache) {
+        EndLines();
+        CacheFile::AppendProblem(CacheBytes, text, reason);
+    }
+}
+
+void TParsedChunk::AddRecord(TParsedLine& line, const TLogDataRec& record) {
+    line.Kind = TParsedLine::Accepted;
+    line.Index = static_cast<std::uint32_t>(RecordCount);
+    TLogDataRec& kept = NextSlot(Records, RecordCount);
+    kept = record;
+    // The address field of a client known by name is whatever an earlier line left there; keep the
+    // record the same however the lines were split up.
+    if (!kept.ClientIsIP)
+        kept.ClientIP = TIPAddress{};
+    if (ForCache) {
+        EndLines();
+        CacheFile::AppendRecord(CacheBytes, kept);
+    }
+}
+
+} // namespace qfo

@@ -1,0 +1,480 @@
+#include "ui/mainwindow/QuarryMain.h"
+
+#include "model/ColumnWidths.h"
+#include "model/QFOFile.h"
+#include "model/QuarryModel.h"
+#include "model/RegistryCenter.h"
+#include "model/ResolvedDomainList.h"
+#include "model/SettingsCatalogue.h"
+#include "platform/DataFolders.h"
+#include "platform/SettingsBackend.h"
+#include "reports/ReportHelpTexts.h"
+#include "reports/ReportManager.h"
+#include "reports/ReportTree.h"
+#include "ui/mainwindow/DebugParam.h"
+#include "ui/mainwindow/HomeScreen.h"
+#include "ui/mainwindow/MainActions.h"
+#include "ui/mainwindow/ReportTreeDrawing.h"
+#include "ui/mainwindow/ReportTreeIcons.h"
+#include "ui/mainwindow/StatusProgress.h"
+#include "ui/mainwindow/TutorialBalloon.h"
+#include "ui/widgets/QtText.h"
+#include "ui/widgets/TangoIcons.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <filesystem>
+
+namespace qfo {
+namespace {
+
+constexpr int MinimumSidePanelWidth = 200;
+
+int Setting(std::string_view name) {
+    return VarToInt(GetRegistryCenter().Values().GetValue(name));
+}
+
+bool Flag(std::string_view name) {
+    return VarToBool(GetRegistryCenter().Values().GetValue(name));
+}
+
+QWidget* Panel(const char* name, QWidget* parent) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(name);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return panel;
+}
+
+} // namespace
+
+TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry,
+                         TReportViewFactory viewFactory)
+    : services_(services)
+    , registry_(registry)
+    , viewFactory_(std::move(viewFactory))
+    , settings_(
+          CreateProgramSettings(services.MakeSettingsBackend ? services.MakeSettingsBackend() : nullptr))
+    , progress_(*new TStatusProgress(*statusBar()), services.Clock)
+    , problems_(progress_, *this) {
+    setObjectName("QuarryMain");
+    SetPrompter(&services_.Prompter);
+    SetRegistryCenter(settings_.get());
+    status_ = findChild<TStatusProgress*>();
+    status_->SetProgress(&progress_);
+    status_->AllowUserInputWhile([this] { return busy_; });
+    statusBar()->setObjectName("StatusBar1");
+
+    TWindowPos pos{100, 100, 1100, 720, false};
+    settings_->RestoreWindowPos(pos);
+    settings_->LoadValues();
+    if (VarToStr(settings_->Values().GetValue("Style")) == "Vista")
+        settings_->Values().SetValue("Style", std::string("Modern Dark"));
+    resize(std::max(pos.Width, 640), std::max(pos.Height, 480));
+    move(pos.Left, pos.Top);
+    if (pos.Maximized)
+        setWindowState(windowState() | ::Qt::WindowMaximized);
+
+    debugParams_ = std::make_unique<TDebugParam>();
+    CreateActions();
+    CreateMenus();
+    CreatePanels();
+    CreateToolbar();
+    ConnectActions();
+
+    ReloadGoalsAndBookmarks();
+    InstallGoalEvaluation(&goals_);
+    NewReportTab();
+    CurrentProject.NewProject();
+    ProjectModified = false;
+    LoadRecentProjects();
+    if (!Flag("SplitPanes"))
+        leftTabs_->setCurrentIndex(Setting("StartupShowTab") == 1 ? 1 : 0);
+    setWindowTitle("Quarry Fen Orbit");
+    setAcceptDrops(true);
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+        Action("AAnalyzeFromClipboard")
+            ->setEnabled(!busy_ && !QGuiApplication::clipboard()->text().isEmpty());
+    });
+    Action("ASplitPanes")->setChecked(Flag("SplitPanes"));
+    ArrangePanes();
+    splitter_->setSizes({std::max(Setting("ReportsPanelWidth"), MinimumSidePanelWidth), width(),
+                         std::max(Setting("ParameterPanelWidth"), MinimumSidePanelWidth)});
+    UpdateActions();
+    const int view = Setting("LastSpiderFilter");
+    SetSessionView(view >= 0 && view <= 3 ? view : 0);
+    SetSessionBase(Setting("LastSessionType") == 0);
+    // One filter sees the tree's and the tabs' mouse, the browser keys and Enter in the parameters.
+    qApp->installEventFilter(this);
+}
+
+TQuarryMain::~TQuarryMain() {
+    // The balloon points at the window's controls and writes its setting into the window's settings.
+    CloseTutorial();
+    // Reports refer to the window; they go before it.
+    managers_.clear();
+    InstallGoalEvaluation(nullptr);
+    SetRegistryCenter(nullptr);
+    SetPrompter(nullptr);
+}
+
+QAction* TQuarryMain::Action(std::string_view name) const {
+    const auto found = actions_.find(name);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+void TQuarryMain::CreateActions() {
+    for (const TActionInfo& info : MainActionTable()) {
+        auto* action = new QAction(ToQString(info.Caption), this);
+        action->setObjectName(ToQString(info.Name));
+        if (!info.Shortcut.empty())
+            action->setShortcut(QKeySequence(ToQString(info.Shortcut)));
+        action->setStatusTip(ToQString(info.Hint));
+        action->setToolTip(ToQString(info.Hint.empty() ? info.Caption : info.Hint).remove('&'));
+        addAction(action);
+        actions_.emplace(std::string(info.Name), action);
+    }
+    sessionBases_ = new QActionGroup(this);
+    for (const char* name : {"ABasedOnSessions", "ABasedOnVisitors"}) {
+        Action(name)->setCheckable(true);
+        sessionBases_->addAction(Action(name));
+    }
+    Action("ABasedOnSessions")->setChecked(true);
+    sessionViews_ = new QActionGroup(this);
+    for (const char* name : {"AViewAll", "AViewHuman", "AViewSpiders", "AViewJavaScript"}) {
+        Action(name)->setCheckable(true);
+        sessionViews_->addAction(Action(name));
+    }
+    Action("AViewAll")->setChecked(true);
+    Action("ASplitPanes")->setCheckable(true);
+    for (const char* name : {"AUserData", "AAllUsersData", "AErrorLogFile"})
+        Action(name)->setData(name == std::string_view("AUserData")       ? 1
+                              : name == std::string_view("AAllUsersData") ? 2
+                                                                          : 3);
+    Action("AParseErrors")->setEnabled(false);
+    for (const TActionIcon& icon : MainActionIconTable())
+        Action(icon.Action)->setIcon(ThemedIcon(icon.Icon));
+    // The session choices lend their pictures to the toolbar's switches; their menus show check marks.
+    for (QActionGroup* group : {sessionBases_, sessionViews_})
+        for (QAction* choice : group->actions())
+            choice->setIconVisibleInMenu(false);
+}
+
+void TQuarryMain::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName("TBMainMenu");
+    for (const TMenuInfo& info : MainMenuTable()) {
+        QMenu* menu = bar->addMenu(ToQString(info.Caption));
+        std::vector<QMenu*> open{menu};
+        for (std::string_view item : info.Items) {
+            if (item == "-") {
+                open.back()->addSeparator();
+            } else if (item.starts_with('>')) {
+                QMenu* sub = open.back()->addMenu(ToQString(item.substr(1)));
+                open.push_back(sub);
+            } else if (item == "<") {
+                open.pop_back();
+            } else {
+                open.back()->addAction(Action(item));
+            }
+        }
+    }
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        if (menu->title() == "&Recent")
+            recentMenu_ = menu;
+        if (menu->title() == "&Style")
+            menu->setObjectName("StyleMenu"); // the theme switcher fills it
+    }
+    recentDropDown_ = new QMenu(this);
+    reportMenu_ = new QMenu(this);
+    reportMenu_->setObjectName("ReportMenu");
+    for (const char* name : {"ASelectReport", "AKeepAndSelectReport", "AOpenNewTab"})
+        reportMenu_->addAction(Action(name));
+    reportMenu_->addSeparator();
+    for (const char* name : {"AAddBookmark", "AUpdateBookmark", "AEditBookmark", "ADeleteBookmark"})
+        reportMenu_->addAction(Action(name));
+    tabMenu_ = new QMenu(this);
+    tabMenu_->setObjectName("TabMenu");
+    tabMenu_->addAction(Action("ATabDuplicate"));
+    tabMenu_->addAction(Action("ATabClose"));
+}
+
+void TQuarryMain::CreateToolbar() {
+    toolbar_ = addToolBar("Main");
+    toolbar_->setObjectName("TBMain");
+    toolbar_->setMovable(false);
+    toolbar_->setToolButtonStyle(::Qt::ToolButtonTextBesideIcon);
+    backMenu_ = new QMenu(this);
+    forwardMenu_ = new QMenu(this);
+    for (std::string_view item : MainToolbarTable()) {
+        if (item == "-") {
+            toolbar_->addSeparator();
+        } else if (item == "Style") {
+            auto* button = new QToolButton(toolbar_);
+            button->setObjectName("StyleButton");
+            button->setText("Style");
+            button->setToolTip("Change user interface style");
+            button->setStatusTip("Change user interface style");
+            button->setPopupMode(QToolButton::InstantPopup);
+            for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+                if (menu->title() == "&Style")
+                    button->setMenu(menu);
+            toolbar_->addWidget(button);
+        } else {
+            toolbar_->addAction(Action(item));
+        }
+    }
+    const auto dropDown = [this](const char* name, QMenu* menu) {
+        if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(Action(name)))) {
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    };
+    dropDown("AFileOpen", recentDropDown_);
+    dropDown("ABack", backMenu_);
+    dropDown("AForward", forwardMenu_);
+    auto* baseMenu = new QMenu(this);
+    baseMenu->addActions(sessionBases_->actions());
+    dropDown("ASwitchSessionBase", baseMenu);
+    auto* viewMenu = new QMenu(this);
+    viewMenu->addActions(sessionViews_->actions());
+    dropDown("ASwitchSessionType", viewMenu);
+}
+
+void TQuarryMain::CreatePanels() {
+    splitter_ = new QSplitter(::Qt::Horizontal, this);
+    splitter_->setObjectName("PanelSplitter");
+    splitter_->setChildrenCollapsible(false);
+
+    leftPanel_ = Panel("LeftPanel", splitter_);
+    leftTabs_ = new QTabWidget(leftPanel_);
+    leftTabs_->setObjectName("SpTBXTabControl1");
+    tree_ = new QTreeWidget(leftTabs_);
+    tree_->setObjectName("TreeView1");
+    tree_->setHeaderHidden(true);
+    tree_->setToolTip("Click - Select report; Shift+Click - Keep parameters and select report");
+    tree_->setStatusTip(tree_->toolTip());
+    tree_->setUniformRowHeights(true);
+    tree_->setContextMenuPolicy(::Qt::CustomContextMenu);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    UseReportTreeDrawing(*tree_);
+    leftTabs_->addTab(tree_, "Reports");
+    auto* leftParameters = Panel("SpTBXTabSheet2", leftTabs_);
+    leftTabs_->addTab(leftParameters, "Parameters");
+    leftPanel_->layout()->addWidget(leftTabs_);
+    auto* split = new QToolButton(leftTabs_);
+    split->setDefaultAction(Action("ASplitPanes"));
+    split->setAutoRaise(true);
+    leftTabs_->setCornerWidget(split, ::Qt::TopRightCorner);
+
+    reportArea_ = Panel("ReportArea", splitter_);
+    tabs_ = new QTabBar(reportArea_);
+    tabs_->setObjectName("ReportTabs");
+    tabs_->setMovable(true);
+    tabs_->setExpanding(false);
+    tabs_->setDocumentMode(true);
+    tabs_->setContextMenuPolicy(::Qt::CustomContextMenu);
+    reportArea_->layout()->addWidget(tabs_);
+    // The home screen and the report panel share the report area; the home screen shows while no report does.
+    reportStack_ = new QStackedWidget(reportArea_);
+    reportPanel_ = Panel("ReportPanel", reportStack_);
+    reportStack_->addWidget(reportPanel_);
+    homeScreen_ = new THomeScreen(
+        {[this](int command, const std::string& fileName) { HomeScreenCommand(command, fileName); },
+         [this](const std::string& question) { return services_.Prompter.AskYesNo(question); },
+         [this](const std::string& fileName) {
+             if (fileName.empty())
+                 recent_.clear();
+             else
+                 std::erase(recent_, fileName);
+             RebuildRecentMenu();
+         }},
+        reportStack_);
+    reportStack_->addWidget(homeScreen_);
+    reportStack_->setCurrentWidget(homeScreen_);
+    reportArea_->layout()->addWidget(reportStack_);
+    static_cast<QVBoxLayout*>(reportArea_->layout())->setStretch(1, 1);
+
+    rightPanel_ = Panel("RightPanel", splitter_);
+    rightTabs_ = new QTabWidget(rightPanel_);
+    rightTabs_->setObjectName("SpTBXTabControl2");
+    rightTabs_->addTab(Panel("SpTBXTabSheet3", rightTabs_), "Parameters");
+    rightPanel_->layout()->addWidget(rightTabs_);
+    parameterPanel_ = Panel("ParameterPanel", rightTabs_->widget(0));
+    rightTabs_->widget(0)->layout()->addWidget(parameterPanel_);
+
+    splitter_->addWidget(leftPanel_);
+    splitter_->addWidget(reportArea_);
+    splitter_->addWidget(rightPanel_);
+    splitter_->setStretchFactor(1, 1);
+    leftPanel_->setMinimumWidth(MinimumSidePanelWidth);
+    rightPanel_->setMinimumWidth(MinimumSidePanelWidth);
+    setCentralWidget(splitter_);
+    connect(splitter_, &QSplitter::splitterMoved, this, [this] {
+        GetRegistryCenter().Values().SetValue("ReportsPanelWidth", leftPanel_->width());
+        if (rightPanel_->isVisible())
+            GetRegistryCenter().Values().SetValue("ParameterPanelWidth", rightPanel_->width());
+    });
+
+    for (const TReportTreeEntry& entry : ReportTreeEntries(nullptr)) {
+        if (entry.Index >= ReportNodeCount)
+            break;
+        auto* item = entry.Depth == 0
+                         ? new QTreeWidgetItem(tree_)
+                         : new QTreeWidgetItem(tree_->topLevelItem(tree_->topLevelItemCount() - 1));
+        item->setText(0, ToQString(entry.Caption));
+        item->setData(0, ::Qt::UserRole, entry.Index);
+        item->setData(0, ::Qt::UserRole + 1, entry.Image);
+        item->setIcon(0, ReportTreeIcon(entry.Image));
+        item->setSizeHint(0, QSize(-1, ReportTreeItemHeight));
+    }
+    tree_->setFont(
+        QFont(QString::fromStdString(VarToStr(GetRegistryCenter().Values().GetValue("ReportFontName"))),
+              Setting("ReportFontSize")));
+    tree_->expandAll();
+    connect(tree_, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { TreeChanged(item); });
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { ActivateTab(index); });
+    connect(tabs_, &QTabBar::tabMoved, this, [this](int from, int to) {
+        auto manager = std::move(managers_[static_cast<std::size_t>(from)]);
+        managers_.erase(managers_.begin() + from);
+        managers_.insert(managers_.begin() + to, std::move(manager));
+        activeTab_ = tabs_->currentIndex();
+    });
+    suppressTreeChange_ = true;
+    tree_->setCurrentItem(NodeItem(0));
+    suppressTreeChange_ = false;
+}
+
+void TQuarryMain::ArrangePanes() {
+    QWidget* sheet2 = leftTabs_->widget(1);
+    QWidget* sheet3 = rightTabs_->widget(0);
+    if (Flag("SplitPanes")) {
+        leftTabs_->setCurrentIndex(0);
+        sheet3->layout()->addWidget(parameterPanel_);
+        leftTabs_->setTabVisible(1, false);
+        rightPanel_->show();
+    } else {
+        leftTabs_->setTabVisible(1, true);
+        sheet2->layout()->addWidget(parameterPanel_);
+        rightPanel_->hide();
+    }
+    parameterPanel_->show();
+}
+
+void TQuarryMain::SetCaption(const std::string& projectFileName) {
+    QString caption = "Quarry Fen Orbit";
+    if (!projectFileName.empty())
+        caption += " - " + QString::fromStdString(std::filesystem::path(projectFileName).filename().string());
+    setWindowTitle(caption);
+}
+
+void TQuarryMain::LoadRecentProjects() {
+    recent_.clear();
+    if (TSettingsBackend* backend = settings_->Backend())
+        for (int i = 1; i <= 9; ++i)
+            if (const auto entry =
+                    backend->ReadText(settings_->GetKey() + "\\MRU", "MRU" + std::to_string(i));
+                entry && !entry->empty())
+                recent_.push_back(*entry);
+    RebuildRecentMenu();
+}
+
+void TQuarryMain::SaveRecentProjects() {
+    TSettingsBackend* backend = settings_->Backend();
+    if (!backend)
+        return;
+    for (int i = 1; i <= 9; ++i)
+        backend->WriteText(settings_->GetKey() + "\\MRU", "MRU" + std::to_string(i),
+                           i <= static_cast<int>(recent_.size()) ? recent_[static_cast<std::size_t>(i - 1)]
+                                                                 : std::string());
+}
+
+void TQuarryMain::AddRecentProject(const std::string& fileName) {
+    // Paths differ by case on this system: only an exact match moves to the top.
+    std::erase(recent_, fileName);
+    recent_.insert(recent_.begin(), fileName);
+    if (recent_.size() > 9)
+        recent_.resize(9);
+    RebuildRecentMenu();
+}
+
+void TQuarryMain::RebuildRecentMenu() {
+    for (QMenu* menu : {recentMenu_, recentDropDown_}) {
+        if (!menu)
+            continue;
+        menu->clear();
+        for (std::size_t i = 0; i < recent_.size(); ++i) {
+            const std::string fileName = recent_[i];
+            connect(menu->addAction(QString("&%1 %2").arg(i + 1).arg(ToMenuText(fileName))),
+                    &QAction::triggered, this, [this, fileName] {
+                        if (busy_ || !AskSaveProject())
+                            return;
+                        OpenProjectFile(fileName);
+                    });
+        }
+        menu->setEnabled(!recent_.empty());
+    }
+    FillHomeScreen();
+}
+
+bool TQuarryMain::event(QEvent* event) {
+    // Hints go to the plain status text, where they never hide the progress.
+    if (event->type() == QEvent::StatusTip) {
+        if (!progress_.Shown())
+            status_->SetStatusText(static_cast<QStatusTipEvent*>(event)->tip().toStdString());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TQuarryMain::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        // The work stops at its next poll; the window closes once it has unwound.
+        progress_.RequestCancel();
+        closeAfterWork_ = true;
+        event->ignore();
+        return;
+    }
+    if (!AskSaveProject()) {
+        event->ignore();
+        return;
+    }
+    ResolvedDomains.WaitForSaving();
+    CloseTutorial(); // its "Don't show again" goes into the settings saved now
+    TWindowPos pos{x(), y(), width(), height(), isMaximized()};
+    if (isMaximized()) {
+        pos.Left = normalGeometry().x();
+        pos.Top = normalGeometry().y();
+    }
+    settings_->SaveWindowPos(pos);
+    try {
+        settings_->SaveValues();
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+    }
+    SaveRecentProjects();
+    if (TSettingsBackend* backend = settings_->Backend())
+        backend->Flush();
+    SaveColumnWidths(GetColumnWidthsFileName());
+    managers_.clear();
+    CurrentModel.reset();
+    event->accept();
+}
+
+} // namespace qfo

@@ -1,0 +1,82 @@
+#include "model/QFOFile.h"
+#include "model/QuarryModel.h"
+#include "platform/DataFolders.h"
+#include "reports/Goals.h"
+#include "ui/dialogs/DataFileEditorDialog.h"
+#include "ui/dialogs/GoalEditorDialog.h"
+#include "ui/dialogs/OptionsDialog.h"
+#include "ui/dialogs/ProjectPropertiesDialog.h"
+#include "ui/mainwindow/QuarryMain.h"
+#include "ui/resolving/ResolvingForm.h"
+#include "ui/resolving/ResolvingProgress.h"
+
+#include <QAction>
+
+namespace qfo {
+
+void TQuarryMain::EditProperties() {
+    const TProjectSaving saving{[this] { FileSave(); }, [this] { FileSaveAs(); }};
+    if (EditProjectProperties(this, CurrentProject, *settings_, services_, saving))
+        OpenProject(OpenAnalyse);
+}
+
+void TQuarryMain::EditOptions() {
+    if (ShowOptions(this, TOptionsDialog::GeneralPage, *settings_, services_))
+        RefreshShownReport();
+}
+
+void TQuarryMain::EditGoals() {
+    if (!ShowGoalEditor(this, goals_, services_))
+        return;
+    GoalsChanged();
+    if (CurrentModel)
+        RefreshShownReport();
+}
+
+bool TQuarryMain::AddGoal(const std::string& definition) {
+    std::string name = goals_.GetNewGoalName();
+    if (!services_.Prompter.InputQuery("Goal name", "Enter goal name", name))
+        return false;
+    goals_.Add(std::make_unique<TGoalItem>(name, definition));
+    GoalsChanged();
+    return true;
+}
+
+void TQuarryMain::GoalsChanged() {
+    try {
+        goals_.Save(GetGoalsFileName(), &CurrentProject);
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+    }
+    // Stored or not, the goals in use changed: the sessions' flags and the project follow them.
+    ProjectModified = true;
+    if (CurrentModel)
+        goals_.EvaluateGoals(*CurrentModel);
+}
+
+void TQuarryMain::EditReferenceFile(std::size_t use) {
+    const TDataFileUse& edited = DataFileUses()[use];
+    if (EditDataFile(this, edited, services_) && edited.IsSpiderList)
+        RefreshShownReport();
+}
+
+void TQuarryMain::ResolveItem(TResolvedDomainItem& entry) {
+    qfo::ResolveItem(this, services_, entry);
+}
+
+void TQuarryMain::ConnectDialogActions() {
+    const auto on = [this](const char* name, auto handler) {
+        connect(Action(name), &QAction::triggered, this, handler);
+    };
+    on("AFileProperties", [this] { EditProperties(); });
+    on("AOptions", [this] { EditOptions(); });
+    on("AEditGoals", [this] { EditGoals(); });
+    on("AHostResolving", [this] { ShowResolvingForm(this, services_); });
+    // In the order of the data-file uses.
+    const char* const dataFileActions[] = {"AOS",     "AUserAgent",  "ASearchEngines",
+                                           "AStatus", "ASpiderList", "ASpiderDomains"};
+    for (std::size_t use = 0; use < std::size(dataFileActions); ++use)
+        on(dataFileActions[use], [this, use] { EditReferenceFile(use); });
+}
+
+} // namespace qfo

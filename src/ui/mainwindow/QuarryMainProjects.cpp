@@ -1,0 +1,484 @@
+// Opening, analysing and saving projects, and the window's commands.
+#include "loading/ProjectLoad.h"
+#include "loading/fetching/LogFileList.h"
+#include "loading/fetching/StartManager.h"
+#include "loading/resolving/ResolveSelection.h"
+#include "model/CountryIPRangeList.h"
+#include "model/LocationList.h"
+#include "model/QFOFile.h"
+#include "model/QuarryModel.h"
+#include "model/RegistryCenter.h"
+#include "model/SampleProject.h"
+#include "model/SessionList.h"
+#include "platform/DataFolders.h"
+#include "platform/DateTime.h"
+#include "platform/Errors.h"
+#include "reports/Report.h"
+#include "reports/ReportManager.h"
+#include "reports/ReportView.h"
+#include "reports/SessionView.h"
+#include "ui/dialogs/AboutWindow.h"
+#include "ui/dialogs/ParseProblemsWindow.h"
+#include "ui/frames/ReportListFrame.h"
+#include "ui/mainwindow/BusyGuard.h"
+#include "ui/mainwindow/DebugParam.h"
+#include "ui/mainwindow/HomeScreen.h"
+#include "ui/mainwindow/QuarryMain.h"
+#include "ui/mainwindow/StatusProgress.h"
+#include "ui/output/ExportForm.h"
+#include "ui/output/PrintForm.h"
+#include "ui/output/ReportMail.h"
+#include "ui/resolving/ResolvingProgress.h"
+#include "ui/services/CheckUpdates.h"
+#include "ui/services/MakerMail.h"
+#include "ui/services/MakerPages.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <cmath>
+#include <filesystem>
+
+namespace qfo {
+namespace {
+
+constexpr const char* UnnamedProject = "Unnamed.qfo";
+constexpr const char* OpenFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo|Log files (*.log)|*.log|Zip files "
+                                   "(*.zip)|*.zip|GZip files (*.gz)|*.gz|All files (*.*)|*.*";
+constexpr const char* SaveFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo";
+
+bool FileExists(const std::string& fileName) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(fileName, error);
+}
+
+TKeyValues& Settings() {
+    return GetRegistryCenter().Values();
+}
+
+// The whole days from the sample logs' last day to today, by which the sample's times move forward.
+double SampleShiftDays() {
+    TDateTime lastSampleDay = 0;
+    TryEncodeDate(2009, 5, 31, lastSampleDay);
+    return std::trunc(Now()) - lastSampleDay;
+}
+
+} // namespace
+
+void TQuarryMain::StartUp(const QStringList& arguments) {
+    bool opened = false;
+    if (arguments.size() == 1) {
+        const std::string fileName = arguments.front().toStdString();
+        if (FileExists(fileName)) {
+            OpenProjectFile(fileName);
+            opened = true;
+        } else {
+            services_.Prompter.ShowError("File not found (" + fileName + ")");
+        }
+    }
+    try {
+        GetRegistryCenter().SaveValues();
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+    }
+    if (!opened && VarToBool(Settings().GetValue("AutoLoadLastFile")) && !recent_.empty()) {
+        const std::string last = recent_[0];
+        if (FileExists(last))
+            OpenProjectFile(last, OpenAnalyse);
+        else
+            services_.Prompter.ShowError("File " + last + " not found");
+    }
+    QTimer::singleShot(500, this, &TQuarryMain::Timer1Timer);
+}
+
+void TQuarryMain::Timer1Timer() {
+    TKeyValues& values = Settings();
+    if (VarToBool(values.GetValue("FirstStart"))) {
+        values.SetValue("FirstStart", false);
+        values.SetValue("AutoCheck",
+                        services_.Prompter.AskYesNo(
+                            "Do you want to turn on auto check for updates option?\n\nSoftware will "
+                            "periodically check our web site for the new version of software. Don't "
+                            "forget to allow internet access if you use software firewall!"));
+    }
+    if (VarToBool(values.GetValue("AutoCheck")) &&
+        std::trunc(VarToFloat(values.GetValue("LastAutoCheck"))) < std::trunc(Now()))
+        CheckForUpdates(this, services_, true);
+    if (VarToBool(values.GetValue("TutStart")))
+        ShowTutorialStep(0);
+}
+
+void TQuarryMain::OpenProjectFile(const std::string& fileName, int mode) {
+    if (!FileExists(fileName)) {
+        services_.Prompter.ShowError("File not found (" + fileName + ")");
+        return;
+    }
+    try {
+        CurrentProject.Load(fileName);
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+        return;
+    }
+    ProjectModified = false;
+    OpenProject(mode);
+}
+
+void TQuarryMain::OpenProject(int mode) {
+    if (busy_)
+        return;
+    const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(::Qt::ShiftModifier);
+    const bool showTasks = VarToBool(Settings().GetValue("ShowOpenTasks"));
+    if (mode == OpenAsk && (showTasks || shift)) {
+        bool dontAskAgain = !showTasks;
+        const int chosen = services_.Prompter.ChooseOpenMode(dontAskAgain);
+        Settings().SetValue("ShowOpenTasks", !dontAskAgain);
+        if (chosen < OpenAnalyse)
+            return;
+        mode = chosen;
+    }
+    progress_.ClearCancelRequest();
+    SetCaption(CurrentProject.FileName);
+    problems_.ClearParseProblems();
+    UpdateParseProblemsAction();
+    if (CurrentProject.FileName != UnnamedProject)
+        AddRecentProject(CurrentProject.FileName);
+    FreeReportTabs();
+    NewReportTab();
+    GlobalCityList.ClearLinks();
+    ReloadGoalsAndBookmarks();
+    if (mode == OpenAsk)
+        mode = OpenAnalyse;
+    if (mode == OpenForEditing)
+        EditProperties();
+    else
+        AnalyseProject(mode);
+    UpdateParseProblemsAction();
+    UpdateActions();
+    if (closeAfterWork_) {
+        closeAfterWork_ = false;
+        close();
+    }
+}
+
+void TQuarryMain::AnalyseProject(int mode) {
+    const bool sample = IsSampleProject(CurrentProject.FileName);
+    const double correction = CurrentProject.GetTimeCorrection();
+    CurrentProject.IsSample = sample;
+    if (sample)
+        CurrentProject.SetTimeCorrection(correction + SampleShiftDays());
+    std::string failure;
+    {
+        std::vector<QWidget*> held{menuBar(),       toolbar_,     tree_,      tabs_,
+                                   parameterPanel_, reportPanel_, homeScreen_};
+        TBusyGuard guard(held, busy_);
+        std::vector<std::pair<QAction*, bool>> actionStates;
+        for (const auto& [name, action] : actions_) {
+            actionStates.emplace_back(action, action->isEnabled());
+            action->setEnabled(false);
+        }
+        QApplication::processEvents();
+        try {
+            if (!progress_.CancelRequested()) {
+                TStartManager manager(CurrentProject, progress_, services_.Prompter);
+                manager.SkipDownload = mode == OpenSkipDownload;
+                manager.OnSizeKnown = [this](std::int64_t total, std::int64_t step) {
+                    progress_.BeginLoadProgress(total, step);
+                };
+                manager.OnLoad = [this](TLogFileList& files, std::int64_t step) {
+                    LoadProjectFiles(CurrentProject, files, step, progress_, problems_);
+                };
+                manager.Run();
+            }
+        } catch (const EAbort&) {
+            // A cancelled load shows what was read.
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        progress_.EndProgress();
+        if (sample)
+            CurrentProject.SetTimeCorrection(correction);
+        // The Overview is computed while the window handles its events: the commands stay held until it
+        // shows.
+        if (CurrentModel)
+            CurrentModel->Sessions = Action("ABasedOnSessions")->isChecked()
+                                         ? CurrentModel->TimedSessions.get()
+                                         : CurrentModel->ClientSessions.get();
+        suppressTreeChange_ = true;
+        tree_->setCurrentItem(NodeItem(0));
+        suppressTreeChange_ = false;
+        if (CurrentModel && !closeAfterWork_)
+            SelectReport(0, false, false);
+        for (const auto& [action, enabled] : actionStates)
+            action->setEnabled(enabled);
+    }
+    ShowHomeScreen(!GetActiveReportManager().GetActiveReport());
+    if (CurrentModel && CurrentModel->Domains && CurrentProject.GetAutoResolveIPs() && !closeAfterWork_) {
+        // The clients never looked up; the names found and the robots they reveal show at once.
+        ResolveDomains(this, services_, ClientsOf(*CurrentModel->Domains), false);
+        RefreshShownReport();
+    }
+    if (!failure.empty())
+        services_.Prompter.ShowError(failure);
+}
+
+bool TQuarryMain::AskSaveProject() {
+    if (!ProjectModified)
+        return true;
+    switch (services_.Prompter.AskYesNoCancel("File \"" + CurrentProject.FileName + "\" is not saved.\r" +
+                                              "Do you want to save it now?")) {
+    case TYesNoCancel::Yes:
+        // A cancelled or failed save keeps the project open, so nothing is lost.
+        return CurrentProject.FileName == UnnamedProject ? FileSaveAs() : SaveProject();
+    case TYesNoCancel::No:
+        return true;
+    case TYesNoCancel::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TQuarryMain::SaveProject() {
+    try {
+        CurrentProject.Save();
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+        return false;
+    }
+    SetCaption(CurrentProject.FileName);
+    ProjectModified = false;
+    AddRecentProject(CurrentProject.FileName);
+    return true;
+}
+
+void TQuarryMain::FileSave() {
+    if (CurrentProject.FileName == UnnamedProject)
+        FileSaveAs();
+    else
+        SaveProject();
+}
+
+bool TQuarryMain::FileSaveAs() {
+    const std::string chosen = services_.Prompter.SaveFileName("Save Quarry Fen Orbit file", SaveFilter,
+                                                               "qfo", CurrentProject.FileName);
+    if (chosen.empty())
+        return false;
+    const std::string previous = CurrentProject.FileName;
+    CurrentProject.FileName = chosen;
+    if (SaveProject())
+        return true;
+    CurrentProject.FileName = previous;
+    return false;
+}
+
+void TQuarryMain::FileOpen() {
+    if (!AskSaveProject())
+        return;
+    const std::string chosen = services_.Prompter.OpenFileName("Open Quarry Fen Orbit file", OpenFilter);
+    if (chosen.empty())
+        return;
+    if (!IsProjectFileName(chosen)) {
+        CurrentProject.NewProject();
+        CurrentProject.AddLogFileLocation(chosen);
+    } else {
+        try {
+            CurrentProject.Load(chosen);
+        } catch (const std::exception& error) {
+            services_.Prompter.ShowError(error.what());
+            return;
+        }
+        ProjectModified = false;
+    }
+    OpenProject(OpenAsk);
+}
+
+void TQuarryMain::SampleLogs() {
+    if (!AskSaveProject())
+        return;
+    try {
+        CreateSampleProject(GetShippedDataFolder());
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+        return;
+    }
+    OpenProject(OpenAsk);
+}
+
+bool TQuarryMain::AskToCancelReading(const std::string& text) {
+    return services_.Prompter.AskYesNo(text);
+}
+
+void TQuarryMain::ShowParseProblems(const TParseErrorList& list) {
+    // Modal to the user, but the caller goes on: a load that asked stops at its next poll.
+    auto* window = new TParseProblemsWindow(
+        list, [this](const std::string& body) { SendParseProblems(body, services_); }, this);
+    window->setObjectName("ParseProblemsWindow");
+    window->setAttribute(::Qt::WA_DeleteOnClose);
+    window->open();
+}
+
+void TQuarryMain::UpdateParseProblemsAction() {
+    const std::int64_t count = problems_.ParseProblems.TotalCount();
+    QAction* action = Action("AParseErrors");
+    action->setText(QString::fromStdString(ParseProblemsActionCaption(count)));
+    action->setEnabled(count > 0 && !busy_);
+}
+
+void TQuarryMain::ConnectActions() {
+    const auto on = [this](const char* name, auto handler) {
+        connect(Action(name), &QAction::triggered, this, handler);
+    };
+    on("AFileNew", [this] {
+        if (!AskSaveProject())
+            return;
+        CurrentProject.NewProject();
+        EditProperties();
+    });
+    on("AFileOpen", [this] { FileOpen(); });
+    on("AFileSave", [this] { FileSave(); });
+    on("AFileSaveAs", [this] { FileSaveAs(); });
+    on("ASampleLogs", [this] { SampleLogs(); });
+    on("AAnalyzeFromClipboard", [this] { AnalyseClipboard(); });
+    on("AAddBookmark", [this] { AddBookmark(); });
+    on("AEditBookmark", [this] { EditSelectedBookmark(); });
+    on("AUpdateBookmark", [this] { UpdateBookmark(); });
+    on("ADeleteBookmark", [this] { DeleteBookmark(); });
+    on("AQuickStart", [this] { ShowHomeScreen(true); });
+    on("AExit", [this] { close(); });
+    on("AParseErrors", [this] { ShowParseProblems(problems_.ParseProblems); });
+    on("ASplitPanes", [this] {
+        Settings().SetValue("SplitPanes", Action("ASplitPanes")->isChecked());
+        ArrangePanes();
+    });
+    on("ABasedOnSessions", [this] { SetSessionBase(true); });
+    on("ABasedOnVisitors", [this] { SetSessionBase(false); });
+    on("ASwitchSessionBase", [this] { SetSessionBase(!Action("ABasedOnSessions")->isChecked()); });
+    const char* views[] = {"AViewAll", "AViewHuman", "AViewSpiders", "AViewJavaScript"};
+    for (int view = 0; view < 4; ++view)
+        on(views[view], [this, view] { SetSessionView(view); });
+    on("ASwitchSessionType",
+       [this] { SetSessionView((VarToInt(Settings().GetValue("LastSpiderFilter")) + 1) % 4); });
+    on("ARefreshReport", [this] { RefreshShownReport(); });
+    on("ABack", [this] { GetActiveReportManager().Back(); });
+    on("AForward", [this] { GetActiveReportManager().Forward(); });
+    on("ACopyToClipboardMenu", [this] {
+        if (TReport* report = GetActiveReportManager().GetActiveReport())
+            report->CopyToClipboard();
+    });
+    on("ACopyReportToClipboard", [this] {
+        QWidget* focused = QApplication::focusWidget();
+        if (auto* edit = qobject_cast<QLineEdit*>(focused); edit && edit->hasSelectedText())
+            edit->copy();
+        else if (auto* combo = qobject_cast<QComboBox*>(focused);
+                 combo && combo->lineEdit() && combo->lineEdit()->hasSelectedText())
+            combo->lineEdit()->copy();
+        else
+            Action("ACopyToClipboardMenu")->trigger();
+    });
+    // Find works in the list frame of the report on show.
+    const auto listFrame = [this]() -> TReportListFrame* {
+        TReport* report = GetActiveReportManager().GetActiveReport();
+        return report ? dynamic_cast<TReportListFrame*>(report->GetReportFrame()) : nullptr;
+    };
+    on("AFind", [listFrame] {
+        if (TReportListFrame* frame = listFrame())
+            frame->ShowSearch();
+    });
+    for (const auto& [action, button] :
+         {std::pair{"AFindNext", "SearchNext"}, std::pair{"AFindPrev", "SearchPrev"}})
+        on(action, [listFrame, button = button] {
+            if (TReportListFrame* frame = listFrame())
+                if (auto* press = frame->findChild<QAbstractButton*>(button))
+                    press->click();
+        });
+    on("AUserData", [this] { services_.Shell.OpenFolder(GetUserDataFolder()); });
+    on("AAllUsersData", [this] { services_.Shell.OpenFolder(GetCommonDataFolder()); });
+    on("AErrorLogFile", [this] {
+        const std::string name = "QuarryFenOrbit.elf";
+        if (FileExists(GetUserDataFolder() + name))
+            services_.Shell.OpenFolder(GetUserDataFolder());
+        else if (FileExists(GetExeFolder() + name))
+            services_.Shell.OpenFolder(GetExeFolder());
+    });
+    on("AResetTutorials", [] {
+        TKeyValues& values = Settings();
+        for (int i = 0; i < values.Count(); ++i)
+            if (values.GetItem(i).GetSubKey() == "\\Tutorials")
+                values.GetItem(i).SetValue(true);
+    });
+    on("AHelp", [this] { ShowHelp(0); });
+    on("AAbout", [this] { (new TAboutWindow(this, services_.Shell))->show(); });
+    on("ADebugParamsWindow", [this] { debugParams_->setVisible(!debugParams_->isVisible()); });
+    on("AWeb", [this] { services_.Shell.OpenUrl(MakerSite); });
+    on("AFeedback", [this] { services_.Shell.OpenUrl(SupportPage); });
+    on("AEmail", [this] {
+        services_.Shell.OpenUrl(std::string("mailto:") + SupportMail +
+                                "?subject=Quarry%20Fen%20Orbit%20comment");
+    });
+    on("ASelectReport", [this] {
+        if (popupNode_)
+            tree_->setCurrentItem(popupNode_);
+    });
+    on("AKeepAndSelectReport", [this] {
+        keepParametersOnce_ = true;
+        if (popupNode_)
+            tree_->setCurrentItem(popupNode_);
+    });
+    on("AOpenNewTab", [this] {
+        newTabOnce_ = true;
+        if (popupNode_)
+            tree_->setCurrentItem(popupNode_);
+    });
+    on("ATabDuplicate", [this] { DuplicateTab(); });
+    on("ATabClose", [this] { CloseActiveTab(); });
+    on("AExport", [this] { ExportReports(*this, services_, registry_); });
+    on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
+    on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
+    on("ACheckUpdates", [this] { CheckForUpdates(this, services_, false); });
+    on("ARecommend", [this] { RecommendToFriend(services_); });
+    ConnectDialogActions();
+}
+
+void TQuarryMain::SetSessionBase(bool byTimeout) {
+    QAction* chosen = Action(byTimeout ? "ABasedOnSessions" : "ABasedOnVisitors");
+    chosen->setChecked(true);
+    QAction* button = Action("ASwitchSessionBase");
+    button->setText(byTimeout ? "IP/Timeout" : "IP only");
+    button->setIcon(chosen->icon());
+    Settings().SetValue("LastSessionType", byTimeout ? 0 : 1);
+    if (CurrentModel && GetActiveReportManager().GetActiveReport()) {
+        CurrentModel->Sessions =
+            byTimeout ? CurrentModel->TimedSessions.get() : CurrentModel->ClientSessions.get();
+        RefreshShownReport();
+    }
+}
+
+void TQuarryMain::SetSessionView(int view) {
+    const char* views[] = {"AViewAll", "AViewHuman", "AViewSpiders", "AViewJavaScript"};
+    QAction* chosen = Action(views[view]);
+    chosen->setChecked(true);
+    QAction* button = Action("ASwitchSessionType");
+    button->setText(chosen->text().remove('&'));
+    button->setIcon(chosen->icon());
+    Settings().SetValue("LastSpiderFilter", view);
+    qfo::SetSessionView(static_cast<TSessionView>(view));
+    if (GetActiveReportManager().GetActiveReport())
+        RefreshShownReport();
+}
+
+void TQuarryMain::RefreshShownReport() {
+    try {
+        GetActiveReportManager().Refresh();
+    } catch (const EAbort&) {
+    } catch (const std::exception& error) {
+        services_.Prompter.ShowError(error.what());
+    }
+}
+
+} // namespace qfo

@@ -1,0 +1,96 @@
+#include "loading/building/BuilderForSessions.h"
+
+#include "model/Path.h"
+#include "model/Session.h"
+#include "support/ModelFixture.h"
+#include "support/TaskWorkers.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qfo {
+namespace {
+
+constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
+
+class BuilderForSessions : public test::ModelFixture {
+protected:
+    // Each client's visits, a letter a hit: a to d pages, z a file, g an image (never on a path). A client
+    // visits on a day of its own and its visits lie hours apart, so the sessions are made in the order
+    // they are listed in, client by client.
+    std::vector<TOneHitSession> Visits(const std::vector<std::vector<std::string>>& clients) {
+        std::vector<TOneHitSession> lines;
+        for (std::size_t c = 0; c < clients.size(); ++c) {
+            TDomainItem* client = Client("192.0.2." + std::to_string(c + 1));
+            for (std::size_t v = 0; v < clients[c].size(); ++v) {
+                for (std::size_t h = 0; h < clients[c][v].size(); ++h) {
+                    const char letter = clients[c][v][h];
+                    TLogItem* hit = model().Hits->CreateItem();
+                    hit->Time = 40000 + static_cast<double>(c) + v / 8.0 + h / 1440.0;
+                    hit->Stem = Stem(letter == 'g'   ? "/g.gif"
+                                     : letter == 'z' ? "/z.zip"
+                                                     : "/" + std::string(1, letter) + ".htm");
+                    lines.push_back({model().NoVisitorID, model().UnknownResolution, client->Serial, 0, 0});
+                }
+            }
+        }
+        return lines;
+    }
+};
+
+// Paths are added in the order a one-at-a-time build meets them: the time-out sessions in order, then the
+// client sessions. Sessions made side by side in rounds must give the same list, and each session the
+// same path, however the rounds fall: a path new to a round may repeat within it or in a later round.
+TEST_F(BuilderForSessions, PathsKeepTheOrderOfOneSessionAtATime) {
+    const std::vector<std::vector<std::string>> clients = {
+        {"ab", "ab", "g"}, // a repeat within the client, and a session with no page or file
+        {"a"},             // its client session has the hits of its only time-out session
+        {"ca", "ab", "d"},
+        {"abc", "c", "ggz"},
+        {"dda", "b"},
+        {"ab", "ca"},
+        {"ba", "abc", "g"},
+        {"z"},
+    };
+    const TWorkers workers(3);
+    for (const TSessionRoundSize size :
+         std::vector<TSessionRoundSize>{{}, {1, Unlimited}, {2, Unlimited}, {3, Unlimited}, {Unlimited, 4}}) {
+        SCOPED_TRACE(std::to_string(size.Sessions) + " sessions or " + std::to_string(size.Hits) + " hits");
+        CurrentModel = std::make_unique<TQuarryModel>();
+        model().CreateLists();
+        model().CreateSpecialItems();
+        std::vector<TOneHitSession> lines = Visits(clients);
+        TBuilderForSessions builder(nullptr, size);
+        builder.BuildSessions(model(), lines, {}, 30);
+        ASSERT_EQ(builder.TimedSessions->Count(), 18);
+        ASSERT_EQ(builder.ClientSessions->Count(), 8);
+
+        TPathList oneAtATime;
+        std::vector<const TSessionItem*> sessions;
+        std::vector<const TPathItem*> expected;
+        for (const TSessionList* set : {builder.TimedSessions.get(), builder.ClientSessions.get()}) {
+            for (const TSessionItem* session : *set) {
+                std::vector<TCsUriStemItem*> stems;
+                session->GetPathStems(stems, 0, 0);
+                sessions.push_back(session);
+                expected.push_back(oneAtATime.FindOrAdd(stems));
+            }
+        }
+        ASSERT_EQ(model().Paths->Count(), oneAtATime.Count());
+        std::unordered_map<const TPathItem*, int> positions;
+        for (int i = 0; i < oneAtATime.Count(); ++i) {
+            EXPECT_EQ(model().Paths->GetItem(i)->GetText(), oneAtATime.GetItem(i)->GetText()) << i;
+            positions.emplace(oneAtATime.GetItem(i), i);
+        }
+        for (std::size_t i = 0; i < sessions.size(); ++i)
+            EXPECT_EQ(sessions[i]->Path.Get(), model().Paths->GetItem(positions.at(expected[i]))) << i;
+        model().AdoptSessionSets(std::move(builder.TimedSessions), std::move(builder.ClientSessions),
+                                 std::move(builder.HitBlocks));
+    }
+}
+
+} // namespace
+} // namespace qfo

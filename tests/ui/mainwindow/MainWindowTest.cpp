@@ -1,0 +1,433 @@
+#include "model/HitStore.h"
+#include "model/RegistryCenter.h"
+#include "model/SettingsCatalogue.h"
+#include "reports/ReportIndex.h"
+#include "reports/ReportManager.h"
+#include "reports/ReportTree.h"
+#include "ui/WindowFixture.h"
+#include "ui/dialogs/ParseProblemsWindow.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace qfo::test {
+namespace {
+
+class MainWindowTest : public TWindowFixture {
+protected:
+    void OpenSmallProject() {
+        CreateWindow();
+        window->OpenProjectFile(WriteProject(SmallLog()));
+        ASSERT_TRUE(CurrentModel) << (prompter.Messages.empty() ? "" : prompter.Messages.front());
+    }
+    QTreeWidget& Tree() const { return *window->findChild<QTreeWidget*>("TreeView1"); }
+    QTabBar& Tabs() const { return *window->findChild<QTabBar*>("ReportTabs"); }
+    int SelectedNode() const { return Tree().currentItem()->data(0, Qt::UserRole).toInt(); }
+    void ClickNode(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
+            if ((*it)->data(0, Qt::UserRole).toInt() == index) {
+                Tree().scrollToItem(*it);
+                QTest::mouseClick(Tree().viewport(), Qt::LeftButton, modifiers,
+                                  Tree().visualItemRect(*it).center());
+                return;
+            }
+        FAIL() << "no node " << index;
+    }
+};
+
+TEST_F(MainWindowTest, OpeningAProjectShowsItsCaptionAndTheOverviewInOneTab) {
+    OpenSmallProject();
+    EXPECT_EQ(window->windowTitle().toStdString(), "Quarry Fen Orbit - small.qfo");
+    EXPECT_EQ(ShownType(), "OverviewReport");
+    EXPECT_EQ(SelectedNode(), 0);
+    EXPECT_EQ(Tabs().count(), 1);
+    EXPECT_EQ(Tabs().tabText(0).toStdString(), "Overview");
+    EXPECT_TRUE(Tabs().isVisible());
+    EXPECT_EQ(CurrentModel->Hits->Count(), 120);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_TRUE(window->Action("ARefreshReport")->isEnabled());
+    EXPECT_FALSE(window->Action("ABack")->isEnabled());
+    EXPECT_TRUE(prompter.Messages.empty()) << prompter.Messages.front();
+}
+
+TEST_F(MainWindowTest, EveryActionHasItsNameCaptionShortcutAndHint) {
+    CreateWindow();
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        const char* hint;
+    } cases[] = {
+        {"AFileOpen", "&Open Project", "Ctrl+O", "Open project file"},
+        {"AFileProperties", "&Properties", "F10", "Project file properties"},
+        {"AAnalyzeFromClipboard", "Analyze From C&lipboard", "Shift+Ctrl+V",
+         "Analyze log lines from clipboard"},
+        {"ARefreshReport", "&Refresh", "F5", "Refresh report"},
+        {"ABack", "&Back", "Alt+Left", ""},
+        {"AForward", "Forward", "Alt+Right", ""},
+        {"ACopyReportToClipboard", "", "Ctrl+C", "Copy report to clipboard"},
+        {"ARecommend", "&Recommend to a Friend", "", "Recommen software to a friend"},
+    };
+    for (const auto& c : cases) {
+        QAction* action = window->Action(c.name);
+        ASSERT_NE(action, nullptr) << c.name;
+        EXPECT_EQ(action->objectName().toStdString(), c.name);
+        EXPECT_EQ(action->text().toStdString(), c.caption) << c.name;
+        EXPECT_EQ(action->shortcut(), QKeySequence(c.shortcut)) << c.name;
+        EXPECT_EQ(action->statusTip().toStdString(), c.hint) << c.name;
+    }
+    // Without a project nothing can be shown, refreshed or found; the parse problems wait for a load.
+    for (const char* name : {"ARefreshReport", "ABack", "AForward", "AFind", "AParseErrors", "AExport"})
+        EXPECT_FALSE(window->Action(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, TreeSelectionBackAndForwardMoveThroughTheHistory) {
+    OpenSmallProject();
+    ClickNode(SessionsReportIndex);
+    EXPECT_EQ(ShownType(), "SessionReport");
+    EXPECT_EQ(Tabs().tabText(0).toStdString(), "Sessions");
+    ClickNode(HitsReportIndex);
+    EXPECT_EQ(ShownType(), "LogItemsReport");
+    ASSERT_TRUE(window->Action("ABack")->isEnabled());
+    EXPECT_EQ(window->Action("ABack")->statusTip().toStdString(), "Back to Sessions");
+
+    window->Action("ABack")->trigger();
+    EXPECT_EQ(ShownType(), "SessionReport");
+    EXPECT_EQ(SelectedNode(), SessionsReportIndex);
+    EXPECT_TRUE(window->Action("AForward")->isEnabled());
+
+    // The drop-down goes two entries back at once, nearest first.
+    window->Action("ABack")->trigger();
+    window->Action("AForward")->trigger();
+    window->Action("AForward")->trigger();
+    EXPECT_EQ(ShownType(), "LogItemsReport");
+    auto* backButton = window->findChild<QToolBar*>("TBMain")->widgetForAction(window->Action("ABack"));
+    QMenu* backMenu = static_cast<QToolButton*>(backButton)->menu();
+    ASSERT_EQ(backMenu->actions().size(), 2);
+    EXPECT_EQ(backMenu->actions()[0]->text().toStdString(), "&0  Sessions");
+    EXPECT_EQ(backMenu->actions()[1]->text().toStdString(), "&1  Overview");
+    backMenu->actions()[1]->trigger();
+    EXPECT_EQ(ShownType(), "OverviewReport");
+    EXPECT_EQ(SelectedNode(), 0);
+    EXPECT_FALSE(window->Action("ABack")->isEnabled());
+
+    // The mouse's and the keyboard's browser buttons move too.
+    QTest::mouseClick(&Tree(), Qt::ForwardButton);
+    EXPECT_EQ(ShownType(), "SessionReport");
+    QTest::keyClick(&Tree(), Qt::Key_Back);
+    EXPECT_EQ(ShownType(), "OverviewReport");
+}
+
+TEST_F(MainWindowTest, EnterInTheParametersAppliesThem) {
+    OpenSmallProject();
+    ClickNode(SessionsReportIndex);
+    auto* field = new QLineEdit(window->findChild<QWidget*>("ParameterPanel"));
+    field->show();
+    field->setFocus();
+    // The visitor page takes an address as the user types it; the report follows on Enter.
+    TParamList typed = ShownReport()->Params;
+    typed.SetValue("VISITORIP", "10.0.0.1");
+    ShownReport()->GetParameterFrame().LoadParams(typed);
+    ASSERT_EQ(ShownReport()->RowCount(), 40);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(ShownReport()->RowCount(), 1);
+    EXPECT_TRUE(field->hasFocus());
+}
+
+TEST_F(MainWindowTest, GroupsOpenNothingAndShiftKeepsTheParameters) {
+    OpenSmallProject();
+    ClickNode(SessionsReportIndex);
+    ShownReport()->Params.SetValue("VISITEDFILE", "/page1.html");
+    ClickNode(1); // "Traffic"
+    EXPECT_EQ(ShownType(), "SessionReport");
+
+    ClickNode(HitsReportIndex, Qt::ShiftModifier);
+    EXPECT_EQ(ShownType(), "LogItemsReport");
+    EXPECT_EQ(ShownReport()->Params.Value("VISITEDFILE"), "/page1.html");
+    ClickNode(SessionsReportIndex);
+    EXPECT_EQ(ShownReport()->Params.Value("VISITEDFILE"), "");
+}
+
+TEST_F(MainWindowTest, BookmarksHangBelowTheirRootAndOpenTheirReport) {
+    CreateWindow();
+    const std::string project = WriteProject(SmallLog());
+    {
+        TQFOFile file;
+        file.Load(project);
+        file.AddBookmark("Zebra sessions",
+                         "REPORTTYPE=SessionReport\r\nREPORTINDEX=40\r\nREPORTDESC=Zebra sessions");
+        file.AddBookmark("All hits", "REPORTTYPE=LogItemsReport\r\nREPORTINDEX=41\r\nREPORTDESC=All hits");
+        file.Save();
+    }
+    window->OpenProjectFile(project);
+    QTreeWidgetItem* root = Tree().topLevelItem(Tree().topLevelItemCount() - 1);
+    ASSERT_EQ(root->text(0).toStdString(), "Bookmarks");
+    ASSERT_EQ(root->childCount(), 2);
+    // In name order, numbered on from the fixed nodes.
+    EXPECT_EQ(root->child(0)->text(0).toStdString(), "All hits");
+    EXPECT_EQ(root->child(0)->data(0, Qt::UserRole).toInt(), BookmarksNodeIndex + 1);
+    EXPECT_EQ(root->child(1)->text(0).toStdString(), "Zebra sessions");
+
+    ClickNode(BookmarksNodeIndex + 2);
+    EXPECT_EQ(ShownType(), "SessionReport");
+    EXPECT_EQ(ShownReport()->GetReportIndex(), BookmarksNodeIndex + 2);
+    EXPECT_EQ(SelectedNode(), BookmarksNodeIndex + 2);
+    EXPECT_EQ(Tabs().tabText(0).toStdString(), "Zebra sessions");
+    EXPECT_TRUE(window->Action("ADeleteBookmark")->isEnabled());
+    ClickNode(BookmarksNodeIndex); // the root opens nothing
+    EXPECT_EQ(ShownType(), "SessionReport");
+}
+
+TEST_F(MainWindowTest, TheTreePopupOpensANodeInANewTab) {
+    OpenSmallProject();
+    QTreeWidgetItem* hits = nullptr;
+    for (QTreeWidgetItemIterator it(&Tree()); *it; ++it)
+        if ((*it)->data(0, Qt::UserRole).toInt() == HitsReportIndex)
+            hits = *it;
+    Tree().scrollToItem(hits);
+    QTest::mouseClick(Tree().viewport(), Qt::RightButton, Qt::NoModifier,
+                      Tree().visualItemRect(hits).center());
+    auto* popup = window->findChild<QMenu*>("ReportMenu");
+    ASSERT_TRUE(popup->isVisible());
+    popup->hide();
+    window->Action("AOpenNewTab")->trigger();
+    EXPECT_EQ(window->ReportTabCount(), 2);
+    EXPECT_EQ(ShownType(), "LogItemsReport");
+    // The first tab still shows its Overview.
+    Tabs().setCurrentIndex(0);
+    EXPECT_EQ(ShownType(), "OverviewReport");
+}
+
+TEST_F(MainWindowTest, TabsOpenDuplicateAndClose) {
+    OpenSmallProject();
+    EXPECT_FALSE(window->Action("ATabClose")->isEnabled());
+    ClickNode(SessionsReportIndex, Qt::ControlModifier);
+    ASSERT_EQ(window->ReportTabCount(), 2);
+    EXPECT_EQ(Tabs().currentIndex(), 1);
+    EXPECT_EQ(Tabs().tabText(1).toStdString(), "Sessions");
+    EXPECT_EQ(ShownType(), "SessionReport");
+
+    window->Action("ATabDuplicate")->trigger();
+    ASSERT_EQ(window->ReportTabCount(), 3);
+    EXPECT_EQ(Tabs().tabText(2).toStdString(), "Sessions");
+    // A new tab starts its own history.
+    EXPECT_FALSE(window->Action("ABack")->isEnabled());
+
+    Tabs().setCurrentIndex(0);
+    EXPECT_EQ(ShownType(), "OverviewReport");
+    EXPECT_EQ(SelectedNode(), 0);
+    Tabs().setCurrentIndex(1);
+    window->Action("ATabClose")->trigger();
+    ASSERT_EQ(window->ReportTabCount(), 2);
+    EXPECT_EQ(Tabs().count(), 2);
+    EXPECT_TRUE(ShownReport() != nullptr);
+    // Only the shown report's frame is on the panel.
+    EXPECT_EQ(framesShown, 1);
+}
+
+TEST_F(MainWindowTest, DrillingDownOpensTheSessionsOfARowAndTheHitsOfASession) {
+    OpenSmallProject();
+    ClickNode(8); // Pages
+    TReport& pages = *ShownReport();
+    ASSERT_GT(pages.RowCount(), 0);
+    TParamList drill = NodeParamsKeeping(pages.Params, SessionsReportIndex);
+    pages.AddSelectionFilter(0, drill);
+    window->GetActiveReportManager().ShowReport(drill);
+    EXPECT_EQ(ShownType(), "SessionReport");
+    EXPECT_EQ(SelectedNode(), SessionsReportIndex);
+    EXPECT_EQ(ShownReport()->RowCount(), 40); // every client saw every page
+
+    // One client's sessions: a single session shows its hits at once.
+    TParamList one = ShownReport()->Params;
+    one.SetValue("VISITORIP", "10.0.0.1");
+    window->GetActiveReportManager().ShowReport(one);
+    EXPECT_EQ(ShownType(), "LogItemsReport");
+    EXPECT_EQ(ShownReport()->RowCount(), 3);
+    EXPECT_EQ(SelectedNode(), HitsReportIndex);
+    EXPECT_EQ(Tabs().tabText(0).toStdString(), "Hits of session");
+}
+
+TEST_F(MainWindowTest, ADamagedProjectFileIsReportedAndChangesNothing) {
+    OpenSmallProject();
+    const std::string damaged = home / "damaged.qfo";
+    std::ofstream(damaged) << "NumOfLogFileSets=5\nLogFileFolder[0]=x\n";
+    window->OpenProjectFile(damaged);
+    ASSERT_EQ(prompter.Messages.size(), 1u);
+    EXPECT_NE(prompter.Messages[0].find("damaged.qfo"), std::string::npos) << prompter.Messages[0];
+    EXPECT_EQ(window->windowTitle().toStdString(), "Quarry Fen Orbit - small.qfo");
+    EXPECT_EQ(ShownType(), "OverviewReport");
+
+    window->OpenProjectFile(home / "missing.qfo");
+    EXPECT_EQ(prompter.Messages.back(), "File not found (" + (home / "missing.qfo") + ")");
+}
+
+TEST_F(MainWindowTest, AProjectWhoseLogIsMissingOpensNothing) {
+    CreateWindow();
+    const std::string project = WriteProject("");
+    std::filesystem::remove(home / "access.log");
+    window->OpenProjectFile(project);
+    EXPECT_EQ(prompter.Messages, std::vector<std::string>{"No log files to load."});
+    EXPECT_FALSE(CurrentModel);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_EQ(ShownReport(), nullptr);
+    EXPECT_TRUE(window->Action("AFileOpen")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ManyUnparsableLinesAskOnceAndCountInTheAction) {
+    CreateWindow();
+    std::string text;
+    for (int i = 0; i < 150; ++i)
+        text += LogLine(i, 10, i * 10) + "this is not a log line " + std::to_string(i) + "\n";
+    prompter.YesNo = {false}; // go on parsing
+    window->OpenProjectFile(WriteProject(text));
+    ASSERT_EQ(prompter.Questions.size(), 1u);
+    EXPECT_EQ(prompter.Questions[0].rfind("So far, Quarry Fen Orbit couldn't parse 101 out of ", 0), 0u)
+        << prompter.Questions[0];
+    EXPECT_EQ(window->Action("AParseErrors")->text().toStdString(), "&Parsing problems: 150");
+    EXPECT_TRUE(window->Action("AParseErrors")->isEnabled());
+    EXPECT_EQ(ShownType(), "OverviewReport");
+    EXPECT_EQ(window->findChild<QDialog*>("ParseProblemsWindow"), nullptr);
+    window->Action("AParseErrors")->trigger();
+    auto* problems = window->findChild<TParseProblemsWindow*>("ParseProblemsWindow");
+    ASSERT_NE(problems, nullptr);
+    EXPECT_TRUE(problems->isModal());
+    EXPECT_EQ(problems->List()->model()->rowCount(), 150);
+}
+
+TEST_F(MainWindowTest, YesToTheParseQuestionStopsTheLoadAndShowsTheProblems) {
+    CreateWindow();
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += LogLine(i, 10, i * 10) + (i % 4 == 0 ? "not a log line\n" : "");
+    prompter.YesNo = {true};
+    window->OpenProjectFile(WriteProject(text));
+    ASSERT_EQ(prompter.Questions.size(), 1u);
+    ASSERT_NE(window->findChild<TParseProblemsWindow*>("ParseProblemsWindow"), nullptr);
+    // What was read before the answer stays and shows.
+    ASSERT_TRUE(CurrentModel);
+    EXPECT_LT(CurrentModel->Hits->Count(), 2000);
+    EXPECT_EQ(ShownType(), "OverviewReport");
+}
+
+TEST_F(MainWindowTest, ClosingWritesTheSettingsBack) {
+    OpenSmallProject();
+    window->Action("ASplitPanes")->trigger(); // on by default
+    window->Action("AViewSpiders")->trigger();
+    window->move(40, 50);
+    window->resize(900, 650);
+    ASSERT_TRUE(window->close());
+
+    auto settings = CreateProgramSettings(std::make_unique<TSettingsBackend>(SettingsFile()));
+    settings->LoadValues();
+    EXPECT_FALSE(VarToBool(settings->Values().GetValue("SplitPanes")));
+    EXPECT_EQ(VarToInt(settings->Values().GetValue("LastSpiderFilter")), 2);
+    TWindowPos pos;
+    settings->RestoreWindowPos(pos);
+    EXPECT_EQ(pos.Width, 900);
+    EXPECT_EQ(pos.Height, 650);
+    EXPECT_EQ(TSettingsBackend(SettingsFile()).ReadText(settings->GetKey() + "\\MRU", "MRU1"),
+              home / "small.qfo");
+
+    // The next window starts as this one ended.
+    CreateWindow();
+    EXPECT_FALSE(window->Action("ASplitPanes")->isChecked());
+    EXPECT_TRUE(window->Action("AViewSpiders")->isChecked());
+    EXPECT_EQ(window->Action("ASwitchSessionType")->text().toStdString(), "Spiders (Assumed)");
+}
+
+TEST_F(MainWindowTest, TheSessionSwitchesShowTheChoiceInForce) {
+    CreateWindow();
+    const struct {
+        const char* choice;
+        const char* button;
+        const char* caption;
+    } cases[] = {
+        {"ABasedOnVisitors", "ASwitchSessionBase", "IP only"},
+        {"ABasedOnSessions", "ASwitchSessionBase", "IP/Timeout"},
+        {"AViewJavaScript", "ASwitchSessionType", "JavaScript Only"},
+        {"AViewAll", "ASwitchSessionType", "All Sessions"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        window->Action(c.choice)->trigger();
+        QAction* button = window->Action(c.button);
+        EXPECT_EQ(button->text().toStdString(), c.caption);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_EQ(button->icon().cacheKey(), window->Action(c.choice)->icon().cacheKey());
+    }
+}
+
+TEST_F(MainWindowTest, AModifiedProjectIsOfferedForSavingBeforeClosing) {
+    OpenSmallProject();
+    struct Case {
+        TYesNoCancel answer;
+        std::string saveAs; // the name the save dialog answers with
+        bool closes;
+    };
+    const Case cases[] = {
+        {TYesNoCancel::Cancel, "", false},
+        {TYesNoCancel::Yes, "", false},                            // Save As cancelled
+        {TYesNoCancel::Yes, home / "no-such-folder/x.qfo", false}, // saving failed
+        {TYesNoCancel::No, "", true},
+    };
+    for (const Case& c : cases) {
+        CurrentProject.FileName = "Unnamed.qfo";
+        ProjectModified = true;
+        prompter.YesNoCancel = {c.answer};
+        prompter.FileNames = {c.saveAs};
+        EXPECT_EQ(window->close(), c.closes) << c.saveAs;
+        EXPECT_EQ(prompter.Questions.back(),
+                  "File \"Unnamed.qfo\" is not saved.\rDo you want to save it now?");
+    }
+
+    CreateWindow();
+    ProjectModified = true;
+    prompter.YesNoCancel = {TYesNoCancel::Yes};
+    prompter.FileNames = {home / "saved.qfo"};
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(std::filesystem::exists(home / "saved.qfo"));
+    EXPECT_FALSE(ProjectModified);
+}
+
+TEST_F(MainWindowTest, ThePageTaggingHintShowsOnceTheTutorialIsOffUntilTurnedOff) {
+    CreateWindow();
+    const std::string project = WriteProject(SmallLog());
+    TKeyValues& settings = GetRegistryCenter().Values();
+    window->OpenProjectFile(project); // the tutorial runs
+    EXPECT_TRUE(prompter.Questions.empty());
+
+    settings.SetValue("TutStart", false);
+    prompter.YesNo = {true}; // "Don't warn me again"
+    window->OpenProjectFile(project);
+    EXPECT_EQ(prompter.Questions, std::vector<std::string>{"Page tagging not detected"});
+    EXPECT_TRUE(VarToBool(settings.GetValue("DontShowHybridWarning")));
+    // Turned off, it asks no more.
+    window->OpenProjectFile(project);
+    EXPECT_EQ(prompter.Questions.size(), 1u);
+}
+
+TEST_F(MainWindowTest, ShiftOrTheSettingShowTheOpenChoices) {
+    CreateWindow();
+    const std::string project = WriteProject(SmallLog());
+    GetRegistryCenter().Values().SetValue("ShowOpenTasks", true);
+    prompter.OpenModes = {0}; // cancelled
+    window->OpenProjectFile(project);
+    EXPECT_EQ(prompter.OpenModeAsked, std::vector<bool>{false});
+    EXPECT_FALSE(CurrentModel);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Quarry Fen Orbit");
+
+    prompter.OpenModes = {OpenSkipDownload};
+    window->OpenProjectFile(project);
+    EXPECT_EQ(ShownType(), "OverviewReport");
+}
+
+} // namespace
+} // namespace qfo::test
