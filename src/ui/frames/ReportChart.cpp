@@ -1,5 +1,6 @@
 #include "ui/frames/ReportChart.h"
 
+#include "model/NumberFormat.h"
 #include "ui/widgets/QtText.h"
 
 #include <QBarSet>
@@ -11,24 +12,27 @@
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <algorithm>
+#include <numbers>
 
 namespace qfo {
 namespace {
 
 constexpr int LabelWidth = 120;
-// More legend lines than any screen is high: the lines below the chart's foot never show.
-constexpr int LegendLines = 100;
+// A legend line is its marker or its text, whichever is higher, and the spacing of the legend's layout.
+constexpr double LegendMarkerHeight = 12;
+constexpr double LegendLineSpacing = 9;
 
-QString Share(double value, double sum) {
-    return sum > 0 ? QString::number(value / sum * 100, 'f', 2) + "%" : QString();
+// A point's share of the report's total, the figure of the list's "%" column; none without a total.
+QString Share(double value, std::int64_t total) {
+    return total > 0 ? "  " + ToQString(PercentToStr(value, static_cast<double>(total), 2)) : QString();
 }
 
-// The legend gives each point's share of what the chart draws.
-double DrawnSum(const TChartPoints& points) {
-    double sum = points.Folded;
-    for (const TChartEntry& entry : points.Points)
-        sum += entry.Value;
-    return sum;
+// The white border of a slice, as wide as leaves the slice's rim at least two thirds of its fill: two
+// pixels on a wide slice, thinner on a narrow one, none on a slice only a few pixels wide at the rim.
+QPen SliceBorder(double rim, const QColor& color) {
+    const double width = std::min(2.0, rim / 3);
+    return width < 0.5 ? QPen(Qt::NoPen) : QPen(color, width);
 }
 
 } // namespace
@@ -45,9 +49,11 @@ TReportChart::TReportChart(QWidget* parent)
     : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
+    margins_ = chart()->margins();
     chart()->legend()->setAlignment(Qt::AlignRight);
     chart()->setAnimationOptions(QChart::NoAnimation);
     connect(chart(), &QChart::plotAreaChanged, this, &TReportChart::LabelPeriods);
+    connect(chart(), &QChart::plotAreaChanged, this, &TReportChart::FitPie);
 }
 
 void TReportChart::Clear(const QString& title) {
@@ -59,6 +65,7 @@ void TReportChart::Clear(const QString& title) {
     chart()->setTitle(title);
     chart()->legend()->setVisible(true);
     chart()->legend()->setAlignment(Qt::AlignRight);
+    chart()->setMargins(margins_);
     periodLabels_.clear();
     labelStep_ = 0;
 }
@@ -91,22 +98,19 @@ bool TReportChart::FillFrom(const TReportRows& report, const QString& title) {
 
 void TReportChart::FillPie() {
     auto* series = new QPieSeries(chart());
-    const double sum = DrawnSum(shown_);
     const QFontMetrics metrics(font());
     QList<QPieSlice*> slices;
     const auto add = [&slices](const QString& label, double value) {
         auto* slice = new QPieSlice(label, value);
         slice->setColor(ChartColorFor(static_cast<int>(slices.size()), false));
-        slice->setBorderColor(Qt::white);
-        slice->setBorderWidth(2);
         slices << slice;
     };
     for (const TChartEntry& entry : shown_.Points)
-        add(metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth) + "  " +
-                Share(entry.Value, sum),
+        add(metrics.elidedText(ToQString(entry.Label), Qt::ElideRight, LabelWidth) +
+                Share(entry.Value, total_),
             entry.Value);
     if (shown_.Folded > 0)
-        add("Other  " + Share(shown_.Folded, sum), shown_.Folded);
+        add("Other" + Share(shown_.Folded, total_), shown_.Folded);
     // One append for all: the series recomputes every slice's share and angle after each append.
     series->append(slices);
     connect(series, &QPieSeries::clicked, this, [this, series](QPieSlice* slice) {
@@ -116,18 +120,40 @@ void TReportChart::FillPie() {
         PointHovered(static_cast<int>(series->slices().indexOf(slice)), entered);
     });
     chart()->addSeries(series);
-    // The legend measures each shown line against all others, which takes minutes for a pie of every
-    // domain; only the lines that can show are shown.
-    const QList<QLegendMarker*> markers = chart()->legend()->markers(series);
-    for (qsizetype k = LegendLines; k < markers.size(); ++k)
-        markers[k]->setVisible(false);
+    pie_ = series;
+    FitPie();
+}
+
+void TReportChart::FitPie() {
+    if (!pie_)
+        return;
+    const QRectF plot = chart()->plotArea();
+    const double radius = std::min(plot.width(), plot.height()) * pie_->pieSize() / 2;
+    const QList<QPieSlice*> slices = pie_->slices();
+    for (QPieSlice* slice : slices)
+        slice->setPen(SliceBorder(radius * 2 * std::numbers::pi * slice->percentage(), SliceBorderColor()));
+
+    // The legend lines that fit the chart's height, the last of them for "Other" when a slice is folded;
+    // the legend measures each shown line against all others, so the lines that cannot show are hidden.
+    const QList<QLegendMarker*> markers = chart()->legend()->markers(pie_);
+    const QFontMetricsF metrics(chart()->legend()->font());
+    const double lineHeight = std::max(metrics.height(), LegendMarkerHeight) + LegendLineSpacing;
+    const double room = chart()->legend()->geometry().height() > 0 ? chart()->legend()->geometry().height()
+                                                                   : chart()->size().height();
+    const auto fit = std::max<qsizetype>(1, static_cast<qsizetype>(room / lineHeight));
+    const bool other = shown_.Folded > 0;
+    for (qsizetype k = 0; k < markers.size(); ++k) {
+        const bool shows = k < fit - (other ? 1 : 0) || (other && k == markers.size() - 1);
+        // Showing or hiding a line lays the legend out again, and with it the plot.
+        if (markers[k]->isVisible() != shows)
+            markers[k]->setVisible(shows);
+    }
 }
 
 void TReportChart::FillBars() {
     // One stacked set per entry, each with its value at its own place, gives every bar its colour and
     // its line in the legend.
     auto* series = new QHorizontalStackedBarSeries(chart());
-    const double sum = DrawnSum(shown_);
     series->setBarWidth(0.95);
     const QFontMetrics metrics(font());
     const int count = static_cast<int>(shown_.Points.size()) + (shown_.Folded > 0 ? 1 : 0);
@@ -136,13 +162,12 @@ void TReportChart::FillBars() {
         const TChartEntry* entry = more ? nullptr : &shown_.Points[static_cast<std::size_t>(k)];
         const QString label = more ? QString("More...")
                                    : metrics.elidedText(ToQString(entry->Label), Qt::ElideRight, LabelWidth) +
-                                         "  " + Share(entry->Value, sum);
+                                         Share(entry->Value, total_);
         auto* set = new QBarSet(label, series);
         for (int place = 0; place < count; ++place)
             // Bars run from the top: the first entry takes the highest place.
             *set << (place == count - 1 - k && entry ? entry->Value : 0.0);
         set->setColor(ChartColorFor(k, false));
-        set->setBorderColor(ChartColorFor(k, false).darker(120));
         series->append(set);
     }
     connect(series, &QHorizontalStackedBarSeries::clicked, this, [this, series](int, QBarSet* set) {
@@ -153,6 +178,15 @@ void TReportChart::FillBars() {
                 PointHovered(static_cast<int>(series->barSets().indexOf(set)), entered);
             });
     chart()->addSeries(series);
+    // Bars are outlined in the legend's text colour, set once the chart's own style has dressed them.
+    for (QBarSet* set : series->barSets())
+        set->setBorderColor(chart()->legend()->labelColor());
+}
+
+QColor TReportChart::SliceBorderColor() const {
+    // The slices part in the chart's own colour: white paper, or the panel of the style.
+    return chart()->backgroundBrush().style() == Qt::NoBrush ? QColor(Qt::white)
+                                                             : chart()->backgroundBrush().color();
 }
 
 int TReportChart::PointRow(int point) const {

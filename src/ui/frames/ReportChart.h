@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QColor>
 #include <QImage>
+#include <QPieSeries>
 #include <QPointer>
 
 class QLabel;
@@ -53,6 +54,9 @@ private:
     void Clear(const QString& title);
     void FillPie();
     void FillBars();
+    // Fits the pie to the plot: slice borders to the slices' widths, legend lines to the chart's height.
+    void FitPie();
+    QColor SliceBorderColor() const;
     void PointHovered(int point, bool entered);
     // Labels every so many periods, as many as fit side by side under the bars.
     void LabelPeriods();
@@ -61,6 +65,9 @@ private:
     TChartKind kind_ = TChartKind::Pie;
     TChartPoints shown_;
     std::int64_t total_ = 0;
+    // The chart's own margins, which a time chart widens for its outer labels.
+    QMargins margins_;
+    QPointer<QPieSeries> pie_;
     QPointer<QCategoryAxis> periodAxis_;
     QStringList periodLabels_;
     int labelStep_ = 0;
