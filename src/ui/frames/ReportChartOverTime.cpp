@@ -41,6 +41,12 @@ QBarSet* Bars(const QString& title, QObject* parent) {
     return set;
 }
 
+void ScaleValues(QValueAxis& axis, double top, bool percentages) {
+    axis.setRange(0, top > 0 ? top * 1.05 : 1);
+    axis.applyNiceNumbers();
+    axis.setLabelFormat(QString(top >= 100 ? "%.0f" : "%.2f") + (percentages ? " %%" : ""));
+}
+
 } // namespace
 
 void TReportChart::FillOverTime(const QString& title, std::vector<TChartEntry> entries,
@@ -75,22 +81,40 @@ void TReportChart::FillOverTime(const QString& title, std::vector<TChartEntry> e
     bars->attachAxis(periodAxis_);
     bars->attachAxis(values);
 
+    // Goal lines count sessions that reached a goal, or their share of a period's sessions: they take
+    // their own axis at the right, or they would lie flat along the foot of the bars.
+    QValueAxis* goals = nullptr;
+    double goalTop = 0;
     for (const TChartLine& line : time.Lines) {
+        // A line without points, such as a moving average wider than the periods, is not drawn and has
+        // no legend line.
+        if (std::none_of(line.Values.begin(), line.Values.end(),
+                         [](const std::optional<double>& value) { return value.has_value(); }))
+            continue;
         auto* drawn = new QLineSeries(chart());
         drawn->setName(ToQString(line.Title));
         drawn->setPen(QPen(LineColor(line), 3));
+        double& lineTop = line.Kind == TChartLineKind::Goal ? goalTop : top;
         for (std::size_t bar = 0; bar < line.Values.size(); ++bar)
             if (line.Values[bar]) {
                 drawn->append(static_cast<double>(bar), *line.Values[bar]);
-                top = std::max(top, *line.Values[bar]);
+                lineTop = std::max(lineTop, *line.Values[bar]);
             }
         chart()->addSeries(drawn);
         drawn->attachAxis(periodAxis_);
-        drawn->attachAxis(values);
+        if (line.Kind == TChartLineKind::Goal) {
+            if (!goals) {
+                goals = new QValueAxis(chart());
+                chart()->addAxis(goals, Qt::AlignRight);
+            }
+            drawn->attachAxis(goals);
+        } else {
+            drawn->attachAxis(values);
+        }
     }
-    values->setRange(0, top > 0 ? top * 1.05 : 1);
-    values->applyNiceNumbers();
-    values->setLabelFormat(QString(top >= 100 ? "%.0f" : "%.2f") + (time.Percentages ? " %%" : ""));
+    ScaleValues(*values, top, time.Percentages);
+    if (goals)
+        ScaleValues(*goals, goalTop, time.Percentages);
     LabelPeriods();
 
     connect(bars, &QBarSeries::pressed, this,
@@ -113,6 +137,11 @@ void TReportChart::LabelPeriods() {
     int widest = 0;
     for (const QString& label : periodLabels_)
         widest = std::max(widest, metrics.horizontalAdvance(label));
+    // The first and the last label stand centred on the outer bars: half of each lies beside the plot.
+    const int beside = widest / 2 + metrics.averageCharWidth();
+    const QMargins margins = chart()->margins();
+    if (margins.left() != beside || margins.right() != beside)
+        chart()->setMargins({beside, margins.top(), beside, margins.bottom()});
     const double plotWidth = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width();
     const double barWidth = std::max(1.0, plotWidth / periodLabels_.size());
     // Room for the widest label and a gap, as the axis needs it not to shorten the labels.

@@ -134,9 +134,11 @@ TEST_F(TrendChartTest, TheLinesFollowTheGrouping) {
         {"GROUPBY=Day of week\r\nVALUETYPE=Totals", true, 7, {"Order placed"}, true, false},
         {"GROUPBY=Day of week\r\nVALUETYPE=Totals", false, 7, {}, false, false},
         {"GROUPBY=Hour\r\nVALUETYPE=Percentages", false, 24, {}, false, true},
-        {"GROUPBY=Week\r\nVALUETYPE=Percentages", false, 1, {"Average", "Moving Avg."}, true, true},
-        // Back from the weekdays to days, the average lines return.
-        {"GROUPBY=Day\r\nVALUETYPE=Totals", false, 6, {"Average", "Moving Avg."}, true, false},
+        // One week is narrower than the moving average: that line has no point and no legend line.
+        {"GROUPBY=Week\r\nVALUETYPE=Percentages", false, 1, {"Average"}, true, true},
+        // Back from the weekdays to days, the average line returns; the moving average of the kept ten
+        // periods has no point in six days.
+        {"GROUPBY=Day\r\nVALUETYPE=Totals", false, 6, {"Average"}, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.params + (c.goals ? " with goals" : ""));
@@ -149,8 +151,41 @@ TEST_F(TrendChartTest, TheLinesFollowTheGrouping) {
         EXPECT_EQ(names, c.lines);
         EXPECT_EQ(Chart().chart()->legend()->isVisible(), c.legend);
         const auto values = Chart().chart()->axes(Qt::Vertical);
-        ASSERT_EQ(values.size(), 1) << "the axes of the previous chart are gone";
+        // Goal lines have their own axis at the right.
+        ASSERT_EQ(values.size(), c.goals ? 2 : 1) << "the axes of the previous chart are gone";
         EXPECT_EQ(static_cast<QValueAxis*>(values.front())->labelFormat().endsWith("%"), c.percentAxis);
+    }
+}
+
+TEST_F(TrendChartTest, GoalLinesStandOnTheirOwnAxisAndTheOuterLabelsInsideTheChart) {
+    Show("GROUPBY=Day\r\nVALUETYPE=Totals\r\nMOVINGAVERAGECOUNT=5");
+    QLineSeries* goal = SeriesOf<QLineSeries>().back();
+    ASSERT_EQ(goal->name(), "Order placed");
+    const QList<QAbstractAxis*> goalAxes = goal->attachedAxes();
+    const auto right = std::find_if(goalAxes.begin(), goalAxes.end(),
+                                    [](QAbstractAxis* axis) { return axis->alignment() == Qt::AlignRight; });
+    ASSERT_NE(right, goalAxes.end());
+    // One session a day reached the goal: the line runs near the top of its axis, not along the foot.
+    const auto* axis = static_cast<QValueAxis*>(*right);
+    EXPECT_GE(goal->at(0).y(), axis->max() / 2);
+
+    window.Frame().ShowChart(true);
+    QApplication::processEvents();
+    auto* periods = qobject_cast<QCategoryAxis*>(Chart().chart()->axes(Qt::Horizontal).front());
+    ASSERT_NE(periods, nullptr);
+    const QStringList labels = periods->categoriesLabels();
+    ASSERT_FALSE(labels.isEmpty());
+    QBarSeries* bars = SeriesOf<QBarSeries>().front();
+    const QFontMetrics metrics(periods->labelsFont());
+    for (const QString& label : {labels.front(), labels.back()}) {
+        const double at = Chart()
+                              .chart()
+                              ->mapToScene(Chart().chart()->mapToPosition(
+                                  {periods->startValue(label) < 0 ? 0 : periods->endValue(label), 0}, bars))
+                              .x();
+        const double half = metrics.horizontalAdvance(label) / 2.0;
+        EXPECT_GE(at - half, 0) << label.toStdString();
+        EXPECT_LE(at + half, Chart().chart()->size().width()) << label.toStdString();
     }
 }
 
