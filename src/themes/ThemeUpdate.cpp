@@ -7,14 +7,18 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLegend>
 #include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -67,6 +71,20 @@ void ApplyToChart(QChart& chart, const TStyleValues& values, bool dark) {
     chart.setTitleFont(title);
     chart.setTitleBrush(ToQColor(dark ? 0xF0CAA6 : 0xFF0000));
     chart.legend()->setLabelColor(text);
+    chart.legend()->setColor(ToQColor(values.PanelColor));
+    QFont legend = chart.legend()->font();
+    legend.setFamily(values.FontName);
+    chart.legend()->setFont(legend);
+    // Slices part in the chart's own colour, bars are outlined in the text colour; a report's chart
+    // takes both from the chart whenever it draws its points again.
+    for (QAbstractSeries* series : chart.series()) {
+        if (auto* pie = qobject_cast<QPieSeries*>(series))
+            for (QPieSlice* slice : pie->slices())
+                slice->setBorderColor(ToQColor(values.PanelColor));
+        if (auto* bars = qobject_cast<QHorizontalStackedBarSeries*>(series))
+            for (QBarSet* set : bars->barSets())
+                set->setBorderColor(text);
+    }
     for (QAbstractAxis* axis : chart.axes()) {
         axis->setLinePenColor(text);
         axis->setLabelsColor(text);
