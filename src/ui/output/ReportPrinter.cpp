@@ -6,6 +6,7 @@
 #include "ui/widgets/QtText.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
@@ -38,7 +39,10 @@ public:
         StartPage();
     }
 
-    void DrawChart(const QImage& chart) {
+    // The report's chart, when it has points, its legend's text as large as the table's.
+    void DrawChart(const TReportRows& report, const std::string& caption) {
+        if (!report.HasChartEntries())
+            return;
         const bool landscape = page_.width() > page_.height();
         int width = 0;
         int height = 0;
@@ -51,8 +55,10 @@ public:
         }
         if (y_ + height > bottom_)
             NewPage();
-        painter_.drawImage(QRect((page_.width() - width) / 2, y_, width, height), chart);
-        y_ += height + Mm(5);
+        const QRect area((page_.width() - width) / 2, y_, width, height);
+        if (PaintChartPicture(painter_, area, report, caption,
+                              QFontMetricsF(BodyFont(false), &printer_).height()))
+            y_ += height + Mm(5);
     }
 
     void DrawTable(const TReportRows& report) {
@@ -60,17 +66,21 @@ public:
         const int columns = report.ColumnCount();
         const int rows = std::min(report.RowCount(), job_.MaxRows);
         std::vector<int> widths(static_cast<std::size_t>(columns), 0);
+        std::vector<int> captions(static_cast<std::size_t>(columns), 0);
         const QFontMetrics bold(BodyFont(true), &printer_);
         const QFontMetrics normal(BodyFont(false), &printer_);
         for (int column = 0; column < columns; ++column) {
             int& width = widths[static_cast<std::size_t>(column)];
-            width = bold.horizontalAdvance(ToQString(report.ColumnCaption(column)));
+            width = captions[static_cast<std::size_t>(column)] =
+                bold.horizontalAdvance(ToQString(report.ColumnCaption(column)));
             for (int row = 0; row < rows; ++row)
                 width = std::max(width, normal.horizontalAdvance(ToQString(Cell(report, row, column))));
         }
         const int gap = Mm(2);
-        widths = FitColumnWidths(widths, page_.width() - 2 * margin_ - gap * (columns - 1),
-                                 normal.horizontalAdvance(QStringLiteral("XXXXXXXXXXXXXXX")));
+        const int available = page_.width() - 2 * margin_ - gap * (columns - 1);
+        widths =
+            FitColumnWidths(widths, available, normal.horizontalAdvance(QStringLiteral("XXXXXXXXXXXXXXX")));
+        widths = ShareColumnWidths(widths, captions, available);
         edges_.assign(1, margin_);
         for (int width : widths)
             edges_.push_back(edges_.back() + width + gap);
@@ -111,7 +121,9 @@ private:
     void DrawCell(const std::string& text, int column) {
         const std::size_t at = static_cast<std::size_t>(column);
         const QRect cell(edges_[at], y_, edges_[at + 1] - Mm(2) - edges_[at], lineHeight_);
-        painter_.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ToQString(text));
+        const QString shown = QFontMetrics(painter_.font(), &printer_)
+                                  .elidedText(ToQString(text), Qt::ElideRight, cell.width());
+        painter_.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
 
     void DrawHeading(const TReportRows& report) {
@@ -184,15 +196,34 @@ std::vector<int> FitColumnWidths(std::vector<int> widths, int available, int min
     }
 }
 
+std::vector<int> ShareColumnWidths(std::vector<int> widths, const std::vector<int>& captions, int available) {
+    const auto sum = [](const std::vector<int>& values) {
+        return std::accumulate(values.begin(), values.end(), 0LL);
+    };
+    const long long total = sum(widths);
+    if (total <= available)
+        return widths;
+    const long long least = sum(captions);
+    if (least >= available) {
+        for (int& width : widths)
+            width = static_cast<int>(width * available / total);
+        return widths;
+    }
+    // Each column keeps its caption's width and a share of the rest by how much wider its cells are.
+    const long long beyond = total - least;
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        widths[column] = captions[column] +
+                         static_cast<int>((widths[column] - captions[column]) * (available - least) / beyond);
+    return widths;
+}
+
 void PrintReport(QPrinter& printer, const TReportRows& report, const TPrintJob& job) {
     QPainter painter;
     if (!painter.begin(&printer))
         return;
     TPageWriter writer(printer, painter, job);
     if (job.Chart)
-        if (const QImage chart = ChartPicture(report, job.Title.substr(job.Title.find(' ') + 1));
-            !chart.isNull())
-            writer.DrawChart(chart);
+        writer.DrawChart(report, job.Title.substr(job.Title.find(' ') + 1));
     if (report.RowCount() > 0)
         writer.DrawTable(report);
     painter.end();

@@ -61,17 +61,21 @@ std::vector<std::string> PageTexts(const std::string& pdf) {
     return pages;
 }
 
+// Prints the report on A4 portrait pages into a PDF file.
+void PrintToPdf(const std::string& pdf, const TReportRows& report, const TPrintJob& job) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setOutputFileName(QString::fromStdString(pdf));
+    PrintReport(printer, report, job);
+}
+
 TEST(ReportPrinterTest, LongListsBreakPagesUnderRepeatedHeadingsAndStopAtTheRowLimit) {
     TestApplication();
     TTempFolder folder;
     const std::string pdf = folder / "list.pdf";
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(pdf));
-        PrintReport(printer, TLongList(),
-                    {"Report: Long list", "Quarry Fen Orbit, 2026", 8, 100, false, true});
-    }
+    PrintToPdf(pdf, TLongList(), {"Report: Long list", "Quarry Fen Orbit, 2026", 8, 100, false, true});
     const std::vector<std::string> pages = PageTexts(pdf);
     ASSERT_FALSE(pages.empty());
     if (pages[0].starts_with("SKIP"))
@@ -87,6 +91,82 @@ TEST(ReportPrinterTest, LongListsBreakPagesUnderRepeatedHeadingsAndStopAtTheRowL
     EXPECT_NE(last.find("item99x 693"), std::string::npos) << last;
     for (const std::string& text : pages)
         EXPECT_EQ(text.find("item100x"), std::string::npos);
+}
+
+// Ten columns of long cells, too wide for a portrait page at any column's least width, and a chart.
+class TWideList final : public TReportRows {
+public:
+    int RowCount() const override { return 6; }
+    int ColumnCount() const override { return 10; }
+    std::string ColumnCaption(int column) const override { return "Head" + std::to_string(column); }
+    std::string CellText(int row, int column) const override {
+        return "cell" + std::to_string(row) + "x" + std::to_string(column) + std::string(60, 'w');
+    }
+    std::vector<TChartEntry> ChartEntries() const override {
+        return {{"first", 60, 0}, {"second", 30, 1}, {"third", 10, 2}};
+    }
+    std::int64_t ChartTotal() const override { return 100; }
+};
+
+// Every word of a PDF file's first page with its box, in points, after the page's width.
+constexpr const char* PdfWords = R"PY(
+import re, shutil, subprocess, sys
+if not shutil.which("pdftotext"): print("SKIP poppler-utils missing"); sys.exit(0)
+html = subprocess.run(["pdftotext", "-f", "1", "-l", "1", "-bbox", sys.argv[1], "-"],
+                      capture_output=True, text=True).stdout
+print("WIDTH", re.search(r'<page width="([0-9.]+)"', html).group(1))
+for x0, y0, x1, y1, word in re.findall(
+        r'<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>', html):
+    print("WORD", word, x0, y0, x1, y1)
+)PY";
+
+struct TWordBox {
+    std::string Text;
+    double Left, Top, Right, Bottom;
+};
+
+TEST(ReportPrinterTest, WideTablesStayInsideTheMarginsUnderALegibleLegend) {
+    TestApplication();
+    TTempFolder folder;
+    const std::string pdf = folder / "wide.pdf";
+    PrintToPdf(pdf, TWideList(), {"Report: Wide list", "Quarry Fen Orbit, 2026", 8, 100, false, true});
+    const TPythonResult result = RunPython(PdfWords, {pdf});
+    if (result.Output.starts_with("SKIP"))
+        GTEST_SKIP() << result.Output;
+    std::istringstream lines(result.Output);
+    double width = 0;
+    std::vector<TWordBox> words;
+    for (std::string kind; lines >> kind;) {
+        if (kind == "WIDTH") {
+            lines >> width;
+        } else {
+            TWordBox word;
+            lines >> word.Text >> word.Left >> word.Top >> word.Right >> word.Bottom;
+            words.push_back(word);
+        }
+    }
+    ASSERT_GT(width, 0) << result.Output;
+    // The page's right margin is 20 mm wide; the frame line ends there.
+    const double rightEdge = width - 20 / 25.4 * 72 + 1;
+    const auto find = [&words](const std::string& prefix) {
+        return std::find_if(words.begin(), words.end(),
+                            [&prefix](const TWordBox& word) { return word.Text.starts_with(prefix); });
+    };
+    for (int column = 0; column < 10; ++column) {
+        const auto caption = find("Head" + std::to_string(column));
+        ASSERT_NE(caption, words.end()) << "column " << column << "\n" << result.Output;
+        EXPECT_EQ(caption->Text, "Head" + std::to_string(column)) << "the whole caption shows";
+        EXPECT_LE(caption->Right, rightEdge) << caption->Text;
+    }
+    for (const TWordBox& word : words)
+        EXPECT_LE(word.Right, rightEdge) << word.Text;
+
+    const auto cell = find("cell0x0");
+    const auto legend = find("60.00%");
+    ASSERT_NE(cell, words.end());
+    ASSERT_NE(legend, words.end()) << result.Output;
+    EXPECT_GE(legend->Bottom - legend->Top, 0.9 * (cell->Bottom - cell->Top))
+        << "legend text as large as the list's";
 }
 
 class PrintFormTest : public TWindowFixture {};
