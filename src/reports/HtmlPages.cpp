@@ -241,7 +241,9 @@ std::string StyleSheet() {
          {"width: 100%;", "border: 1px solid gray;", "/* border-right: 1px solid black;",
           "border-bottom: 1px solid black; */"}},
         {"tr", {"border: 1px solid black;"}},
-        {"td", {"border: 0px;", "background: transparent;", "padding: 3px;"}},
+        // Long addresses break anywhere rather than push the table past the page's right edge.
+        {"td", {"border: 0px;", "background: transparent;", "padding: 3px;", "overflow-wrap: anywhere;"}},
+        {"img", {"max-width: 100%;"}},
         {".header",
          {"background-color: #4C7292 !important;", "font-weight: bold;", "color: white;", "padding-top: 5px;",
           "padding-bottom: 5px;"}},

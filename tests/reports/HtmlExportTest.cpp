@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdexcept>
 
 namespace qfo::test {
@@ -364,17 +365,21 @@ TEST_F(HtmlExportTest, AFolderThatCannotBeMadeSaysSo) {
     }
 }
 
-// Loads every page of the site in a real browser and checks what it made of them: each page loads, each
-// link and picture inside the site points at a file (and an anchor) that is there, the given texts show, and
-// no log text became markup.
-constexpr const char* BrowserCheck = R"PY(
-import os, subprocess, sys
-from html.parser import HTMLParser
+// The start of a browser check: the site's folder from the first argument, a skip when chromium cannot start.
+constexpr const char* BrowserStart = R"PY(
+import os, re, subprocess, sys
 site = sys.argv[1]
 try:
     subprocess.run(["chromium", "--version"], capture_output=True, timeout=20, check=True)
 except Exception as error:
     print("SKIP chromium cannot start:", error); sys.exit(0)
+)PY";
+
+// Loads every page of the site in a real browser and checks what it made of them: each page loads, each
+// link and picture inside the site points at a file (and an anchor) that is there, the given texts show, and
+// no log text became markup.
+constexpr const char* BrowserCheck = R"PY(
+from html.parser import HTMLParser
 class Page(HTMLParser):
     def __init__(self):
         super().__init__(); self.refs = []; self.names = set(); self.scripts = 0; self.text = []
@@ -407,12 +412,75 @@ print("TEXT" if 'alert("x")' in text else "NO TEXT")
 TEST_F(HtmlExportTest, TheSiteLoadsInABrowserWithLogTextAsText) {
     AddBookmark("Index <only>", "/index*");
     ASSERT_EQ(Export(folder.Path().string()), TExportOutcome::Done);
-    const TPythonResult result = RunPython(BrowserCheck, {folder.Path().string(), "Index <only>"});
+    const TPythonResult result =
+        RunPython(std::string(BrowserStart) + BrowserCheck, {folder.Path().string(), "Index <only>"});
     if (result.Output.starts_with("SKIP"))
         GTEST_SKIP() << result.Output;
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
     EXPECT_NE(result.Output.find("TEXT"), std::string::npos) << result.Output;
     EXPECT_EQ(result.Output.find("NO TEXT"), std::string::npos) << result.Output;
+}
+
+// Rows of long texts: an address of 2,000 characters without a blank, right-to-left words, a long name.
+class TLongCells final : public TReportRows {
+public:
+    int RowCount() const override { return 3; }
+    int ColumnCount() const override { return 6; }
+    std::string ColumnCaption(int column) const override {
+        return column == 0 ? "Page" : "Measure " + std::to_string(column);
+    }
+    std::string CellText(int row, int column) const override {
+        if (column > 0)
+            return "1,234,567";
+        if (row == 0)
+            return "/" + std::string(2000, 'a');
+        if (row == 1)
+            return std::string(40, ' ') + "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d";
+        return "/shop/" + std::string(300, 'b') + "/index.htm";
+    }
+    std::string StatusText() const override { return "Pages: 3"; }
+};
+
+// Lays the report page out in a real browser as wide as the report's frame beside the tree at 1280 pixels,
+// and tells the smallest font size of any text and how far the widest element reaches past the page.
+constexpr const char* LayoutCheck = R"PY(
+page = open(os.path.join(site, "report.html"), encoding="utf-8").read()
+probe = """<script>
+let least = 1000, beyond = 0;
+const width = document.documentElement.clientWidth;
+for (const e of document.querySelectorAll("body *")) {
+  if ([...e.childNodes].some(n => n.nodeType == 3 && n.textContent.trim()))
+    least = Math.min(least, parseFloat(getComputedStyle(e).fontSize));
+  beyond = Math.max(beyond, e.getBoundingClientRect().right - width);
+}
+document.body.setAttribute("data-layout", least + " " + beyond);
+</script>"""
+open(os.path.join(site, "probe.html"), "w", encoding="utf-8").write(page.replace("</body>", probe + "</body>"))
+dom = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--window-size=1030,800",
+                      "--dump-dom", "file://" + os.path.join(site, "probe.html")],
+                     capture_output=True, text=True, timeout=60).stdout
+found = re.search(r'data-layout="([^"]*)"', dom)
+print("LAYOUT", found.group(1) if found else "none")
+)PY";
+
+TEST(HtmlPagesTest, TheReportPageReadsAtItsFramesWidth) {
+    TTempFolder folder;
+    TLongCells rows;
+    std::vector<std::string> lines;
+    AppendReportLines({3, "Pages", false, "Which pages were seen.", &rows, "Files", false}, lines);
+    std::ofstream(folder / "report.html", std::ios::binary) << ReportPage(lines);
+    std::ofstream(folder / "style.css", std::ios::binary) << StyleSheet();
+    const TPythonResult result = RunPython(std::string(BrowserStart) + LayoutCheck, {folder.Path().string()});
+    if (result.Output.starts_with("SKIP"))
+        GTEST_SKIP() << result.Output;
+    std::istringstream layout(result.Output);
+    std::string word;
+    double least = 0;
+    double beyond = 1e9;
+    layout >> word >> least >> beyond;
+    ASSERT_EQ(word, "LAYOUT") << result.Output;
+    EXPECT_GE(least, 10) << result.Output;
+    EXPECT_LE(beyond, 0) << "the page runs past the frame's right edge: " << result.Output;
 }
 
 } // namespace
