@@ -2,13 +2,56 @@
 
 #include "platform/Errors.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 
 namespace qfo {
 
+namespace {
+
+// Every store's blocks by their first hit, so that a hit finds its store. Blocks come and go with loads;
+// hits look here only for what few of them have.
+struct TBlockIndex {
+    std::shared_mutex Lock;
+    std::map<const TLogItem*, THitStore*, std::less<>> Stores;
+};
+
+TBlockIndex& Blocks() {
+    static TBlockIndex index;
+    return index;
+}
+
+} // namespace
+
+THitStore::~THitStore() {
+    TBlockIndex& index = Blocks();
+    const std::unique_lock lock(index.Lock);
+    for (const auto& block : blocks_)
+        index.Stores.erase(block.get());
+}
+
+THitStore* THitStore::Holding(const TLogItem* hit) {
+    TBlockIndex& index = Blocks();
+    const std::shared_lock lock(index.Lock);
+    auto after = index.Stores.upper_bound(hit);
+    if (after == index.Stores.begin())
+        return nullptr;
+    const auto& [first, store] = *std::prev(after);
+    const auto offset = reinterpret_cast<std::uintptr_t>(hit) - reinterpret_cast<std::uintptr_t>(first);
+    return offset < BlockHits * sizeof(TLogItem) ? store : nullptr;
+}
+
 TLogItem* THitStore::CreateItem() {
-    if (count_ == blocks_.size() * BlockHits)
+    if (count_ == blocks_.size() * BlockHits) {
         blocks_.push_back(std::make_unique<TLogItem[]>(BlockHits));
+        TBlockIndex& index = Blocks();
+        const std::unique_lock lock(index.Lock);
+        index.Stores.emplace(blocks_.back().get(), this);
+    }
     return At(count_++);
 }
 

@@ -3,19 +3,33 @@
 #include "model/LogItem.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace qfo {
 
+class TCsUriStemItem;
+
 // The model's hits, which it owns, in reading order. Hits live in blocks of a fixed size, so that millions
-// of them cost no heap block, destructor or list slot each: the place of a hit is its position.
+// of them cost no heap block, destructor or list slot each: the place of a hit is its position. Beside the
+// hits the store keeps what only a few of them have (large byte counts, tag paths), which a hit finds through
+// Holding.
 class THitStore {
     static constexpr int BlockBits = 13;
     static constexpr std::size_t BlockHits = std::size_t{1} << BlockBits;
 
 public:
+    THitStore() = default;
+    ~THitStore();
+    THitStore(const THitStore&) = delete;
+    THitStore& operator=(const THitStore&) = delete;
+
+    // The store whose blocks hold the hit; nil for a hit made elsewhere.
+    static THitStore* Holding(const TLogItem* hit);
+
     // Walks the hits in reading order, giving pointers to them.
     class TIterator {
     public:
@@ -58,6 +72,11 @@ public:
     TIterator end() const { return {this, count_}; }
 
     std::size_t BytesReserved() const;
+
+    // The byte counts of hits that sent 4 GiB or more (TLogItem::GetBytes).
+    std::unordered_map<const TLogItem*, std::uint64_t> LargeByteCounts;
+    // The tag paths of page-tag hits (TLogItem::GetTagPath).
+    std::unordered_map<const TLogItem*, TCsUriStemItem*> TagPaths;
 
 private:
     std::vector<std::unique_ptr<TLogItem[]>> blocks_;

@@ -1,5 +1,6 @@
 #include "model/LogItem.h"
 
+#include "model/HitStore.h"
 #include "model/QuarryModel.h"
 #include "model/Session.h"
 
@@ -22,40 +23,44 @@ const TIPAddress& TLogItem::GetIP() const {
 }
 
 TCsUriStemItem* TLogItem::GetTagPath() const {
-    if (!CurrentModel)
+    const THitStore* store = THitStore::Holding(this);
+    if (!store)
         return nullptr;
-    const auto found = CurrentModel->TagPaths.find(this);
-    return found == CurrentModel->TagPaths.end() ? nullptr : found->second;
+    const auto found = store->TagPaths.find(this);
+    return found == store->TagPaths.end() ? nullptr : found->second;
 }
 
 void TLogItem::SetTagPath(TCsUriStemItem* stem) const {
-    if (!CurrentModel)
+    THitStore* store = THitStore::Holding(this);
+    if (!store)
         return;
     if (stem)
-        CurrentModel->TagPaths[this] = stem;
+        store->TagPaths[this] = stem;
     else
-        CurrentModel->TagPaths.erase(this);
+        store->TagPaths.erase(this);
 }
 
 std::uint64_t TLogItem::GetLargeBytes() const {
-    if (!CurrentModel)
+    const THitStore* store = THitStore::Holding(this);
+    if (!store)
         return Bytes;
-    const auto found = CurrentModel->LargeByteCounts.find(this);
-    return found == CurrentModel->LargeByteCounts.end() ? Bytes : found->second;
+    const auto found = store->LargeByteCounts.find(this);
+    return found == store->LargeByteCounts.end() ? Bytes : found->second;
 }
 
 void TLogItem::SetLargeBytes(std::uint64_t bytes) {
-    if (!CurrentModel) {
+    THitStore* store = THitStore::Holding(this);
+    if (!store) {
         Bytes = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes, LargeBytes));
         return;
     }
     if (bytes < LargeBytes) {
-        CurrentModel->LargeByteCounts.erase(this);
+        store->LargeByteCounts.erase(this);
         Bytes = static_cast<std::uint32_t>(bytes);
         return;
     }
     Bytes = LargeBytes;
-    CurrentModel->LargeByteCounts[this] = bytes;
+    store->LargeByteCounts[this] = bytes;
 }
 
 } // namespace qfo

@@ -19,7 +19,7 @@ class TUserItem;
 // model's hit list keeps the hits in an arena. Hits are plain data, created zeroed and filled by the
 // builder, so that millions of them cost no constructor, destructor or heap block each. Item references
 // are 32-bit handles (ItemRef.h) to keep a hit at 56 bytes, and the tag path, which only page-tag hits
-// have, is kept by the model beside the hits.
+// have, is kept by the hit store beside the hits.
 struct TLogItem {
     TSessionItem* TimedSession = nullptr;  // its session in the time-out set
     TSessionItem* ClientSession = nullptr; // its session in the client set
@@ -42,7 +42,7 @@ struct TLogItem {
     TDateTime GetTimeInSession() const;
     // The address of the client of TimedSession.
     const TIPAddress& GetIP() const;
-    // Bytes sent. A count that needs more than 32 bits is kept by CurrentModel beside the hits, so that the
+    // Bytes sent. A count that needs more than 32 bits is kept by the hit store beside the hits, so that the
     // hit stays small and downloads of 4 GiB and more are counted exactly.
     std::uint64_t GetBytes() const { return Bytes == LargeBytes ? GetLargeBytes() : Bytes; }
     void SetBytes(std::uint64_t bytes) {
@@ -52,7 +52,7 @@ struct TLogItem {
             SetLargeBytes(bytes);
     }
     static constexpr std::uint32_t LargeBytes = 0xFFFFFFFF;
-    // Page-tag hits only: the stem of their "path=" value (nil for every other hit). Kept by CurrentModel.
+    // Page-tag hits only: the stem of their "path=" value (nil for every other hit). Kept by the hit store.
     TCsUriStemItem* GetTagPath() const;
     void SetTagPath(TCsUriStemItem* stem) const;
 

@@ -3,7 +3,6 @@
 #include "platform/DateTime.h"
 
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -129,10 +128,6 @@ public:
     TVisitorIDItem* NoVisitorID = nullptr;                  // "-"
     TCsUriStemItem* TagImageStem = nullptr; // "/qfo_log/qfo_log.gif" once a hit of it was read
     bool HasBytes = false;                  // some hit of the load had a non-zero byte count
-    // The tag paths of page-tag hits (TLogItem::GetTagPath); few hits have one.
-    std::unordered_map<const TLogItem*, TCsUriStemItem*> TagPaths;
-    // The byte counts of hits that sent 4 GiB or more (TLogItem::GetBytes); few hits have one.
-    std::unordered_map<const TLogItem*, std::uint64_t> LargeByteCounts;
 
 private:
     // Moves the hit lists of both sets that have a heap block of their own into one block per set, so that a
