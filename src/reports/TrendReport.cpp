@@ -205,14 +205,10 @@ void FillBuckets(const std::vector<Item*>& items, TBuckets& buckets, Add add) {
 
 } // namespace
 
-void TTrendReport::Compute(TComputed& made) {
-    const TMeasure measure = MeasureOf(Params.Value("VALUE"));
-    const TTrendValueMode mode = TrendValueMode(Params.Value("VALUETYPE"));
-    const int code = TrendGroupingCode(Params.Value("GROUPBY"));
-    const std::vector<std::string> goalNames = CurrentGoalNames();
-    if (measure == TMeasure::None)
-        return;
+namespace {
 
+// The chart's and the series' titles of the measure shown as the mode asks.
+void SetTitles(TMeasure measure, TTrendValueMode mode, std::string& chartTitle, std::string& seriesTitle) {
     static constexpr std::string_view Titles[3][3] = {
         {"Average sessions per day", "Total sessions", "Percentage of sessions"},
         {"Average hits per day", "Total hits", "Percentage of hits"},
@@ -220,152 +216,137 @@ void TTrendReport::Compute(TComputed& made) {
     const auto modeIndex = static_cast<std::size_t>(mode);
     switch (measure) {
     case TMeasure::Visitors:
-        made.ChartTitle = Titles[0][modeIndex];
-        made.SeriesTitle = "Sessions  ";
+        chartTitle = Titles[0][modeIndex];
+        seriesTitle = "Sessions  ";
         break;
     case TMeasure::Hits:
-        made.ChartTitle = Titles[1][modeIndex];
-        made.SeriesTitle = "Hits  ";
+        chartTitle = Titles[1][modeIndex];
+        seriesTitle = "Hits  ";
         break;
     case TMeasure::Bandwidth:
-        made.ChartTitle = Titles[2][modeIndex];
-        made.SeriesTitle = "Bandwidth  ";
+        chartTitle = Titles[2][modeIndex];
+        seriesTitle = "Bandwidth  ";
         break;
     default:
-        made.ChartTitle = "Bandwidth [average KB per second]";
-        made.SeriesTitle = "KB/sec  ";
+        chartTitle = "Bandwidth [average KB per second]";
+        seriesTitle = "KB/sec  ";
         break;
     }
+}
 
-    TBuckets buckets;
-    std::unique_ptr<TTrendPeriods> periods;
-    const auto makePeriods = [&](TDateTime first, TDateTime last) {
-        made.First = first;
-        made.Last = last;
-        made.Grouping = ChooseTrendGrouping(code, first, last);
-        periods = std::make_unique<TTrendPeriods>(made.Grouping, first, last);
-        const auto count = static_cast<std::size_t>(periods->Count());
-        buckets.Values.assign(count, 0);
-        buckets.Weights.assign(count, 0);
-        buckets.Goals.assign(count,
-                             std::vector<double>(measure == TMeasure::Visitors ? goalNames.size() : 0));
-    };
+// The periods from first to last in the grouping of the code (or the one chosen for the range), and empty
+// buckets for them: with a count per goal when goalCount is not 0.
+std::unique_ptr<TTrendPeriods> MakePeriods(int code, TDateTime first, TDateTime last, std::size_t goalCount,
+                                           int& grouping, TBuckets& buckets) {
+    grouping = ChooseTrendGrouping(code, first, last);
+    auto periods = std::make_unique<TTrendPeriods>(grouping, first, last);
+    const auto count = static_cast<std::size_t>(periods->Count());
+    buckets.Values.assign(count, 0);
+    buckets.Weights.assign(count, 0);
+    buckets.Goals.assign(count, std::vector<double>(goalCount));
+    return periods;
+}
 
-    if (measure == TMeasure::Visitors) {
-        const std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
-        BeginProgress(static_cast<std::int64_t>(sessions.size() / 100), 1);
-        TDateTime first = 0;
-        TDateTime last = 0;
-        TimeRange(
-            sessions, [](TSessionItem& s) { return std::pair(s.StartTime, s.GetLastHitTime()); }, first,
-            last);
-        makePeriods(first, last);
-        FillBuckets(sessions, buckets, [&](TBuckets& part, const TSessionItem& session) {
-            const auto p = static_cast<std::size_t>(periods->PeriodOf(session.StartTime));
+// Sessions by their start, and the goals they reached.
+void CountSessions(const std::vector<TSessionItem*>& sessions, const TTrendPeriods& periods,
+                   TBuckets& buckets) {
+    FillBuckets(sessions, buckets, [&](TBuckets& part, const TSessionItem& session) {
+        const auto p = static_cast<std::size_t>(periods.PeriodOf(session.StartTime));
+        part.Values[p] += 1;
+        part.Total += 1;
+        std::vector<double>& goals = part.Goals[p];
+        for (std::size_t k = 0; k < goals.size() && k < session.GoalFlags.size(); ++k)
+            goals[k] += session.GoalFlags[static_cast<std::uint32_t>(k)] ? 1 : 0;
+    });
+}
+
+// Hits, megabytes or the speed weighed by bytes, by the time of the hit.
+void CountHits(const std::vector<TLogItem*>& hits, TMeasure measure, const TTrendPeriods& periods,
+               TBuckets& buckets) {
+    FillBuckets(hits, buckets, [&](TBuckets& part, const TLogItem& hit) {
+        const auto p = static_cast<std::size_t>(periods.PeriodOf(hit.Time));
+        const auto bytes = static_cast<double>(hit.GetBytes());
+        if (measure == TMeasure::Hits) {
             part.Values[p] += 1;
             part.Total += 1;
-            std::vector<double>& goals = part.Goals[p];
-            for (std::size_t k = 0; k < goals.size() && k < session.GoalFlags.size(); ++k)
-                goals[k] += session.GoalFlags[static_cast<std::uint32_t>(k)] ? 1 : 0;
-        });
-        // The parts ran side by side; the steps follow them.
-        for (std::size_t i = 0; i < sessions.size(); i += 100)
-            StepProgress();
-        EndProgress();
-    } else {
-        const std::vector<TLogItem*> hits = GetParameterFrame().FilterModelHits();
-        BeginProgress(static_cast<std::int64_t>(hits.size() / 100), 1);
-        TDateTime first = 0;
-        TDateTime last = 0;
-        TimeRange(
-            hits, [](const TLogItem& hit) { return std::pair(hit.Time, hit.Time); }, first, last);
-        makePeriods(first, last);
-        FillBuckets(hits, buckets, [&](TBuckets& part, const TLogItem& hit) {
-            const auto p = static_cast<std::size_t>(periods->PeriodOf(hit.Time));
-            const auto bytes = static_cast<double>(hit.GetBytes());
-            if (measure == TMeasure::Hits) {
-                part.Values[p] += 1;
-                part.Total += 1;
-            } else if (measure == TMeasure::Bandwidth) {
-                part.Values[p] += bytes;
-            } else if (hit.TimeTaken > 0) {
-                part.Values[p] += bytes * (bytes / hit.TimeTaken);
-                part.Weights[p] += bytes;
-            }
-        });
-        for (std::size_t i = 0; i < hits.size(); i += 100)
-            StepProgress();
-        if (measure == TMeasure::Bandwidth)
-            for (double& value : buckets.Values) {
-                value /= 1048576.0;
-                buckets.Total += value;
-            }
-        if (measure == TMeasure::Bps)
-            for (std::size_t p = 0; p < buckets.Values.size(); ++p)
-                buckets.Values[p] = buckets.Weights[p] > 0.0001 ? buckets.Values[p] / buckets.Weights[p] : 0;
-    }
-    EndProgress();
+        } else if (measure == TMeasure::Bandwidth) {
+            part.Values[p] += bytes;
+        } else if (hit.TimeTaken > 0) {
+            part.Values[p] += bytes * (bytes / hit.TimeTaken);
+            part.Weights[p] += bytes;
+        }
+    });
+    if (measure == TMeasure::Bandwidth)
+        for (double& value : buckets.Values) {
+            value /= 1048576.0;
+            buckets.Total += value;
+        }
+    if (measure == TMeasure::Bps)
+        for (std::size_t p = 0; p < buckets.Values.size(); ++p)
+            buckets.Values[p] = buckets.Weights[p] > 0.0001 ? buckets.Values[p] / buckets.Weights[p] : 0;
+}
 
-    if (measure != TMeasure::Bps) {
-        if (mode == TTrendValueMode::Percentages) {
-            for (std::size_t p = 0; p < buckets.Values.size(); ++p) {
-                for (double& goal : buckets.Goals[p])
-                    goal = buckets.Values[p] != 0 ? goal / buckets.Values[p] * 100 : 0;
-                buckets.Values[p] = buckets.Total != 0 ? buckets.Values[p] / buckets.Total * 100 : 0;
-            }
-        } else if (mode == TTrendValueMode::DailyAverages) {
-            const std::vector<int> days = periods->DaysOfEachPeriod();
-            for (std::size_t p = 0; p < buckets.Values.size(); ++p) {
-                buckets.Values[p] /= days[p];
-                for (double& goal : buckets.Goals[p])
-                    goal /= days[p];
-            }
+// Totals become shares of the whole, or averages per day of each period.
+void ApplyValueMode(TTrendValueMode mode, const TTrendPeriods& periods, TBuckets& buckets) {
+    if (mode == TTrendValueMode::Percentages) {
+        for (std::size_t p = 0; p < buckets.Values.size(); ++p) {
+            for (double& goal : buckets.Goals[p])
+                goal = buckets.Values[p] != 0 ? goal / buckets.Values[p] * 100 : 0;
+            buckets.Values[p] = buckets.Total != 0 ? buckets.Values[p] / buckets.Total * 100 : 0;
+        }
+    } else if (mode == TTrendValueMode::DailyAverages) {
+        const std::vector<int> days = periods.DaysOfEachPeriod();
+        for (std::size_t p = 0; p < buckets.Values.size(); ++p) {
+            buckets.Values[p] /= days[p];
+            for (double& goal : buckets.Goals[p])
+                goal /= days[p];
         }
     }
+}
 
-    // The moving average's width, written back so that the parameters show it.
-    const int count = periods->Count();
-    int width = Params.IntValue("MOVINGAVERAGECOUNT", count / 10);
-    width = std::max(width, 5);
-    Params.SetValue("MOVINGAVERAGECOUNT", std::to_string(width));
-    made.MovingAverageCount = width;
+std::string PeriodLabel(int grouping, const TTrendPeriods& periods, int p) {
+    switch (grouping) {
+    case GroupDay:
+        return DayAndDateToStr(periods.Bound(p, false));
+    case GroupDayOfWeek:
+        return Locale().LongDayName(p + 1);
+    case GroupMonthOfYear:
+        return Locale().LongMonthName(p + 1);
+    case GroupHour:
+        return std::to_string(p) + "h";
+    default:
+        return DayAndDateToStr(periods.Bound(p, false)) + " - " + DayAndDateToStr(periods.Bound(p, true));
+    }
+}
 
-    const bool lines = made.Grouping == GroupDay || made.Grouping == GroupWeek || made.Grouping == GroupMonth;
-    const TLocale& locale = Locale();
-    double sum = 0;
-    double minimum = 0;
-    double maximum = 0;
-    made.Periods.resize(static_cast<std::size_t>(count));
+// The smallest, largest and summed value of the periods.
+struct TValueSpread {
+    double Sum = 0;
+    double Minimum = 0;
+    double Maximum = 0;
+};
+
+// A row per period: its label, value, goals and, for day, week and month lines, the running and the moving
+// average over width periods.
+TValueSpread MakeRows(const TBuckets& buckets, const TTrendPeriods& periods, int grouping, int width,
+                      std::vector<TTrendRec>& rows) {
+    const int count = periods.Count();
+    const bool lines = grouping == GroupDay || grouping == GroupWeek || grouping == GroupMonth;
+    TValueSpread spread;
+    rows.resize(static_cast<std::size_t>(count));
     for (int p = 0; p < count; ++p) {
-        TTrendRec& rec = made.Periods[static_cast<std::size_t>(p)];
+        TTrendRec& rec = rows[static_cast<std::size_t>(p)];
         const double value = buckets.Values[static_cast<std::size_t>(p)];
         rec.PeriodNumber = p;
         rec.Value = value;
-        switch (made.Grouping) {
-        case GroupDay:
-            rec.Label = DayAndDateToStr(periods->Bound(p, false));
-            break;
-        case GroupDayOfWeek:
-            rec.Label = locale.LongDayName(p + 1);
-            break;
-        case GroupMonthOfYear:
-            rec.Label = locale.LongMonthName(p + 1);
-            break;
-        case GroupHour:
-            rec.Label = std::to_string(p) + "h";
-            break;
-        default:
-            rec.Label =
-                DayAndDateToStr(periods->Bound(p, false)) + " - " + DayAndDateToStr(periods->Bound(p, true));
-            break;
-        }
-        sum += value;
-        minimum = p == 0 ? value : std::min(minimum, value);
-        maximum = p == 0 ? value : std::max(maximum, value);
+        rec.Label = PeriodLabel(grouping, periods, p);
+        spread.Sum += value;
+        spread.Minimum = p == 0 ? value : std::min(spread.Minimum, value);
+        spread.Maximum = p == 0 ? value : std::max(spread.Maximum, value);
         rec.ValueText = FormatGrouped(value);
         rec.AverageText = rec.MovingAverageText = "-";
         if (lines) {
-            rec.Average = sum / (p + 1);
+            rec.Average = spread.Sum / (p + 1);
             rec.AverageText = FormatGrouped(rec.Average);
             if (p >= width - 1) {
                 double window = 0;
@@ -381,14 +362,68 @@ void TTrendReport::Compute(TComputed& made) {
             rec.GoalShareTexts.push_back(PercentToStr(goal, value, 2));
         }
     }
-    const double mean = count > 0 ? sum / count : 0;
+    return spread;
+}
+
+// The status line: mean, standard deviation, minimum and maximum of the period values.
+std::string StatusOf(const std::vector<TTrendRec>& rows, const TValueSpread& spread, double mean) {
     double squares = 0;
-    for (const TTrendRec& rec : made.Periods)
+    for (const TTrendRec& rec : rows)
         squares += (mean - rec.Value) * (mean - rec.Value);
-    const double deviation = count > 0 ? std::sqrt(squares / count) : 0;
-    made.Status = "Average: " + StatusNumber(mean) + "    Std. Deviation: " + StatusNumber(deviation) +
-                  "    Min: " + StatusNumber(minimum) + "    Max: " + StatusNumber(maximum);
-    made.Shown = count > 0 && mean > 0 && maximum > 0;
+    const double deviation = rows.empty() ? 0 : std::sqrt(squares / static_cast<double>(rows.size()));
+    return "Average: " + StatusNumber(mean) + "    Std. Deviation: " + StatusNumber(deviation) +
+           "    Min: " + StatusNumber(spread.Minimum) + "    Max: " + StatusNumber(spread.Maximum);
+}
+
+} // namespace
+
+void TTrendReport::Compute(TComputed& made) {
+    const TMeasure measure = MeasureOf(Params.Value("VALUE"));
+    const TTrendValueMode mode = TrendValueMode(Params.Value("VALUETYPE"));
+    const int code = TrendGroupingCode(Params.Value("GROUPBY"));
+    const std::vector<std::string> goalNames = CurrentGoalNames();
+    if (measure == TMeasure::None)
+        return;
+    SetTitles(measure, mode, made.ChartTitle, made.SeriesTitle);
+
+    TBuckets buckets;
+    std::unique_ptr<TTrendPeriods> periods;
+    if (measure == TMeasure::Visitors) {
+        const std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
+        BeginProgress(static_cast<std::int64_t>(sessions.size() / 100), 1);
+        TimeRange(
+            sessions, [](TSessionItem& s) { return std::pair(s.StartTime, s.GetLastHitTime()); }, made.First,
+            made.Last);
+        periods = MakePeriods(code, made.First, made.Last, goalNames.size(), made.Grouping, buckets);
+        CountSessions(sessions, *periods, buckets);
+        // The parts ran side by side; the steps follow them.
+        for (std::size_t i = 0; i < sessions.size(); i += 100)
+            StepProgress();
+        EndProgress();
+    } else {
+        const std::vector<TLogItem*> hits = GetParameterFrame().FilterModelHits();
+        BeginProgress(static_cast<std::int64_t>(hits.size() / 100), 1);
+        TimeRange(
+            hits, [](const TLogItem& hit) { return std::pair(hit.Time, hit.Time); }, made.First, made.Last);
+        periods = MakePeriods(code, made.First, made.Last, 0, made.Grouping, buckets);
+        CountHits(hits, measure, *periods, buckets);
+        for (std::size_t i = 0; i < hits.size(); i += 100)
+            StepProgress();
+    }
+    EndProgress();
+    if (measure != TMeasure::Bps)
+        ApplyValueMode(mode, *periods, buckets);
+
+    // The moving average's width, written back so that the parameters show it.
+    const int count = periods->Count();
+    const int width = std::max(Params.IntValue("MOVINGAVERAGECOUNT", count / 10), 5);
+    Params.SetValue("MOVINGAVERAGECOUNT", std::to_string(width));
+    made.MovingAverageCount = width;
+
+    const TValueSpread spread = MakeRows(buckets, *periods, made.Grouping, width, made.Periods);
+    const double mean = count > 0 ? spread.Sum / count : 0;
+    made.Status = StatusOf(made.Periods, spread, mean);
+    made.Shown = count > 0 && mean > 0 && spread.Maximum > 0;
     goalNames_ = goalNames;
 }
 

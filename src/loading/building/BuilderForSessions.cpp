@@ -100,6 +100,82 @@ void NoteOwnSiteGroups(TQuarryModel& model, const std::vector<std::string>& ownH
                 GetSiteName("http://" + std::string(Trim(host)), IsNamedCountryCode)));
 }
 
+// Groups the one-hit sessions, which it empties, into the sessions of both sets, with the rules' time-out and
+// second pass; the rules get the ranks of the visitor ID "-" and of the unknown resolution.
+TSessionSets GroupOneHitSessions(const TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
+                                 TSessionGrouping& rules) {
+    const auto visitorRanks = RanksOf(*model.VisitorIDs);
+    const auto resolutionRanks = RanksOf(*model.Resolutions);
+    rules.NoVisitorID = visitorRanks.at(model.NoVisitorID);
+    rules.UnknownResolution = resolutionRanks.at(model.UnknownResolution);
+    // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
+    const auto visitorRank = [&](const TVisitorIDItem* item) {
+        return item == model.NoVisitorID ? rules.NoVisitorID : visitorRanks.at(item);
+    };
+    const auto resolutionRank = [&](const TResolutionItem* item) {
+        return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
+    };
+    const THitStore& hits = *model.Hits;
+    std::vector<TSessionSeed> seeds(oneHitSessions.size());
+    ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const TOneHitSession& line = oneHitSessions[i];
+            seeds[i] = {ToMillis(hits.At(i)->Time),      line.ClientSerial, visitorRank(line.VisitorID),
+                        resolutionRank(line.Resolution), line.Tagged,       line.HasCookie};
+        }
+    });
+    // The seeds say all the sets need: the one-hit sessions go before the sets take room.
+    oneHitSessions.clear();
+    oneHitSessions.shrink_to_fit();
+    ReturnFreeMemory();
+    return GroupSessions(seeds, rules);
+}
+
+// Sessions refer to items by handle. Handles are found here, once per item, so that the sessions can be made
+// on several threads, which only copy them.
+struct TSessionHandles {
+    explicit TSessionHandles(const TQuarryModel& model)
+        : Visitors(model.VisitorIDs->begin(), model.VisitorIDs->end())
+        , Resolutions(model.Resolutions->begin(), model.Resolutions->end()) {
+        for (TDomainItem* client : *model.Domains) {
+            if (client->Serial >= Clients.size())
+                Clients.resize(client->Serial + std::size_t{1});
+            Clients[client->Serial] = client;
+        }
+    }
+    std::vector<TItemRef<TDomainItem>> Clients; // by serial
+    const std::vector<TItemRef<TVisitorIDItem>> Visitors;
+    const std::vector<TItemRef<TResolutionItem>> Resolutions;
+};
+
+// Where the sessions of a set go in the order of the model's sets, found from keys that the groups give
+// (empty when a client has no rank): the set is made in that order and needs no sorting afterwards.
+std::vector<std::uint32_t> SortedOrder(const TSessionSet& set, const THitStore& hits,
+                                       const std::vector<std::uint32_t>& rankBySerial) {
+    const auto rank = [&](std::uint32_t serial) {
+        return serial < rankBySerial.size() ? rankBySerial[serial] : TQuarryModel::NoClientRank;
+    };
+    if (std::any_of(set.Groups.begin(), set.Groups.end(), [&](const TSessionGroup& group) {
+            return rank(group.Client) == TQuarryModel::NoClientRank;
+        }))
+        return {};
+    std::vector<TSessionSortKey> keys(set.Groups.size());
+    ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const TSessionGroup& group = set.Groups[i];
+            keys[i] = {hits.At(group.First)->Time, rank(group.Client), static_cast<std::uint32_t>(i)};
+        }
+    });
+    return TSessionList::SortedOrder(std::move(keys));
+}
+
+// The room a session's hits take in its set's block: lists of one hit hold it in place, and a client session
+// with the hits of one time-out session shares that session's sorted list, which is the list it would sort,
+// and takes its figures and path.
+std::size_t OwnRoom(const TSessionGroup& group) {
+    return HitCount(group) > 1 && !group.OneTimed ? HitCount(group) : 0;
+}
+
 } // namespace
 
 // The progress of one pass: a bar of `count` div 2000, stepped once per 2000 sessions the pass walks through
@@ -134,6 +210,134 @@ private:
     std::uint64_t FTaken = 0;
 };
 
+// The sessions of a set get their identities and figures; the hits of sessions of more than one hit are held
+// in one block per set, and learn their session through sessionOf. Sessions are made a round at a time, so
+// that the stems of their paths, which are interned afterwards in session order, need room for one round
+// only, and the groups and members of a round are given back as the round's sessions take room.
+class TBuilderForSessions::TSetMaker {
+public:
+    TSetMaker(TQuarryModel& model, const TSessionHandles& handles, TSessionSet& set,
+              TSessionItem* TLogItem::*sessionOf)
+        : hits_(*model.Hits)
+        , paths_(model.Paths.get())
+        , handles_(handles)
+        , set_(set)
+        , sessionOf_(sessionOf) {}
+
+    // Fills the list in the given order of the set's sessions (none: the set's own); the block that holds
+    // the hits goes to blocks.
+    void Make(TSessionList& list, const std::vector<std::uint32_t>& order, TSessionRoundSize roundSize,
+              TPassSteps* steps, std::vector<std::unique_ptr<TLogItem*[]>>& blocks) {
+        list.SetCapacity(static_cast<int>(set_.Groups.size()));
+        std::size_t held = 0;
+        for (const TSessionGroup& group : set_.Groups)
+            held += OwnRoom(group);
+        block_ = std::make_unique_for_overwrite<TLogItem*[]>(held);
+        held = 0;
+        for (std::size_t first = 0, count = 0; first < set_.Groups.size(); first += count) {
+            count = RoundLength(std::span(set_.Groups).subspan(first), roundSize);
+            held = MakeRound(list, first, count, held, steps);
+        }
+        blocks.push_back(std::move(block_));
+        if (!order.empty())
+            list.ArrangeSorted(order);
+    }
+
+private:
+    // Makes the sessions of the groups [first, first + count) side by side, then adds the round's new paths;
+    // held is the room the sessions before took in the block. Gives the room taken after the round.
+    std::size_t MakeRound(TSessionList& list, std::size_t first, std::size_t count, std::size_t held,
+                          TPassSteps* steps) {
+        const std::span<const TSessionGroup> groups = std::span(set_.Groups).subspan(first, count);
+        const std::span<TSessionItem> made = list.AppendNew(count);
+        heldAt_.resize(count);
+        foundPaths_.resize(count);
+        std::size_t roundHits = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            heldAt_[i] = static_cast<std::uint32_t>(held);
+            held += OwnRoom(groups[i]);
+            roundHits += HitCount(groups[i]);
+        }
+        const std::vector<std::size_t> cuts = PartCuts(groups);
+        ParallelFor(
+            cuts.size() - 1,
+            [&](std::size_t firstPart, std::size_t endPart) {
+                std::vector<TCsUriStemItem*> stems;
+                for (std::size_t i = cuts[firstPart]; i < cuts[endPart]; ++i)
+                    MakeSession(groups[i], made[i], i, stems);
+            },
+            1);
+        AddPaths(made);
+        if (steps)
+            steps->HitsDone(roundHits);
+        // Groups take their members in order, one after another.
+        ReturnPages(set_.Members.data(), set_.Members.data() + groups.back().End);
+        ReturnPages(set_.Groups.data(), set_.Groups.data() + first + count);
+        return held;
+    }
+
+    // The i-th session of the round, on any thread; stems is room for its path's stems. Paths known before
+    // the round are found here, which also makes the new ones.
+    void MakeSession(const TSessionGroup& group, TSessionItem& session, std::size_t i,
+                     std::vector<TCsUriStemItem*>& stems) {
+        // Frees here, beside the other sessions, a path that lost to an equal one last round.
+        foundPaths_[i] = {};
+        session.StartTime = hits_.At(group.First)->Time;
+        session.Client = handles_.Clients.at(group.Client);
+        session.VisitorID = handles_.Visitors[group.VisitorID];
+        session.Resolution = handles_.Resolutions[group.Resolution];
+        session.Tagged = group.Tagged;
+        session.HasCookie = group.HasCookie;
+        if (group.OneTimed) {
+            const TSessionItem& same = *hits_.At(group.First)->TimedSession;
+            session.Hits.ShareWith(same.Hits);
+            for (TLogItem* hit : session.Hits)
+                hit->*sessionOf_ = &session;
+            session.TakeFiguresOf(same);
+            return;
+        }
+        TLogItem* single = nullptr;
+        TLogItem** const room = OwnRoom(group) ? block_.get() + heldAt_[i] : &single;
+        TLogItem** next = room;
+        for (std::uint32_t at = group.Begin; at < group.End; ++at) {
+            if (at + HitsAhead < set_.Members.size())
+                __builtin_prefetch(hits_.At(set_.Members[at + HitsAhead]), 1);
+            TLogItem* hit = hits_.At(set_.Members[at]);
+            hit->*sessionOf_ = &session;
+            *next++ = hit;
+        }
+        session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
+        session.CalculateFigures();
+        stems.clear();
+        session.GetPathStems(stems, 0, 0);
+        if (paths_)
+            foundPaths_[i] = FindPath(*paths_, stems);
+    }
+
+    // Adding the paths new to the round is left for afterwards, in session order, as it was before.
+    void AddPaths(std::span<TSessionItem> made) {
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            // The sessions were just written on other threads: each is asked for ahead of its path.
+            if (i + SessionsAhead < made.size())
+                __builtin_prefetch(&made[i + SessionsAhead].Path, 1);
+            TFoundPath& found = foundPaths_[i];
+            if (found.Known)
+                made[i].Path = found.Known;
+            else if (found.Candidate)
+                made[i].Path = paths_->FindOrAdd(found.Candidate, found.Hash);
+        }
+    }
+
+    const THitStore& hits_;
+    TPathList* const paths_;
+    const TSessionHandles& handles_;
+    TSessionSet& set_;
+    TSessionItem* TLogItem::*const sessionOf_;
+    std::unique_ptr<TLogItem*[]> block_;
+    std::vector<std::uint32_t> heldAt_; // where a session's hits go in the block
+    std::vector<TFoundPath> foundPaths_;
+};
+
 void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
                                         const std::vector<std::string>& ownHosts, int timeoutMinutes) {
     NoteOwnSiteGroups(model, ownHosts);
@@ -149,182 +353,27 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         throw std::logic_error("The lines for the sessions do not match the hits");
     const std::size_t hitCount = oneHitSessions.size();
 
-    const auto visitorRanks = RanksOf(*model.VisitorIDs);
-    const auto resolutionRanks = RanksOf(*model.Resolutions);
     TSessionGrouping rules;
-    rules.NoVisitorID = visitorRanks.at(model.NoVisitorID);
-    rules.UnknownResolution = resolutionRanks.at(model.UnknownResolution);
     rules.TimeoutMinutes = timeoutMinutes;
     rules.SecondPass = model.VisitorIDs->Count() > 1;
-
-    TSessionSets sets;
-    const THitStore& hits = *model.Hits;
-    {
-        // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
-        const auto visitorRank = [&](const TVisitorIDItem* item) {
-            return item == model.NoVisitorID ? rules.NoVisitorID : visitorRanks.at(item);
-        };
-        const auto resolutionRank = [&](const TResolutionItem* item) {
-            return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
-        };
-        std::vector<TSessionSeed> seeds(oneHitSessions.size());
-        ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const TOneHitSession& line = oneHitSessions[i];
-                seeds[i] = {ToMillis(hits.At(i)->Time),      line.ClientSerial, visitorRank(line.VisitorID),
-                            resolutionRank(line.Resolution), line.Tagged,       line.HasCookie};
-            }
-        });
-        // The seeds say all the sets need: the one-hit sessions go before the sets take room.
-        oneHitSessions.clear();
-        oneHitSessions.shrink_to_fit();
-        ReturnFreeMemory();
-        sets = GroupSessions(seeds, rules);
-    }
+    TSessionSets sets = GroupOneHitSessions(model, oneHitSessions, rules);
     ReturnFreeMemory();
 
-    // Sessions refer to items by handle. Handles are found here, once per item, so that the sessions can be
-    // made on several threads, which only copy them.
-    std::vector<TItemRef<TDomainItem>> clients;
-    for (TDomainItem* client : *model.Domains) {
-        if (client->Serial >= clients.size())
-            clients.resize(client->Serial + std::size_t{1});
-        clients[client->Serial] = client;
-    }
-    const std::vector<TItemRef<TVisitorIDItem>> visitors(model.VisitorIDs->begin(), model.VisitorIDs->end());
-    const std::vector<TItemRef<TResolutionItem>> resolutions(model.Resolutions->begin(),
-                                                             model.Resolutions->end());
-
-    // Where the sessions of a set go in the order of the model's sets, found from keys that the groups give
-    // (empty when a client has no rank): the set is made in that order and needs no sorting afterwards.
+    const TSessionHandles handles(model);
     const std::vector<std::uint32_t> rankBySerial = model.ClientRanksBySerial();
-    const auto sortedOrder = [&](const TSessionSet& set) {
-        const auto rank = [&](std::uint32_t serial) {
-            return serial < rankBySerial.size() ? rankBySerial[serial] : TQuarryModel::NoClientRank;
-        };
-        if (std::any_of(set.Groups.begin(), set.Groups.end(), [&](const TSessionGroup& group) {
-                return rank(group.Client) == TQuarryModel::NoClientRank;
-            }))
-            return std::vector<std::uint32_t>();
-        std::vector<TSessionSortKey> keys(set.Groups.size());
-        ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                const TSessionGroup& group = set.Groups[i];
-                keys[i] = {hits.At(group.First)->Time, rank(group.Client), static_cast<std::uint32_t>(i)};
-            }
-        });
-        return TSessionList::SortedOrder(std::move(keys));
-    };
-
-    // The sessions of a set get their identities and figures; the hits of sessions of more than one hit are
-    // held in one block per set (a list holds a single hit in place), and learn their session through
-    // setSession. Sessions are made a round at a time, so that the stems of their paths, which are interned
-    // afterwards in session order, need room for one round only, and the groups and members of a round are
-    // given back as the round's sessions take room.
-    auto make = [&](TSessionSet& set, TSessionList& list, TPassSteps* steps, auto setSession) {
-        const std::vector<std::uint32_t> order = sortedOrder(set);
+    const auto make = [&](TSessionSet& set, TSessionList& list, TPassSteps* steps,
+                          TSessionItem* TLogItem::*sessionOf) {
+        const std::vector<std::uint32_t> order = SortedOrder(set, *model.Hits, rankBySerial);
         // The keys' room goes back before the sessions take theirs.
         ReturnFreeMemory();
-        list.SetCapacity(static_cast<int>(set.Groups.size()));
-        // Lists of one hit hold it in place; a client session with the hits of one time-out session shares
-        // that session's sorted list, which is the list it would sort, and takes its figures and path.
-        const auto ownRoom = [](const TSessionGroup& group) {
-            return HitCount(group) > 1 && !group.OneTimed ? HitCount(group) : 0;
-        };
-        std::size_t held = 0;
-        for (const TSessionGroup& group : set.Groups)
-            held += ownRoom(group);
-        auto block = std::make_unique_for_overwrite<TLogItem*[]>(held);
-        std::vector<std::uint32_t> heldAt; // where a session's hits go in the block
-        // Paths known before the round are found beside the sessions, which also make the new ones; only
-        // adding those is left for afterwards, in session order, as it was before.
-        std::vector<TFoundPath> foundPaths;
-        TPathList* const paths = model.Paths.get();
-        held = 0;
-        for (std::size_t first = 0, count = 0; first < set.Groups.size(); first += count) {
-            count = RoundLength(std::span(set.Groups).subspan(first), roundSize_);
-            const std::span<const TSessionGroup> groups = std::span(set.Groups).subspan(first, count);
-            const std::span<TSessionItem> made = list.AppendNew(count);
-            heldAt.resize(count);
-            foundPaths.resize(count);
-            std::size_t roundHits = 0;
-            for (std::size_t i = 0; i < count; ++i) {
-                heldAt[i] = static_cast<std::uint32_t>(held);
-                held += ownRoom(groups[i]);
-                roundHits += HitCount(groups[i]);
-            }
-            const auto makeSession = [&](std::size_t i, std::vector<TCsUriStemItem*>& stems) {
-                const TSessionGroup& group = groups[i];
-                TSessionItem& session = made[i];
-                // Frees here, beside the other sessions, a path that lost to an equal one last round.
-                foundPaths[i] = {};
-                session.StartTime = hits.At(group.First)->Time;
-                session.Client = clients.at(group.Client);
-                session.VisitorID = visitors[group.VisitorID];
-                session.Resolution = resolutions[group.Resolution];
-                session.Tagged = group.Tagged;
-                session.HasCookie = group.HasCookie;
-                if (group.OneTimed) {
-                    const TSessionItem& same = *hits.At(group.First)->TimedSession;
-                    session.Hits.ShareWith(same.Hits);
-                    for (TLogItem* hit : session.Hits)
-                        setSession(*hit, &session);
-                    session.TakeFiguresOf(same);
-                    return;
-                }
-                TLogItem* single = nullptr;
-                TLogItem** const room = ownRoom(group) ? block.get() + heldAt[i] : &single;
-                TLogItem** next = room;
-                for (std::uint32_t at = group.Begin; at < group.End; ++at) {
-                    if (at + HitsAhead < set.Members.size())
-                        __builtin_prefetch(hits.At(set.Members[at + HitsAhead]), 1);
-                    TLogItem* hit = hits.At(set.Members[at]);
-                    setSession(*hit, &session);
-                    *next++ = hit;
-                }
-                session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
-                session.CalculateFigures();
-                stems.clear();
-                session.GetPathStems(stems, 0, 0);
-                if (paths)
-                    foundPaths[i] = FindPath(*paths, stems);
-            };
-            const std::vector<std::size_t> cuts = PartCuts(groups);
-            ParallelFor(
-                cuts.size() - 1,
-                [&](std::size_t firstPart, std::size_t endPart) {
-                    std::vector<TCsUriStemItem*> stems;
-                    for (std::size_t i = cuts[firstPart]; i < cuts[endPart]; ++i)
-                        makeSession(i, stems);
-                },
-                1);
-            for (std::size_t i = 0; i < count; ++i) {
-                // The sessions were just written on other threads: each is asked for ahead of its path.
-                if (i + SessionsAhead < count)
-                    __builtin_prefetch(&made[i + SessionsAhead].Path, 1);
-                TFoundPath& found = foundPaths[i];
-                if (found.Known)
-                    made[i].Path = found.Known;
-                else if (found.Candidate)
-                    made[i].Path = paths->FindOrAdd(found.Candidate, found.Hash);
-            }
-            if (steps)
-                steps->HitsDone(roundHits);
-            // Groups take their members in order, one after another.
-            ReturnPages(set.Members.data(), set.Members.data() + groups.back().End);
-            ReturnPages(set.Groups.data(), set.Groups.data() + first + count);
-        }
-        HitBlocks.push_back(std::move(block));
-        if (!order.empty())
-            list.ArrangeSorted(order);
+        TSetMaker(model, handles, set, sessionOf).Make(list, order, roundSize_, steps, HitBlocks);
     };
 
     // The first pass walks the one-hit sessions, the second the client sessions the first one made.
     {
         TPassSteps firstPass(progress_, "Analyzing sessions (first pass)...", hitCount,
                              (hitCount - 1) / ProgressEvery, hitCount);
-        make(sets.Timed, *TimedSessions, &firstPass,
-             [](TLogItem& hit, TSessionItem* session) { hit.TimedSession = session; });
+        make(sets.Timed, *TimedSessions, &firstPass, &TLogItem::TimedSession);
     }
     sets.Timed = {};
     ReturnFreeMemory();
@@ -332,8 +381,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
     if (rules.SecondPass)
         secondPass.emplace(progress_, "Analyzing sessions (second pass)...", sets.FirstPassClients,
                            sets.FirstPassClients / ProgressEvery, hitCount);
-    make(sets.Client, *ClientSessions, secondPass ? &*secondPass : nullptr,
-         [](TLogItem& hit, TSessionItem* session) { hit.ClientSession = session; });
+    make(sets.Client, *ClientSessions, secondPass ? &*secondPass : nullptr, &TLogItem::ClientSession);
 }
 
 } // namespace qfo

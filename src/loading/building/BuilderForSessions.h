@@ -44,6 +44,7 @@ public:
 
 private:
     class TPassSteps;
+    class TSetMaker;
 
     TProgressSink* progress_;
     TSessionRoundSize roundSize_;
