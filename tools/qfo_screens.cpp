@@ -54,7 +54,8 @@ const bench::TDriverSyntax Syntax{
     "usage: qfo-screens OUTDIR [PROJECT]\n"
     "Writes pictures of the window, off screen, into OUTDIR (made when missing): every report node of the\n"
     "tree, named by node number and caption, the home screen, the splash, every dialog, and the window, an\n"
-    "open menu and the small windows in every theme; the project (default: the sample project) exported as\n"
+    "open menu, the parameter pages and the small windows in every theme; the project (default: the sample "
+    "project) exported as\n"
     "a web site goes into OUTDIR/site. The window runs in data folders of its own, in a private folder\n"
     "under the temporary folder (TMPDIR) that is removed at the end, so the user's settings stay untouched.\n"
     "\n"
@@ -96,10 +97,23 @@ QPixmap WithMenuOpen(QMainWindow& window, const QString& title) {
     return picture;
 }
 
-// The main window, an open menu, the about window and the parameter window in every theme.
+// An error report of a typical crash, for the picture of the error window.
+TErrorReport SampleErrorReport() {
+    return {"Access violation at address 0000000000000010",
+            "Error: Access violation at address 0000000000000010\nType: std::runtime_error\n",
+            {},
+            {},
+            false};
+}
+
+// The main window, an open menu, the parameter pages of the report shown, the about window, the error
+// window and the parameter window in every theme.
 int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
                   const std::filesystem::path& out) {
     int written = 0;
+    for (auto* pages : window.findChildren<TParameterFrameWidget*>())
+        for (int page = 0; pages->isVisible() && page < 2; ++page)
+            pages->SetPageOpened(page, true);
     for (const QString& theme : ThemeNames()) {
         themes.SetTheme(theme);
         QApplication::processEvents();
@@ -113,6 +127,16 @@ int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
         themes.Updater().ApplyTheme(&about);
         QApplication::processEvents();
         written += Save(about, out / (stem + "-about.png"));
+        about.close();
+        for (auto* pages : window.findChildren<TParameterFrameWidget*>())
+            if (pages->isVisible())
+                written += Save(*pages->widget(), out / (stem + "-parameter-pages.png"));
+        TfrmErrorWindow error(SampleErrorReport(), {}, false, &window);
+        error.show();
+        themes.Updater().ApplyTheme(&error);
+        QApplication::processEvents();
+        written += Save(error, out / (stem + "-error-window.png"));
+        error.close();
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "DebugParam") {
                 top->show();
@@ -311,13 +335,7 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     TResolvingForm resolving(
         ResolvedDomains, program.Services(), [](std::vector<TResolvedDomainItem*>) {}, &window);
     picture(resolving, "resolving-window.png");
-    const TErrorReport report{
-        "Access violation at address 0000000000000010",
-        "Error: Access violation at address 0000000000000010\nType: std::runtime_error\n",
-        {},
-        {},
-        false};
-    TfrmErrorWindow error(report, {}, false, &window);
+    TfrmErrorWindow error(SampleErrorReport(), {}, false, &window);
     picture(error, "error-window.png");
 
     // The themes are shown over the first report.

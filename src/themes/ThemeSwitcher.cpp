@@ -42,10 +42,13 @@ void TThemeSwitcher::SetTheme(const QString& name) {
     std::unique_ptr<QStyle> style = CreateThemeStyle(theme_);
     QApplication::setStyle(style ? style.release() : QStyleFactory::create("Fusion"));
     updater_.SetTheme(theme_);
+    // The main window, its home screen and the frames of the report shown take the theme now; other
+    // windows take it when they next become active.
     updater_.ApplyTheme(&main_);
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window != &main_ && window->isVisible())
-            updater_.ApplyTheme(window);
+    updater_.ApplyTheme(main_.findChild<QWidget*>("HomeScreen"));
+    for (QWidget* frame : main_.findChildren<QWidget*>())
+        if (IsReportFrame(*frame) && frame->isVisible())
+            updater_.ApplyTheme(frame);
 }
 
 } // namespace qfo

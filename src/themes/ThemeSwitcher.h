@@ -12,7 +12,7 @@ namespace qfo {
 
 // Chooses the theme by name: fills the main window's style menu (the View menu's submenu, shown also by
 // the toolbar's style drop-down) with the registered themes, takes the "Style" setting at start, and on
-// every change sets the application's style, keeps the setting and brings every open window in line.
+// every change sets the application's style, keeps the setting and brings the main window in line.
 class TThemeSwitcher final : public QObject {
     Q_OBJECT
 public:

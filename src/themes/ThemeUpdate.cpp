@@ -96,6 +96,11 @@ void ApplyToChart(QChart& chart, const TStyleValues& values, bool dark) {
 
 } // namespace
 
+bool IsReportFrame(const QWidget& widget) {
+    return !widget.isWindow() &&
+           (widget.objectName() == "ReportFrame" || widget.objectName() == "ParameterFrame");
+}
+
 TStyleValues StyleValuesFor(const QString& themeName) {
     TStyleValues v;
     if (IsDark(themeName)) {
@@ -117,11 +122,15 @@ TThemeUpdate::TThemeUpdate(QWidget* mainWindow)
 }
 
 bool TThemeUpdate::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show || theme_.isEmpty())
+        return false;
     // A chart drawn off screen is a picture to print or export: it keeps its own colours.
-    if (event->type() == QEvent::Show && !theme_.isEmpty())
-        if (auto* chart = qobject_cast<QChartView*>(watched);
-            chart && !chart->testAttribute(Qt::WA_DontShowOnScreen))
-            ApplyToChart(*chart->chart(), values_, IsDark(theme_));
+    if (auto* chart = qobject_cast<QChartView*>(watched);
+        chart && !chart->testAttribute(Qt::WA_DontShowOnScreen))
+        ApplyToChart(*chart->chart(), values_, IsDark(theme_));
+    // A report's frames take the style when the report places them on its panels.
+    else if (auto* frame = qobject_cast<QWidget*>(watched); frame && IsReportFrame(*frame))
+        ApplyTheme(frame);
     return false;
 }
 
@@ -156,7 +165,8 @@ void TThemeUpdate::ApplyTheme(QWidget* control) const {
         SetColor(*control, role, panel);
     for (auto role : {QPalette::WindowText, QPalette::ButtonText})
         SetColor(*control, role, values_.TextColor);
-    SetColor(*control, QPalette::Base, values_.EditColor);
+    // The home screen paints its background in the base role.
+    SetColor(*control, QPalette::Base, home ? panel : values_.EditColor);
     SetColor(*control, QPalette::Text, values_.EditTextColor);
     if (home)
         if (auto* label = control->findChild<QLabel*>("SpTBXLabel1"))
@@ -169,6 +179,11 @@ void TThemeUpdate::ApplyTheme(QWidget* control) const {
 void TThemeUpdate::ApplyToChild(QWidget* control, QWidget* child) const {
     if (child->isWindow())
         return;
+    // Frames carry rules of their own.
+    if (IsReportFrame(*child) || child->objectName() == "HomeScreen") {
+        ApplyTheme(child);
+        return;
+    }
     const bool dark = IsDark(theme_);
     if (child->parentWidget() && child->parentWidget()->objectName() == "NoDataPanel")
         SetColor(*child, QPalette::WindowText,

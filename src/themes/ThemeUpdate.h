@@ -22,6 +22,9 @@ struct TStyleValues {
 // The values for a theme; the main window's menu bar colour stands for the panel colour in "Modern Dark".
 TStyleValues StyleValuesFor(const QString& themeName);
 
+// A report's list-and-chart frame or its parameter frame: themed when placed on a panel and at a switch.
+bool IsReportFrame(const QWidget& widget);
+
 // Colours every window and control by its class when the theme changes and whenever a window other than
 // the main window becomes active. A chart takes the style whenever a report frame shows it, since charts
 // keep colours of their own rather than their panel's palette.

@@ -53,6 +53,12 @@ protected:
             if (action->text() == name)
                 action->trigger();
     }
+    // Makes the window the active one and waits until it is.
+    static void Activate(QWidget& target) {
+        target.activateWindow();
+        QApplication::setActiveWindow(&target);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&target));
+    }
     std::string StoredStyle() const { return VarToStr(GetRegistryCenter().Values().GetValue("Style")); }
     void StartWithStyle(const std::string& style) {
         std::ofstream(SettingsFile()) << "[General]\nStyle=" << style << "\n";
@@ -93,9 +99,11 @@ TEST_F(ThemeSwitchTest, StoredStyleChoosesTheThemeAndUnknownOnesFallBackToModern
     }
 }
 
-TEST_F(ThemeSwitchTest, SwitchingRecoloursOpenWindowsAndIsKept) {
+TEST_F(ThemeSwitchTest, SwitchingRecoloursTheMainWindowNowAndOtherWindowsWhenTheyBecomeActive) {
     StartWithStyle("Windows 7");
+    window->show();
     TSampleDialog sample;
+    Activate(sample.dialog);
     EXPECT_EQ(window->palette().color(QPalette::Window), Q(ClBtnFace));
 
     Choose("Modern Dark");
@@ -103,6 +111,9 @@ TEST_F(ThemeSwitchTest, SwitchingRecoloursOpenWindowsAndIsKept) {
     EXPECT_TRUE(dynamic_cast<TModernDarkStyle*>(QApplication::style()));
     const TColor panel = ThemeColorsByName("Modern Dark")->MenuBarColor;
     EXPECT_EQ(window->palette().color(QPalette::Window), Q(panel));
+    EXPECT_EQ(sample.dialog.palette().color(QPalette::Window), Q(ClBtnFace));
+    Activate(*window);
+    Activate(sample.dialog);
     EXPECT_EQ(sample.dialog.palette().color(QPalette::Window), Q(panel));
     EXPECT_EQ(sample.plain->palette().color(QPalette::WindowText), Q(0xEAE6E2));
     EXPECT_EQ(sample.blue->palette().color(QPalette::WindowText), Q(0xF0CAA6));
@@ -116,6 +127,8 @@ TEST_F(ThemeSwitchTest, SwitchingRecoloursOpenWindowsAndIsKept) {
 
     // Back to a light theme: panels follow, the light label colour stays on the window that stayed open.
     Choose("Windows 7");
+    Activate(*window);
+    Activate(sample.dialog);
     EXPECT_EQ(StoredStyle(), "Windows 7");
     EXPECT_TRUE(dynamic_cast<TWindows7Style*>(QApplication::style()));
     EXPECT_EQ(sample.dialog.palette().color(QPalette::Window), Q(ClBtnFace));
@@ -125,7 +138,8 @@ TEST_F(ThemeSwitchTest, SwitchingRecoloursOpenWindowsAndIsKept) {
     EXPECT_EQ(sample.chart->chart()->titleBrush().color(), Q(0xFF0000));
 
     Choose("Modern Light");
-    EXPECT_EQ(sample.dialog.palette().color(QPalette::Window), Q(ClWindow));
+    EXPECT_EQ(window->palette().color(QPalette::Window), Q(ClWindow));
+    EXPECT_EQ(sample.dialog.palette().color(QPalette::Window), Q(ClBtnFace));
 }
 
 TEST_F(ThemeSwitchTest, AChartTakesTheStyleWhenItShows) {
