@@ -2,6 +2,7 @@
 
 #include "themes/ThemeColors.h"
 #include "themes/ThemeStyle.h"
+#include "ui/parameters/ParameterFrameWidget.h"
 
 #include <QAbstractAxis>
 #include <QAbstractItemView>
@@ -58,6 +59,15 @@ TColor LabelColor(TColor c, const QString& theme) {
         return 0x585247;
     }
     return c;
+}
+
+// The collapsible parameter pages: the panel colour in "Modern Dark", else white around pale blue pages.
+void ApplyToFramePages(TParameterFrameWidget& pages, const TStyleValues& values, bool dark) {
+    QFont font = pages.font();
+    font.setFamily(values.FontName);
+    pages.setFont(font);
+    pages.SetPageColors(ToQColor(dark ? values.PanelColor : 0xFFFFFF),
+                        ToQColor(dark ? values.PanelColor : 0xFFF3EF));
 }
 
 // Charts draw their frame, axes and legend in the text colour on the panel, and the title in blue (a light
@@ -168,6 +178,8 @@ void TThemeUpdate::ApplyTheme(QWidget* control) const {
     // The home screen paints its background in the base role.
     SetColor(*control, QPalette::Base, home ? panel : values_.EditColor);
     SetColor(*control, QPalette::Text, values_.EditTextColor);
+    if (auto* pages = qobject_cast<TParameterFrameWidget*>(control))
+        ApplyToFramePages(*pages, values_, IsDark(theme_));
     if (home)
         if (auto* label = control->findChild<QLabel*>("SpTBXLabel1"))
             SetColor(*label, QPalette::WindowText, ClWindowText);

@@ -13,7 +13,6 @@ namespace qfo {
 namespace {
 
 const QColor FrameColor(76, 114, 146);
-const QColor FillColor(239, 243, 255);
 
 } // namespace
 
@@ -29,9 +28,6 @@ TParameterFrameWidget::TParameterFrameWidget(TParameterFrame& frame, std::functi
     auto* column = new QWidget(this);
     column->setObjectName("FramePage1");
     column->setAutoFillBackground(true);
-    QPalette white = column->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    column->setPalette(white);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(4, 15, 4, 8);
     layout->setSpacing(0);
@@ -44,7 +40,26 @@ TParameterFrameWidget::TParameterFrameWidget(TParameterFrame& frame, std::functi
     }
     layout->addStretch(1);
     setWidget(column);
+    SetPageColors(Qt::white, QColor(239, 243, 255));
     LoadFromPages();
+}
+
+void TParameterFrameWidget::SetPageColors(const QColor& colour, const QColor& fill) {
+    QPalette own = widget()->palette();
+    own.setColor(QPalette::Window, colour);
+    widget()->setPalette(own);
+    fill_ = fill;
+    for (const TPage& page : pages_)
+        page.Body->setStyleSheet(QString("#%1 { background: %2; border: 1px solid %3; }")
+                                     .arg(page.Body->objectName(), fill.name(), FrameColor.name()));
+}
+
+QColor TParameterFrameWidget::PageColor() const {
+    return widget()->palette().color(QPalette::Window);
+}
+
+QColor TParameterFrameWidget::PageFillColor() const {
+    return fill_;
 }
 
 TParameterFrameWidget::TPage TParameterFrameWidget::BuildPage(TParameterSubFrame& object) {
@@ -66,8 +81,6 @@ TParameterFrameWidget::TPage TParameterFrameWidget::BuildPage(TParameterSubFrame
     page.Body = new QWidget(column);
     page.Body->setObjectName(ToQString(object.ClassName()));
     page.Body->setAutoFillBackground(true);
-    page.Body->setStyleSheet(QString("#%1 { background: %2; border: 1px solid %3; }")
-                                 .arg(page.Body->objectName(), FillColor.name(), FrameColor.name()));
     auto* bodyLayout = new QVBoxLayout(page.Body);
     bodyLayout->setContentsMargins(1, 1, 1, 1);
     bodyLayout->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "ui/mainwindow/GoalLinks.h"
 
+#include <QColor>
 #include <QScrollArea>
 #include <functional>
 #include <vector>
@@ -29,6 +30,10 @@ public:
     void LoadFromPages();
     void SetPageOpened(int page, bool opened);
     bool PageOpened(int page) const;
+    // The colour around the pages and the fill of their bodies, which the theme chooses.
+    void SetPageColors(const QColor& colour, const QColor& fill);
+    QColor PageColor() const;
+    QColor PageFillColor() const;
 
 private:
     struct TPage {
@@ -44,6 +49,7 @@ private:
     std::function<void()> refresh_;
     TGoalLinks goalLinks_;
     std::vector<TPage> pages_;
+    QColor fill_;
 };
 
 } // namespace qfo
