@@ -61,6 +61,11 @@ TColor LabelColor(TColor c, const QString& theme) {
     return c;
 }
 
+// Links are blue, a light sky blue on the dark panel.
+TColor LinkColor(const QString& theme) {
+    return IsDark(theme) ? 0xF0CAA6 : 0xFF0000;
+}
+
 // The collapsible parameter pages: the panel colour in "Modern Dark", else white around pale blue pages.
 void ApplyToFramePages(TParameterFrameWidget& pages, const TStyleValues& values, bool dark) {
     QFont font = pages.font();
@@ -151,6 +156,11 @@ TThemeUpdate::~TThemeUpdate() {
 void TThemeUpdate::SetTheme(const QString& themeName) {
     theme_ = themeName;
     values_ = StyleValuesFor(themeName);
+    // Rich texts take their link colour from the application's palette when they are laid out.
+    QPalette links = QApplication::palette();
+    for (auto role : {QPalette::Link, QPalette::LinkVisited})
+        links.setColor(role, ToQColor(LinkColor(theme_)));
+    QApplication::setPalette(links);
 }
 
 void TThemeUpdate::ActiveWindowChanged(QWindow* active) {
@@ -178,6 +188,8 @@ void TThemeUpdate::ApplyTheme(QWidget* control) const {
     // The home screen paints its background in the base role.
     SetColor(*control, QPalette::Base, home ? panel : values_.EditColor);
     SetColor(*control, QPalette::Text, values_.EditTextColor);
+    for (auto role : {QPalette::Link, QPalette::LinkVisited})
+        SetColor(*control, role, LinkColor(theme_));
     if (auto* pages = qobject_cast<TParameterFrameWidget*>(control))
         ApplyToFramePages(*pages, values_, IsDark(theme_));
     if (home)
@@ -210,10 +222,17 @@ void TThemeUpdate::ApplyToChild(QWidget* control, QWidget* child) const {
         check->setFont(control->font());
     } else if (qobject_cast<QRadioButton*>(child)) {
         child->setFont(control->font());
-    } else if (qobject_cast<QLabel*>(child) || qobject_cast<QGroupBox*>(child)) {
+    } else if (auto* label = qobject_cast<QLabel*>(child); label || qobject_cast<QGroupBox*>(child)) {
         if (child->testAttribute(Qt::WA_SetPalette)) {
             const TColor own = ColorOf(*child, QPalette::WindowText);
             SetColor(*child, QPalette::WindowText, LabelColor(own == 0 ? values_.TextColor : own, theme_));
+            for (auto role : {QPalette::Link, QPalette::LinkVisited})
+                SetColor(*child, role, LinkColor(theme_));
+        }
+        if (label && label->text().contains("href")) {
+            const QString text = label->text();
+            label->clear();
+            label->setText(text);
         }
     } else if (qobject_cast<QPushButton*>(child)) {
         SetColor(*child, QPalette::Button, values_.PanelColor);

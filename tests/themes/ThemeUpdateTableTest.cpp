@@ -3,6 +3,7 @@
 #include "themes/ThemeStyle.h"
 #include "themes/ThemeUpdate.h"
 #include "ui/TestApplication.h"
+#include "ui/mainwindow/TutorialBalloon.h"
 #include "ui/parameters/ParameterFrameWidget.h"
 
 #include <QCheckBox>
@@ -79,6 +80,7 @@ TEST(ThemeUpdateTableTest, EveryControlKindTakesTheColoursOfItsRuleInEveryTheme)
         {"home screen background", role(&TControls::home, QPalette::Base), white, panel, white},
         {"plain label", role(&TControls::plain, QPalette::WindowText), black, 0xEAE6E2, black},
         {"blue label", role(&TControls::blue, QPalette::WindowText), blue, 0xF0CAA6, blue},
+        {"link", role(&TControls::link, QPalette::Link), blue, 0xF0CAA6, blue},
         {"button", role(&TControls::button, QPalette::Button), face, panel, white},
         {"button text", role(&TControls::button, QPalette::ButtonText), black, 0xEAE6E2, black},
         {"scroll box", [](TControls& c) { return c.scroll->viewport()->palette().color(QPalette::Window); },
@@ -107,7 +109,32 @@ TEST(ThemeUpdateTableTest, EveryControlKindTakesTheColoursOfItsRuleInEveryTheme)
                 << theme << ": " << rule.control;
         EXPECT_EQ(controls.tabs->documentMode(), dark) << theme;
         EXPECT_FALSE(controls.check->autoFillBackground()) << theme;
+        // The link is drawn in its colour (its underline is a solid line of it).
+        const QImage drawn = controls.link->grab().toImage();
+        const TColor linkColour = dark ? 0xF0CAA6 : blue;
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y)
+            for (int x = 0; x < drawn.width() && !inked; ++x)
+                inked = Of(drawn.pixelColor(x, y)) == linkColour;
+        EXPECT_TRUE(inked) << theme << ": link drawn";
+        // Links read on the window at the contrast the helper asks of text.
+        EXPECT_GE(ContrastRatio(Of(controls.link->palette().color(QPalette::Link)),
+                                Of(controls.dialog.palette().color(QPalette::Window))),
+                  RequiredContrast(100))
+            << theme;
     }
+}
+
+TEST(ThemeUpdateTableTest, TheTutorialTitleReadsOnItsCaptionStrip) {
+    TestApplication();
+    QWidget anchor;
+    const auto balloon = std::make_unique<TTutorialBalloon>(
+        std::vector<TTip>{TTip{.Text = "first", .Control = &anchor}}, "Getting Started", "TutStart");
+    const auto* title = balloon->findChild<QLabel*>("TitleBar");
+    ASSERT_NE(title, nullptr);
+    EXPECT_GE(ContrastRatio(Of(title->palette().color(QPalette::WindowText)),
+                            Of(title->palette().color(QPalette::Window))),
+              RequiredContrast(100));
 }
 
 } // namespace

@@ -19,7 +19,9 @@ namespace {
 
 constexpr int PointerIndent = 15;
 constexpr int StepMilliseconds = 20000;
-const QColor Caption(209, 180, 153); // the active caption colour of the desktop we draw for
+const QColor Caption(153, 180, 209); // the active caption colour of the desktop we draw for
+// White would read at 2:1 on it; this is the nearest grey that reads at 4.5:1.
+const QColor CaptionText(0x44, 0x44, 0x44);
 
 QPointer<TTutorialBalloon> Balloon;
 
@@ -28,7 +30,7 @@ QLabel* CaptionLabel(QWidget* parent) {
     label->setAutoFillBackground(true);
     QPalette p = label->palette();
     p.setColor(QPalette::Window, Caption);
-    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::WindowText, CaptionText);
     label->setPalette(p);
     QFont font = label->font();
     font.setBold(true);
@@ -73,7 +75,7 @@ TTutorialBalloon::TTutorialBalloon(std::vector<TTip> tips, QString title, std::s
     auto* close = new QPushButton("X", titleBar_);
     close->setObjectName("CloseButton");
     close->setFlat(true);
-    close->setStyleSheet("color: white; font-weight: bold;");
+    close->setStyleSheet(QString("color: %1; font-weight: bold;").arg(CaptionText.name()));
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     connect(next_, &QPushButton::clicked, this, &TTutorialBalloon::Next);
     timer_->setSingleShot(true);
