@@ -6,6 +6,20 @@
 
 namespace qfo {
 
+namespace {
+
+// A polygon filled and outlined in one colour, without smoothing, so that it lands on whole pixels.
+void FillPolygon(QPainter& p, const QPolygon& polygon, TColor c) {
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(ToQColor(c));
+    p.setBrush(ToQColor(c));
+    p.drawPolygon(polygon);
+    p.restore();
+}
+
+} // namespace
+
 int ButtonRow(const TItemState& item) {
     if (!item.Enabled)
         return item.KeyboardHot ? BtnDisabledHot : BtnDisabled;
@@ -64,7 +78,7 @@ void GlassGradient(QPainter& p, const QRect& r, TColor middle, bool vertical, TC
     for (std::size_t i = 0; i < 3; ++i)
         m[i] = Red(c1) > Red(c2) ? a[i] : b[i] + 15 * (a[i] - b[i]) / 8;
     const int span = std::max((vertical ? r.height() : r.width()) - 1, 1);
-    const int half = std::max(span / 2, 1);
+    const int half = span / 2;
     for (int i = 0; i <= span && i < (vertical ? r.height() : r.width()); ++i) {
         std::array<int, 3> c{};
         for (std::size_t k = 0; k < 3; ++k)
@@ -111,8 +125,7 @@ void PaintButton(QPainter& p, const TThemeColors& t, QRect r, const TItemState& 
             FillRect(p, QRect(r.left(), r.top(), 1, r.height()), c.Fill);
         else
             GlassGradient(p, r, c.Fill, horizontalBar, t.B(2));
-    } else if (item.Pushed || item.PopupParent)
-        FillRect(p, r, c.Fill);
+    }
     if (item.ArrowPart)
         PaintDropDownArrow(p, t, r, item);
 }
@@ -125,12 +138,7 @@ void PaintDropDownArrow(QPainter& p, const TThemeColors& t, const QRect& r, cons
     const QPolygon triangle = item.Vertical
                                   ? QPolygon({QPoint(x, y + 2), QPoint(x, y - 2), QPoint(x - 2, y)})
                                   : QPolygon({QPoint(x - 2, y), QPoint(x + 2, y), QPoint(x, y + 2)});
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(ToQColor(text));
-    p.setBrush(ToQColor(text));
-    p.drawPolygon(triangle);
-    p.restore();
+    FillPolygon(p, triangle, text);
 }
 
 void PaintToolbarSeparator(QPainter& p, const TThemeColors& t, const QRect& r, bool horizontal) {
@@ -145,9 +153,25 @@ void PaintToolbarSeparator(QPainter& p, const TThemeColors& t, const QRect& r, b
     }
 }
 
-void PaintPopupFrame(QPainter& p, const TThemeColors& t, QRect r) {
+void PaintPopupFrame(QPainter& p, const TThemeColors& t, QRect r, const QRect& parentItem) {
+    const QRect outer = r;
     FrameRect(p, r, t.PopupFrameColor);
     FillRect(p, r, t.PopupColor);
+    if (!parentItem.isValid())
+        return;
+    // Where the parent item touches an edge, that stretch less a pixel at each end joins the two shapes.
+    const int left = std::max(parentItem.left(), outer.left()) + 1;
+    const int right = std::min(parentItem.right(), outer.right()) - 1;
+    const int top = std::max(parentItem.top(), outer.top()) + 1;
+    const int bottom = std::min(parentItem.bottom(), outer.bottom()) - 1;
+    if (parentItem.bottom() + 1 == outer.top() || parentItem.bottom() == outer.top())
+        FillRect(p, QRect(QPoint(left, outer.top()), QPoint(right, outer.top())), t.ToolbarColor);
+    else if (parentItem.top() - 1 == outer.bottom() || parentItem.top() == outer.bottom())
+        FillRect(p, QRect(QPoint(left, outer.bottom()), QPoint(right, outer.bottom())), t.ToolbarColor);
+    else if (parentItem.right() + 1 == outer.left() || parentItem.right() == outer.left())
+        FillRect(p, QRect(QPoint(outer.left(), top), QPoint(outer.left(), bottom)), t.ToolbarColor);
+    else if (parentItem.left() - 1 == outer.right() || parentItem.left() == outer.right())
+        FillRect(p, QRect(QPoint(outer.right(), top), QPoint(outer.right(), bottom)), t.ToolbarColor);
 }
 
 void PaintMenuItemFrame(QPainter& p, const TThemeColors& t, const QRect& r, int columnWidth,
@@ -166,12 +190,7 @@ void PaintMenuItemFrame(QPainter& p, const TThemeColors& t, const QRect& r, int 
 
 void PaintSubmenuArrow(QPainter& p, TColor text, const QRect& r, int checkWidth) {
     const int x = r.right() + 1 - 2 * checkWidth / 3 - 1, y = (r.top() + r.bottom() + 1) / 2;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(ToQColor(text));
-    p.setBrush(ToQColor(text));
-    p.drawPolygon(QPolygon({QPoint(x, y - 3), QPoint(x, y + 3), QPoint(x + 3, y)}));
-    p.restore();
+    FillPolygon(p, QPolygon({QPoint(x, y - 3), QPoint(x, y + 3), QPoint(x + 3, y)}), text);
 }
 
 void PaintMenuSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int columnWidth) {
@@ -200,6 +219,81 @@ void PaintStatusBar(QPainter& p, const TThemeColors& t, const QRect& r) {
     GlassGradient(p, r, t.B(3), true, t.B(2));
     FillRect(p, QRect(r.left(), r.top(), r.width(), 1), t.B(5));
     FillRect(p, QRect(r.left(), r.top() + 1, r.width(), 1), t.B(2));
+}
+
+void PaintStatusBarSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int part) {
+    const int right = r.right() + 1, bottom = r.bottom() + 1;
+    const int x = part == 2 ? right : right - 3;
+    FillRect(p, QRect(QPoint(x, r.top() + 4), QPoint(x, bottom - 4)), t.B(4));
+    FillRect(p, QRect(QPoint(x + 1, r.top() + 5), QPoint(x + 1, bottom - 3)), ClBtnHighlight);
+}
+
+void PaintCheckControl(QPainter& p, const TThemeColors& t, QRect r, int state, bool radio) {
+    const bool checked = state & CheckChecked, mixed = state & CheckMixed, disabled = state & CheckDisabled;
+    const bool hot = !disabled && (state & CheckHot), pushed = !disabled && (state & CheckPushed);
+    const auto& b = t.Button;
+    const TColor border = pushed ? b[BtnPushed].Frame : hot ? b[BtnHot].Frame : t.B(4);
+    const TColor fill = disabled ? ClNone : pushed ? b[BtnPushed].Fill : hot ? b[BtnHot].Fill : ClNone;
+    const TColor mark = disabled ? b[BtnDisabled].Text
+                        : pushed ? b[BtnPushed].Text
+                        : mixed  ? t.B(4)
+                        : hot    ? b[BtnHot].Text
+                                 : b[BtnIdle].Text;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(border == ClNone ? QPen(::Qt::NoPen) : QPen(ToQColor(border)));
+    if (fill != ClNone)
+        p.setBrush(ToQColor(fill));
+    else if (mixed && !disabled)
+        p.setBrush(QBrush(ToQColor(t.B(1)), ::Qt::Dense4Pattern));
+    else
+        p.setBrush(::Qt::NoBrush);
+    if (mixed && !disabled && fill == ClNone)
+        FillRect(p, r.adjusted(1, 1, -1, -1), ClWindow);
+    const QRect shape = r.adjusted(0, 0, -1, -1);
+    if (radio)
+        p.drawEllipse(shape);
+    else
+        p.drawRect(shape);
+    r.adjust(1, 1, -1, -1);
+    p.setPen(ToQColor(mark));
+    p.setBrush(ToQColor(mark));
+    if (radio && checked) {
+        p.drawEllipse(r.adjusted(3, 3, -4, -4));
+    } else if (!radio && (checked || mixed)) {
+        const int x = (r.left() + r.right() + 1) / 2 - 1, y = (r.top() + r.bottom() + 1) / 2 + 1;
+        p.drawPolygon(QPolygon({QPoint(x - 2, y), QPoint(x, y + 2), QPoint(x + 4, y - 2),
+                                QPoint(x + 4, y - 4), QPoint(x, y), QPoint(x - 2, y - 2), QPoint(x - 2, y)}));
+    }
+    p.restore();
+}
+
+void PaintScrollButton(QPainter& p, const TThemeColors& t, QRect r, bool hot, TArrow direction) {
+    const TStateColors& row = t.Button[hot ? BtnHot : BtnIdle];
+    const int s = std::min(r.width() / 2, r.height() / 2) * 3 / 4;
+    const QPoint c((r.left() + r.right() + 1) / 2, (r.top() + r.bottom() + 1) / 2);
+    FrameRect(p, r, hot ? row.Frame : t.B(4));
+    FillRect(p, r, hot ? row.Fill : t.B(1));
+    QPolygon triangle;
+    switch (direction) {
+    case TArrow::Up:
+        triangle = {QPoint(c.x() - s, c.y() + s / 2), QPoint(c.x() + s, c.y() + s / 2),
+                    QPoint(c.x(), c.y() - s / 2)};
+        break;
+    case TArrow::Down:
+        triangle = {QPoint(c.x() - s, c.y() - s / 2), QPoint(c.x() + s, c.y() - s / 2),
+                    QPoint(c.x(), c.y() + s / 2)};
+        break;
+    case TArrow::Left:
+        triangle = {QPoint(c.x() + s / 2, c.y() - s), QPoint(c.x() + s / 2, c.y() + s),
+                    QPoint(c.x() - s / 2, c.y())};
+        break;
+    case TArrow::Right:
+        triangle = {QPoint(c.x() - s / 2, c.y() - s), QPoint(c.x() - s / 2, c.y() + s),
+                    QPoint(c.x() + s / 2, c.y())};
+        break;
+    }
+    FillPolygon(p, triangle, row.Text);
 }
 
 void PaintSizeGrip(QPainter& p, const TThemeColors& t, const QRect& r) {

@@ -39,7 +39,9 @@ void PaintToolbarFrame(QPainter& p, const TThemeColors& t, QRect r, bool menuBar
 void PaintButton(QPainter& p, const TThemeColors& t, QRect r, const TItemState& item);
 void PaintDropDownArrow(QPainter& p, const TThemeColors& t, const QRect& r, const TItemState& item);
 void PaintToolbarSeparator(QPainter& p, const TThemeColors& t, const QRect& r, bool horizontal);
-void PaintPopupFrame(QPainter& p, const TThemeColors& t, QRect r);
+// The popup's frame and fill; where the item that opened it (in the popup's coordinates) touches an edge,
+// the edge takes the toolbar colour so that the two read as one shape.
+void PaintPopupFrame(QPainter& p, const TThemeColors& t, QRect r, const QRect& parentItem = {});
 // The item's background: image column and hover frame.
 void PaintMenuItemFrame(QPainter& p, const TThemeColors& t, const QRect& r, int columnWidth,
                         const TItemState& item);
@@ -47,6 +49,13 @@ void PaintSubmenuArrow(QPainter& p, TColor text, const QRect& r, int checkWidth)
 void PaintMenuSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int columnWidth);
 void PaintCheckMark(QPainter& p, const TThemeColors& t, const QRect& r, const TItemState& item);
 void PaintStatusBar(QPainter& p, const TThemeColors& t, const QRect& r);
+// The separator right of a status-bar pane: part 2 at its right edge, part 1 three pixels inside it.
+void PaintStatusBarSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int part);
+// State bits of check boxes and radio buttons.
+enum TCheckState { CheckChecked = 1, CheckMixed = 2, CheckDisabled = 4, CheckHot = 8, CheckPushed = 16 };
+void PaintCheckControl(QPainter& p, const TThemeColors& t, QRect r, int state, bool radio);
+enum class TArrow { Up, Down, Left, Right };
+void PaintScrollButton(QPainter& p, const TThemeColors& t, QRect r, bool hot, TArrow direction);
 void PaintSizeGrip(QPainter& p, const TThemeColors& t, const QRect& r);
 // A disabled image in the Modern themes: its pixels darker than a fixed brightness in one colour, the
 // others left out.

@@ -2,6 +2,9 @@
 
 #include "themes/ThemePainting.h"
 
+#include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -11,14 +14,32 @@ namespace qfo {
 
 namespace {
 
-TItemState StateOf(const QStyleOption& option, TView view) {
+bool UnderMouse(const QRect& rect, const QWidget* widget) {
+    return widget && rect.contains(widget->mapFromGlobal(QCursor::pos()));
+}
+
+// An item highlighted where the mouse is not was reached by the keyboard.
+TItemState StateOf(const QStyleOption& option, TView view, const QWidget* widget = nullptr) {
     TItemState s;
     s.View = view;
     s.Enabled = option.state & QStyle::State_Enabled;
-    s.Hot = option.state & (QStyle::State_MouseOver | QStyle::State_Selected);
+    const bool highlighted = option.state & (QStyle::State_MouseOver | QStyle::State_Selected);
+    const bool mouse = (option.state & QStyle::State_MouseOver) || UnderMouse(option.rect, widget);
+    s.Hot = highlighted && mouse;
+    s.KeyboardHot = highlighted && !mouse;
     s.Pushed = option.state & QStyle::State_Sunken;
     s.Selected = option.state & QStyle::State_On;
     return s;
+}
+
+// The item of the menu bar whose popup this menu is, in the menu's coordinates; empty for other menus.
+QRect ParentItemOf(const QWidget* widget) {
+    const auto* menu = qobject_cast<const QMenu*>(widget);
+    const auto* bar = menu ? qobject_cast<const QMenuBar*>(menu->parentWidget()) : nullptr;
+    if (!bar || !bar->activeAction() || bar->activeAction()->menu() != menu)
+        return {};
+    const QRect item = bar->actionGeometry(bar->activeAction());
+    return QRect(menu->mapFromGlobal(bar->mapToGlobal(item.topLeft())), item.size());
 }
 
 void TextIn(QStyleOption& option, TColor text) {
@@ -80,8 +101,21 @@ void TThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
         return;
     case PE_FrameMenu:
     case PE_PanelMenu:
-        PaintPopupFrame(*painter, t, option->rect);
+        PaintPopupFrame(*painter, t, option->rect, ParentItemOf(widget));
         return;
+    case PE_FrameStatusBarItem:
+        PaintStatusBarSeparator(*painter, t, option->rect, 2);
+        return;
+    case PE_IndicatorCheckBox:
+    case PE_IndicatorRadioButton: {
+        const int state = (option->state & State_On ? CheckChecked : 0) |
+                          (option->state & State_NoChange ? CheckMixed : 0) |
+                          (option->state & State_Enabled ? 0 : CheckDisabled) |
+                          (option->state & State_MouseOver ? CheckHot : 0) |
+                          (option->state & State_Sunken ? CheckPushed : 0);
+        PaintCheckControl(*painter, t, option->rect, state, element == PE_IndicatorRadioButton);
+        return;
+    }
     case PE_PanelStatusBar:
         PaintStatusBar(*painter, t, option->rect);
         return;
@@ -110,10 +144,9 @@ void TThemeStyle::drawControl(ControlElement element, const QStyleOption* option
     case CE_MenuBarItem:
         if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
             FillRect(*painter, option->rect, t.MenuBarColor);
-            TItemState s = StateOf(*option, TView::MenuBar);
-            s.Hot = option->state & State_Selected;
-            s.PopupParent = s.Hot && (option->state & State_Sunken);
-            if (s.Hot)
+            TItemState s = StateOf(*option, TView::MenuBar, widget);
+            s.PopupParent = (s.Hot || s.KeyboardHot) && (option->state & State_Sunken);
+            if (s.Hot || s.KeyboardHot)
                 PaintButton(*painter, t, option->rect, s);
             QStyleOptionMenuItem copy = *item;
             TextIn(copy, ItemStateColors(t, s).Text);
@@ -134,7 +167,7 @@ void TThemeStyle::drawControl(ControlElement element, const QStyleOption* option
                 PaintMenuSeparator(*painter, t, option->rect, column);
                 return;
             }
-            TItemState s = StateOf(*option, TView::Popup);
+            TItemState s = StateOf(*option, TView::Popup, widget);
             s.Selected = item->checked;
             PaintMenuItemFrame(*painter, t, option->rect, column, s);
             const TColor text = ItemStateColors(t, s).Text;
@@ -221,6 +254,10 @@ void TThemeStyle::drawControl(ControlElement element, const QStyleOption* option
             return;
         }
         break;
+    case CE_MenuScroller:
+        PaintScrollButton(*painter, t, option->rect, option->state & State_MouseOver,
+                          option->state & State_DownArrow ? TArrow::Down : TArrow::Up);
+        return;
     case CE_SizeGrip:
         PaintSizeGrip(*painter, t, option->rect);
         return;
@@ -228,6 +265,14 @@ void TThemeStyle::drawControl(ControlElement element, const QStyleOption* option
         break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+int TThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                           QStyleHintReturn* returnData) const {
+    // The keyboard reaches disabled menu items too; they show in the disabled-and-hot colours.
+    if (hint == SH_Menu_AllowActiveAndDisabled)
+        return 1;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 
 QPixmap TThemeStyle::generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,

@@ -55,10 +55,16 @@ TEST(PaintingTest, HoverGradientStartsDarkerThanItsMiddleBelowTheHalfAndReturnsT
     EXPECT_LT(Red(below), Red(t.B(3)));
     EXPECT_LT(Green(below), Green(t.B(3)));
     EXPECT_EQ(Pixel(image, 0, 19), t.B(3));
-    // A one-pixel gradient never divides by zero.
-    const QImage thin =
-        Paint(3, 1, [&](QPainter& p) { GlassGradient(p, QRect(0, 0, 3, 1), t.B(3), true, t.B(2)); });
-    EXPECT_EQ(Pixel(thin, 1, 0), t.B(2));
+    // Gradients of one and two pixels have no upper half: they start at the turning colour, never dividing
+    // by zero.
+    const auto turn = [](int middle, int edge) { return edge + 15 * (middle - edge) / 8; };
+    const TColor m = Rgb(turn(Red(t.B(3)), Red(t.B(2))), turn(Green(t.B(3)), Green(t.B(2))),
+                         turn(Blue(t.B(3)), Blue(t.B(2))));
+    for (const int height : {1, 2}) {
+        const QImage thin = Paint(
+            3, height, [&](QPainter& p) { GlassGradient(p, QRect(0, 0, 3, height), t.B(3), true, t.B(2)); });
+        EXPECT_EQ(Pixel(thin, 1, 0), m) << height;
+    }
 }
 
 TEST(PaintingTest, ButtonsTakeTheFrameAndGradientOfTheirState) {
@@ -82,6 +88,113 @@ TEST(PaintingTest, ButtonsTakeTheFrameAndGradientOfTheirState) {
         EXPECT_EQ(Pixel(image, 0, 0), c.frame) << c.name;
         EXPECT_EQ(Pixel(image, 23, 21), c.frame) << c.name;
         EXPECT_EQ(Pixel(image, 12, 1), c.top) << c.name;
+    }
+}
+
+TEST(PaintingTest, PushedAndPopupParentItemsAwayFromTheMouseGetOnlyTheirFrame) {
+    const TThemeColors& t = Windows7();
+    for (const TItemState item : {TItemState{.Pushed = true}, TItemState{.PopupParent = true}}) {
+        const QImage image =
+            Paint(24, 22, [&](QPainter& p) { PaintButton(p, t, QRect(0, 0, 24, 22), item); });
+        EXPECT_EQ(Pixel(image, 0, 0), ButtonStateColors(t, item).Frame);
+        EXPECT_EQ(Pixel(image, 12, 11), Untouched);
+    }
+}
+
+TEST(PaintingTest, SmallControlsSitAtTheirPoints) {
+    struct Case {
+        const char* name;
+        std::function<void(QPainter&)> paint;
+        QPoint point;
+        TColor colour;
+    };
+    const TThemeColors& t = Windows7();
+    const auto& b = t.Button;
+    const QRect pane(0, 0, 40, 20), box(0, 0, 13, 13), scroll(0, 0, 16, 12);
+    const Case cases[] = {
+        // Pane separators: part 2 at the right edge (x 40), part 1 three pixels in (x 37), from top + 4 down
+        // to bottom - 4, with a highlight one pixel right from top + 5 to bottom - 3.
+        {"separator top", [&](QPainter& p) { PaintStatusBarSeparator(p, t, pane, 2); }, {40, 4}, t.B(4)},
+        {"separator end", [&](QPainter& p) { PaintStatusBarSeparator(p, t, pane, 2); }, {40, 16}, t.B(4)},
+        {"separator past", [&](QPainter& p) { PaintStatusBarSeparator(p, t, pane, 2); }, {40, 17}, Untouched},
+        {"separator above", [&](QPainter& p) { PaintStatusBarSeparator(p, t, pane, 2); }, {40, 3}, Untouched},
+        {"highlight", [&](QPainter& p) { PaintStatusBarSeparator(p, t, pane, 2); }, {41, 5}, 0xFFFFFF},
+        {"highlight end", [&](QPainter& p) { PaintStatusBarSeparator(p, t, pane, 2); }, {41, 17}, 0xFFFFFF},
+        {"inner separator", [&](QPainter& p) { PaintStatusBarSeparator(p, t, pane, 1); }, {37, 10}, t.B(4)},
+        // Check box: the border, and the mark through (x - 2, y) .. (x + 4, y - 4) with x = 5, y = 7 inside
+        // the border.
+        {"check border",
+         [&](QPainter& p) { PaintCheckControl(p, t, box, CheckChecked, false); },
+         {0, 0},
+         t.B(4)},
+        {"check mark",
+         [&](QPainter& p) { PaintCheckControl(p, t, box, CheckChecked, false); },
+         {5, 9},
+         b[BtnIdle].Text},
+        {"check mark tip",
+         [&](QPainter& p) { PaintCheckControl(p, t, box, CheckChecked, false); },
+         {9, 3},
+         b[BtnIdle].Text},
+        {"unchecked", [&](QPainter& p) { PaintCheckControl(p, t, box, 0, false); }, {5, 9}, Untouched},
+        {"hot fill",
+         [&](QPainter& p) { PaintCheckControl(p, t, box, CheckHot, false); },
+         {2, 10},
+         b[BtnHot].Fill},
+        {"hot border",
+         [&](QPainter& p) { PaintCheckControl(p, t, box, CheckHot, false); },
+         {0, 6},
+         b[BtnHot].Frame},
+        {"pushed mark",
+         [&](QPainter& p) { PaintCheckControl(p, t, box, CheckChecked | CheckPushed, false); },
+         {5, 9},
+         b[BtnPushed].Text},
+        {"disabled keeps the border",
+         [&](QPainter& p) { PaintCheckControl(p, t, box, CheckDisabled | CheckHot, false); },
+         {0, 6},
+         t.B(4)},
+        {"disabled mark",
+         [&](QPainter& p) { PaintCheckControl(p, t, box, CheckChecked | CheckDisabled, false); },
+         {5, 9},
+         b[BtnDisabled].Text},
+        {"radio dot",
+         [&](QPainter& p) { PaintCheckControl(p, t, box, CheckChecked, true); },
+         {6, 6},
+         b[BtnIdle].Text},
+        // Scroll buttons: frame, fill, and the arrow at the centre.
+        {"scroll frame",
+         [&](QPainter& p) { PaintScrollButton(p, t, scroll, false, TArrow::Down); },
+         {0, 0},
+         t.B(4)},
+        {"scroll fill",
+         [&](QPainter& p) { PaintScrollButton(p, t, scroll, false, TArrow::Down); },
+         {1, 1},
+         t.B(1)},
+        {"scroll arrow",
+         [&](QPainter& p) { PaintScrollButton(p, t, scroll, false, TArrow::Down); },
+         {8, 6},
+         b[BtnIdle].Text},
+        {"hot scroll",
+         [&](QPainter& p) { PaintScrollButton(p, t, scroll, true, TArrow::Up); },
+         {1, 1},
+         b[BtnHot].Fill},
+    };
+    for (const Case& c : cases) {
+        const QImage image = Paint(44, 22, c.paint);
+        EXPECT_EQ(Pixel(image, c.point.x(), c.point.y()), Resolve(c.colour)) << c.name;
+    }
+}
+
+TEST(PaintingTest, APopupJoinsTheMenuBarItemThatOpenedIt) {
+    for (const TThemeColors* t : {&Windows7(), &Dark(), &Light()}) {
+        // The item sits above the popup's top edge from x 10 to 49.
+        const QImage popup = Paint(100, 60, [&](QPainter& p) {
+            PaintPopupFrame(p, *t, QRect(0, 0, 100, 60), QRect(10, -20, 40, 20));
+        });
+        EXPECT_EQ(Pixel(popup, 10, 0), Resolve(t->PopupFrameColor));
+        EXPECT_EQ(Pixel(popup, 11, 0), Resolve(t->ToolbarColor));
+        EXPECT_EQ(Pixel(popup, 48, 0), Resolve(t->ToolbarColor));
+        EXPECT_EQ(Pixel(popup, 49, 0), Resolve(t->PopupFrameColor));
+        EXPECT_EQ(Pixel(popup, 30, 59), Resolve(t->PopupFrameColor));
     }
 }
 
