@@ -3,6 +3,7 @@
 #include "themes/ThemeSwitcher.h"
 #include "ui/WindowFixture.h"
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
@@ -59,6 +60,15 @@ TEST_F(MainWindowThemeTest, BarsAndPanelsShowTheThemeAtStartAndAfterEverySwitch)
         auto* tree = window->findChild<QTreeWidget*>("TreeView1");
         EXPECT_EQ(tree->palette().color(QPalette::Base), ToQColor(dark ? 0xEAE6E2 : ClWindow)) << theme;
         EXPECT_EQ(window->palette().color(QPalette::Window), ToQColor(StyleValuesFor(theme).PanelColor))
+            << theme;
+        // The home screen's links read on its background.
+        auto* home = window->findChild<QWidget*>("HomeScreen");
+        auto* link = home ? home->findChild<QLabel*>("HomeLink0") : nullptr;
+        ASSERT_NE(link, nullptr);
+        const auto rgb = [](const QColor& c) { return Rgb(c.red(), c.green(), c.blue()); };
+        EXPECT_GE(ContrastRatio(rgb(link->palette().color(link->foregroundRole())),
+                                rgb(home->palette().color(home->backgroundRole()))),
+                  RequiredContrast(100))
             << theme;
     }
 }

@@ -123,7 +123,8 @@ QLabel* THomeScreen::AddLink(const QString& caption, const QString& hint, int co
     label->setObjectName(QString("HomeLink%1").arg(row));
     label->setToolTip(hint);
     label->setCursor(::Qt::PointingHandCursor);
-    label->setStyleSheet(QString("color: %1;").arg(LinkColour));
+    // Links take the theme's link colour, which reads on the home screen's background in every theme.
+    label->setForegroundRole(QPalette::Link);
     QFont font("Segoe UI");
     font.setPixelSize(16);
     font.setBold(true);
@@ -145,7 +146,7 @@ void THomeScreen::FillRecent(const std::vector<std::string>& recent, bool showOp
     recentLabels_.clear();
     const auto add = [this](const QString& text, QMargins margins) {
         auto* label = new QLabel(text, recentPanel_);
-        label->setStyleSheet(QString("color: %1;").arg(LinkColour));
+        label->setForegroundRole(QPalette::Link);
         QFont font = label->font();
         font.setPointSize(10);
         label->setFont(font);
