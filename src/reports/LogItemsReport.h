@@ -40,6 +40,8 @@ public:
     std::vector<TRowSortKey> SortKeys(int column) const override;
     // The client's address and display name, the stem, the query and the referrer contain the text.
     bool ItemMatches(int row, std::string_view text) const override;
+    // The hits drill down from the popup only: no row acts as a link.
+    bool IsLinkRow(int row) const override { return (void)row, false; }
     std::string StatusText() const override { return "Hits: " + std::to_string(hits_.size()); }
 
     // The session described; null when all hits are listed.

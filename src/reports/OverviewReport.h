@@ -50,6 +50,12 @@ public:
     // Section rows as they are, the others indented by four blanks.
     std::string ClipboardText(int maxLines) const override;
 
+    TRowMark RowMark(int row) const override {
+        return IsSectionRow(row) ? TRowMark::Section : TRowMark::Plain;
+    }
+    // Only a goal row drills down.
+    bool IsLinkRow(int row) const override { return IsGoalRow(row); }
+
     static bool IsSectionRow(int row);
     static bool IsGoalRow(int row) { return row >= FixedRowCount; }
     const TOverviewFigures& Figures() const { return figures_; }

@@ -45,6 +45,10 @@ struct TDrillDownItem {
     bool operator==(const TDrillDownItem&) const = default;
 };
 
+// How the list marks a row: a robot's row in grey, a page-tagged session's in blue, a section heading bold
+// in white on the header's blue.
+enum class TRowMark { Plain, Robot, Tagged, Section };
+
 // What a report's list and chart show, as its frame reads it. Rows are in the order the list shows them.
 class TReportRows {
 public:
@@ -63,6 +67,10 @@ public:
     // Whether the find function stops at the row: the default looks for the text, ignoring case, in every
     // cell of the row.
     virtual bool ItemMatches(int row, std::string_view text) const;
+    virtual TRowMark RowMark(int row) const { return (void)row, TRowMark::Plain; }
+    // Whether the row acts as a link under the pointer (a press on it drills down): the list shows the hand
+    // cursor and underlines it.
+    virtual bool IsLinkRow(int row) const { return (void)row, true; }
     // The chart's points, and the amount their percentages refer to.
     virtual std::vector<TChartEntry> ChartEntries() const { return {}; }
     // Whether ChartEntries gives any, without making them all.

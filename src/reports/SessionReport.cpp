@@ -208,6 +208,13 @@ bool TSessionReport::CanGoToReferer(int row) const {
     return referer != CurrentModel->DirectReferer && referer != CurrentModel->UnknownReferer;
 }
 
+TRowMark TSessionReport::RowMark(int row) const {
+    TSessionItem& session = *Session(row);
+    if (session.IsRobot())
+        return TRowMark::Robot;
+    return session.Tagged != 0 ? TRowMark::Tagged : TRowMark::Plain;
+}
+
 void RegisterSessionReport(TReportRegistry& registry) {
     registry.Register(std::string(TSessionReport::ReportType),
                       [](TReportManager& manager) { return std::make_unique<TSessionReport>(manager); });

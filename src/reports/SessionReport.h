@@ -31,6 +31,8 @@ public:
     std::vector<TRowSortKey> SortKeys(int column) const override;
     // The client's address, its display name, the country and the entry referrer contain the text.
     bool ItemMatches(int row, std::string_view text) const override;
+    // A robot's session in grey, else a session with page-tagging data in blue.
+    TRowMark RowMark(int row) const override;
     std::string StatusText() const override { return "Sessions: " + std::to_string(sessions_.size()); }
     TSessionItem* SingleSession() const override { return sessions_.size() == 1 ? sessions_[0] : nullptr; }
 

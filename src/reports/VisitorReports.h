@@ -44,6 +44,7 @@ public:
     TDomainItem& ClientAt(int row) const;
     // Whether the row's client is on the spider-domain list: the list draws such rows in grey.
     bool IsRobotRow(int row) const;
+    TRowMark RowMark(int row) const override { return IsRobotRow(row) ? TRowMark::Robot : TRowMark::Plain; }
 
 protected:
     void Compute(TTableResult& result) override;

@@ -3,6 +3,7 @@
 #include "model/ColumnWidths.h"
 #include "model/RegistryCenter.h"
 #include "reports/LogItemsReport.h"
+#include "reports/OverviewReport.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "ui/frames/HitsLegendBar.h"
@@ -83,7 +84,14 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
     list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     list_->horizontalHeader()->setStretchLastSection(false);
     list_->setContextMenuPolicy(Qt::NoContextMenu);
+    if (dynamic_cast<TOverviewReport*>(&report_)) {
+        // Captions and values: no header, the values fill the rest of the frame.
+        list_->horizontalHeader()->hide();
+        list_->horizontalHeader()->setStretchLastSection(true);
+    }
     list_->viewport()->installEventFilter(this);
+    // The row under the pointer is tracked even while no button is held.
+    list_->viewport()->setMouseTracking(true);
     chart_ = new TReportChart(views_);
     chart_->setObjectName("Chart");
     noData_ = new TNoDataPanel(views_);
@@ -241,6 +249,7 @@ void TReportListFrame::ResultChanged() {
     // A reset forgets the columns' widths: the user's last widths come back from the store.
     SaveColumnWidths();
     model_->Reload();
+    TrackPointer(-1);
     LoadColumnWidths();
     ShowDetails();
     if (legend_)
@@ -395,7 +404,21 @@ bool TReportListFrame::RowButtonPressed(Qt::MouseButton button, QPoint globalPos
     return (button == Qt::LeftButton || button == Qt::MiddleButton) && RunPressItem();
 }
 
+void TReportListFrame::TrackPointer(int y) {
+    const int row = y < 0 ? -1 : list_->rowAt(y);
+    const int hot = row >= 0 && report_.IsLinkRow(row) ? row : -1;
+    model_->SetHotRow(hot);
+    if (hot >= 0)
+        list_->viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        list_->viewport()->unsetCursor();
+}
+
 bool TReportListFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list_->viewport() && event->type() == QEvent::MouseMove)
+        TrackPointer(static_cast<QMouseEvent*>(event)->position().toPoint().y());
+    if (watched == list_->viewport() && event->type() == QEvent::Leave)
+        TrackPointer(-1);
     if (watched == list_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* press = static_cast<QMouseEvent*>(event);
         // Once a drill-down has shown another report, the list takes the press no further.

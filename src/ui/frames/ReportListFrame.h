@@ -152,6 +152,9 @@ private:
     int FittingWidth(int column) const;
     void LoadColumnWidths();
     void SaveColumnWidths();
+    // The row at the pointer's height (-1: the pointer left the list) becomes the hot row when it acts as a
+    // link: hand cursor, underlined.
+    void TrackPointer(int y);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TReport& report_;

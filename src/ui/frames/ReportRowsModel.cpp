@@ -8,9 +8,19 @@
 #include "ui/widgets/StoredColor.h"
 
 #include <QColor>
+#include <QFont>
 #include <array>
 
 namespace qfo {
+namespace {
+
+// The desktop's grey text, and the blue of tagged sessions and of the row under the pointer.
+const QColor GreyText(109, 109, 109);
+const QColor BlueText(0, 0, 255);
+// The heading rows of the header's colours.
+const QColor SectionBackground(76, 114, 146);
+
+} // namespace
 
 TReportRowsModel::TReportRowsModel(const TReportRows& rows, QObject* parent)
     : QAbstractTableModel(parent)
@@ -21,6 +31,7 @@ TReportRowsModel::TReportRowsModel(const TReportRows& rows, QObject* parent)
 
 void TReportRowsModel::Reload() {
     beginResetModel();
+    hotRow_ = -1;
     rowCount_ = rows_.RowCount();
     columnCount_ = rows_.ColumnCount();
     if (hits_) {
@@ -29,6 +40,17 @@ void TReportRowsModel::Reload() {
             kindColours_[i] = StoredColor(VarToInt(GetRegistryCenter().Values().GetValue(Settings[i])));
     }
     endResetModel();
+}
+
+void TReportRowsModel::SetHotRow(int row) {
+    if (row == hotRow_)
+        return;
+    const int old = hotRow_;
+    hotRow_ = row;
+    for (const int changed : {old, row})
+        if (changed >= 0 && changed < rowCount_)
+            emit dataChanged(index(changed, 0), index(changed, columnCount_ - 1),
+                             {Qt::ForegroundRole, Qt::FontRole});
 }
 
 int TReportRowsModel::rowCount(const QModelIndex& parent) const {
@@ -44,8 +66,14 @@ QVariant TReportRowsModel::data(const QModelIndex& index, int role) const {
         return {};
     if (role == Qt::DisplayRole)
         return ToQString(rows_.CellText(index.row(), index.column()));
+    if (role == Qt::ForegroundRole)
+        return Foreground(index.row());
+    if (role == Qt::FontRole)
+        return Font(index.row());
     if (role != Qt::BackgroundRole)
         return {};
+    if (rows_.RowMark(index.row()) == TRowMark::Section)
+        return SectionBackground;
     if (hits_) {
         const auto colour = static_cast<std::size_t>(hits_->RowColour(index.row()));
         return colour < kindColours_.size() ? QVariant(kindColours_[colour]) : QVariant();
@@ -53,6 +81,35 @@ QVariant TReportRowsModel::data(const QModelIndex& index, int role) const {
     if (index.row() % 2 == 1)
         return QColor(239, 243, 255);
     return {};
+}
+
+QVariant TReportRowsModel::Foreground(int row) const {
+    // A selected row keeps the highlight's text colour: the view draws it so whatever this gives.
+    if (row == hotRow_)
+        return BlueText;
+    switch (rows_.RowMark(row)) {
+    case TRowMark::Robot:
+        return GreyText;
+    case TRowMark::Tagged:
+        return BlueText;
+    case TRowMark::Section:
+        return QColor(Qt::white);
+    case TRowMark::Plain:
+        break;
+    }
+    return {};
+}
+
+QVariant TReportRowsModel::Font(int row) const {
+    // Only the weight or the underline: the rest comes from the list's font.
+    QFont font;
+    if (rows_.RowMark(row) == TRowMark::Section)
+        font.setBold(true);
+    else if (row == hotRow_)
+        font.setUnderline(true);
+    else
+        return {};
+    return font;
 }
 
 QVariant TReportRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
