@@ -122,8 +122,15 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
     layout->setSpacing(0);
     layout->addWidget(header_);
     const bool hitsList = dynamic_cast<TLogItemsReport*>(&report_) != nullptr;
-    if (hitsList)
+    if (hitsList) {
+        // The bevel under the header stands where the details panel would.
+        headerBevel_ = new QFrame(this);
+        headerBevel_->setObjectName("Bevel1");
+        headerBevel_->setFrameShape(QFrame::HLine);
+        headerBevel_->setFrameShadow(QFrame::Sunken);
+        layout->addWidget(headerBevel_);
         layout->addWidget(details_ = BuildDetailsPanel());
+    }
     layout->addWidget(views_, 1);
     if (hitsList)
         layout->addWidget(legend_ = new THitsLegendBar([this] { report_.GetManager().Refresh(); }, this));

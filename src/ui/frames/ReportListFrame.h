@@ -13,6 +13,7 @@
 #include <vector>
 
 class QAction;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -177,6 +178,8 @@ private:
     QMenu* popup_;
     QMenu* anyReport_;
     TSessionDetailsPanel* details_ = nullptr;
+    // The hits list's line under the header, shown while no session is described.
+    QFrame* headerBevel_ = nullptr;
     // The hits list's row colours and the boxes of the kinds it lists.
     THitsLegendBar* legend_ = nullptr;
     std::vector<QAction*> drillDown_;

@@ -6,10 +6,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <iterator>
 
 namespace qfo {
@@ -82,6 +86,18 @@ const TDetailRow Rows[] = {
      "Show all sessions using the same search phrase", TDetailLink::Phrase},
 };
 
+// Our own drawing: the Tango set has no spider.
+QPixmap SpiderPicture(int size, qreal pixelRatio) {
+    QSvgRenderer drawing(QStringLiteral(":/pictures/spider.svg"));
+    QPixmap picture(QSize(size, size) * pixelRatio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    drawing.render(&painter);
+    painter.end();
+    picture.setDevicePixelRatio(pixelRatio);
+    return picture;
+}
+
 QLabel* Caption(const char* text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
@@ -134,14 +150,27 @@ TSessionDetailsPanel::TSessionDetailsPanel(TActions actions, QWidget* parent)
     bevel->setFrameShadow(QFrame::Sunken);
     grid->addWidget(bevel, 0, Bevel, 9, 1);
 
-    spider_ = Caption("Spider", this);
-    spider_->setObjectName("Label27");
-    grid->addWidget(spider_, 0, Mark, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(SpiderMark(), 0, Mark, 2, 1, Qt::AlignRight | Qt::AlignTop);
     grid->setColumnStretch(Mark, 1);
 
     BuildLabelPopup();
     BuildHostPopup();
     hide();
+}
+
+QWidget* TSessionDetailsPanel::SpiderMark() {
+    spiderMark_ = new QWidget(this);
+    spiderMark_->setObjectName("SpiderMark");
+    auto* layout = new QHBoxLayout(spiderMark_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* picture = Caption("", spiderMark_);
+    picture->setObjectName("SpiderPicture");
+    picture->setPixmap(SpiderPicture(32, devicePixelRatioF()));
+    auto* caption = Caption("Spider", spiderMark_);
+    caption->setObjectName("Label27");
+    layout->addWidget(picture);
+    layout->addWidget(caption);
+    return spiderMark_;
 }
 
 QLabel* TSessionDetailsPanel::AddValue(const TDetailRow& row) {
@@ -236,7 +265,7 @@ void TSessionDetailsPanel::ShowRobotMark(bool robot) {
                                      : QColor(245, 245, 245);
     colors.setColor(QPalette::Window, background);
     setPalette(colors);
-    spider_->setVisible(robot);
+    spiderMark_->setVisible(robot);
     setStyleSheet(QString("QLabel[link=\"true\"] { color: %1; font-weight: bold; }"
                           "QLabel[link=\"true\"]:hover { text-decoration: underline; }"
                           "QLabel#Label27 { color: %2; font-weight: bold; }"

@@ -61,6 +61,8 @@ private:
     void OpenLabelPopup(const TValue& value, QPoint globalPosition);
     // The text "&Info on the Web" searches for: a region and a city with their country.
     std::string WebSearchText(const TValue& value) const;
+    // The spider's picture and "Spider", shown for a robot's session.
+    QWidget* SpiderMark();
     void ShowRobotMark(bool robot);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,7 +72,7 @@ private:
     std::vector<TValue> values_;
     QLabel* hostCaption_ = nullptr;
     QPushButton* whois_ = nullptr;
-    QLabel* spider_ = nullptr;
+    QWidget* spiderMark_ = nullptr;
     QMenu* labelPopup_ = nullptr;
     QMenu* hostPopup_ = nullptr;
     // The linked value the label menu was opened on.

@@ -111,6 +111,7 @@ void TReportListFrame::ShowDetails() {
         return;
     TSessionItem* session = static_cast<TLogItemsReport&>(report_).DescribedSession();
     details_->Describe(session);
+    headerBevel_->setVisible(session == nullptr);
     list_->horizontalHeader()->setSectionHidden(ClientColumn, session != nullptr);
 }
 

@@ -6,7 +6,9 @@
 #include "ui/ReportFrameFixture.h"
 
 #include <QClipboard>
+#include <QFrame>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -116,6 +118,16 @@ TEST_F(SessionDetailsPanelTest, TheHitsOfOneSessionShowTheSessionAboveThemAndAll
     EXPECT_TRUE(ClientColumnShown());
 }
 
+TEST_F(SessionDetailsPanelTest, TheBevelUnderTheHeaderShowsOnlyWithoutASession) {
+    const auto bevelShown = [this] { return Frame().findChild<QFrame*>("Bevel1")->isVisible(); };
+    OpenSessionHits("10.0.0.1");
+    EXPECT_FALSE(bevelShown());
+    OpenReport(HitsReportIndex);
+    EXPECT_TRUE(bevelShown());
+    OpenSessionHits("10.0.0.2");
+    EXPECT_FALSE(bevelShown());
+}
+
 TEST_F(SessionDetailsPanelTest, ALinkedValueOpensTheSessionsThatShareIt) {
     struct TCase {
         const char* Client;
@@ -198,6 +210,14 @@ TEST_F(SpiderSessionDetailsTest, ASpiderSessionCarriesTheSpiderMark) {
     for (const auto& [client, spider] : cases) {
         OpenSessionHits(client);
         EXPECT_EQ(Panel().findChild<QLabel*>("Label27")->isVisible(), spider) << client;
+        // The picture beside the caption is drawn, not blank.
+        auto* picture = Panel().findChild<QLabel*>("SpiderPicture");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->isVisible(), spider) << client;
+        const QImage drawn = picture->pixmap().toImage();
+        ASSERT_FALSE(drawn.isNull());
+        EXPECT_GT(drawn.pixelColor(drawn.width() / 2, drawn.height() * 19 / 32).alpha(), 0);
+        EXPECT_EQ(drawn.pixelColor(0, drawn.height() - 1).alpha(), 0);
     }
 }
 
