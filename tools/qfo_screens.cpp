@@ -11,6 +11,7 @@
 #include "model/Session.h"
 #include "platform/DataFolders.h"
 #include "qfo_screens_dialogs.h"
+#include "reports/OverviewReport.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
@@ -35,15 +36,18 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrintPreviewDialog>
+#include <QTableView>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <tuple>
 
 namespace {
 
@@ -172,6 +176,21 @@ QPixmap WithTutorialStep(TQuarryMain& window, std::uint32_t step) {
     return picture;
 }
 
+// The window with the pointer over the row of the report on show.
+QPixmap WithPointerOverRow(TQuarryMain& window, int row) {
+    for (auto* list : window.findChildren<QTableView*>("ListView")) {
+        if (!list->isVisible() || row >= list->model()->rowCount())
+            continue;
+        list->scrollTo(list->model()->index(row, 0));
+        const QPoint at(40, list->rowViewportPosition(row) + 3);
+        QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), ::Qt::NoButton,
+                         ::Qt::NoButton, ::Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+    }
+    QApplication::processEvents();
+    return window.grab();
+}
+
 constexpr int SessionsNode = 40;
 
 // Two bookmarks of every project, so that the report tree and its chooser show bookmark nodes.
@@ -270,6 +289,28 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
             QApplication::processEvents();
             written += Save(window, out / "hits-of-session.png");
         }
+    }
+    // The hits of a robot's session, under the spider's mark.
+    window.SelectReport(SessionsNode, false, false);
+    QApplication::processEvents();
+    if (auto* sessions =
+            dynamic_cast<const TSessionReport*>(window.GetActiveReportManager().GetActiveReport())) {
+        for (int row = 0; row < sessions->RowCount(); ++row)
+            if (sessions->Session(row)->IsRobot()) {
+                TParamList hits = sessions->HitsParams(row);
+                window.GetActiveReportManager().ShowReport(hits);
+                QApplication::processEvents();
+                written += Save(window, out / "hits-of-robot-session.png");
+                break;
+            }
+    }
+    // The pointer over a row that drills down: over a page, and over the Overview's goal.
+    for (const auto& [node, row, name] :
+         {std::tuple(8, 2, "hot-row-pages.png"),
+          std::tuple(0, TOverviewReport::FixedRowCount, "hot-row-goal.png")}) {
+        window.SelectReport(node, false, false);
+        QApplication::processEvents();
+        written += Save(WithPointerOverRow(window, row), out / name);
     }
     // The report chooser that the report's name button opens.
     if (auto* name = window.findChild<QToolButton*>("NameButton")) {
