@@ -45,6 +45,10 @@ void TSettingsBackend::WriteText(std::string_view key, std::string_view name, st
                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+void TSettingsBackend::DeleteValue(std::string_view key, std::string_view name) {
+    settings_->remove(SettingPath(key, name));
+}
+
 bool TSettingsBackend::Flush() {
     settings_->sync();
     return settings_->status() == QSettings::NoError;

@@ -30,6 +30,8 @@ public:
     // The stored text; nothing when the value is missing or not a plain text.
     std::optional<std::string> ReadText(std::string_view key, std::string_view name) const;
     void WriteText(std::string_view key, std::string_view name, std::string_view text);
+    // Removes the value; nothing happens when it is missing.
+    void DeleteValue(std::string_view key, std::string_view name);
 
     // Writes pending changes to the file (replacing it whole); false when that failed.
     bool Flush();

@@ -105,7 +105,7 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     LoadRecentProjects();
     if (!Flag("SplitPanes"))
         leftTabs_->setCurrentIndex(Setting("StartupShowTab") == 1 ? 1 : 0);
-    setWindowTitle("Quarry Fen Orbit");
+    SetCaption({});
     setAcceptDrops(true);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         Action("AAnalyzeFromClipboard")
@@ -194,6 +194,8 @@ void TQuarryMain::CreateMenus() {
             }
         }
     }
+    for (QAction* title : bar->actions())
+        title->setText(title->text().toUpper());
     for (QMenu* menu : bar->findChildren<QMenu*>()) {
         if (menu->title() == "&Recent")
             recentMenu_ = menu;
@@ -381,7 +383,8 @@ void TQuarryMain::SetCaption(const std::string& projectFileName) {
     QString caption = "Quarry Fen Orbit";
     if (!projectFileName.empty())
         caption += " - " + QString::fromStdString(std::filesystem::path(projectFileName).filename().string());
-    setWindowTitle(caption);
+    // The title bar shows the caption in capitals, as the menu bar does its titles.
+    setWindowTitle(caption.toUpper());
 }
 
 void TQuarryMain::LoadRecentProjects() {
@@ -399,10 +402,13 @@ void TQuarryMain::SaveRecentProjects() {
     TSettingsBackend* backend = settings_->Backend();
     if (!backend)
         return;
-    for (int i = 1; i <= 9; ++i)
-        backend->WriteText(settings_->GetKey() + "\\MRU", "MRU" + std::to_string(i),
-                           i <= static_cast<int>(recent_.size()) ? recent_[static_cast<std::size_t>(i - 1)]
-                                                                 : std::string());
+    for (std::size_t i = 1; i <= 9; ++i) {
+        const std::string name = "MRU" + std::to_string(i);
+        if (i <= recent_.size())
+            backend->WriteText(settings_->GetKey() + "\\MRU", name, recent_[i - 1]);
+        else
+            backend->DeleteValue(settings_->GetKey() + "\\MRU", name);
+    }
 }
 
 void TQuarryMain::AddRecentProject(const std::string& fileName) {

@@ -22,6 +22,8 @@ bool PrepareProgram(TPrompter& prompter, const std::function<void(std::string_vi
         prompter.ShowError(ReferenceDataErrorText(error));
         return false;
     }
+    if (onStep)
+        onStep("Initializing...");
     return true;
 }
 

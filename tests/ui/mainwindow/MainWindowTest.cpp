@@ -1,22 +1,37 @@
 #include "model/HitStore.h"
 #include "model/RegistryCenter.h"
 #include "model/SettingsCatalogue.h"
+#include "platform/DataFolders.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
+#include "support/StateWait.h"
+#include "ui/DialogFixture.h"
 #include "ui/WindowFixture.h"
 #include "ui/dialogs/ParseProblemsWindow.h"
+#include "ui/mainwindow/Splash.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 namespace qfo::test {
 namespace {
@@ -45,7 +60,7 @@ protected:
 
 TEST_F(MainWindowTest, OpeningAProjectShowsItsCaptionAndTheOverviewInOneTab) {
     OpenSmallProject();
-    EXPECT_EQ(window->windowTitle().toStdString(), "Quarry Fen Orbit - small.qfo");
+    EXPECT_EQ(window->windowTitle().toStdString(), "QUARRY FEN ORBIT - SMALL.QFO");
     EXPECT_EQ(ShownType(), "OverviewReport");
     EXPECT_EQ(SelectedNode(), 0);
     EXPECT_EQ(Tabs().count(), 1);
@@ -262,7 +277,7 @@ TEST_F(MainWindowTest, ADamagedProjectFileIsReportedAndChangesNothing) {
     window->OpenProjectFile(damaged);
     ASSERT_EQ(prompter.Messages.size(), 1u);
     EXPECT_NE(prompter.Messages[0].find("damaged.qfo"), std::string::npos) << prompter.Messages[0];
-    EXPECT_EQ(window->windowTitle().toStdString(), "Quarry Fen Orbit - small.qfo");
+    EXPECT_EQ(window->windowTitle().toStdString(), "QUARRY FEN ORBIT - SMALL.QFO");
     EXPECT_EQ(ShownType(), "OverviewReport");
 
     window->OpenProjectFile(home / "missing.qfo");
@@ -341,6 +356,53 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsBack) {
     EXPECT_FALSE(window->Action("ASplitPanes")->isChecked());
     EXPECT_TRUE(window->Action("AViewSpiders")->isChecked());
     EXPECT_EQ(window->Action("ASwitchSessionType")->text().toStdString(), "Spiders (Assumed)");
+}
+
+TEST_F(MainWindowTest, TheMenuBarAndTheTitleShowCapitals) {
+    CreateWindow();
+    QStringList titles;
+    for (QAction* title : window->menuBar()->actions())
+        titles << title->text();
+    EXPECT_EQ(titles, QStringList({"&FILE", "&BOOKMARKS", "&VIEW", "&TOOLS", "&HELP"}));
+    EXPECT_EQ(window->windowTitle().toStdString(), "QUARRY FEN ORBIT");
+}
+
+TEST_F(MainWindowTest, ClosingDeletesTheRecentEntriesBeyondTheList) {
+    const std::string key = std::string(ProgramSettingsKey) + "\\MRU";
+    {
+        TSettingsBackend backend(SettingsFile());
+        for (const auto& [name, text] : {std::pair{"MRU1", "/a.qfo"}, {"MRU2", ""}, {"MRU3", "/c.qfo"}})
+            backend.WriteText(key, name, text);
+        backend.Flush();
+    }
+    CreateWindow();
+    EXPECT_EQ(window->RecentProjects(), (std::vector<std::string>{"/a.qfo", "/c.qfo"}));
+    ASSERT_TRUE(window->close());
+
+    const TSettingsBackend stored(SettingsFile());
+    const struct {
+        const char* name;
+        std::optional<std::string> text;
+    } cases[] = {{"MRU1", "/a.qfo"}, {"MRU2", "/c.qfo"}, {"MRU3", std::nullopt}, {"MRU9", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(stored.ReadText(key, c.name), c.text) << c.name;
+}
+
+TEST_F(MainWindowTest, TheSplashAnnouncesEveryReferenceFileAndThenTheWindow) {
+    // The shipped data leave out the large address file; an empty one reads as no ranges.
+    if (!std::filesystem::exists(GetIPToCityFileName()))
+        std::ofstream(GetIPToCityFileName(), std::ios::binary);
+    TSplash splash;
+    std::vector<std::string> steps;
+    ASSERT_TRUE(PrepareProgram(prompter, [&](std::string_view text) {
+        steps.emplace_back(text);
+        splash.Step(text);
+    })) << (prompter.Messages.empty() ? "" : prompter.Messages.front());
+    ASSERT_EQ(steps.size(), static_cast<std::size_t>(TSplash::Steps));
+    EXPECT_EQ(steps.front(), "Loading resolved domains...");
+    EXPECT_EQ(steps.back(), "Initializing...");
+    const auto* bar = splash.findChild<QProgressBar*>();
+    EXPECT_EQ(bar->value(), bar->maximum());
 }
 
 TEST_F(MainWindowTest, TheSessionSwitchesShowTheChoiceInForce) {
@@ -422,7 +484,7 @@ TEST_F(MainWindowTest, ShiftOrTheSettingShowTheOpenChoices) {
     window->OpenProjectFile(project);
     EXPECT_EQ(prompter.OpenModeAsked, std::vector<bool>{false});
     EXPECT_FALSE(CurrentModel);
-    EXPECT_EQ(window->windowTitle().toStdString(), "Quarry Fen Orbit");
+    EXPECT_EQ(window->windowTitle().toStdString(), "QUARRY FEN ORBIT");
 
     prompter.OpenModes = {OpenSkipDownload};
     window->OpenProjectFile(project);
