@@ -24,6 +24,7 @@
 #include "ui/mainwindow/DebugParam.h"
 #include "ui/mainwindow/HomeScreen.h"
 #include "ui/mainwindow/QuarryMain.h"
+#include "ui/mainwindow/ReportFrameTraits.h"
 #include "ui/mainwindow/StatusProgress.h"
 #include "ui/output/ExportForm.h"
 #include "ui/output/PrintForm.h"
@@ -412,8 +413,12 @@ void TQuarryMain::ConnectActions() {
             if (values.GetItem(i).GetSubKey() == "\\Tutorials")
                 values.GetItem(i).SetValue(true);
     });
-    on("AHelp", [this] { ShowHelp(0); });
-    on("AAbout", [this] { (new TAboutWindow(this, services_.Shell))->show(); });
+    on("AHelp", [this] {
+        const TReport* report = GetActiveReportManager().GetActiveReport();
+        ShowHelp(report ? ReportFrameHelpContext(*report) : 0);
+    });
+    // Modal: the main window takes no second request while it shows; it deletes itself when closed.
+    on("AAbout", [this] { (new TAboutWindow(this, services_.Shell))->exec(); });
     on("ADebugParamsWindow", [this] { debugParams_->setVisible(!debugParams_->isVisible()); });
     on("AWeb", [this] { services_.Shell.OpenUrl(MakerSite); });
     on("AFeedback", [this] { services_.Shell.OpenUrl(SupportPage); });

@@ -12,6 +12,7 @@
 #include "ui/dialogs/BookmarkEditorDialog.h"
 #include "ui/mainwindow/DebugParam.h"
 #include "ui/mainwindow/QuarryMain.h"
+#include "ui/mainwindow/ReportFrameTraits.h"
 #include "ui/mainwindow/ReportTreeIcons.h"
 #include "ui/services/Help.h"
 #include "ui/widgets/QtText.h"
@@ -363,9 +364,10 @@ void TQuarryMain::UpdateActions() {
     Action("ABack")->setEnabled(manager.CanGoBack());
     Action("AForward")->setEnabled(manager.CanGoForward());
     Action("ARefreshReport")->setEnabled(shown);
-    const bool list = shown && report->GetReportFrame() && report->GetReportFrame()->IsList();
+    const bool searchable = shown && report->GetReportFrame() && report->GetReportFrame()->IsList() &&
+                            ReportSearchEnabled(*report);
     for (const char* name : {"AFind", "AFindNext", "AFindPrev"})
-        Action(name)->setEnabled(list);
+        Action(name)->setEnabled(searchable);
     tree_->setEnabled(shown);
     parameterPanel_->setEnabled(shown);
     for (const char* name :

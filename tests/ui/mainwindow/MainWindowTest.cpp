@@ -8,7 +8,9 @@
 #include "support/StateWait.h"
 #include "ui/DialogFixture.h"
 #include "ui/WindowFixture.h"
+#include "ui/dialogs/AboutWindow.h"
 #include "ui/dialogs/ParseProblemsWindow.h"
+#include "ui/mainwindow/ReportFrameTraits.h"
 #include "ui/mainwindow/Splash.h"
 
 #include <QAction>
@@ -246,6 +248,45 @@ TEST_F(MainWindowTest, TabsOpenDuplicateAndClose) {
     EXPECT_TRUE(ShownReport() != nullptr);
     // Only the shown report's frame is on the panel.
     EXPECT_EQ(framesShown, 1);
+}
+
+TEST_F(MainWindowTest, FindAndHelpFollowTheFrameOfTheShownNode) {
+    OpenSmallProject();
+    const struct {
+        int node;
+        bool find;
+        int help;
+    } cases[] = {
+        {0, false, 1300},
+        {QueriesReportIndex, true, 1410},
+        {QueryPartsReportIndex, true, 1780},
+        {SessionsReportIndex, true, 1590},
+        {HitsReportIndex, true, 1600},
+    };
+    for (const auto& c : cases) {
+        ClickNode(c.node);
+        ASSERT_EQ(SelectedNode(), c.node);
+        for (const char* name : {"AFind", "AFindNext", "AFindPrev"})
+            EXPECT_EQ(window->Action(name)->isEnabled(), c.find) << c.node << " " << name;
+        EXPECT_EQ(ReportFrameHelpContext(*ShownReport()), c.help) << c.node;
+    }
+}
+
+TEST_F(MainWindowTest, TheAboutWindowIsModal) {
+    CreateWindow();
+    bool modal = false;
+    qsizetype open = 0;
+    QTimer::singleShot(0, window.get(), [&] {
+        const QList<TAboutWindow*> shown = window->findChildren<TAboutWindow*>();
+        open = shown.size();
+        for (TAboutWindow* about : shown) {
+            modal = about->isVisible() && about->isModal();
+            about->close();
+        }
+    });
+    window->Action("AAbout")->trigger(); // returns once the window is closed
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(open, 1);
 }
 
 TEST_F(MainWindowTest, DrillingDownOpensTheSessionsOfARowAndTheHitsOfASession) {
