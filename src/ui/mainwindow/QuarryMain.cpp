@@ -345,9 +345,7 @@ void TQuarryMain::CreatePanels() {
         item->setIcon(0, ReportTreeIcon(entry.Image));
         item->setSizeHint(0, QSize(-1, ReportTreeItemHeight));
     }
-    tree_->setFont(
-        QFont(QString::fromStdString(VarToStr(GetRegistryCenter().Values().GetValue("ReportFontName"))),
-              Setting("ReportFontSize")));
+    ApplyReportFont();
     tree_->expandAll();
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { TreeChanged(item); });
@@ -361,6 +359,12 @@ void TQuarryMain::CreatePanels() {
     suppressTreeChange_ = true;
     tree_->setCurrentItem(NodeItem(0));
     suppressTreeChange_ = false;
+}
+
+void TQuarryMain::ApplyReportFont() {
+    tree_->setFont(
+        QFont(QString::fromStdString(VarToStr(GetRegistryCenter().Values().GetValue("ReportFontName"))),
+              Setting("ReportFontSize")));
 }
 
 void TQuarryMain::ArrangePanes() {

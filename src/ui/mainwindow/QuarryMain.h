@@ -143,6 +143,8 @@ private:
     void CreatePanels();
     void ConnectActions();
     void ArrangePanes();
+    // The tree takes the report font of the settings.
+    void ApplyReportFont();
 
     void LoadRecentProjects();
     void SaveRecentProjects();

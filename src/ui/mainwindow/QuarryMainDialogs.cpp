@@ -1,16 +1,22 @@
 #include "model/QFOFile.h"
 #include "model/QuarryModel.h"
+#include "model/RegistryCenter.h"
 #include "platform/DataFolders.h"
 #include "reports/Goals.h"
+#include "reports/LogItemsReport.h"
+#include "reports/ReportManager.h"
 #include "ui/dialogs/DataFileEditorDialog.h"
 #include "ui/dialogs/GoalEditorDialog.h"
 #include "ui/dialogs/OptionsDialog.h"
 #include "ui/dialogs/ProjectPropertiesDialog.h"
+#include "ui/frames/ReportListFrame.h"
 #include "ui/mainwindow/QuarryMain.h"
 #include "ui/resolving/ResolvingForm.h"
 #include "ui/resolving/ResolvingProgress.h"
 
 #include <QAction>
+#include <QTableView>
+#include <QTreeWidget>
 
 namespace qfo {
 
@@ -21,7 +27,18 @@ void TQuarryMain::EditProperties() {
 }
 
 void TQuarryMain::EditOptions() {
-    if (ShowOptions(this, TOptionsDialog::GeneralPage, *settings_, services_))
+    if (!ShowOptions(this, TOptionsDialog::GeneralPage, *settings_, services_))
+        return;
+    Action("ASplitPanes")->setChecked(VarToBool(settings_->Values().GetValue("SplitPanes")));
+    ApplyReportFont();
+    ArrangePanes();
+    TReport* report = GetActiveReportManager().GetActiveReport();
+    if (!report)
+        return;
+    if (auto* frame = dynamic_cast<TReportListFrame*>(report->GetReportFrame()))
+        frame->List()->setFont(tree_->font());
+    // The hits report reads options into its rows as it computes.
+    if (report->Params.Value("REPORTTYPE") == TLogItemsReport::ReportType)
         RefreshShownReport();
 }
 

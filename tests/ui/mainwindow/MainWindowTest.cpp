@@ -289,6 +289,42 @@ TEST_F(MainWindowTest, TheAboutWindowIsModal) {
     EXPECT_EQ(open, 1);
 }
 
+TEST_F(MainWindowTest, OptionsOkAppliesThePanesAndTheTreeFontAtOnce) {
+    const struct {
+        const char* name;
+        std::function<void(QDialog&)> change;
+        std::function<bool(TQuarryMain&)> applied;
+    } cases[] = {
+        {"split panes off",
+         [](QDialog& dialog) { Child<QCheckBox>(dialog, "SplitPanesCB").setChecked(false); },
+         [](TQuarryMain& shown) {
+             return !shown.Action("ASplitPanes")->isChecked() &&
+                    !shown.findChild<QWidget*>("RightPanel")->isVisible() &&
+                    shown.findChild<QTabWidget*>("SpTBXTabControl1")->isTabVisible(1);
+         }},
+        {"font name",
+         [](QDialog& dialog) { Child<QComboBox>(dialog, "ReportFontNameCB").setEditText("Serif Face"); },
+         [](TQuarryMain& shown) {
+             return shown.findChild<QTreeWidget*>("TreeView1")->font().family() == "Serif Face";
+         }},
+        {"font size", [](QDialog& dialog) { Child<QComboBox>(dialog, "ReportFontSizeCB").setEditText("13"); },
+         [](TQuarryMain& shown) {
+             return shown.findChild<QTreeWidget*>("TreeView1")->font().pointSize() == 13;
+         }},
+    };
+    for (const auto& c : cases) {
+        window.reset();
+        CreateWindow();
+        ASSERT_FALSE(c.applied(*window)) << c.name;
+        WhenDialogShows([&c](QDialog& dialog) {
+            c.change(dialog);
+            Child<QPushButton>(dialog, "OkBtn").click();
+        });
+        window->Action("AOptions")->trigger();
+        EXPECT_TRUE(c.applied(*window)) << c.name;
+    }
+}
+
 TEST_F(MainWindowTest, DrillingDownOpensTheSessionsOfARowAndTheHitsOfASession) {
     OpenSmallProject();
     ClickNode(8); // Pages
