@@ -273,7 +273,8 @@ void TQuarryMain::CreatePanels() {
     tree_->setStatusTip(tree_->toolTip());
     tree_->setUniformRowHeights(true);
     tree_->setContextMenuPolicy(::Qt::CustomContextMenu);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Only bookmark nodes are editable.
+    tree_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     UseReportTreeDrawing(*tree_);
     leftTabs_->addTab(tree_, "Reports");
     auto* leftParameters = Panel("SpTBXTabSheet2", leftTabs_);
@@ -349,6 +350,7 @@ void TQuarryMain::CreatePanels() {
     tree_->expandAll();
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { TreeChanged(item); });
+    connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { TreeItemEdited(item); });
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { ActivateTab(index); });
     connect(tabs_, &QTabBar::tabMoved, this, [this](int from, int to) {
         auto manager = std::move(managers_[static_cast<std::size_t>(from)]);

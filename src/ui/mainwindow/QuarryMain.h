@@ -176,6 +176,11 @@ private:
     void BookmarksChanged();
     void AddBookmark();
     void EditSelectedBookmark();
+    // The bookmark's stored description, and the report on show when it came from the bookmark's node,
+    // take the bookmark's new name.
+    void BookmarkRenamed(TBookmarkItem& bookmark, int nodeIndex);
+    // A node's text edited in place (F2 or a click on the selected node): bookmarks take it as their name.
+    void TreeItemEdited(QTreeWidgetItem* item);
     void UpdateBookmark();
     void DeleteBookmark();
 

@@ -121,6 +121,7 @@ void TQuarryMain::RebuildBookmarkNodes() {
                       QVariant::fromValue(static_cast<void*>(const_cast<TBookmarkItem*>(entry.Bookmark))));
         item->setIcon(0, ReportTreeIcon(entry.Image));
         item->setSizeHint(0, NodeItem(0)->sizeHint(0));
+        item->setFlags(item->flags() | ::Qt::ItemIsEditable); // renamed in place
         if (entry.Bookmark == selectedBookmark)
             tree_->setCurrentItem(item);
     }
@@ -170,18 +171,36 @@ void TQuarryMain::EditSelectedBookmark() {
     const int nodeIndex = SelectedNodeIndex();
     if (!EditBookmark(this, bookmark, services_))
         return;
-    TParamList params = TParamList::FromText(bookmark->Params);
-    params.SetValue("REPORTDESC", bookmark->Name);
-    bookmark->Params = params.Text();
+    BookmarkRenamed(*bookmark, nodeIndex);
+    BookmarksChanged();
+}
+
+void TQuarryMain::BookmarkRenamed(TBookmarkItem& bookmark, int nodeIndex) {
+    TParamList params = TParamList::FromText(bookmark.Params);
+    params.SetValue("REPORTDESC", bookmark.Name);
+    bookmark.Params = params.Text();
     // The report opened from this bookmark takes the new name too.
     if (params.IntValue("REPORTINDEX", -1) == nodeIndex)
         if (TReport* report = GetActiveReportManager().GetActiveReport();
             report && report->GetReportIndex() == nodeIndex) {
-            report->SetDescription(bookmark->Name);
+            report->SetDescription(bookmark.Name);
             report->UpdateHeader();
             ReportShown(*report, nodeIndex);
         }
-    BookmarksChanged();
+}
+
+void TQuarryMain::TreeItemEdited(QTreeWidgetItem* item) {
+    if (!IsBookmarkNode(item))
+        return;
+    auto* bookmark = static_cast<TBookmarkItem*>(item->data(0, ImageRole + 1).value<void*>());
+    const std::string name = item->text(0).toStdString();
+    if (!bookmark || name == bookmark->Name)
+        return; // the rebuild setting its texts, or an edit that changed nothing
+    bookmark->Name = name;
+    BookmarkRenamed(*bookmark, item->data(0, IndexRole).toInt());
+    // The edited node is still in use by the editor that wrote it: the nodes are rebuilt after it is done.
+    QMetaObject::invokeMethod(
+        this, [this] { BookmarksChanged(); }, ::Qt::QueuedConnection);
 }
 
 void TQuarryMain::UpdateBookmark() {

@@ -203,6 +203,63 @@ TEST_F(MainWindowTest, BookmarksHangBelowTheirRootAndOpenTheirReport) {
     EXPECT_EQ(ShownType(), "SessionReport");
 }
 
+TEST_F(MainWindowTest, BookmarksAreRenamedInTheTreeByF2OrASlowClick) {
+    const struct {
+        const char* how;
+        std::function<void(QTreeWidget&, QTreeWidgetItem*)> edit;
+    } cases[] = {
+        {"F2", [](QTreeWidget& tree, QTreeWidgetItem*) { QTest::keyClick(&tree, Qt::Key_F2); }},
+        {"slow click",
+         [](QTreeWidget& tree, QTreeWidgetItem* node) {
+             QTest::mouseClick(tree.viewport(), Qt::LeftButton, Qt::NoModifier,
+                               tree.visualItemRect(node).center());
+         }},
+    };
+    for (const auto& c : cases) {
+        window.reset();
+        CreateWindow();
+        const std::string project = WriteProject(SmallLog());
+        {
+            TQFOFile file;
+            file.Load(project);
+            // Stored from its own node, the second below the root.
+            file.AddBookmark("Zebra sessions", "REPORTTYPE=SessionReport\r\nREPORTINDEX=" +
+                                                   std::to_string(BookmarksNodeIndex + 2) +
+                                                   "\r\nREPORTDESC=Zebra sessions");
+            file.AddBookmark("Middle hits",
+                             "REPORTTYPE=LogItemsReport\r\nREPORTINDEX=41\r\nREPORTDESC=Middle hits");
+            file.Save();
+        }
+        window->OpenProjectFile(project);
+        QTreeWidgetItem* root = Tree().topLevelItem(Tree().topLevelItemCount() - 1);
+        ClickNode(BookmarksNodeIndex + 2);
+        ASSERT_EQ(Tabs().tabText(0).toStdString(), "Zebra sessions") << c.how;
+
+        c.edit(Tree(), root->child(1));
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = Tree().viewport()->findChild<QLineEdit*>()) && editor->isVisible(),
+                                 StateWaitMilliseconds);
+        editor->setText("Aardvark sessions");
+        QTest::keyClick(editor, Qt::Key_Return);
+
+        // Rebuilt in name order, the renamed bookmark still selected and its report under the new name.
+        QTRY_COMPARE_WITH_TIMEOUT(root->child(0)->text(0), QString("Aardvark sessions"),
+                                  StateWaitMilliseconds);
+        EXPECT_EQ(root->child(1)->text(0).toStdString(), "Middle hits") << c.how;
+        EXPECT_EQ(Tree().currentItem(), root->child(0)) << c.how;
+        EXPECT_EQ(Tabs().tabText(0).toStdString(), "Aardvark sessions") << c.how;
+        const TBookmarkItem& renamed = window->Bookmarks().GetItem(0);
+        EXPECT_EQ(renamed.Name, "Aardvark sessions") << c.how;
+        EXPECT_EQ(TParamList::FromText(renamed.Params).Value("REPORTDESC"), "Aardvark sessions") << c.how;
+        EXPECT_TRUE(ProjectModified) << c.how;
+    }
+    // Report nodes keep their captions.
+    ClickNode(SessionsReportIndex);
+    QTest::keyClick(&Tree(), Qt::Key_F2);
+    QApplication::processEvents();
+    EXPECT_EQ(Tree().viewport()->findChild<QLineEdit*>(), nullptr);
+}
+
 TEST_F(MainWindowTest, TheTreePopupOpensANodeInANewTab) {
     OpenSmallProject();
     QTreeWidgetItem* hits = nullptr;
