@@ -236,10 +236,12 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     if (arguments.size() == 2)
         projects << QString::fromStdString(arguments[1]);
     window.StartUp(projects);
-    if (projects.isEmpty())
-        window.Action("ASampleLogs")->trigger();
-
     int written = 0;
+    // The home screen as the program starts: no project, nothing open.
+    if (projects.isEmpty()) {
+        written += Save(window, out / "home-screen.png");
+        window.Action("ASampleLogs")->trigger();
+    }
     for (const TReportNode& node : ReportNodes()) {
         if (!node.OpensReport())
             continue;
@@ -331,7 +333,6 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     written += Save(problemsWindow, out / "parse-problems.png");
     window.Action("AQuickStart")->trigger();
     QApplication::processEvents();
-    written += Save(window, out / "home-screen.png");
     written += Save(WithTutorialStep(window, 0), out / "tutorial-step0.png");
     window.SelectReport(0, false, false);
     written += Save(WithTutorialStep(window, 1), out / "tutorial-step1.png");

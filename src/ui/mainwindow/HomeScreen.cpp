@@ -1,5 +1,7 @@
 #include "ui/mainwindow/HomeScreen.h"
 
+#include "ui/widgets/TangoIcons.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -7,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QStyle>
 #include <filesystem>
 
 namespace qfo {
@@ -18,9 +19,12 @@ constexpr int IconColumnWidth = 64;
 constexpr const char* LinkColour = "#1c5d99";
 const char* const CommandProperty = "homeCommand";
 
-QLabel* Icon(QStyle::StandardPixmap pixmap, QWidget* parent) {
+constexpr int LinkIconSize = 32;
+constexpr int TitleIconSize = 22;
+
+QLabel* Icon(const char* name, int size, QWidget* parent) {
     auto* icon = new QLabel(parent);
-    icon->setPixmap(parent->style()->standardIcon(pixmap).pixmap(32, 32));
+    icon->setPixmap(BundledIcon(name).pixmap(size, size));
     icon->setAlignment(::Qt::AlignCenter);
     return icon;
 }
@@ -53,8 +57,8 @@ THomeScreen::THomeScreen(THomeScreenHost host, QWidget* parent)
             .arg(LinkColour));
     auto* titleLayout = new QHBoxLayout(title);
     titleLayout->setContentsMargins(8, 0, 8, 0);
-    auto* titleIcon = new QLabel(title);
-    titleIcon->setPixmap(style()->standardIcon(QStyle::SP_DirHomeIcon).pixmap(20, 20));
+    QLabel* titleIcon = Icon("go-home", TitleIconSize, title);
+    titleIcon->setObjectName("TitleIcon");
     titleLayout->addWidget(titleIcon);
     auto* caption = new QLabel("  Home", title);
     caption->setObjectName("HomeCaption");
@@ -71,13 +75,14 @@ THomeScreen::THomeScreen(THomeScreenHost host, QWidget* parent)
     layout->addWidget(grid);
     layout->addStretch(1);
 
-    const auto link = [&](QStyle::StandardPixmap pixmap, const char* caption, const char* hint, int command,
-                          int row) {
-        gridLayout->addWidget(Icon(pixmap, grid), row, 0);
+    const auto link = [&](const char* icon, const char* caption, const char* hint, int command, int row) {
+        QLabel* picture = Icon(icon, LinkIconSize, grid);
+        picture->setObjectName(QString("HomeIcon%1").arg(row));
+        gridLayout->addWidget(picture, row, 0);
         gridLayout->addWidget(AddLink(caption, hint, command, row), row, 1);
         gridLayout->setRowMinimumHeight(row, LinkRowHeight);
     };
-    link(QStyle::SP_DialogOpenButton, "Open Existing Project", "Open existing project file", HomeOpen, 0);
+    link("document-open", "Open Existing Project", "Open existing project file", HomeOpen, 0);
     recentPanel_ = new QWidget(grid);
     recentPanel_->setObjectName("FlowPanel1");
     recentLayout_ = new QVBoxLayout(recentPanel_);
@@ -85,18 +90,17 @@ THomeScreen::THomeScreen(THomeScreenHost host, QWidget* parent)
     recentLayout_->setSpacing(0);
     recentLayout_->setAlignment(::Qt::AlignTop);
     gridLayout->addWidget(recentPanel_, 1, 1);
-    link(QStyle::SP_FileIcon, "Start New Project", "Create new project file", HomeNew, 2);
+    link("document-new", "Start New Project", "Create new project file", HomeNew, 2);
     auto* line = new QFrame(grid);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     gridLayout->addWidget(line, 3, 0, 1, 2);
     gridLayout->setRowMinimumHeight(3, 10);
-    link(QStyle::SP_DriveHDIcon, "Load Sample Data", "Load sample data provided by us", HomeSample, 5);
-    link(QStyle::SP_MessageBoxInformation, "View Introduction",
-         "View introductory information about Quarry Fen Orbit", HomeIntroduction, 6);
-    link(QStyle::SP_DriveNetIcon, "View Online Demos", "View usage examples on the web", HomeDemos, 7);
-    link(QStyle::SP_DialogHelpButton, "Read User Manual", "Read Getting Started section of help", HomeManual,
-         8);
+    link("package-x-generic", "Load Sample Data", "Load sample data provided by us", HomeSample, 5);
+    link("dialog-information", "View Introduction", "View introductory information about Quarry Fen Orbit",
+         HomeIntroduction, 6);
+    link("internet-web-browser", "View Online Demos", "View usage examples on the web", HomeDemos, 7);
+    link("help-browser", "Read User Manual", "Read Getting Started section of help", HomeManual, 8);
 
     recentMenu_ = new QMenu(this);
     recentMenu_->setObjectName("RecentPopup");

@@ -2,7 +2,9 @@
 
 #include "ui/TestApplication.h"
 #include "ui/mainwindow/Splash.h"
+#include "ui/widgets/TangoIcons.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -67,6 +69,32 @@ TEST(HomeScreenTest, TheEntryMenuRunsItsCommandWithTheEntrysPath) {
                 action->trigger();
         ASSERT_FALSE(host.Commands.empty()) << c.Item;
         EXPECT_EQ(host.Commands.back(), (std::pair<int, std::string>{c.Command, "/b/two.qfo"}));
+    }
+}
+
+TEST(HomeScreenTest, EveryLinkShowsItsBundledPicture) {
+    TestApplication();
+    TRecordingHost host;
+    THomeScreen screen(host.Host(), nullptr);
+    const struct {
+        const char* label;
+        const char* icon;
+        int size;
+    } cases[] = {
+        {"TitleIcon", "go-home", 22},
+        {"HomeIcon0", "document-open", 32},
+        {"HomeIcon2", "document-new", 32},
+        {"HomeIcon5", "package-x-generic", 32},
+        {"HomeIcon6", "dialog-information", 32},
+        {"HomeIcon7", "internet-web-browser", 32},
+        {"HomeIcon8", "help-browser", 32},
+    };
+    for (const auto& c : cases) {
+        const auto* label = screen.findChild<QLabel*>(c.label);
+        ASSERT_NE(label, nullptr) << c.label;
+        const QImage shown = label->pixmap().toImage();
+        EXPECT_EQ(shown.size(), QSize(c.size, c.size)) << c.label;
+        EXPECT_EQ(shown, BundledIcon(c.icon).pixmap(c.size, c.size).toImage()) << c.label;
     }
 }
 
