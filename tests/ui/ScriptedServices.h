@@ -126,6 +126,7 @@ public:
         Opened.push_back(file);
         return EditorStarts;
     }
+    std::string TextEditorProgram() const override { return "scripted-editor"; }
     bool EditorStarts = true;
     std::vector<std::string> Opened;
 };

@@ -191,8 +191,8 @@ void TDataFileEditorDialog::EditExternally() {
     if (services_.Shell.OpenInTextEditor(fileName_))
         QDialog::reject();
     else
-        services_.Prompter.ShowError("Error running the text editor.\nPlease edit this file manually (\"" +
-                                     fileName_ + "\").");
+        services_.Prompter.ShowError("Error running \"" + services_.Shell.TextEditorProgram() +
+                                     "\".\nPlease edit this file manually (\"" + fileName_ + "\").");
 }
 
 bool EditDataFile(QWidget* parent, const TDataFileUse& use, TAppServices& services) {

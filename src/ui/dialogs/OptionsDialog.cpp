@@ -8,17 +8,26 @@
 #include "ui/services/Help.h"
 #include "ui/widgets/QtText.h"
 #include "ui/widgets/StoredColor.h"
+#include "ui/widgets/TangoIcons.h"
 #include "ui_OptionsDialog.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
+#include <QStatusTipEvent>
 
 namespace qfo {
 namespace {
 
-constexpr const char* PageHints[] = {"General options", "User interface options", "Report default options",
-                                     "Network options", ""};
+struct TPageLook {
+    const char* Icon;
+    const char* Hint;
+};
+constexpr TPageLook PageLooks[] = {{"preferences-system", "General options"},
+                                   {"video-display", "User interface options"},
+                                   {"x-office-presentation", "Report default options"},
+                                   {"network-wired", "Network options"},
+                                   {"folder", ""}};
 
 std::string SettingOf(const QObject* control) {
     return control->property("setting").toString().toStdString();
@@ -46,9 +55,12 @@ TOptionsDialog::TOptionsDialog(QWidget* parent, TRegistryCenter& settings, TAppS
     ui_->ReportFontSizeCB->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]*"), ui_->ReportFontSizeCB));
     ui_->PageList->setMouseTracking(true);
-    connect(ui_->PageList, &QListWidget::itemEntered, this, [this](QListWidgetItem* item) {
-        ui_->PageList->setToolTip(PageHints[ui_->PageList->row(item)]);
-    });
+    for (int row = 0; row < ui_->PageList->count(); ++row) {
+        QListWidgetItem* item = ui_->PageList->item(row);
+        item->setIcon(BundledIcon(PageLooks[row].Icon));
+        item->setToolTip(PageLooks[row].Hint);
+        item->setStatusTip(PageLooks[row].Hint);
+    }
     connect(ui_->PageList, &QListWidget::currentRowChanged, ui_->PageControl,
             &QStackedWidget::setCurrentIndex);
     connect(ui_->OkBtn, &QPushButton::clicked, this, &QDialog::accept);
@@ -223,6 +235,15 @@ void TOptionsDialog::ClearCache() {
         return;
     CacheOfSettings().Clear();
     ShowCacheSize();
+}
+
+bool TOptionsDialog::event(QEvent* event) {
+    // The hint of whatever is under the mouse shows below the pages.
+    if (event->type() == QEvent::StatusTip) {
+        ui_->HintPanel->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void TOptionsDialog::keyPressEvent(QKeyEvent* event) {

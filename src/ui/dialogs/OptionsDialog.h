@@ -33,6 +33,7 @@ public:
     void accept() override;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

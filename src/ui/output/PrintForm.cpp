@@ -9,11 +9,13 @@
 #include "ui/mainwindow/QuarryMain.h"
 #include "ui/output/ReportPrinter.h"
 #include "ui/services/AppServices.h"
+#include "ui/services/Help.h"
 #include "ui/widgets/QtText.h"
 
 #include <QDate>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
@@ -57,10 +59,12 @@ TPrintForm::TPrintForm(TQuarryMain& main, TAppServices& services)
     auto* preview = new QPushButton(QStringLiteral("Pre&view"), this);
     auto* print = new QPushButton(QStringLiteral("&Print"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    auto* help = new QPushButton(QStringLiteral("&Help"), this);
+    help->setObjectName("Button4");
     print->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (QPushButton* button : {preview, print, cancel})
+    for (QPushButton* button : {preview, print, cancel, help})
         buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -77,9 +81,17 @@ TPrintForm::TPrintForm(TQuarryMain& main, TAppServices& services)
             accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, [this] { ShowHelpTopic(services_, PrintHelp); });
 }
 
 TPrintForm::~TPrintForm() = default;
+
+void TPrintForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1)
+        ShowHelpTopic(services_, PrintHelp);
+    else
+        QDialog::keyPressEvent(event);
+}
 
 void TPrintForm::PaintReport(QPrinter& printer) {
     const TReport* report = main_.GetActiveReportManager().GetActiveReport();

@@ -33,6 +33,10 @@ public:
     QSpinBox* Copies() const { return copies_; }
     QSpinBox* FontSize() const { return fontSize_; }
 
+protected:
+    // F1 opens the help.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void PaintReport(QPrinter& printer);
 

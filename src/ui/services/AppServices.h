@@ -59,6 +59,8 @@ public:
     virtual void OpenFile(const std::string& fileName) = 0;
     // Opens a text file in the desktop's editor for text; false when none could be started.
     virtual bool OpenInTextEditor(const std::string& file) = 0;
+    // The program that OpenInTextEditor starts, as a message names it.
+    virtual std::string TextEditorProgram() const = 0;
 };
 
 // What the main window and its dialogs need of the outside world. The data folders follow the environment

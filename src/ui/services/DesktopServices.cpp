@@ -233,6 +233,11 @@ bool TDesktopShell::OpenInTextEditor(const std::string& file) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(Text(file)));
 }
 
+std::string TDesktopShell::TextEditorProgram() const {
+    // Qt hands local files to the desktop's opener, which starts the editor registered for text.
+    return "xdg-open";
+}
+
 std::string QtFileFilter(const std::string& filter) {
     // Pairs of caption and pattern; the caption already names the pattern.
     std::string result;

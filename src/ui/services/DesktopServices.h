@@ -34,6 +34,7 @@ public:
     void OpenFolder(const std::string& folder) override;
     void OpenFile(const std::string& fileName) override;
     bool OpenInTextEditor(const std::string& file) override;
+    std::string TextEditorProgram() const override;
 };
 
 // "Caption (*.a)|*.a|Other (*.b)|*.b" as Qt's file dialogs take it: "Caption (*.a);;Other (*.b)".

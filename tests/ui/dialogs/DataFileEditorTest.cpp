@@ -101,6 +101,36 @@ TEST_F(DataFileEditorTest, CancelAndAnUnwritableFolderLeaveTheFileWhole) {
     EXPECT_NE(prompter.Messages[0].find("Statuses.dat"), std::string::npos) << prompter.Messages[0];
 }
 
+TEST_F(DataFileEditorTest, AnEditorThatDoesNotStartIsNamedWithTheFileToEditByHand) {
+    const std::string file = Common("Statuses.dat");
+    Write(file, "404\tNot found\n");
+    const struct {
+        bool starts;
+        bool dialogOpen;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {true, false, {}},
+        {false,
+         true,
+         {"Error running \"scripted-editor\".\nPlease edit this file manually (\"" + file + "\")."}},
+    };
+    for (const auto& c : cases) {
+        shell.EditorStarts = c.starts;
+        shell.Opened.clear();
+        prompter.Messages.clear();
+        prompter.YesNo = {true}; // the warning about TABs
+        bool stillOpen = false;
+        WhenDialogShows([&](QDialog& dialog) {
+            Child<QPushButton>(dialog, "ExternalEditorBtn").click();
+            stillOpen = dialog.isVisible();
+        });
+        EXPECT_FALSE(EditDataFile(nullptr, Use("Status / Errors"), services));
+        EXPECT_EQ(shell.Opened, std::vector<std::string>{file}) << c.starts;
+        EXPECT_EQ(stillOpen, c.dialogOpen) << c.starts;
+        EXPECT_EQ(prompter.Messages, c.errors) << c.starts;
+    }
+}
+
 TEST_F(DataFileEditorTest, RowsComeAndGoAsTheGridIsEdited) {
     Write(Common("SpiderDomains.dat"), "crawl.example\n");
     prompter.YesNo = {true};

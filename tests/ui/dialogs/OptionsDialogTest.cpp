@@ -5,7 +5,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/DataFolders.h"
 #include "platform/Protector.h"
+#include "support/StateWait.h"
 #include "ui/DialogFixture.h"
+#include "ui/widgets/TangoIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 #include <fstream>
 
@@ -62,6 +65,31 @@ TEST_F(OptionsDialogTest, OkSavesEveryKindOfControlAndTheProxyPasswordProtected)
     const std::string file = ReadWholeFile(home / "settings.ini", 1 << 20);
     EXPECT_EQ(file.find("pa55"), std::string::npos);
     EXPECT_TRUE(prompter.Messages.empty());
+}
+
+TEST_F(OptionsDialogTest, ThePagesShowTheirPicturesAndTheHintUnderTheMouseShowsBelowThem) {
+    TOptionsDialog dialog(nullptr, *settings, services);
+    dialog.show();
+    auto& list = Child<QListWidget>(dialog, "PageList");
+    const auto& hint = Child<QLabel>(dialog, "HintPanel");
+    const struct {
+        int row;
+        const char* icon;
+        const char* hint;
+    } cases[] = {
+        {0, "preferences-system", "General options"},
+        {1, "video-display", "User interface options"},
+        {2, "x-office-presentation", "Report default options"},
+        {3, "network-wired", "Network options"},
+        {4, "folder", ""},
+    };
+    for (const auto& c : cases) {
+        QListWidgetItem* item = list.item(c.row);
+        EXPECT_EQ(item->icon().pixmap(16, 16).toImage(), BundledIcon(c.icon).pixmap(16, 16).toImage())
+            << c.row;
+        QTest::mouseMove(list.viewport(), list.visualItemRect(item).center());
+        QTRY_COMPARE_WITH_TIMEOUT(hint.text(), QString(c.hint), StateWaitMilliseconds);
+    }
 }
 
 TEST_F(OptionsDialogTest, CancelAfterApplyKeepsWhatWasApplied) {
