@@ -3,10 +3,12 @@
 #include "model/Mask.h"
 #include "model/QFOFile.h"
 #include "model/RegistryCenter.h"
+#include "model/SettingValue.h"
 #include "model/Wildcards.h"
 #include "ui/dialogs/FileTypePickerDialog.h"
 #include "ui/dialogs/FilterEditorDialog.h"
 #include "ui/dialogs/LogLocationDialog.h"
+#include "ui/mainwindow/TutorialBalloon.h"
 #include "ui/services/AppServices.h"
 #include "ui/services/Help.h"
 #include "ui/widgets/QtText.h"
@@ -16,6 +18,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QShowEvent>
 #include <cmath>
 
 namespace qfo {
@@ -418,6 +421,44 @@ void TProjectPropertiesDialog::keyPressEvent(QKeyEvent* event) {
         RemoveLocations();
     else
         QDialog::keyPressEvent(event);
+}
+
+void TProjectPropertiesDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !tutorialShown_ &&
+        VarToBool(GetRegistryCenter().Values().GetValue("TutProject"))) {
+        tutorialShown_ = true;
+        // The balloons point at the controls where the laid-out dialog shows them.
+        QMetaObject::invokeMethod(
+            this, [this] { ShowTutorialTips(); }, Qt::QueuedConnection);
+    }
+}
+
+void TProjectPropertiesDialog::ShowTutorialTips() {
+    if (!isVisible())
+        return; // closed before its balloons could show
+    const auto atRightEdge = [](const char* text, QWidget* control, int x) {
+        return TTip{text, control, x, control->height() / 2, 2};
+    };
+    ShowTutorial(
+        {atRightEdge("Use this window to define and save your projects, so you can use them later."
+                     "<br /><br />Here you can add locations of your log files. They could be on your "
+                     "local disk or automatically downloaded from FTP/HTTP.",
+                     ui_->FilesLB, 0),
+         atRightEdge("Don't forget to limit dates that should be analyzed at the same time. Because of "
+                     "unique features, loading all log files at once might reduce performance.",
+                     ui_->LastDaysSE, 0),
+         atRightEdge("You can also remove some of hits that you are not interested in (<b>Global "
+                     "Filters</b> tab).",
+                     ui_->PageControl1, -100)},
+        "Getting Started", "TutProject");
+}
+
+void TProjectPropertiesDialog::done(int result) {
+    // A balloon still shown points at this dialog: it goes with it.
+    if (tutorialShown_)
+        CloseTutorial();
+    QDialog::done(result);
 }
 
 bool EditProjectProperties(QWidget* parent, TQFOFile& project, TRegistryCenter& settings,

@@ -38,10 +38,16 @@ public:
     bool Modified() const { return modified_; }
     void accept() override;
 
+    void done(int result) override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The first showing starts the project tutorial while it is on.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void ShowTutorialTips();
+
     enum TRecentList {
         Folders,
         Domains,
@@ -90,6 +96,8 @@ private:
     class TRowGrid* rewrites_ = nullptr; // owned by the grid
     bool filling_ = false;
     bool modified_ = false;
+    // The project tutorial was started by this dialog.
+    bool tutorialShown_ = false;
 };
 
 // The project dialog; true when it closed with "Analyze" (the caller then analyses the project). Sets

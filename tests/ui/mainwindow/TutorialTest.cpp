@@ -1,13 +1,18 @@
 #include "model/RegistryCenter.h"
 #include "model/SettingValue.h"
 #include "reports/ParamList.h"
+#include "support/StateWait.h"
+#include "ui/DialogFixture.h"
 #include "ui/WindowFixture.h"
 #include "ui/mainwindow/TutorialBalloon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace qfo::test {
 namespace {
@@ -134,6 +139,65 @@ TEST_F(TutorialTest, TheStartTimerWelcomesInTheMiddleOfTheWindow) {
     EXPECT_FALSE(VarToBool(Settings().GetValue("TutStart")));
     window->OpenProjectFile(WriteProject(SmallLog()));
     EXPECT_FALSE(OpenTutorial());
+}
+
+TEST_F(TutorialTest, TheProjectDialogLeadsThroughItsFieldsUntilTurnedOffOrReset) {
+    Settings().SetValue("TutStart", false);
+    const struct {
+        const char* when;
+        bool reset;
+        bool dontShowAgain;
+        bool onAfter;
+        std::vector<QString> texts; // the balloons shown, in order
+    } cases[] = {
+        {"first time",
+         false,
+         true,
+         false,
+         {"Use this window to define and save your projects, so you can use them later.<br /><br />Here you "
+          "can add locations of your log files. They could be on your local disk or automatically downloaded "
+          "from FTP/HTTP.",
+          "Don't forget to limit dates that should be analyzed at the same time. Because of unique features, "
+          "loading all log files at once might reduce performance.",
+          "You can also remove some of hits that you are not interested in (<b>Global Filters</b> tab)."}},
+        {"turned off", false, false, false, {}},
+        {"reset",
+         true,
+         false,
+         true,
+         {"Use this window to define and save your projects, so you can use them later."}},
+    };
+    for (const auto& c : cases) {
+        if (c.reset)
+            window->Action("AResetTutorials")->trigger();
+        std::vector<QString> shown;
+        bool pointsAtTheList = false;
+        WhenDialogShows([&](QDialog& dialog) {
+            if (c.texts.empty())
+                QApplication::processEvents(); // the dialog's posted start, were it to start
+            else
+                QTRY_VERIFY_WITH_TIMEOUT(OpenTutorial(), StateWaitMilliseconds);
+            if (!OpenTutorial())
+                return;
+            const auto* list = dialog.findChild<QWidget*>("FilesLB");
+            pointsAtTheList =
+                OpenTutorial()->geometry().left() >= list->mapToGlobal(QPoint(list->width(), 0)).x();
+            for (std::size_t i = 0; i < c.texts.size() && OpenTutorial(); ++i) {
+                shown.push_back(Shown("HTMLabel1"));
+                if (i + 1 < c.texts.size())
+                    NextButton().click();
+            }
+            if (OpenTutorial())
+                OpenTutorial()->findChild<QCheckBox*>("DontShowCheckBox")->setChecked(c.dontShowAgain);
+        });
+        window->Action("AFileProperties")->trigger();
+        EXPECT_FALSE(OpenTutorial()) << c.when; // closed with the dialog
+        ASSERT_EQ(shown.size(), c.texts.size()) << c.when;
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(c.texts[i])) << c.when << ": " << shown[i].toStdString();
+        EXPECT_EQ(pointsAtTheList, !c.texts.empty()) << c.when;
+        EXPECT_EQ(VarToBool(Settings().GetValue("TutProject")), c.onAfter) << c.when;
+    }
 }
 
 } // namespace
