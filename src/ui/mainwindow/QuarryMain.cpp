@@ -221,6 +221,8 @@ void TQuarryMain::CreateToolbar() {
     toolbar_->setObjectName("TBMain");
     toolbar_->setMovable(false);
     toolbar_->setToolButtonStyle(::Qt::ToolButtonTextBesideIcon);
+    // Small pictures beside the captions keep every button on the bar at 1280 pixels.
+    toolbar_->setIconSize(QSize(16, 16));
     backMenu_ = new QMenu(this);
     forwardMenu_ = new QMenu(this);
     for (std::string_view item : MainToolbarTable()) {

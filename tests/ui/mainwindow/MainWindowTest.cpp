@@ -539,6 +539,28 @@ TEST_F(MainWindowTest, TheSplashAnnouncesEveryReferenceFileAndThenTheWindow) {
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+TEST_F(MainWindowTest, AtTheScreensSizeEveryToolbarButtonShowsWithItsCaption) {
+    CreateWindow();
+    window->resize(1280, 800);
+    auto* toolbar = window->findChild<QToolBar*>("TBMain");
+    QTRY_COMPARE_WITH_TIMEOUT(toolbar->width(), window->width(), StateWaitMilliseconds);
+    for (QAction* action : toolbar->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget* button = toolbar->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        const QString caption = action->text().isEmpty() ? button->objectName() : action->text();
+        EXPECT_TRUE(button->isVisible()) << caption.toStdString();
+        EXPECT_LE(button->geometry().right(), toolbar->contentsRect().right()) << caption.toStdString();
+        if (auto* tool = qobject_cast<QToolButton*>(button); tool && !tool->icon().isNull()) {
+            EXPECT_EQ(tool->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << caption.toStdString();
+        }
+    }
+    // Nothing waits behind the overflow chevron.
+    auto* overflow = toolbar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_TRUE(!overflow || !overflow->isVisible());
+}
+
 TEST_F(MainWindowTest, TheSessionSwitchesShowTheChoiceInForce) {
     CreateWindow();
     const struct {
