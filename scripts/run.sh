@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and starts the program: on the shipped sample project when no argument is given, whose log
-# folder is relative to the shipped data folder.
+# Builds the program and its reference data (no tests, no benchmarks) and starts it: on the shipped sample
+# project when no argument is given, whose log folder is relative to the shipped data folder.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" run
 if [ $# -eq 0 ]; then
     cd "$root/build/data"
     set -- "$root/build/data/Example/Vara.qfo"

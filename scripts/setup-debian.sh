@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Installs every Debian package that the build, the tests and the benchmarks need.
-# Non-interactive and idempotent; runs as root, or through sudo otherwise.
+# Installs the Debian packages of the given lists: "run" (building and running the program) or "test" (that
+# and what the tests and benchmarks add). Non-interactive and idempotent; runs as root, or through sudo
+# otherwise.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t packages < <(grep -v -e '^#' -e '^$' "$here/debian-packages.txt")
+lists=("$here/debian-packages-run.txt")
+case "${1:-run}" in
+    run) ;;
+    test) lists+=("$here/debian-packages-test.txt") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+while read -r package command; do
+    [ -n "$command" ] && command -v "$command" >/dev/null && continue
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
+done < <(cat "${lists[@]}" | grep -v -e '^#' -e '^$')
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=""
