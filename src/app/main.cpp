@@ -1,3 +1,4 @@
+#include "app/ApplicationIdentity.h"
 #include "loading/fetching/StartManager.h"
 #include "model/FirstStart.h"
 #include "platform/Clock.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         return 0;
 
     TQuarryApplication application(argc, argv);
+    SetApplicationIdentity();
 
     TDesktopPrompter prompter;
     TDesktopShell shell;
