@@ -47,6 +47,16 @@ std::string HomeFolder() {
     return {};
 }
 
+// The folder that the variable names when it is absolute, else the home folder + fallback; with "/", or empty
+// without a home folder.
+std::string XdgFolder(const char* variable, const char* fallback) {
+    const std::string base = Environment(variable);
+    if (!base.empty() && base.front() == '/')
+        return WithSlash(base);
+    const std::string home = HomeFolder();
+    return home.empty() ? home : WithSlash(WithSlash(home) + fallback);
+}
+
 bool IsPrivateFolder(std::string folder) {
     while (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
@@ -101,14 +111,8 @@ bool DataFolderIsOverridden() {
 std::string GetUserDataFolder() {
     if (DataFolderIsOverridden())
         return Created(WithSlash(Environment("QFO_DATA_DIR")));
-    std::string base = Environment("XDG_DATA_HOME");
-    if (base.empty() || base.front() != '/') {
-        const std::string home = HomeFolder();
-        if (home.empty())
-            return {};
-        base = WithSlash(home) + ".local/share";
-    }
-    return Created(WithSlash(base) + ProductFolder);
+    const std::string base = XdgFolder("XDG_DATA_HOME", ".local/share");
+    return base.empty() ? base : Created(base + ProductFolder);
 }
 
 std::string GetCommonDataFolder() {
@@ -136,9 +140,13 @@ std::string GetDownloadFolder() {
     return GetCommonDataFolder() + "Downloaded/";
 }
 
+// The cache can always be rebuilt, so it stays out of the data that backups keep. A portable data folder
+// keeps it inside, so that the program leaves nothing behind elsewhere.
 std::string GetCacheFolder() {
-    const std::string common = GetCommonDataFolder();
-    return common.empty() ? common : Created(common + "Cache/");
+    if (DataFolderIsOverridden())
+        return Created(GetCommonDataFolder() + "Cache/");
+    const std::string base = XdgFolder("XDG_CACHE_HOME", ".cache");
+    return base.empty() ? base : Created(base + "quarry-fen-orbit/");
 }
 
 std::string GetShippedDataFolder() {

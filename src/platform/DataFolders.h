@@ -19,7 +19,8 @@ std::string GetCommonDataFolder();
 std::string GetTempFolder();
 // Common folder + "Downloaded/"; not created here.
 std::string GetDownloadFolder();
-// Common folder + "Cache/"; created.
+// The cache of parsed logs: $XDG_CACHE_HOME (default ~/.cache) + "quarry-fen-orbit/", or the common folder +
+// "Cache/" when QFO_DATA_DIR is set; created.
 std::string GetCacheFolder();
 // Read-only reference data shipped beside the program (install tree first, then the build tree).
 std::string GetShippedDataFolder();

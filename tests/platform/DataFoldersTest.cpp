@@ -25,9 +25,7 @@ TEST(DataFolders, FollowTheXdgDataHome) {
     const std::string user = home / "share/Quarry Fen Orbit/";
     EXPECT_EQ(GetUserDataFolder(), user);
     EXPECT_EQ(GetCommonDataFolder(), user + "Common/");
-    EXPECT_EQ(GetCacheFolder(), user + "Common/Cache/");
     EXPECT_EQ(GetDownloadFolder(), user + "Common/Downloaded/");
-    EXPECT_TRUE(IsFolder(user + "Common/Cache"));
     EXPECT_FALSE(IsFolder(user + "Common/Downloaded")) << "created only by the downloads";
     EXPECT_FALSE(DataFolderIsOverridden());
 }
@@ -41,6 +39,30 @@ TEST(DataFolders, FallBackToTheHomeFolderWithoutAnAbsoluteXdgDataHome) {
         const ScopedEnvironment xdgVariable("XDG_DATA_HOME", xdg);
         EXPECT_EQ(GetUserDataFolder(), home / ".local/share/Quarry Fen Orbit/");
     }
+}
+
+// The cache can be rebuilt, so it lives apart from the data that backups keep; caches of the data folder's
+// "Common/Cache/" are never read again.
+TEST(DataFolders, CacheFollowsTheXdgCacheHome) {
+    TTempFolder home;
+    const ScopedEnvironment noOverride("QFO_DATA_DIR", std::nullopt);
+    const ScopedEnvironment homeVariable("HOME", home.Folder());
+    const ScopedEnvironment data("XDG_DATA_HOME", home / "share");
+    const struct {
+        std::optional<std::string> xdgCacheHome;
+        std::string expected;
+    } cases[] = {
+        {home / "caches", home / "caches/quarry-fen-orbit/"},
+        {home / "caches/", home / "caches/quarry-fen-orbit/"},
+        {std::nullopt, home / ".cache/quarry-fen-orbit/"},
+        {"relative", home / ".cache/quarry-fen-orbit/"},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnvironment cache("XDG_CACHE_HOME", c.xdgCacheHome);
+        EXPECT_EQ(GetCacheFolder(), c.expected) << c.xdgCacheHome.value_or("(unset)");
+        EXPECT_TRUE(IsFolder(c.expected));
+    }
+    EXPECT_FALSE(IsFolder(home / "share/Quarry Fen Orbit/Common/Cache"));
 }
 
 TEST(DataFolders, OverrideMakesBothDataFoldersOne) {

@@ -32,6 +32,7 @@ public:
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         setenv("XDG_DATA_HOME", (home_ / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
         unsetenv("QFO_DATA_DIR");
         application_ = std::make_unique<QApplication>(argc, argv);
     }

@@ -137,6 +137,7 @@ protected:
     TTempFolder home;
     ScopedEnvironment dataHome{"XDG_DATA_HOME", home / "data"};
     ScopedEnvironment configHome{"XDG_CONFIG_HOME", home / "config"};
+    ScopedEnvironment cacheHome{"XDG_CACHE_HOME", home / "cache"};
     ScopedEnvironment noDataDir{"QFO_DATA_DIR", std::nullopt};
     TScriptedPrompter prompter;
     TRecordingShell shell;
