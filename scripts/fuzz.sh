@@ -1,22 +1,41 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs the log line parser's for the given number of seconds
-# (default 60) and every other one for half as long.
+# Builds the libFuzzer targets with clang and runs every one for the given number of seconds (default 60),
+# as many side by side as the machine has cores; a second number caps the whole run's seconds, shortening
+# each fuzzer's time when the machine has fewer cores than there are fuzzers. A crash leaves its input in
+# build-fuzz/crashes and fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
+limit=${2:-0}
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DQFO_WITH_GUI=OFF -DQFO_BENCH=OFF -DQFO_TESTS=OFF -DQFO_FUZZ=ON \
       -DQFO_WERROR=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$root/build-fuzz"
-shopt -s nullglob
-for fuzzer in "$root"/build-fuzz/bin/qfo-fuzz-*; do
+crashes="$root/build-fuzz/crashes"
+logs="$root/build-fuzz/fuzz-logs"
+mkdir -p "$crashes" "$logs"
+
+fuzz_one() {
+    local fuzzer=$1 name work status
     name=$(basename "$fuzzer")
-    seeds="$root/tests/fuzz/seeds/${name#qfo-fuzz-}"
     work=$(mktemp -d)
-    args=("$work")
-    [ -d "$seeds" ] && args+=("$seeds")
-    budget=$seconds
-    [ "$name" = qfo-fuzz-LogLineParserFuzz ] || budget=$(( (seconds + 1) / 2 ))
-    echo "fuzzing $name for ${budget}s"
-    "$fuzzer" -max_total_time="$budget" -print_final_stats=1 "${args[@]}" 2>&1 | tail -n 5
+    local args=("$work")
+    [ -d "$root/tests/fuzz/seeds/${name#qfo-fuzz-}" ] && args+=("$root/tests/fuzz/seeds/${name#qfo-fuzz-}")
+    status=0
+    "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$crashes/$name-" "${args[@]}" \
+        >"$logs/$name.log" 2>&1 || status=$?
     rm -rf "$work"
-done
+    echo "== $name ($([ $status -eq 0 ] && echo passed || echo "FAILED, exit $status"))"
+    tail -n 5 "$logs/$name.log"
+    return $status
+}
+export -f fuzz_one
+
+shopt -s nullglob
+fuzzers=("$root"/build-fuzz/bin/qfo-fuzz-*)
+rounds=$(( (${#fuzzers[@]} + $(nproc) - 1) / $(nproc) ))
+if [ "$limit" -gt 0 ] && [ "$rounds" -gt 0 ] && [ $(( seconds * rounds )) -gt "$limit" ]; then
+    seconds=$(( limit / rounds ))
+fi
+export root seconds crashes logs
+echo "fuzzing ${#fuzzers[@]} readers for ${seconds}s each, $(nproc) at a time"
+printf '%s\0' "${fuzzers[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'fuzz_one "$0"'
