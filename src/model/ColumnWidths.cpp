@@ -3,15 +3,17 @@
 #include "model/TextCompare.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataFolders.h"
+#include "platform/Prompter.h"
 
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 
 namespace qfo {
 namespace {
+
+// A file of column widths holds a few hundred short lines; anything larger is not one.
+constexpr std::size_t MaxFileSize = 16 * 1024 * 1024;
 
 std::optional<int> ParseWidth(std::string_view text) {
     text = Trim(text);
@@ -44,8 +46,17 @@ TColumnWidths& StoreInUse() {
 
 void TColumnWidths::Load(const std::filesystem::path& file) {
     lines_.clear();
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return;
+    std::string bytes;
+    try {
+        bytes = ReadWholeFile(file.string(), MaxFileSize);
+    } catch (const std::exception& failure) {
+        // The widths then start from the defaults.
+        Prompter().ShowWarning(failure.what());
+        return;
+    }
     std::string_view rest = bytes;
     if (rest.starts_with("\xEF\xBB\xBF"))
         rest.remove_prefix(3);

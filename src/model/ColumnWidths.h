@@ -10,7 +10,8 @@ namespace qfo {
 // Widths of list columns by key ("key=width" lines), kept in memory and written back when the program ends.
 class TColumnWidths {
 public:
-    // Reads the file; a missing or unreadable file gives an empty store.
+    // Reads the file; a missing file gives an empty store, an unreadable or too large one an empty store and
+    // a warning naming it.
     void Load(const std::filesystem::path& file);
     // Writes the lines in their order, through a temporary file; raises when the write fails.
     void Save(const std::filesystem::path& file) const;

@@ -1,8 +1,12 @@
 #include "model/ColumnWidths.h"
 
 #include "platform/DataFolders.h"
+#include "support/RecordingPrompter.h"
 #include "support/TestFolders.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 namespace qfo {
 namespace {
@@ -39,6 +43,38 @@ TEST(ColumnWidths, ReadsAnyLineEndsAndFallsBackToDefaults) {
     EXPECT_EQ(ReadFile(file),
               "TReportFrameList0=200\r\nTReportFrameList1=60\r\nno separator\r\nTOther2= 45 \r\n"
               "TMissing3=70\r\n");
+}
+
+TEST(ColumnWidths, AFileThatCannotBeReadGivesDefaultsAndAWarningNamingIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"too large", // a sparse file: no disk is used
+         [](const std::filesystem::path& file) {
+             WriteFile(file, "A0=120\r\n");
+             std::filesystem::resize_file(file, (std::uintmax_t{16} << 20) + 1);
+         },
+         "The file is too large."},
+        {"a folder", [](const std::filesystem::path& file) { std::filesystem::create_directory(file); },
+         "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const test::TTempFolder folder;
+        const auto file = folder.Path() / "ColWidths.ini";
+        c.make(file);
+        test::RecordingPrompter prompter;
+        TColumnWidths widths;
+        widths.Load(file);
+        EXPECT_EQ(widths.GetColumnWidth("A0", 33), 33);
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_NE(prompter.messages[0].find("\"" + file.string() + "\""), std::string::npos)
+            << prompter.messages[0];
+        EXPECT_NE(prompter.messages[0].find(c.why), std::string::npos) << prompter.messages[0];
+    }
 }
 
 TEST(ColumnWidths, AMissingFileGivesAnEmptyStoreAndAFailedSaveKeepsTheOldFile) {
