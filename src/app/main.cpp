@@ -57,10 +57,18 @@ int main(int argc, char** argv) {
     TThemeSwitcher themes(*window);
     TCrashReporter reporter(prompter, shell, ModalErrorWindow(window.get()), PostingSender());
     application.SetCrashReporter(&reporter);
-    OnTerminationSignal(*window, [&window] { window->close(); });
+    // A request to end while the window starts waits for the start to finish; its questions are cancelled.
+    bool started = false;
+    OnTerminationSignal(*window, [&window, &started] {
+        if (started)
+            window->close();
+        return started;
+    });
     window->show();
     QApplication::processEvents();
     window->StartUp(QApplication::arguments().mid(1));
+    started = true;
+    HeedPendingTermination();
     // Closed while starting (a termination signal, or the user during the first load): the event loop
     // would wait for a last window to close that has closed already.
     if (!window->isVisible())
