@@ -19,6 +19,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -57,6 +59,39 @@ QDate ToQDate(TDateTime value) {
     const DateParts parts = DecodeDate(value);
     return QDate(parts.year, parts.month, parts.day);
 }
+
+// Wide enough for the longest date text of the edit's format in its font: the panel is narrow and the
+// layout would otherwise squeeze the field below its text.
+void FitDateText(QDateEdit& edit) {
+    int longest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const QString text = edit.locale().toString(QDate(2000, month, 28), edit.displayFormat());
+        longest = std::max(longest, edit.fontMetrics().horizontalAdvance(text));
+    }
+    QStyleOptionSpinBox option;
+    option.initFrom(&edit);
+    option.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp;
+    option.frame = true;
+    // The edit field keeps a margin of its own on both sides of the text.
+    const QSize text(longest + 2 * 2 + 2, edit.fontMetrics().height());
+    edit.setMinimumWidth(edit.style()->sizeFromContents(QStyle::CT_SpinBox, &option, text, &edit).width());
+}
+
+// A date edit that refits its width whenever its font changes (the themes set their own font).
+class TDateEdit final : public QDateEdit {
+public:
+    explicit TDateEdit(QWidget* parent)
+        : QDateEdit(parent) {
+        FitDateText(*this);
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QDateEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            FitDateText(*this);
+    }
+};
 
 TDateTime FromQDate(QDate date) {
     TDateTime value = 0;
@@ -209,7 +244,7 @@ QWidget* TParameterPageForm::AddRadios(const QStringList& captions, std::functio
 }
 
 QWidget* TParameterPageForm::AddDate(const QString& caption, TDateTime& field) {
-    auto* edit = new QDateEdit(this);
+    auto* edit = new TDateEdit(this);
     edit->setObjectName(ObjectName("DateTimePicker"));
     edit->setCalendarPopup(true);
     layout_->addRow(caption, edit);
