@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QWindow>
 
 namespace qfo {
@@ -71,8 +72,13 @@ void ApplyToFramePages(TParameterFrameWidget& pages, const TStyleValues& values,
     QFont font = pages.font();
     font.setFamily(values.FontName);
     pages.setFont(font);
-    pages.SetPageColors(ToQColor(dark ? values.PanelColor : 0xFFFFFF),
-                        ToQColor(dark ? values.PanelColor : 0xFFF3EF));
+    const TColor fill = dark ? values.PanelColor : 0xFFF3EF;
+    pages.SetPageColors(ToQColor(dark ? values.PanelColor : 0xFFFFFF), ToQColor(fill));
+    // The small "Lock" caption sits on the page fill, not on the panel the text colour was chosen for.
+    TColor lock = values.TextColor;
+    SetContrast(lock, fill, 100);
+    for (auto* button : pages.findChildren<QToolButton*>("LockButton"))
+        SetColor(*button, QPalette::ButtonText, lock);
 }
 
 // Charts draw their frame, axes and legend in the text colour on the panel, and the title in blue (a light
