@@ -25,6 +25,7 @@
 #include "ui/mainwindow/QuarryMain.h"
 #include "ui/mainwindow/ReportChooser.h"
 #include "ui/mainwindow/Splash.h"
+#include "ui/mainwindow/StatusProgress.h"
 #include "ui/mainwindow/TutorialBalloon.h"
 #include "ui/output/ExportForm.h"
 #include "ui/output/PrintForm.h"
@@ -336,6 +337,19 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     written += Save(WithTutorialStep(window, 0), out / "tutorial-step0.png");
     window.SelectReport(0, false, false);
     written += Save(WithTutorialStep(window, 1), out / "tutorial-step1.png");
+    // The status bar while files are collected: the animation, the bar with its caption, priority and stop.
+    if (auto* status = window.findChild<TStatusProgress*>()) {
+        TProgressBar bar;
+        bar.Caption = "Collecting files and calculating sizes... (access.log)";
+        bar.Max = 5;
+        bar.Position = 2;
+        bar.Animation = TProgressAnimation::BarChart;
+        bar.ImageIndex = 0;
+        status->ShowProgress(bar, true, true);
+        QApplication::processEvents();
+        written += Save(window, out / "status-progress.png");
+        status->HideProgress();
+    }
     TSplash splash;
     for (const char* step : {"Loading countries...", "Loading browsers...", "Loading spiders..."})
         splash.Step(step);
@@ -377,6 +391,7 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     TResolvingForm resolving(
         ResolvedDomains, program.Services(), [](std::vector<TResolvedDomainItem*>) {}, &window);
     picture(resolving, "resolving-window.png");
+    written += WriteResolvingProgressPicture(out, program.Services());
     TfrmErrorWindow error(SampleErrorReport(), {}, false, &window);
     picture(error, "error-window.png");
 

@@ -1,9 +1,11 @@
 #include "qfo_screens_dialogs.h"
 
 #include "model/BookmarkList.h"
+#include "model/IPAddress.h"
 #include "model/QFOFile.h"
 #include "model/RecentStringList.h"
 #include "model/RegistryCenter.h"
+#include "model/ResolvedDomainItem.h"
 #include "platform/DateTime.h"
 #include "reports/Goals.h"
 #include "reports/ParamList.h"
@@ -16,6 +18,7 @@
 #include "ui/dialogs/LogLocationDialog.h"
 #include "ui/dialogs/OptionsDialog.h"
 #include "ui/dialogs/ProjectPropertiesDialog.h"
+#include "ui/resolving/ResolvingProgress.h"
 #include "ui/services/AppServices.h"
 #include "ui/services/CheckUpdates.h"
 #include "ui/services/ProgramVersion.h"
@@ -24,9 +27,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 namespace qfo {
@@ -162,6 +167,36 @@ int WriteUpdateCheckPictures(const std::filesystem::path& out, TAppServices& ser
             prompter.Messages.pop_back();
         }
     }
+    return written;
+}
+
+int WriteResolvingProgressPicture(const std::filesystem::path& out, TAppServices& services) {
+    // Ten addresses of the documentation range: six answer at once, the rest wait until the picture is taken.
+    std::vector<std::unique_ptr<TResolvedDomainItem>> items;
+    std::vector<TResolvedDomainItem*> entries;
+    for (int i = 1; i <= 10; ++i) {
+        TIPAddress address;
+        StrToIP("192.0.2." + std::to_string(i), address);
+        items.push_back(std::make_unique<TResolvedDomainItem>(address));
+        entries.push_back(items.back().get());
+    }
+    std::atomic<bool> release = false;
+    TResolvingSettings settings;
+    settings.Tries = 1;
+    settings.Resolver = [&release](const TIPAddress& address) {
+        const unsigned number = address.Low32() & 0xFF;
+        while (number > 6 && !release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return TLookupResult{true, "host" + std::to_string(number) + ".example.net"};
+    };
+    int written = 0;
+    TResolvingProgress dialog(entries, settings, services);
+    dialog.show();
+    if (Until([&] { return LabelText(dialog, "Label2") == "6/10"; }))
+        written += Picture(dialog, out / "resolving-progress.png");
+    release = true;
+    Until([&] { return dialog.Run().WorkersEnded(); });
+    dialog.hide();
     return written;
 }
 

@@ -18,4 +18,8 @@ int WriteDialogPictures(const std::filesystem::path& out, TAppServices& services
 int WriteUpdateCheckPictures(const std::filesystem::path& out, TAppServices& services,
                              test::TScriptedPrompter& prompter);
 
+// Writes a picture of the "Resolving..." window part way through a run over a scripted resolver; returns how
+// many were written.
+int WriteResolvingProgressPicture(const std::filesystem::path& out, TAppServices& services);
+
 } // namespace qfo
