@@ -6,6 +6,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
 #include <QMouseEvent>
@@ -54,6 +55,7 @@ TReportChart::TReportChart(QWidget* parent)
     chart()->setAnimationOptions(QChart::NoAnimation);
     connect(chart(), &QChart::plotAreaChanged, this, &TReportChart::LabelPeriods);
     connect(chart(), &QChart::plotAreaChanged, this, &TReportChart::FitPie);
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { FitLegend(bars_); });
 }
 
 void TReportChart::Clear(const QString& title) {
@@ -133,21 +135,34 @@ void TReportChart::FitPie() {
     for (QPieSlice* slice : slices)
         slice->setPen(SliceBorder(radius * 2 * std::numbers::pi * slice->percentage(), SliceBorderColor()));
 
-    // The legend lines that fit the chart's height, the last of them for "Other" when a slice is folded;
-    // the legend measures each shown line against all others, so the lines that cannot show are hidden.
-    const QList<QLegendMarker*> markers = chart()->legend()->markers(pie_);
+    FitLegend(pie_);
+}
+
+void TReportChart::FitLegend(QAbstractSeries* series) {
+    // The legend lines that fit the chart's height, the last of them for the folded point when one is
+    // folded; the legend measures each shown line against all others, so the lines that cannot show are
+    // hidden.
+    if (!series)
+        return;
+    const QList<QLegendMarker*> markers = chart()->legend()->markers(series);
     const QFontMetricsF metrics(chart()->legend()->font());
     const double lineHeight = std::max(metrics.height(), LegendMarkerHeight) + LegendLineSpacing;
     const double room = chart()->legend()->geometry().height() > 0 ? chart()->legend()->geometry().height()
                                                                    : chart()->size().height();
     const auto fit = std::max<qsizetype>(1, static_cast<qsizetype>(room / lineHeight));
     const bool other = shown_.Folded > 0;
+    bool changed = false;
     for (qsizetype k = 0; k < markers.size(); ++k) {
         const bool shows = k < fit - (other ? 1 : 0) || (other && k == markers.size() - 1);
-        // Showing or hiding a line lays the legend out again, and with it the plot.
-        if (markers[k]->isVisible() != shows)
+        if (markers[k]->isVisible() != shows) {
             markers[k]->setVisible(shows);
+            changed = true;
+        }
     }
+    // The legend places its lines anew only when its size changes: a folded point's line kept after
+    // hidden ones would stay at its old place, far below the view.
+    if (changed && chart()->legend()->layout())
+        chart()->legend()->layout()->invalidate();
 }
 
 void TReportChart::FillBars() {
@@ -178,6 +193,8 @@ void TReportChart::FillBars() {
                 PointHovered(static_cast<int>(series->barSets().indexOf(set)), entered);
             });
     chart()->addSeries(series);
+    bars_ = series;
+    FitLegend(series);
     // Bars are outlined in the legend's text colour, set once the chart's own style has dressed them.
     for (QBarSet* set : series->barSets())
         set->setBorderColor(chart()->legend()->labelColor());

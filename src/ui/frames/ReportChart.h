@@ -56,6 +56,8 @@ private:
     void FillBars();
     // Fits the pie to the plot: slice borders to the slices' widths, legend lines to the chart's height.
     void FitPie();
+    // Shows the legend lines of the series that fit the chart's height, keeping the folded point's line.
+    void FitLegend(QAbstractSeries* series);
     QColor SliceBorderColor() const;
     void PointHovered(int point, bool entered);
     // Labels every so many periods, as many as fit side by side under the bars.
@@ -68,6 +70,7 @@ private:
     // The chart's own margins, which a time chart widens for its outer labels.
     QMargins margins_;
     QPointer<QPieSeries> pie_;
+    QPointer<QAbstractSeries> bars_;
     QPointer<QCategoryAxis> periodAxis_;
     QStringList periodLabels_;
     int labelStep_ = 0;
