@@ -6,6 +6,7 @@
 #include "ui/TestApplication.h"
 
 #include <QChart>
+#include <QGraphicsItemGroup>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QPieSeries>
@@ -126,6 +127,81 @@ TEST_F(ReportChartTest, ThinSlicesKeepTheirColourUnderTheirBorders) {
         }
         EXPECT_LT(white, Samples / 10) << "white pixels on the circle: " << white;
     }
+}
+
+// Every item of the legend that shows, in the chart's scene.
+std::vector<QRectF> ShownLegendItems(const QLegend& legend) {
+    std::vector<QRectF> shown;
+    std::vector<const QGraphicsItem*> items{&legend};
+    while (!items.empty()) {
+        const QGraphicsItem* item = items.back();
+        items.pop_back();
+        for (const QGraphicsItem* child : item->childItems())
+            if (child->isVisible()) {
+                items.push_back(child);
+                // A group draws nothing of its own; its items are measured one by one.
+                if (!child->boundingRect().isEmpty() && child->type() != QGraphicsItemGroup::Type)
+                    shown.push_back(child->sceneBoundingRect());
+            }
+    }
+    return shown;
+}
+
+TEST_F(ReportChartTest, BadInputDrawsABoundedChartInsideTheView) {
+    const QString longLatin = QString("/very/long/path").repeated(125); // 2,000 characters
+    const QString longHebrew = QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d ").repeated(400);
+    const QString arabic = QString::fromUtf8("\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 ").repeated(3);
+    const struct {
+        const char* name;
+        int entries;
+        double value;  // of every entry
+        QString label; // of every entry, numbered
+        int maxPoints; // pie slices or bars drawn, the folded one included
+    } cases[] = {
+        {"one row", 1, 7, "/index.htm", 1},
+        {"all zero", 5, 0, "/zero.htm", 0},
+        {"100,000 rows", 100000, 1, "/page", static_cast<int>(MaxPieSlices) + 1},
+        {"2,000 characters", 40, 3, longLatin, static_cast<int>(MaxPieSlices) + 1},
+        {"right to left", 40, 3, longHebrew, static_cast<int>(MaxPieSlices) + 1},
+        {"short right to left", 3, 2, arabic, 3},
+    };
+    chart.resize(640, 480);
+    chart.show();
+    for (const auto& c : cases)
+        for (const TChartKind kind : {TChartKind::Pie, TChartKind::Bar}) {
+            SCOPED_TRACE(std::string(c.name) + (kind == TChartKind::Pie ? " pie" : " bars"));
+            std::vector<TChartEntry> entries;
+            for (int k = 0; k < c.entries; ++k)
+                entries.push_back({(c.label + QString::number(k)).toStdString(), c.value, k});
+            const auto total = static_cast<std::int64_t>(c.value * c.entries);
+            chart.SetKind(kind);
+            chart.Fill("Files", std::move(entries), kind == TChartKind::Pie ? total : 0, 0);
+            QApplication::processEvents();
+
+            // Entries of no value draw nothing: the chart stays empty, with no point to press.
+            const QStringList labels = chart.Labels();
+            EXPECT_LE(labels.size(), kind == TChartKind::Pie ? c.maxPoints : std::min(c.maxPoints, 30));
+            if (c.value <= 0) {
+                EXPECT_TRUE(labels.isEmpty());
+            } else {
+                EXPECT_FALSE(labels.isEmpty());
+            }
+            if (kind == TChartKind::Bar && c.entries > 30) {
+                EXPECT_EQ(labels.size(), 30);
+                EXPECT_EQ(labels.last(), "More...");
+            }
+            // Long labels are cut short, so the legend leaves room for the plot and stays in the view.
+            const QFontMetrics metrics(chart.font());
+            for (const QString& label : labels)
+                EXPECT_LE(metrics.horizontalAdvance(label), 200) << label.left(40).toStdString();
+            const QRectF view = chart.mapToScene(chart.viewport()->rect()).boundingRect();
+            for (const QRectF& item : ShownLegendItems(*chart.chart()->legend()))
+                EXPECT_TRUE(view.contains(item))
+                    << item.x() << "," << item.y() << " " << item.width() << "x" << item.height();
+            if (!labels.isEmpty()) {
+                EXPECT_GT(chart.chart()->plotArea().width(), 100);
+            }
+        }
 }
 
 } // namespace
