@@ -180,12 +180,7 @@ void PaintMenuItemFrame(QPainter& p, const TThemeColors& t, const QRect& r, int 
     FillRect(p, r, c.Fill == ClNone ? t.PopupColor : c.Fill);
     GlassGradient(p, QRect(QPoint(r.left() + 1, r.top()), QPoint(r.left() + 2 + columnWidth, r.bottom())),
                   t.B(3), false, t.B(2));
-    if (item.Enabled && (item.Hot || item.KeyboardHot)) {
-        QRect frame = r.adjusted(2, 0, -1, 0);
-        if (c.Fill != ClNone)
-            GlassGradient(p, frame, c.Fill, true, t.B(2));
-        FrameRect(p, frame, c.Frame);
-    }
+    PaintItemFrame(p, t, r.adjusted(2, 0, -1, 0), item);
 }
 
 void PaintSubmenuArrow(QPainter& p, TColor text, const QRect& r, int checkWidth) {
@@ -213,6 +208,103 @@ void PaintCheckMark(QPainter& p, const TThemeColors& t, const QRect& r, const TI
     p.drawPolygon(QPolygon({QPoint(x - 2, y - 2), QPoint(x, y), QPoint(x + 4, y - 4), QPoint(x + 4, y - 3),
                             QPoint(x, y + 1), QPoint(x - 2, y - 1), QPoint(x - 2, y - 2)}));
     p.restore();
+}
+
+bool PaintItemFrame(QPainter& p, const TThemeColors& t, QRect r, const TItemState& item) {
+    const TStateColors c = ItemStateColors(t, item);
+    if (item.Enabled && (item.Hot || item.KeyboardHot))
+        GlassGradient(p, r, c.Fill, true, t.B(2));
+    FrameRect(p, r, c.Frame);
+    return c.Frame != ClNone;
+}
+
+namespace {
+
+// The frame of an idle button on a toolbar: the field colour around it and one column left of it.
+void PaintFieldFrame(QPainter& p, QRect r, TColor field) {
+    FillRect(p, QRect(r.left() - 1, r.top(), 1, r.height()), field);
+    FrameRect(p, r, field);
+}
+
+} // namespace
+
+void PaintEditFrame(QPainter& p, const TThemeColors& t, const QRect& r, const TEditInfo& edit,
+                    const TItemState& item, TColor field) {
+    constexpr int Margin = 1; // between the item's frame and the edit's own
+    PaintItemFrame(p, t, r, item);
+    QRect area = r.adjusted(Margin, Margin, -Margin, -Margin);
+    if (!item.Enabled)
+        FrameRect(p, area, t.Button[BtnDisabled].Text);
+    // The field reaches one column into the button, so that the two share an edge.
+    if (edit.Button != TEditButton::None)
+        area.setRight(area.right() + 1 - edit.ButtonWidth);
+    const bool toolbar = item.View == TView::Toolbar;
+    const TColor itemFrame = ItemStateColors(t, item).Frame;
+    if (!item.Enabled)
+        area.adjust(1, 1, -1, -1);
+    else if (toolbar || itemFrame != ClNone)
+        FrameRect(p, area, field);
+    else
+        FrameRect(p, area, t.B(1));
+    if (item.Enabled) {
+        FillRect(p, area, field);
+        if (!toolbar && itemFrame == ClNone) {
+            QRect inner = r.adjusted(1, 1, -1, -1);
+            FrameRect(p, inner, t.B(1));
+        }
+    }
+    if (edit.Button == TEditButton::None)
+        return;
+    QRect button = r.adjusted(Margin, Margin, -Margin, -Margin);
+    button.setLeft(button.right() + 1 - edit.ButtonWidth);
+    PaintEditButton(p, t, button, edit, item, field);
+}
+
+void PaintEditButton(QPainter& p, const TThemeColors& t, QRect r, const TEditInfo& edit, TItemState item,
+                     TColor field) {
+    r.adjust(0, -1, 1, 1);
+    const bool disabled = edit.ButtonState & EditDisabled, hot = edit.ButtonState & EditHot;
+    const bool toolbar = item.View == TView::Toolbar;
+    if (hot)
+        item.Hot = true;
+    if (edit.Button == TEditButton::DropDown) {
+        item.Pushed = edit.ButtonState & EditPushed;
+        if (!disabled && (hot || item.Pushed))
+            PaintButton(p, t, r, item);
+        else if (!disabled && toolbar)
+            PaintFieldFrame(p, r, field);
+        PaintDropDownArrow(p, t, r, item);
+        return;
+    }
+    if (edit.Button != TEditButton::Spin)
+        return;
+    const int middle = (r.top() + r.bottom() + 2) / 2;
+    const QRect halves[] = {QRect(QPoint(r.left(), r.top()), QPoint(r.right(), middle - 1)),
+                            QRect(QPoint(r.left(), middle), r.bottomRight())};
+    for (int lower = 0; lower < 2; ++lower) {
+        QRect half = halves[lower];
+        TItemState state = item;
+        state.Pushed = edit.ButtonState & (lower ? EditLowerPushed : EditPushed);
+        const TStateColors c = ButtonStateColors(t, state);
+        if (!disabled) {
+            if (state.Pushed)
+                GlassGradient(p, half, t.B(2), true, c.Fill);
+            else if (hot)
+                GlassGradient(p, half, c.Fill, true, t.B(2));
+            if (state.Pushed || hot)
+                FrameRect(p, half, c.Frame);
+            else if (toolbar)
+                PaintFieldFrame(p, half, field);
+        }
+        // Small triangles, the upper pointing up, the lower down.
+        const QRect& whole = halves[lower];
+        const int x = (whole.left() + whole.right() + 1) / 2;
+        const int y = (whole.top() + whole.bottom() + lower) / 2, tip = lower ? 1 : -1;
+        const QPolygon arrow({QPoint(x - 2, y - tip), QPoint(x + 2, y - tip), QPoint(x, y + tip)});
+        const TColor text = ItemStateColors(t, state).Text;
+        if (text != ClNone)
+            FillPolygon(p, arrow, text);
+    }
 }
 
 void PaintStatusBar(QPainter& p, const TThemeColors& t, const QRect& r) {

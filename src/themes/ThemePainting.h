@@ -48,6 +48,24 @@ void PaintMenuItemFrame(QPainter& p, const TThemeColors& t, const QRect& r, int 
 void PaintSubmenuArrow(QPainter& p, TColor text, const QRect& r, int checkWidth);
 void PaintMenuSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int columnWidth);
 void PaintCheckMark(QPainter& p, const TThemeColors& t, const QRect& r, const TItemState& item);
+// A hovered item: a glass gradient toward its fill, then its frame. Tells whether a frame was painted.
+bool PaintItemFrame(QPainter& p, const TThemeColors& t, QRect r, const TItemState& item);
+
+// The button of an edit item and its state bits.
+enum class TEditButton { None, DropDown, Spin };
+enum TEditButtonState { EditDisabled = 1, EditHot = 2, EditPushed = 4, EditLowerPushed = 8 };
+struct TEditInfo {
+    TEditButton Button = TEditButton::None;
+    int ButtonWidth = 0;
+    int ButtonState = 0; // TEditButtonState bits; EditPushed is the upper half of a spin button
+};
+// An edit, spin or combo item of a toolbar or menu: its frames, the field and its button. `field` is the
+// colour of the edit field (the system window colour unless the control has its own).
+void PaintEditFrame(QPainter& p, const TThemeColors& t, const QRect& r, const TEditInfo& edit,
+                    const TItemState& item, TColor field = ClWindow);
+// The button part of an edit item; `r` is the part inside the item's frame.
+void PaintEditButton(QPainter& p, const TThemeColors& t, QRect r, const TEditInfo& edit, TItemState item,
+                     TColor field = ClWindow);
 void PaintStatusBar(QPainter& p, const TThemeColors& t, const QRect& r);
 // The separator right of a status-bar pane: part 2 at its right edge, part 1 three pixels inside it.
 void PaintStatusBarSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int part);

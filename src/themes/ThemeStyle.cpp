@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QToolBar>
+#include <optional>
 
 namespace qfo {
 
@@ -40,6 +41,29 @@ QRect ParentItemOf(const QWidget* widget) {
         return {};
     const QRect item = bar->actionGeometry(bar->activeAction());
     return QRect(menu->mapFromGlobal(bar->mapToGlobal(item.topLeft())), item.size());
+}
+
+// Edits, spin boxes and combo boxes are the theme's edit items where they stand on a toolbar or in a menu;
+// on windows they keep the platform's look in the colours the theme update gives them.
+std::optional<TView> EditItemView(const QWidget* widget) {
+    const QWidget* parent = widget ? widget->parentWidget() : nullptr;
+    if (qobject_cast<const QToolBar*>(parent))
+        return TView::Toolbar;
+    if (qobject_cast<const QMenu*>(parent))
+        return TView::Popup;
+    return std::nullopt;
+}
+
+TItemState EditItemState(const QStyleOption& option, TView view) {
+    return {.View = view,
+            .Enabled = (option.state & QStyle::State_Enabled) != 0,
+            .Hot = (option.state & QStyle::State_MouseOver) != 0};
+}
+
+// The edit's own background stands for the system window colour.
+TColor FieldColor(const QStyleOption& option) {
+    const QColor c = option.palette.color(QPalette::Base);
+    return Rgb(c.red(), c.green(), c.blue());
 }
 
 void TextIn(QStyleOption& option, TColor text) {
@@ -122,6 +146,12 @@ void TThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     case PE_IndicatorMenuCheckMark:
         PaintCheckMark(*painter, t, option->rect, StateOf(*option, TView::Popup));
         return;
+    case PE_PanelLineEdit:
+        if (const auto view = EditItemView(widget)) {
+            PaintEditFrame(*painter, t, option->rect, {}, EditItemState(*option, *view), FieldColor(*option));
+            return;
+        }
+        break;
     case PE_FrameTabBarBase:
         FillRect(*painter, option->rect, t.ToolbarColor);
         return;
@@ -265,6 +295,41 @@ void TThemeStyle::drawControl(ControlElement element, const QStyleOption* option
         break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void TThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                     QPainter* painter, const QWidget* widget) const {
+    const auto view = EditItemView(widget);
+    const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+    const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+    if (!view || (!(control == CC_SpinBox && spin) && !(control == CC_ComboBox && combo))) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const TItemState s = EditItemState(*option, *view);
+    const bool hovered = option->state & State_MouseOver, sunken = option->state & State_Sunken;
+    TEditInfo edit;
+    edit.ButtonState = s.Enabled ? 0 : EditDisabled;
+    if (spin) {
+        edit.Button = TEditButton::Spin;
+        edit.ButtonWidth = QProxyStyle::subControlRect(control, option, SC_SpinBoxUp, widget).width();
+        const auto active = option->activeSubControls;
+        if (hovered && (active & (SC_SpinBoxUp | SC_SpinBoxDown)))
+            edit.ButtonState |= EditHot;
+        if (sunken && (active & SC_SpinBoxUp))
+            edit.ButtonState |= EditPushed;
+        if (sunken && (active & SC_SpinBoxDown))
+            edit.ButtonState |= EditLowerPushed;
+    } else {
+        edit.Button = TEditButton::DropDown;
+        edit.ButtonWidth = QProxyStyle::subControlRect(control, option, SC_ComboBoxArrow, widget).width();
+        // A combo box that cannot be typed in is all button.
+        if (hovered && (!combo->editable || (option->activeSubControls & SC_ComboBoxArrow)))
+            edit.ButtonState |= EditHot;
+        if (sunken || (option->state & State_On))
+            edit.ButtonState |= EditPushed;
+    }
+    PaintEditFrame(*painter, colors_, option->rect, edit, s, FieldColor(*option));
 }
 
 int TThemeStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

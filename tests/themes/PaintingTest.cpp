@@ -313,6 +313,93 @@ TEST(PaintingTest, ItemStateRowsFollowTheState) {
               Light().Button[BtnIdle].Text);
 }
 
+TEST(PaintingTest, EditItemsHaveTheirFramesAndFieldAtTheirPoints) {
+    struct Case {
+        const char* name;
+        TView view;
+        bool enabled, hot;
+        QPoint point;
+        TColor colour;
+    };
+    const TThemeColors& t = Windows7();
+    constexpr TColor field = Rgb(200, 100, 50);
+    // A 40 x 20 item: its own frame at the edge, the edit's frame one pixel in, the field inside that.
+    const Case cases[] = {
+        {"menu: nothing at the edge", TView::Popup, true, false, {0, 0}, Untouched},
+        {"menu: light frame inside", TView::Popup, true, false, {1, 1}, t.B(1)},
+        {"menu: light frame right", TView::Popup, true, false, {38, 10}, t.B(1)},
+        {"menu: field", TView::Popup, true, false, {2, 2}, field},
+        {"menu hot: item frame", TView::Popup, true, true, {0, 0}, t.MenuItem[MenuHot].Frame},
+        {"menu hot: field frame", TView::Popup, true, true, {1, 1}, field},
+        {"toolbar: field frame", TView::Toolbar, true, false, {1, 1}, field},
+        {"toolbar: nothing at the edge", TView::Toolbar, true, false, {39, 19}, Untouched},
+        {"disabled: frame", TView::Popup, false, false, {1, 1}, t.Button[BtnDisabled].Text},
+        {"disabled: no field", TView::Popup, false, false, {20, 10}, Untouched},
+    };
+    for (const Case& c : cases) {
+        const TItemState item{.View = c.view, .Enabled = c.enabled, .Hot = c.hot};
+        const QImage image =
+            Paint(40, 20, [&](QPainter& p) { PaintEditFrame(p, t, QRect(0, 0, 40, 20), {}, item, field); });
+        EXPECT_EQ(Pixel(image, c.point.x(), c.point.y()), Resolve(c.colour)) << c.name;
+    }
+}
+
+TEST(PaintingTest, EditButtonsSitAtTheRightWithTheirArrows) {
+    struct Case {
+        const char* name;
+        TEditButton button;
+        int state;
+        QPoint point;
+        TColor colour;
+    };
+    const TThemeColors& t = Windows7();
+    const auto& b = t.Button;
+    constexpr TColor field = Rgb(200, 100, 50);
+    // A 40 x 20 toolbar item with a 12-pixel button: the button spans x 27..39 and the full height; a spin
+    // button splits at y 10, its arrows around (33, 4) pointing up and (33, 15) pointing down; a drop-down
+    // arrow lies around (33, 10).
+    const Case cases[] = {
+        {"idle drop-down frame", TEditButton::DropDown, 0, {39, 19}, field},
+        {"idle drop-down left line", TEditButton::DropDown, 0, {26, 10}, field},
+        {"idle drop-down inside", TEditButton::DropDown, 0, {33, 8}, Untouched},
+        {"drop-down arrow", TEditButton::DropDown, 0, {33, 12}, b[BtnIdle].Text},
+        {"drop-down arrow wing", TEditButton::DropDown, 0, {31, 10}, b[BtnIdle].Text},
+        {"hot drop-down frame", TEditButton::DropDown, EditHot, {27, 0}, b[BtnHot].Frame},
+        {"hot drop-down top", TEditButton::DropDown, EditHot, {33, 1}, t.B(2)},
+        {"pushed drop-down top", TEditButton::DropDown, EditHot | EditPushed, {33, 1}, t.B(3)},
+        {"pushed drop-down arrow", TEditButton::DropDown, EditHot | EditPushed, {33, 12}, b[BtnPushed].Text},
+        {"disabled drop-down", TEditButton::DropDown, EditDisabled, {39, 19}, Untouched},
+        {"upper half frame", TEditButton::Spin, 0, {39, 9}, field},
+        {"lower half frame", TEditButton::Spin, 0, {27, 10}, field},
+        {"up arrow tip", TEditButton::Spin, 0, {33, 3}, b[BtnIdle].Text},
+        {"up arrow base", TEditButton::Spin, 0, {31, 5}, b[BtnIdle].Text},
+        {"above the up arrow", TEditButton::Spin, 0, {33, 2}, Untouched},
+        {"down arrow tip", TEditButton::Spin, 0, {33, 16}, b[BtnIdle].Text},
+        {"down arrow base", TEditButton::Spin, 0, {35, 14}, b[BtnIdle].Text},
+        {"below the down arrow", TEditButton::Spin, 0, {33, 17}, Untouched},
+        {"pushed upper half", TEditButton::Spin, EditHot | EditPushed, {27, 0}, b[BtnPushed].Frame},
+        {"pushed up arrow", TEditButton::Spin, EditHot | EditPushed, {33, 3}, b[BtnPushed].Text},
+        {"hot lower half", TEditButton::Spin, EditHot | EditPushed, {27, 10}, b[BtnHot].Frame},
+        {"hot down arrow", TEditButton::Spin, EditHot | EditPushed, {33, 16}, b[BtnHot].Text},
+        {"pushed lower half", TEditButton::Spin, EditHot | EditLowerPushed, {39, 19}, b[BtnPushed].Frame},
+        {"disabled spin arrow", TEditButton::Spin, EditDisabled, {33, 16}, b[BtnDisabled].Text},
+        {"disabled spin frame", TEditButton::Spin, EditDisabled, {39, 19}, Untouched},
+    };
+    for (const Case& c : cases) {
+        const TItemState item{.View = TView::Toolbar, .Enabled = !(c.state & EditDisabled)};
+        const QImage image = Paint(40, 20, [&](QPainter& p) {
+            PaintEditFrame(p, t, QRect(0, 0, 40, 20), {c.button, 12, c.state}, item, field);
+        });
+        EXPECT_EQ(Pixel(image, c.point.x(), c.point.y()), Resolve(c.colour)) << c.name;
+    }
+    // A pushed half has its fill at the top and lightens toward the middle; a hot half the other way round.
+    const QImage both = Paint(40, 20, [&](QPainter& p) {
+        PaintEditFrame(p, t, QRect(0, 0, 40, 20), {TEditButton::Spin, 12, EditHot | EditPushed},
+                       {.View = TView::Toolbar}, field);
+    });
+    EXPECT_LT(Red(Pixel(both, 29, 1)), Red(Pixel(both, 29, 11)));
+}
+
 TEST(PaintingTest, DisabledImagesBecomeSilhouettesOfTheirDarkPixels) {
     QImage image(4, 1, QImage::Format_ARGB32);
     image.setPixelColor(0, 0, QColor(0, 0, 0));

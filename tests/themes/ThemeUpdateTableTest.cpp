@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <functional>
@@ -41,6 +42,7 @@ struct TControls {
     QListView* list = new QListView(&dialog);
     QComboBox* combo = new QComboBox(&dialog);
     QLineEdit* edit = new QLineEdit(&dialog);
+    QSpinBox* spin = new QSpinBox(&dialog);
     TParameterFrameWidget* pages = nullptr;
 
     TControls() {
@@ -53,7 +55,7 @@ struct TControls {
         blue->setPalette(p);
         auto* layout = new QVBoxLayout(&dialog);
         for (QWidget* w : std::initializer_list<QWidget*>{home, plain, blue, link, button, check, tabs,
-                                                          scroll, list, combo, edit, pages})
+                                                          scroll, list, combo, edit, spin, pages})
             layout->addWidget(w);
     }
 };
@@ -90,6 +92,8 @@ TEST(ThemeUpdateTableTest, EveryControlKindTakesTheColoursOfItsRuleInEveryTheme)
         {"combo box text", role(&TControls::combo, QPalette::Text), black, 0x1E1D1C, black},
         {"edit", role(&TControls::edit, QPalette::Base), white, 0xEAE6E2, white},
         {"edit text", role(&TControls::edit, QPalette::Text), black, black, black},
+        {"spin box", role(&TControls::spin, QPalette::Base), white, 0xEAE6E2, white},
+        {"spin box text", role(&TControls::spin, QPalette::Text), black, black, black},
         {"parameter pages", [](TControls& c) { return c.pages->PageColor(); }, white, panel, white},
         {"parameter page fill", [](TControls& c) { return c.pages->PageFillColor(); }, 0xFFF3EF, panel,
          0xFFF3EF},
