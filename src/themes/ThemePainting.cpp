@@ -1,6 +1,7 @@
 #include "themes/ThemePainting.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QPolygon>
 #include <algorithm>
 
@@ -305,6 +306,27 @@ void PaintEditButton(QPainter& p, const TThemeColors& t, QRect r, const TEditInf
         if (text != ClNone)
             FillPolygon(p, arrow, text);
     }
+}
+
+void PaintImage(QPainter& p, const QRect& r, const QPixmap& image, const TItemState& item) {
+    const bool lifted = item.Enabled && (item.Hot || item.KeyboardHot) && !item.Selected &&
+                        (!item.Pushed || item.PopupParent);
+    if (!lifted) {
+        p.drawPixmap(r.topLeft(), image);
+        return;
+    }
+    // The shadow darkens what lies under the image's shape.
+    QPixmap shadow(image.size());
+    shadow.setDevicePixelRatio(image.devicePixelRatio());
+    shadow.fill(::Qt::transparent);
+    QPainter shape(&shadow);
+    shape.drawPixmap(0, 0, image);
+    shape.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    shape.fillRect(shadow.rect(), QColor(0, 0, 0, 64));
+    shape.end();
+    p.drawPixmap(r.topLeft(), shadow);
+    p.drawPixmap(r.topLeft() + QPoint(1, 1), shadow);
+    p.drawPixmap(r.topLeft() - QPoint(1, 1), image);
 }
 
 void PaintStatusBar(QPainter& p, const TThemeColors& t, const QRect& r) {

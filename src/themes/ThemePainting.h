@@ -6,6 +6,7 @@
 #include <QRect>
 
 class QPainter;
+class QPixmap;
 
 namespace qfo {
 
@@ -66,6 +67,8 @@ void PaintEditFrame(QPainter& p, const TThemeColors& t, const QRect& r, const TE
 // The button part of an edit item; `r` is the part inside the item's frame.
 void PaintEditButton(QPainter& p, const TThemeColors& t, QRect r, const TEditInfo& edit, TItemState item,
                      TColor field = ClWindow);
+// An item's image: a hovered item lifts it one pixel up and left over a shadow of its shape.
+void PaintImage(QPainter& p, const QRect& r, const QPixmap& image, const TItemState& item);
 void PaintStatusBar(QPainter& p, const TThemeColors& t, const QRect& r);
 // The separator right of a status-bar pane: part 2 at its right edge, part 1 three pixels inside it.
 void PaintStatusBarSeparator(QPainter& p, const TThemeColors& t, const QRect& r, int part);

@@ -66,6 +66,17 @@ TColor FieldColor(const QStyleOption& option) {
     return Rgb(c.red(), c.green(), c.blue());
 }
 
+// Where the icon of a tool button's label lands, as the label lays it out.
+QRect ToolButtonIconRect(const QStyleOptionToolButton& button, const QSize& icon) {
+    QRect area = button.rect;
+    if (button.toolButtonStyle == ::Qt::ToolButtonTextBesideIcon)
+        area = QStyle::visualRect(button.direction, button.rect,
+                                  QRect(area.topLeft(), QSize(icon.width() + 4, area.height())));
+    else if (button.toolButtonStyle == ::Qt::ToolButtonTextUnderIcon)
+        area.setHeight(icon.height() + 4);
+    return QStyle::alignedRect(button.direction, ::Qt::AlignCenter, icon, area);
+}
+
 void TextIn(QStyleOption& option, TColor text) {
     const QColor c = ToQColor(text);
     for (auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text, QPalette::HighlightedText})
@@ -233,8 +244,10 @@ void TThemeStyle::drawControl(ControlElement element, const QStyleOption* option
                                   caption.mid(tab + 1));
             if (!item->icon.isNull()) {
                 const QRect icon(option->rect.left() + 4, option->rect.center().y() - 8, 16, 16);
-                item->icon.paint(painter, icon, ::Qt::AlignCenter,
-                                 s.Enabled ? QIcon::Normal : QIcon::Disabled);
+                const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+                PaintImage(*painter, icon,
+                           item->icon.pixmap(icon.size(), ratio, s.Enabled ? QIcon::Normal : QIcon::Disabled),
+                           s);
             }
             painter->restore();
             if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
@@ -248,7 +261,26 @@ void TThemeStyle::drawControl(ControlElement element, const QStyleOption* option
             TItemState s = StateOf(*option, TView::Toolbar);
             s.Hot = option->state & State_MouseOver;
             TextIn(copy, ItemStateColors(t, s).Text);
+            const bool picture = !button->icon.isNull() &&
+                                 button->toolButtonStyle != ::Qt::ToolButtonTextOnly &&
+                                 !(button->features & QStyleOptionToolButton::Arrow);
+            if (!picture) {
+                QProxyStyle::drawControl(element, &copy, painter, widget);
+                return;
+            }
+            // The label is laid out around a blank picture of the same size; the picture itself is painted
+            // by the theme, lifted over its shadow while hovered.
+            const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+            const QPixmap image =
+                button->icon.pixmap(button->iconSize, ratio, s.Enabled ? QIcon::Normal : QIcon::Disabled,
+                                    s.Selected ? QIcon::On : QIcon::Off);
+            QPixmap blank(image.size());
+            blank.setDevicePixelRatio(image.devicePixelRatio());
+            blank.fill(::Qt::transparent);
+            copy.icon = QIcon(blank);
             QProxyStyle::drawControl(element, &copy, painter, widget);
+            PaintImage(*painter, ToolButtonIconRect(*button, image.deviceIndependentSize().toSize()), image,
+                       s);
             return;
         }
         break;

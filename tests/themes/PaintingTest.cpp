@@ -1,7 +1,9 @@
 #include "themes/ThemePainting.h"
+#include "ui/TestApplication.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -398,6 +400,49 @@ TEST(PaintingTest, EditButtonsSitAtTheRightWithTheirArrows) {
                        {.View = TView::Toolbar}, field);
     });
     EXPECT_LT(Red(Pixel(both, 29, 1)), Red(Pixel(both, 29, 11)));
+}
+
+TEST(PaintingTest, AHoveredImageLiftsOverItsShadow) {
+    struct Case {
+        const char* name;
+        TItemState item;
+        bool lifted;
+    };
+    const Case cases[] = {
+        {"idle", {}, false},
+        {"hot", {.Hot = true}, true},
+        {"reached by the keyboard", {.KeyboardHot = true}, true},
+        {"hot and pushed", {.Pushed = true, .Hot = true}, false},
+        {"hot popup parent", {.Pushed = true, .Hot = true, .PopupParent = true}, true},
+        {"hot and checked", {.Hot = true, .Selected = true}, false},
+        {"disabled", {.Enabled = false, .Hot = true}, false},
+    };
+    test::TestApplication();
+    QPixmap square(8, 8);
+    square.fill(QColor(255, 0, 0));
+    constexpr TColor red = 0x0000FF, white = 0xFFFFFF;
+    for (const Case& c : cases) {
+        // The image's place is x, y 4..11 on white.
+        const QImage image = Paint(16, 16, [&](QPainter& p) {
+            p.fillRect(0, 0, 16, 16, ::Qt::white);
+            PaintImage(p, QRect(4, 4, 8, 8), square, c.item);
+        });
+        if (!c.lifted) {
+            EXPECT_EQ(Pixel(image, 4, 4), red) << c.name;
+            EXPECT_EQ(Pixel(image, 11, 11), red) << c.name;
+            EXPECT_EQ(Pixel(image, 3, 3), white) << c.name;
+            EXPECT_EQ(Pixel(image, 12, 12), white) << c.name;
+            continue;
+        }
+        EXPECT_EQ(Pixel(image, 3, 3), red) << c.name;
+        EXPECT_EQ(Pixel(image, 10, 10), red) << c.name;
+        // The shadow lies at the image's place and again one pixel right and down, darker where both are.
+        const TColor once = Pixel(image, 11, 4), twice = Pixel(image, 11, 11);
+        EXPECT_LT(Red(once), 255) << c.name;
+        EXPECT_LT(Red(twice), Red(once)) << c.name;
+        EXPECT_EQ(Pixel(image, 12, 12), once) << c.name;
+        EXPECT_EQ(Pixel(image, 12, 4), white) << c.name;
+    }
 }
 
 TEST(PaintingTest, DisabledImagesBecomeSilhouettesOfTheirDarkPixels) {
