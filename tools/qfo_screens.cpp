@@ -87,7 +87,7 @@ int Save(QWidget& widget, const std::filesystem::path& file) {
 QPixmap WithMenuOpen(QMainWindow& window, const QString& title) {
     QMenu* menu = nullptr;
     for (QAction* action : window.menuBar()->actions())
-        if (action->text() == title)
+        if (action->text().compare(title, ::Qt::CaseInsensitive) == 0)
             menu = action->menu();
     if (!menu)
         return window.grab();
