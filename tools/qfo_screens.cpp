@@ -1,6 +1,7 @@
 // Writes a picture of the main window for every report node of the tree, of the home screen, the splash,
-// every dialog, and of the main window, an open menu and the small windows in every theme, off screen, and
-// the project exported as a web site into OUTDIR/site (the usage text below tells the command line).
+// every dialog, and of the main window, an open menu, a hovered toolbar button and the small windows in
+// every theme, off screen, and the project exported as a web site into OUTDIR/site (the usage text below
+// tells the command line).
 #include "DriverCommandLine.h"
 #include "loading/parsing/ParseErrorList.h"
 #include "model/BookmarkList.h"
@@ -42,6 +43,7 @@
 #include <QPixmap>
 #include <QPrintPreviewDialog>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -59,10 +61,10 @@ const bench::TDriverSyntax Syntax{
     "usage: qfo-screens OUTDIR [PROJECT]\n"
     "Writes pictures of the window, off screen, into OUTDIR (made when missing): every report node of the\n"
     "tree, named by node number and caption, the home screen, the splash, every dialog, and the window, an\n"
-    "open menu, the parameter pages and the small windows in every theme; the project (default: the sample "
-    "project) exported as\n"
-    "a web site goes into OUTDIR/site. The window runs in data folders of its own, in a private folder\n"
-    "under the temporary folder (TMPDIR) that is removed at the end, so the user's settings stay untouched.\n"
+    "open menu (also with an item highlighted), a hovered toolbar button, the parameter pages and the small\n"
+    "windows in every theme; the project (default: the sample project) exported as a web site goes into\n"
+    "OUTDIR/site. The window runs in data folders of its own, in a private folder under the temporary\n"
+    "folder (TMPDIR) that is removed at the end, so the user's settings stay untouched.\n"
     "\n"
     "  -h, --help  prints this text\n"
     "\n"
@@ -83,8 +85,9 @@ int Save(QWidget& widget, const std::filesystem::path& file) {
     return Save(widget.grab(), file);
 }
 
-// The window with a menu of its menu bar open over it.
-QPixmap WithMenuOpen(QMainWindow& window, const QString& title) {
+// The window with a menu of its menu bar open over it, optionally with its first enabled picture item
+// highlighted.
+QPixmap WithMenuOpen(QMainWindow& window, const QString& title, bool highlightPicture = false) {
     QMenu* menu = nullptr;
     for (QAction* action : window.menuBar()->actions())
         if (action->text().compare(title, ::Qt::CaseInsensitive) == 0)
@@ -93,12 +96,36 @@ QPixmap WithMenuOpen(QMainWindow& window, const QString& title) {
         return window.grab();
     const QPoint at = window.menuBar()->actionGeometry(menu->menuAction()).bottomLeft();
     menu->popup(window.menuBar()->mapToGlobal(at));
+    for (QAction* action : menu->actions())
+        if (highlightPicture && !menu->activeAction() && action->isEnabled() && !action->icon().isNull() &&
+            action->isIconVisibleInMenu())
+            menu->setActiveAction(action);
     QApplication::processEvents();
     QPixmap picture = window.grab();
     QPainter painter(&picture);
     painter.drawPixmap(window.mapFromGlobal(menu->pos()), menu->grab());
     painter.end();
     menu->hide();
+    return picture;
+}
+
+// The window with the pointer over the first enabled picture button of its toolbar.
+QPixmap WithPointerOverToolButton(QMainWindow& window) {
+    QToolButton* target = nullptr;
+    for (auto* button : window.findChildren<QToolButton*>())
+        if (!target && qobject_cast<QToolBar*>(button->parentWidget()) && button->isVisible() &&
+            button->isEnabled() && !button->icon().isNull())
+            target = button;
+    if (!target)
+        return window.grab();
+    target->setAttribute(::Qt::WA_UnderMouse, true);
+    const QPointF at(4, 4);
+    QHoverEvent enter(QEvent::HoverEnter, at, target->mapToGlobal(at), QPointF(-1, -1));
+    QApplication::sendEvent(target, &enter);
+    QPixmap picture = window.grab();
+    target->setAttribute(::Qt::WA_UnderMouse, false);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), at);
+    QApplication::sendEvent(target, &leave);
     return picture;
 }
 
@@ -111,8 +138,9 @@ TErrorReport SampleErrorReport() {
             false};
 }
 
-// The main window, an open menu, the parameter pages of the report shown, the about window, the error
-// window and the parameter window in every theme.
+// The main window, an open menu (also with a picture item highlighted), the pointer over a toolbar button,
+// the parameter pages of the report shown, the about window, the error window and the parameter window in
+// every theme.
 int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
                   const std::filesystem::path& out) {
     int written = 0;
@@ -126,6 +154,8 @@ int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
         std::replace(stem.begin(), stem.end(), ' ', '_');
         written += Save(window, out / (stem + "-main.png"));
         written += Save(WithMenuOpen(window, "&View"), out / (stem + "-menu.png"));
+        written += Save(WithMenuOpen(window, "&File", true), out / (stem + "-menu-highlight.png"));
+        written += Save(WithPointerOverToolButton(window), out / (stem + "-toolbar-hover.png"));
         TAboutWindow about(&window, shell);
         about.setAttribute(::Qt::WA_DeleteOnClose, false);
         about.show();
