@@ -21,6 +21,7 @@
 #include "themes/ThemeSwitcher.h"
 #include "ui/OffscreenProgram.h"
 #include "ui/dialogs/AboutWindow.h"
+#include "ui/dialogs/AddFileFilterDialog.h"
 #include "ui/dialogs/ErrorWindow.h"
 #include "ui/dialogs/ParseProblemsWindow.h"
 #include "ui/mainwindow/QuarryMain.h"
@@ -49,8 +50,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -138,11 +142,27 @@ TErrorReport SampleErrorReport() {
             false};
 }
 
+// A few typical parse problems for the picture of their window.
+TParseErrorList SampleParseProblems() {
+    TParseErrorList problems;
+    problems.AddError("Invalid date/time field",
+                      "10.0.0.1 - - [31/Foo/2026:10:00:00 +0000] \"GET / HTTP/1.1\" 200 512");
+    problems.AddError("Too few fields", "GET /index.html");
+    problems.AddError("Not a log line", "<html><head><title>Index</title></head>");
+    return problems;
+}
+
+// A dialog made afresh for every theme, and the name its pictures end in.
+struct TThemedDialog {
+    const char* Name;
+    std::function<std::unique_ptr<QDialog>()> Make;
+};
+
 // The main window, an open menu (also with a picture item highlighted), the pointer over a toolbar button,
-// the parameter pages of the report shown, the about window, the error window and the parameter window in
-// every theme.
+// the parameter pages of the report shown, the about window, the error window, the parameter window and the
+// dialogs in every theme.
 int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
-                  const std::filesystem::path& out) {
+                  const std::vector<TThemedDialog>& dialogs, const std::filesystem::path& out) {
     int written = 0;
     for (auto* pages : window.findChildren<TParameterFrameWidget*>())
         for (int page = 0; pages->isVisible() && page < 2; ++page)
@@ -172,6 +192,14 @@ int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
         QApplication::processEvents();
         written += Save(error, out / (stem + "-error-window.png"));
         error.close();
+        for (const TThemedDialog& themed : dialogs) {
+            const std::unique_ptr<QDialog> dialog = themed.Make();
+            dialog->show();
+            themes.Updater().ApplyTheme(dialog.get());
+            QApplication::processEvents();
+            written += Save(*dialog, out / (stem + "-" + themed.Name + ".png"));
+            dialog->close();
+        }
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "DebugParam") {
                 top->show();
@@ -182,16 +210,6 @@ int ThemePictures(QMainWindow& window, TThemeSwitcher& themes, TShell& shell,
             }
     }
     return written;
-}
-
-// A few typical parse problems for the picture of their window.
-TParseErrorList SampleParseProblems() {
-    TParseErrorList problems;
-    problems.AddError("Invalid date/time field",
-                      "10.0.0.1 - - [31/Foo/2026:10:00:00 +0000] \"GET / HTTP/1.1\" 200 512");
-    problems.AddError("Too few fields", "GET /index.html");
-    problems.AddError("Not a log line", "<html><head><title>Index</title></head>");
-    return problems;
 }
 
 // The window with the tutorial's balloon of the step over it.
@@ -431,7 +449,23 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
             window.SelectReport(node.Index, false, false);
             break;
         }
-    written += ThemePictures(window, themes, program.Shell, out);
+    const std::vector<TThemedDialog> themedDialogs = {
+        {"export",
+         [&] {
+             auto form = std::make_unique<TExportForm>(window, program.Services(), ProgramReports());
+             form->Folder()->setEditText(QString::fromStdString(site.string()));
+             return form;
+         }},
+        {"print", [&] { return std::make_unique<TPrintForm>(window, program.Services()); }},
+        {"add-file-filter",
+         [&] { return std::make_unique<TAddFileFilterDialog>(&window, "/blog/index.html", 0); }},
+        {"parse-problems",
+         [&] {
+             return std::make_unique<TParseProblemsWindow>(
+                 problems, [](const std::string&) {}, &window);
+         }},
+    };
+    written += ThemePictures(window, themes, program.Shell, themedDialogs, out);
     for (const std::string& message : program.Prompter.Messages)
         std::cerr << "message: " << message << "\n";
     std::cout << written << " pictures in " << out.string() << "\n";
