@@ -405,7 +405,7 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     QApplication::processEvents();
     written += Save(splash, out / "splash.png");
     // The export dialog, then the export itself into a fresh folder.
-    TExportForm exportForm(window, program.Services(), ProgramReports());
+    TExportForm exportForm(window, program.Services(), ProgramReports(), &window);
     const std::filesystem::path site = out / "site";
     std::filesystem::remove_all(site);
     exportForm.Folder()->setEditText(QString::fromStdString(site.string()));
@@ -417,7 +417,7 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
         std::cerr << "no site in " << site << "\n";
     // The print dialog and the preview of the report on show.
     window.SelectReport(8, false, false);
-    TPrintForm printForm(window, program.Services());
+    TPrintForm printForm(window, program.Services(), &window);
     printForm.show();
     QApplication::processEvents();
     written += Save(printForm, out / "print.png");
@@ -452,11 +452,11 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     const std::vector<TThemedDialog> themedDialogs = {
         {"export",
          [&] {
-             auto form = std::make_unique<TExportForm>(window, program.Services(), ProgramReports());
+             auto form = std::make_unique<TExportForm>(window, program.Services(), ProgramReports(), &window);
              form->Folder()->setEditText(QString::fromStdString(site.string()));
              return form;
          }},
-        {"print", [&] { return std::make_unique<TPrintForm>(window, program.Services()); }},
+        {"print", [&] { return std::make_unique<TPrintForm>(window, program.Services(), &window); }},
         {"add-file-filter",
          [&] { return std::make_unique<TAddFileFilterDialog>(&window, "/blog/index.html", 0); }},
         {"parse-problems",

@@ -6,6 +6,7 @@
 #include "reports/Goals.h"
 #include "reports/ReportWindow.h"
 #include "ui/frames/ReportViewFactory.h"
+#include "ui/output/ActiveReportSource.h"
 #include "ui/services/AppServices.h"
 
 #include <QMainWindow>
@@ -47,7 +48,10 @@ inline constexpr int OpenForEditing = 102;
 
 // The main window: menus and toolbar, the report tree and parameters on the left, the report tabs, and the
 // status bar with the progress of long work. It opens and analyses projects and shows their reports.
-class TQuarryMain final : public QMainWindow, public TReportWindow, public TParseProblemsView {
+class TQuarryMain final : public QMainWindow,
+                          public TReportWindow,
+                          public TParseProblemsView,
+                          public TActiveReportSource {
     Q_OBJECT
 public:
     // Reads the settings, bookmarks and goals and builds the window (hidden). The reference data must be
@@ -98,7 +102,7 @@ public:
     QAction* Action(std::string_view name) const;
     TAppServices& Services() const { return services_; }
     const TGoalList& Goals() const { return goals_; }
-    const TBookmarkList& Bookmarks() const { return bookmarks_; }
+    const TBookmarkList& Bookmarks() const override { return bookmarks_; }
     // "Add this as goal" of a "File" page: asks for a name and adds a goal of the definition, which is then
     // stored and evaluated; false when the user cancelled.
     bool AddGoal(const std::string& definition);
@@ -126,6 +130,10 @@ public:
     // TParseProblemsView
     bool AskToCancelReading(const std::string& text) override;
     void ShowParseProblems(const TParseErrorList& list) override;
+
+    // TActiveReportSource
+    const TReport* ActiveReport() const override;
+    TReportWindow& ReportWindow() override { return *this; }
 
 protected:
     bool event(QEvent* event) override;

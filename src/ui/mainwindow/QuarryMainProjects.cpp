@@ -442,9 +442,9 @@ void TQuarryMain::ConnectActions() {
     });
     on("ATabDuplicate", [this] { DuplicateTab(); });
     on("ATabClose", [this] { CloseActiveTab(); });
-    on("AExport", [this] { ExportReports(*this, services_, registry_); });
+    on("AExport", [this] { ExportReports(*this, services_, registry_, this); });
     on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
-    on("APrintReport", [this] { ShowPrintDialog(*this, services_); });
+    on("APrintReport", [this] { ShowPrintDialog(*this, services_, this); });
     on("ACheckUpdates", [this] { CheckForUpdates(this, services_, false); });
     on("ARecommend", [this] { RecommendToFriend(services_); });
     ConnectDialogActions();

@@ -276,6 +276,10 @@ TReportManager& TQuarryMain::GetActiveReportManager() const {
     return *managers_.at(static_cast<std::size_t>(activeTab_));
 }
 
+const TReport* TQuarryMain::ActiveReport() const {
+    return GetActiveReportManager().GetActiveReport();
+}
+
 TReportManager& TQuarryMain::NewReportTab() {
     if (!managers_.empty())
         if (TReport* shown = GetActiveReportManager().GetActiveReport())

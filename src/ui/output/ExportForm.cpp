@@ -3,8 +3,7 @@
 #include "model/RegistryCenter.h"
 #include "reports/HtmlExport.h"
 #include "reports/Report.h"
-#include "reports/ReportManager.h"
-#include "ui/mainwindow/QuarryMain.h"
+#include "ui/output/ActiveReportSource.h"
 #include "ui/services/AppServices.h"
 #include "ui/widgets/ChartPicture.h"
 #include "ui/widgets/QtText.h"
@@ -37,9 +36,10 @@ std::string DefaultFolder() {
 
 } // namespace
 
-TExportForm::TExportForm(TQuarryMain& main, TAppServices& services, const TReportRegistry& registry)
-    : QDialog(&main)
-    , main_(main)
+TExportForm::TExportForm(TActiveReportSource& source, TAppServices& services, const TReportRegistry& registry,
+                         QWidget* parent)
+    : QDialog(parent)
+    , source_(source)
     , services_(services)
     , registry_(registry)
     , folder_(new QComboBox(this))
@@ -128,14 +128,14 @@ void TExportForm::RunExport() {
         return prompter.AskYesNo(question);
     };
 
-    const TReport* active = main_.GetActiveReportManager().GetActiveReport();
+    const TReport* active = source_.ActiveReport();
     const TParamList current = active ? active->Params : TParamList();
     stopRequested_ = false;
     SetRunning(true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TExportOutcome outcome = TExportOutcome::Stopped;
     try {
-        THtmlExport exporter(main_, registry_, &main_.Bookmarks(), std::move(hooks));
+        THtmlExport exporter(source_.ReportWindow(), registry_, &source_.Bookmarks(), std::move(hooks));
         outcome = exporter.Run(folder, current, keep_->isChecked());
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();
@@ -160,8 +160,9 @@ void TExportForm::SaveChoices() {
     values.SetValue("ExportKeepParameters", keep_->isChecked());
 }
 
-bool ExportReports(TQuarryMain& main, TAppServices& services, const TReportRegistry& registry) {
-    TExportForm form(main, services, registry);
+bool ExportReports(TActiveReportSource& source, TAppServices& services, const TReportRegistry& registry,
+                   QWidget* parent) {
+    TExportForm form(source, services, registry, parent);
     if (form.exec() != QDialog::Accepted)
         return false;
     form.SaveChoices();

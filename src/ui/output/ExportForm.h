@@ -12,7 +12,7 @@ class QToolButton;
 
 namespace qfo {
 
-class TQuarryMain;
+class TActiveReportSource;
 class TReportRegistry;
 struct TAppServices;
 
@@ -22,7 +22,8 @@ struct TAppServices;
 class TExportForm final : public QDialog {
     Q_OBJECT
 public:
-    TExportForm(TQuarryMain& main, TAppServices& services, const TReportRegistry& registry);
+    TExportForm(TActiveReportSource& source, TAppServices& services, const TReportRegistry& registry,
+                QWidget* parent);
 
     // Writes the site into the folder of the combo box and opens it in the browser.
     void RunExport();
@@ -39,7 +40,7 @@ private:
     void SetRunning(bool running);
     void Browse();
 
-    TQuarryMain& main_;
+    TActiveReportSource& source_;
     TAppServices& services_;
     const TReportRegistry& registry_;
     TRecentStringList recent_{10};
@@ -53,7 +54,8 @@ private:
     bool stopRequested_ = false;
 };
 
-// The main window's export action: shows the dialog; true when it ended with a completed export.
-bool ExportReports(TQuarryMain& main, TAppServices& services, const TReportRegistry& registry);
+// The main window's export action: shows the dialog over parent; true when it ended with a completed export.
+bool ExportReports(TActiveReportSource& source, TAppServices& services, const TReportRegistry& registry,
+                   QWidget* parent);
 
 } // namespace qfo

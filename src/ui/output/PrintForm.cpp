@@ -4,9 +4,8 @@
 #include "model/SettingValue.h"
 #include "reports/OverviewReport.h"
 #include "reports/Report.h"
-#include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
-#include "ui/mainwindow/QuarryMain.h"
+#include "ui/output/ActiveReportSource.h"
 #include "ui/output/ReportPrinter.h"
 #include "ui/services/AppServices.h"
 #include "ui/services/Help.h"
@@ -28,9 +27,9 @@
 
 namespace qfo {
 
-TPrintForm::TPrintForm(TQuarryMain& main, TAppServices& services)
-    : QDialog(&main)
-    , main_(main)
+TPrintForm::TPrintForm(TActiveReportSource& source, TAppServices& services, QWidget* parent)
+    : QDialog(parent)
+    , source_(source)
     , services_(services)
     , printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
     , printerName_(new QLineEdit(this))
@@ -94,7 +93,7 @@ void TPrintForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void TPrintForm::PaintReport(QPrinter& printer) {
-    const TReport* report = main_.GetActiveReportManager().GetActiveReport();
+    const TReport* report = source_.ActiveReport();
     if (!report)
         return;
     const TReportNode* node = FindReportNode(report->GetReportIndex());
@@ -110,7 +109,7 @@ void TPrintForm::PaintReport(QPrinter& printer) {
 }
 
 bool TPrintForm::Print() {
-    if (!main_.GetActiveReportManager().GetActiveReport())
+    if (!source_.ActiveReport())
         return false;
     printer_->setCopyCount(copies_->value());
     if (QPrinterInfo::availablePrinterNames().isEmpty() && printer_->outputFileName().isEmpty()) {
@@ -138,8 +137,8 @@ void TPrintForm::Preview() {
         accept();
 }
 
-bool ShowPrintDialog(TQuarryMain& main, TAppServices& services) {
-    TPrintForm form(main, services);
+bool ShowPrintDialog(TActiveReportSource& source, TAppServices& services, QWidget* parent) {
+    TPrintForm form(source, services, parent);
     return form.exec() == QDialog::Accepted;
 }
 

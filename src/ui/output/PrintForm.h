@@ -11,7 +11,7 @@ class QSpinBox;
 
 namespace qfo {
 
-class TQuarryMain;
+class TActiveReportSource;
 struct TAppServices;
 
 // The "Print" dialog for the report on show: printer, copies and font size, then a preview or the print.
@@ -19,7 +19,7 @@ struct TAppServices;
 class TPrintForm final : public QDialog {
     Q_OBJECT
 public:
-    TPrintForm(TQuarryMain& main, TAppServices& services);
+    TPrintForm(TActiveReportSource& source, TAppServices& services, QWidget* parent);
     ~TPrintForm() override;
 
     // Prints on the printer as set up; false when nothing was printed (no report, no file chosen).
@@ -40,7 +40,7 @@ protected:
 private:
     void PaintReport(QPrinter& printer);
 
-    TQuarryMain& main_;
+    TActiveReportSource& source_;
     TAppServices& services_;
     std::unique_ptr<QPrinter> printer_;
     QLineEdit* printerName_;
@@ -48,7 +48,7 @@ private:
     QSpinBox* fontSize_;
 };
 
-// The main window's print action: true when the dialog printed.
-bool ShowPrintDialog(TQuarryMain& main, TAppServices& services);
+// The main window's print action: the dialog over parent; true when it printed.
+bool ShowPrintDialog(TActiveReportSource& source, TAppServices& services, QWidget* parent);
 
 } // namespace qfo

@@ -5,9 +5,8 @@
 #include "reports/HtmlExport.h"
 #include "reports/HtmlPages.h"
 #include "reports/Report.h"
-#include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
-#include "ui/mainwindow/QuarryMain.h"
+#include "ui/output/ActiveReportSource.h"
 #include "ui/services/AppServices.h"
 #include "ui/widgets/ChartPicture.h"
 #include "ui/widgets/QtText.h"
@@ -54,12 +53,12 @@ std::string MailPage(const std::vector<std::string>& lines, bool& hasPicture) {
 
 } // namespace
 
-void SendReportByEmail(TQuarryMain& main, TAppServices& services) {
-    const TReport* active = main.GetActiveReportManager().GetActiveReport();
+void SendReportByEmail(TActiveReportSource& source, TAppServices& services) {
+    const TReport* active = source.ActiveReport();
     if (!active)
         return;
     const int index = std::max(0, active->GetReportIndex());
-    const std::vector<TReportTreeEntry> nodes = ReportTreeEntries(&main.Bookmarks());
+    const std::vector<TReportTreeEntry> nodes = ReportTreeEntries(&source.Bookmarks());
     const auto found = std::find_if(nodes.begin(), nodes.end(),
                                     [index](const TReportTreeEntry& node) { return node.Index == index; });
     TReportTreeEntry node;
@@ -76,7 +75,7 @@ void SendReportByEmail(TQuarryMain& main, TAppServices& services) {
             return WriteChartPicture(report, title, fileName);
         };
         std::vector<std::string> lines;
-        THtmlExport::RenderNode(main, active, node, folder, hooks, lines);
+        THtmlExport::RenderNode(source.ReportWindow(), active, node, folder, hooks, lines);
         bool hasPicture = false;
         const std::string page = MailPage(lines, hasPicture);
         TMail mail;

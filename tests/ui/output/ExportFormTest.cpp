@@ -30,7 +30,7 @@ protected:
     }
     TExportForm& Form() {
         if (!form)
-            form = std::make_unique<TExportForm>(*window, *services_, ProgramReports());
+            form = std::make_unique<TExportForm>(*window, *services_, ProgramReports(), window.get());
         return *form;
     }
 

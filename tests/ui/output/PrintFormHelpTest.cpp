@@ -12,7 +12,7 @@ class PrintFormHelpTest : public TWindowFixture {};
 
 TEST_F(PrintFormHelpTest, TheHelpButtonAndF1OpenTheHelp) {
     CreateWindow();
-    TPrintForm form(*window, *services_);
+    TPrintForm form(*window, *services_, window.get());
     form.show();
     auto* button = form.findChild<QPushButton*>("Button4");
     ASSERT_NE(button, nullptr);

@@ -176,7 +176,7 @@ TEST_F(PrintFormTest, PrintsTheReportOnShowToAPdfFile) {
     window->OpenProjectFile(WriteProject(SmallLog()));
     ASSERT_TRUE(CurrentModel);
     window->SelectReport(8, false, false);
-    TPrintForm form(*window, *services_);
+    TPrintForm form(*window, *services_, window.get());
     const std::string pdf = home / "pages.pdf";
     form.Printer().setOutputFormat(QPrinter::PdfFormat);
     form.Printer().setOutputFileName(QString::fromStdString(pdf));
