@@ -1,57 +1,41 @@
 #include "ui/dialogs/AddFileFilterDialog.h"
 
+#include "ui/widgets/DialogButtons.h"
 #include "ui/widgets/QtText.h"
+#include "ui_AddFileFilterDialog.h"
 
-#include <QDialogButtonBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 namespace qfo {
 namespace {
 
 constexpr TFileFilterChoice Choices[] = {TFileFilterChoice::ThisFile, TFileFilterChoice::WholeDirectory,
                                          TFileFilterChoice::FileType, TFileFilterChoice::Custom};
-constexpr const char* ChoiceCaptions[] = {"Only this file", "Whole directory", "All files of this type",
-                                          "Custom wildcard"};
 
 } // namespace
 
 TAddFileFilterDialog::TAddFileFilterDialog(QWidget* parent, std::string fileText, int kind)
     : QDialog(parent)
     , fileText_(std::move(fileText)) {
-    setObjectName("frmAddFileToGlobalFilters");
-    setWindowTitle("Add file to Global Filters");
-    auto* layout = new QVBoxLayout(this);
-    auto* label =
-        new QLabel("Selected file will be added to Global Filters for this project (.QFO) file to save "
-                   "memory and improve performance. You'll need to read log files again.",
-                   this);
-    label->setObjectName("Label1");
-    label->setWordWrap(true);
-    layout->addWidget(label);
+    Ui::AddFileFilterDialog form;
+    form.setupUi(this);
+    choices_[0] = form.RadioButton1;
+    choices_[1] = form.RadioButton2;
+    choices_[2] = form.RadioButton3;
+    choices_[3] = form.RadioButton4;
+    entry_ = form.Edit1;
     const TFileFilterChoice initial = InitialFileFilterChoice(kind);
     for (int i = 0; i < 4; ++i) {
-        choices_[i] = new QRadioButton(ChoiceCaptions[i], this);
-        choices_[i]->setObjectName(QString("RadioButton%1").arg(i + 1));
         choices_[i]->setEnabled(FileFilterChoiceOffered(kind, Choices[i]));
         choices_[i]->setChecked(Choices[i] == initial);
         connect(choices_[i], &QRadioButton::clicked, this, &TAddFileFilterDialog::ChoiceClicked);
-        layout->addWidget(choices_[i]);
     }
-    edit1_ = new QLineEdit(this);
-    edit1_->setObjectName("Edit1");
-    layout->addWidget(edit1_);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton("&Ok", QDialogButtonBox::AcceptRole);
-    ok->setObjectName("OKBtn");
-    ok->setDefault(true);
-    buttons->addButton("&Cancel", QDialogButtonBox::RejectRole)->setObjectName("CancelBtn");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    AddDialogButton(*form.Buttons, QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole, "OKBtn")
+        ->setDefault(true);
+    AddDialogButton(*form.Buttons, QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole, "CancelBtn");
+    connect(form.Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(form.Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     ChoiceClicked();
 }
 
@@ -66,14 +50,14 @@ void TAddFileFilterDialog::ChoiceClicked() {
     const TFileFilterChoice choice = Checked();
     // A custom wildcard starts from the entry shown last.
     if (choice != TFileFilterChoice::Custom)
-        edit1_->setText(ToQString(FileFilterEntry(fileText_, choice)));
-    edit1_->setEnabled(choice == TFileFilterChoice::Custom);
+        entry_->setText(ToQString(FileFilterEntry(fileText_, choice)));
+    entry_->setEnabled(choice == TFileFilterChoice::Custom);
 }
 
 std::string TAddFileFilterDialog::Entry() const {
     const TFileFilterChoice choice = Checked();
     return choice == TFileFilterChoice::Custom
-               ? FileFilterEntry(fileText_, choice, ToStdString(edit1_->text()))
+               ? FileFilterEntry(fileText_, choice, ToStdString(entry_->text()))
                : FileFilterEntry(fileText_, choice);
 }
 

@@ -26,8 +26,8 @@ private:
     void ChoiceClicked();
 
     std::string fileText_;
-    QRadioButton* choices_[4];
-    QLineEdit* edit1_;
+    QRadioButton* choices_[4] = {};
+    QLineEdit* entry_ = nullptr;
 };
 
 // The entry the user confirmed; empty when cancelled.

@@ -1,14 +1,12 @@
 #include "ui/dialogs/ParseProblemsWindow.h"
 
 #include "loading/parsing/ParseErrorList.h"
+#include "ui/widgets/DialogButtons.h"
 #include "ui/widgets/QtText.h"
+#include "ui_ParseProblemsWindow.h"
 
-#include <QDialogButtonBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace qfo {
 
@@ -45,49 +43,25 @@ QVariant TParseProblemsModel::headerData(int section, Qt::Orientation orientatio
 TParseProblemsWindow::TParseProblemsWindow(const TParseErrorList& list,
                                            std::function<void(const std::string& body)> send, QWidget* parent)
     : QDialog(parent) {
-    setObjectName("frmParseProblems");
-    setWindowTitle("Parsing problems");
-    resize(760, 460);
-    auto* text = new QLabel("Quarry Fen Orbit failed to parse some of log lines. It's possible that some of "
-                            "them are not important "
-                            "and that these errors can be ignored (server logging error, strange requests "
-                            "from robots, etc) or that "
-                            "this is not server log file at all. Please investigate and, if needed, send "
-                            "this list to us for further "
-                            "analysis.",
-                            this);
-    text->setWordWrap(true);
-    list_ = new QTableView(this);
-    list_->setObjectName("ListView1");
-    list_->setModel(new TParseProblemsModel(list, list_));
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setShowGrid(false);
-    list_->setWordWrap(false);
-    list_->verticalHeader()->hide();
-    list_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 6);
-    list_->horizontalHeader()->resizeSection(0, 220);
-    list_->horizontalHeader()->setStretchLastSection(true);
+    Ui::ParseProblemsWindow form;
+    form.setupUi(this);
+    problemList_ = form.ListView1;
+    problemList_->setModel(new TParseProblemsModel(list, problemList_));
+    problemList_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    problemList_->verticalHeader()->setDefaultSectionSize(problemList_->fontMetrics().height() + 6);
+    problemList_->horizontalHeader()->resizeSection(0, 220);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* sendButton =
-        buttons->addButton("&Send for analysis (by e-mail)", QDialogButtonBox::ActionRole);
-    sendButton->setObjectName("btnSend");
+    QPushButton* sendButton = AddDialogButton(*form.Buttons, QStringLiteral("&Send for analysis (by e-mail)"),
+                                              QDialogButtonBox::ActionRole, "btnSend");
     sendButton->setEnabled(list.TotalCount() > 0 && send != nullptr);
-    QPushButton* close = buttons->addButton("&Close", QDialogButtonBox::RejectRole);
-    close->setObjectName("btnClose");
+    QPushButton* close =
+        AddDialogButton(*form.Buttons, QStringLiteral("&Close"), QDialogButtonBox::RejectRole, "btnClose");
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(sendButton, &QPushButton::clicked, this, [this, &list, send = std::move(send)] {
         send(ParseProblemsMailBody(list));
         accept();
     });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(text);
-    layout->addWidget(list_, 1);
-    layout->addWidget(buttons);
 }
 
 } // namespace qfo

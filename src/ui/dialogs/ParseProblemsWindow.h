@@ -33,10 +33,10 @@ class TParseProblemsWindow final : public QDialog {
 public:
     TParseProblemsWindow(const TParseErrorList& list, std::function<void(const std::string& body)> send,
                          QWidget* parent = nullptr);
-    QTableView* List() const { return list_; }
+    QTableView* List() const { return problemList_; }
 
 private:
-    QTableView* list_;
+    QTableView* problemList_ = nullptr;
 };
 
 } // namespace qfo

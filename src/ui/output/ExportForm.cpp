@@ -6,15 +6,14 @@
 #include "ui/output/ActiveReportSource.h"
 #include "ui/services/AppServices.h"
 #include "ui/widgets/ChartPicture.h"
+#include "ui/widgets/DialogButtons.h"
 #include "ui/widgets/QtText.h"
+#include "ui_ExportForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -41,20 +40,19 @@ TExportForm::TExportForm(TActiveReportSource& source, TAppServices& services, co
     : QDialog(parent)
     , source_(source)
     , services_(services)
-    , registry_(registry)
-    , folder_(new QComboBox(this))
-    , browse_(new QToolButton(this))
-    , keep_(new QCheckBox(QStringLiteral("Keep current parameters while exporting"), this))
-    , ok_(new QPushButton(QStringLiteral("&Ok"), this))
-    , cancel_(new QPushButton(QStringLiteral("&Cancel"), this))
-    , stop_(new QPushButton(QStringLiteral("&Stop"), this))
-    , progress_(new QProgressBar(this)) {
-    setWindowTitle(QStringLiteral("Export"));
-    folder_->setEditable(true);
-    folder_->setToolTip(QStringLiteral("Folder where your log files are located"));
-    folder_->setMinimumWidth(360);
-    browse_->setText(QStringLiteral("..."));
-    browse_->setToolTip(QStringLiteral("Browse for folder"));
+    , registry_(registry) {
+    Ui::ExportForm form;
+    form.setupUi(this);
+    folder_ = form.FolderE;
+    browse_ = form.SpeedButton1;
+    keepParameters_ = form.CheckBox1;
+    progress_ = form.ProgressBar1;
+    ok_ = AddDialogButton(*form.Buttons, QStringLiteral("&Ok"), QDialogButtonBox::AcceptRole, "Button1");
+    cancel_ =
+        AddDialogButton(*form.Buttons, QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole, "Button2");
+    stop_ =
+        AddDialogButton(*form.Buttons, QStringLiteral("&Stop"), QDialogButtonBox::ActionRole, "StopButton");
+    ok_->setDefault(true);
 
     TKeyValues& values = GetRegistryCenter().Values();
     for (int position = 0; position < recent_.MaxCount; ++position) {
@@ -62,21 +60,7 @@ TExportForm::TExportForm(TActiveReportSource& source, TAppServices& services, co
         folder_->addItem(ToQString(recent_[position]));
     }
     folder_->setEditText(ToQString(recent_[0].empty() ? DefaultFolder() : recent_[0]));
-    keep_->setChecked(VarToBool(values.GetValue("ExportKeepParameters")));
-
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Export folder"), this), 0, 0, 1, 2);
-    layout->addWidget(folder_, 1, 0);
-    layout->addWidget(browse_, 1, 1);
-    layout->addWidget(keep_, 2, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(stop_);
-    layout->addLayout(buttons, 3, 0, 1, 2);
-    layout->addWidget(progress_, 4, 0, 1, 2);
-    ok_->setDefault(true);
+    keepParameters_->setChecked(VarToBool(values.GetValue("ExportKeepParameters")));
     SetRunning(false);
 
     connect(folder_, &QComboBox::editTextChanged, this,
@@ -94,7 +78,7 @@ void TExportForm::SetRunning(bool running) {
     progress_->setVisible(running);
     folder_->setEnabled(!running);
     browse_->setEnabled(!running);
-    keep_->setEnabled(!running);
+    keepParameters_->setEnabled(!running);
 }
 
 void TExportForm::Browse() {
@@ -136,7 +120,7 @@ void TExportForm::RunExport() {
     TExportOutcome outcome = TExportOutcome::Stopped;
     try {
         THtmlExport exporter(source_.ReportWindow(), registry_, &source_.Bookmarks(), std::move(hooks));
-        outcome = exporter.Run(folder, current, keep_->isChecked());
+        outcome = exporter.Run(folder, current, keepParameters_->isChecked());
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();
         prompter.ShowError(error.what());
@@ -157,7 +141,7 @@ void TExportForm::SaveChoices() {
     TKeyValues& values = GetRegistryCenter().Values();
     for (int position = 0; position < recent_.MaxCount; ++position)
         values.SetValue(RecentKey(position), position < recent_.Count() ? recent_[position] : std::string());
-    values.SetValue("ExportKeepParameters", keep_->isChecked());
+    values.SetValue("ExportKeepParameters", keepParameters_->isChecked());
 }
 
 bool ExportReports(TActiveReportSource& source, TAppServices& services, const TReportRegistry& registry,

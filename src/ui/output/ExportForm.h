@@ -31,7 +31,7 @@ public:
     void SaveChoices();
 
     QComboBox* Folder() const { return folder_; }
-    QCheckBox* KeepParameters() const { return keep_; }
+    QCheckBox* KeepParameters() const { return keepParameters_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* StopButton() const { return stop_; }
     QProgressBar* ProgressBar() const { return progress_; }
@@ -44,13 +44,13 @@ private:
     TAppServices& services_;
     const TReportRegistry& registry_;
     TRecentStringList recent_{10};
-    QComboBox* folder_;
-    QToolButton* browse_;
-    QCheckBox* keep_;
-    QPushButton* ok_;
-    QPushButton* cancel_;
-    QPushButton* stop_;
-    QProgressBar* progress_;
+    QComboBox* folder_ = nullptr;
+    QToolButton* browse_ = nullptr;
+    QCheckBox* keepParameters_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QProgressBar* progress_ = nullptr;
     bool stopRequested_ = false;
 };
 

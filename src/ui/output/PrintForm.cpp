@@ -9,11 +9,11 @@
 #include "ui/output/ReportPrinter.h"
 #include "ui/services/AppServices.h"
 #include "ui/services/Help.h"
+#include "ui/widgets/DialogButtons.h"
 #include "ui/widgets/QtText.h"
+#include "ui_PrintForm.h"
 
 #include <QDate>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace qfo {
 
@@ -31,45 +30,25 @@ TPrintForm::TPrintForm(TActiveReportSource& source, TAppServices& services, QWid
     : QDialog(parent)
     , source_(source)
     , services_(services)
-    , printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
-    , printerName_(new QLineEdit(this))
-    , copies_(new QSpinBox(this))
-    , fontSize_(new QSpinBox(this)) {
-    setWindowTitle(QStringLiteral("Print"));
-    printerName_->setReadOnly(true);
+    , printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    Ui::PrintForm form;
+    form.setupUi(this);
+    printerName_ = form.Edit1;
+    copies_ = form.SpinEdit1;
+    fontSize_ = form.SpinEdit2;
     const bool hasPrinter = !QPrinterInfo::availablePrinterNames().isEmpty();
     printerName_->setText(hasPrinter ? printer_->printerName() : QStringLiteral("PDF file"));
-    auto* setup = new QToolButton(this);
-    setup->setText(QStringLiteral("..."));
-    setup->setToolTip(QStringLiteral("Printer setup"));
-    copies_->setRange(1, 999);
-    copies_->setValue(1);
-    copies_->setToolTip(QStringLiteral("Number of copies to print"));
-    fontSize_->setRange(4, 24);
-    fontSize_->setValue(8);
-
-    auto* printerRow = new QHBoxLayout;
-    printerRow->addWidget(printerName_);
-    printerRow->addWidget(setup);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Printer"), printerRow);
-    form->addRow(QStringLiteral("Copies"), copies_);
-    form->addRow(QStringLiteral("Font size"), fontSize_);
-    auto* preview = new QPushButton(QStringLiteral("Pre&view"), this);
-    auto* print = new QPushButton(QStringLiteral("&Print"), this);
-    auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    auto* help = new QPushButton(QStringLiteral("&Help"), this);
-    help->setObjectName("Button4");
+    QPushButton* preview =
+        AddDialogButton(*form.Buttons, QStringLiteral("Pre&view"), QDialogButtonBox::ActionRole, "Button3");
+    QPushButton* print =
+        AddDialogButton(*form.Buttons, QStringLiteral("&Print"), QDialogButtonBox::AcceptRole, "Button1");
+    QPushButton* cancel =
+        AddDialogButton(*form.Buttons, QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole, "Button2");
+    QPushButton* help =
+        AddDialogButton(*form.Buttons, QStringLiteral("&Help"), QDialogButtonBox::HelpRole, "Button4");
     print->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* button : {preview, print, cancel, help})
-        buttons->addWidget(button);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
 
-    connect(setup, &QToolButton::clicked, this, [this] {
+    connect(form.SpeedButton1, &QToolButton::clicked, this, [this] {
         QPageSetupDialog dialog(printer_.get(), this);
         if (dialog.exec() == QDialog::Accepted)
             printerName_->setText(printer_->printerName());

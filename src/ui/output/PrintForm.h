@@ -43,9 +43,9 @@ private:
     TActiveReportSource& source_;
     TAppServices& services_;
     std::unique_ptr<QPrinter> printer_;
-    QLineEdit* printerName_;
-    QSpinBox* copies_;
-    QSpinBox* fontSize_;
+    QLineEdit* printerName_ = nullptr;
+    QSpinBox* copies_ = nullptr;
+    QSpinBox* fontSize_ = nullptr;
 };
 
 // The main window's print action: the dialog over parent; true when it printed.
