@@ -4,12 +4,12 @@
 // shifted client addresses and dates (so clients and sessions grow as in a long log), then finished.
 
 #include "loading/building/BuilderFromLogFile.h"
-#include "model/FreeAndNilThread.h"
 #include "model/Globals.h"
 #include "model/HitStore.h"
 #include "model/IDList.h"
 #include "model/QuarryModel.h"
 #include "model/RegistryCenter.h"
+#include "platform/FreeAndNilThread.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,6 +1,6 @@
 // Writing and replaying the cache of a log of 2,000,000 parsed records (the combined-format sample log's
 // records, repeated), plain and zipped; replayed record by record, and in batches as the loader does.
-#include "loading/cache/CacheReplayThread.h"
+#include "loading/cache/CacheReplayTask.h"
 #include "loading/cache/Caching.h"
 #include "loading/parsing/LogLineParser.h"
 
@@ -116,8 +116,8 @@ BENCHMARK(ReplayCacheFile)->ArgName("zipped")->Arg(0)->Arg(1)->Unit(benchmark::k
 
 void ReplayCacheFileInBatches(benchmark::State& state) {
     ReplayCache(state, [](qfo::TCaching& caching, std::int64_t& replayed, std::int64_t& bytes) {
-        qfo::TCacheReplayThread records(caching);
-        while (const qfo::TCacheReplayThread::TBatch* batch = records.Next()) {
+        qfo::TCacheReplayTask records(caching);
+        while (const qfo::TCacheReplayTask::TBatch* batch = records.Next()) {
             replayed += static_cast<std::int64_t>(batch->RecordCount);
             for (std::size_t i = 0; i < batch->LineCount; ++i)
                 bytes += static_cast<std::int64_t>(batch->Lines[i].Bytes);

@@ -8,12 +8,12 @@
 #include "model/CsUriStem.h"
 #include "model/CsUserAgent.h"
 #include "model/DomainList.h"
-#include "model/FreeAndNilThread.h"
 #include "model/HitStore.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/SessionList.h"
 #include "model/User.h"
+#include "platform/FreeAndNilThread.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "loading/LoaderFromLogFile.h"
 
-#include "loading/cache/CacheReplayThread.h"
-#include "loading/cache/CacheWriterThread.h"
+#include "loading/cache/CacheReplayTask.h"
+#include "loading/cache/CacheWriterTask.h"
 #include "loading/cache/Caching.h"
 #include "loading/cache/KnownFiles.h"
 #include "loading/parsing/LineParseStage.h"
@@ -11,10 +11,10 @@
 #include "loading/progress/Progress.h"
 #include "loading/reading/LogLineCutter.h"
 #include "model/Globals.h"
-#include "model/ParallelFor.h"
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
 #include "platform/OnExit.h"
+#include "platform/ParallelFor.h"
 #include "platform/Prompter.h"
 #include "platform/Tasks.h"
 
@@ -232,7 +232,7 @@ private:
 
     // Destroyed before the pool, in this order: readers of the buffers first, then the cache writer,
     // which hands runs back to the pool.
-    std::unique_ptr<TCacheWriterThread> FCacheWriter;
+    std::unique_ptr<TCacheWriterTask> FCacheWriter;
     std::unique_ptr<TFileReader> FReader;
 };
 
@@ -298,7 +298,7 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
     }
     bool whole = true;
     {
-        TCacheReplayThread batches(*FCaching);
+        TCacheReplayTask batches(*FCaching);
         // The builder may still read the last two batches when this ends early.
         const TOnExit finishHits([this] {
             try {
@@ -307,7 +307,7 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
                 // The replay fails with the first error already.
             }
         });
-        while (const TCacheReplayThread::TBatch* batch = batches.Next()) {
+        while (const TCacheReplayTask::TBatch* batch = batches.Next()) {
             CommitLines(std::span(batch->Lines.data(), batch->LineCount), batch->Records.data(),
                         batch->Problems.data(), progressName);
             FBuilder.FlushHits();
@@ -325,7 +325,7 @@ void TLoadRun::Read(const std::vector<TFileToRead>& files) {
     if (files.empty())
         return;
     if (FCaching)
-        FCacheWriter = std::make_unique<TCacheWriterThread>(
+        FCacheWriter = std::make_unique<TCacheWriterTask>(
             *FCaching, [this](TParsedChunk& chunk) { FPool.Release(chunk); });
     FReader = std::make_unique<TFileReader>(files, FOptions.TempFolder);
     for (;;) {

@@ -23,9 +23,9 @@
 // list (interning never adds a second equal item).
 
 #include "model/HashSlots.h"
-#include "model/ParallelSort.h"
 #include "model/SortedObjectList.h"
 #include "model/TextArena.h"
+#include "platform/ParallelSort.h"
 
 #include <cstdint>
 #include <vector>

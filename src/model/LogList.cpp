@@ -1,8 +1,8 @@
 #include "model/LogList.h"
 
 #include "model/CsUriStem.h"
-#include "model/ListAlgorithms.h"
 #include "platform/Errors.h"
+#include "platform/ListAlgorithms.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,7 +8,6 @@
 #include "model/IDList.h"
 #include "model/LocationList.h"
 #include "model/LogList.h"
-#include "model/ParallelFor.h"
 #include "model/Path.h"
 #include "model/Referer.h"
 #include "model/Resolution.h"
@@ -18,6 +17,7 @@
 #include "model/User.h"
 #include "model/VisitorID.h"
 #include "platform/OnExit.h"
+#include "platform/ParallelFor.h"
 
 #include <algorithm>
 #include <atomic>

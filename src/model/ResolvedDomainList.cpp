@@ -3,9 +3,9 @@
 #include "model/BinaryData.h"
 #include "model/DomainItem.h"
 #include "model/FileHelpers.h"
-#include "model/ParallelFor.h"
 #include "model/TextCompare.h"
 #include "platform/AtomicFile.h"
+#include "platform/ParallelFor.h"
 #include "platform/Prompter.h"
 
 #include <algorithm>

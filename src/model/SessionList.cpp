@@ -1,12 +1,12 @@
 #include "model/SessionList.h"
 
 #include "model/DomainList.h"
-#include "model/ParallelFor.h"
-#include "model/ParallelSort.h"
 #include "model/TextCompare.h"
 #include "model/TimeFormat.h"
 #include "model/VisitorID.h"
 #include "platform/DateTime.h"
+#include "platform/ParallelFor.h"
+#include "platform/ParallelSort.h"
 
 #include <algorithm>
 #include <cmath>

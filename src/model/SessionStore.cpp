@@ -1,7 +1,7 @@
 #include "model/SessionStore.h"
 
-#include "model/ParallelFor.h"
 #include "model/Session.h"
+#include "platform/ParallelFor.h"
 
 #include <iterator>
 #include <memory>

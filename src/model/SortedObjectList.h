@@ -10,8 +10,8 @@
 // Binary search, insertion point and quicksort follow the model's documented algorithms exactly, so the
 // position of equal items is reproducible. Interning lists add a hash index on top (InterningList.h).
 
-#include "model/ListAlgorithms.h"
 #include "platform/Errors.h"
+#include "platform/ListAlgorithms.h"
 
 #include <algorithm>
 #include <memory>

@@ -2,12 +2,12 @@
 
 #include "loading/building/GoalEvaluation.h"
 #include "loading/progress/ProgressSink.h"
-#include "model/ParallelFor.h"
 #include "model/QFOFile.h"
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
 #include "platform/AtomicFile.h"
 #include "platform/OnExit.h"
+#include "platform/ParallelFor.h"
 #include "reports/GoalFile.h"
 
 #include <algorithm>

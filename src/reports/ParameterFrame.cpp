@@ -1,10 +1,10 @@
 #include "reports/ParameterFrame.h"
 
 #include "model/HitStore.h"
-#include "model/ParallelFor.h"
 #include "model/QuarryModel.h"
 #include "model/Session.h"
 #include "model/SessionList.h"
+#include "platform/ParallelFor.h"
 
 #include <algorithm>
 #include <cctype>

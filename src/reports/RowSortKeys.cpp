@@ -1,7 +1,7 @@
 #include "reports/RowSortKeys.h"
 
-#include "model/ParallelSort.h"
 #include "model/TextCompare.h"
+#include "platform/ParallelSort.h"
 
 namespace qfo {
 

@@ -2,8 +2,8 @@
 
 #include "model/CsUriStem.h"
 #include "model/HitStore.h"
-#include "model/ListAlgorithms.h"
 #include "platform/Errors.h"
+#include "platform/ListAlgorithms.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -6,7 +6,6 @@
 #include "model/HitStore.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
-#include "model/ParallelFor.h"
 #include "model/Path.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
@@ -17,6 +16,7 @@
 #include "model/VisitorID.h"
 #include "platform/FreeMemory.h"
 #include "platform/OnExit.h"
+#include "platform/ParallelFor.h"
 
 #include <algorithm>
 #include <optional>

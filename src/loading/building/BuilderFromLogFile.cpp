@@ -15,7 +15,6 @@
 #include "model/LocationList.h"
 #include "model/LocationNameList.h"
 #include "model/LogList.h"
-#include "model/ParallelFor.h"
 #include "model/Path.h"
 #include "model/QuarryModel.h"
 #include "model/Referer.h"
@@ -31,6 +30,7 @@
 #include "platform/DataFolders.h"
 #include "platform/FreeMemory.h"
 #include "platform/OnExit.h"
+#include "platform/ParallelFor.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "loading/building/SessionGrouping.h"
 
-#include "model/ParallelFor.h"
 #include "platform/FreeMemory.h"
+#include "platform/ParallelFor.h"
 #include "platform/Tasks.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "model/FreeAndNilThread.h"
+#include "platform/FreeAndNilThread.h"
 
 #include <atomic>
 #include <chrono>

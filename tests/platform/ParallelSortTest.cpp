@@ -1,6 +1,6 @@
-#include "model/ParallelSort.h"
+#include "platform/ParallelSort.h"
 
-#include "model/ParallelPartition.h"
+#include "platform/ParallelPartition.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -18,19 +18,19 @@ class TCaching;
 // side; they are handed out in order. While it runs, only the task that cuts uses the cache object. A batch
 // gathers the items of as many blocks as its size takes: the builder pays for each batch it is handed, and
 // a block holds only a few hundred lines.
-class TCacheReplayThread {
+class TCacheReplayTask {
 public:
     using TBatch = CacheFile::TCachedLines;
 
     static constexpr unsigned DefaultDecoders = 2;
     static constexpr std::size_t DefaultBatchRecords = 8192;
 
-    explicit TCacheReplayThread(TCaching& caching, unsigned decoders = DefaultDecoders,
-                                std::size_t batchRecords = DefaultBatchRecords);
+    explicit TCacheReplayTask(TCaching& caching, unsigned decoders = DefaultDecoders,
+                              std::size_t batchRecords = DefaultBatchRecords);
     // Stops reading and waits for the batches being made.
-    ~TCacheReplayThread();
-    TCacheReplayThread(const TCacheReplayThread&) = delete;
-    TCacheReplayThread& operator=(const TCacheReplayThread&) = delete;
+    ~TCacheReplayTask();
+    TCacheReplayTask(const TCacheReplayTask&) = delete;
+    TCacheReplayTask& operator=(const TCacheReplayTask&) = delete;
 
     // The next batch, which stays the caller's until the call after next: the builder still reads a batch
     // while the next one is added. Nullptr after the last. Damage ends the batches; the lines before it are

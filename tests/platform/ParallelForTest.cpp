@@ -1,4 +1,4 @@
-#include "model/ParallelFor.h"
+#include "platform/ParallelFor.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "loading/cache/CacheReplayThread.h"
+#include "loading/cache/CacheReplayTask.h"
 
 #include "loading/cache/CacheFileFormat.h"
 #include "loading/cache/Caching.h"
@@ -7,7 +7,7 @@
 
 namespace qfo {
 
-TCacheReplayThread::TCacheReplayThread(TCaching& caching, unsigned decoders, std::size_t batchRecords)
+TCacheReplayTask::TCacheReplayTask(TCaching& caching, unsigned decoders, std::size_t batchRecords)
     : FCaching(caching)
     , FBatchRecords(std::max<std::size_t>(batchRecords, 1)) {
     decoders = std::max(decoders, 1u);
@@ -17,7 +17,7 @@ TCacheReplayThread::TCacheReplayThread(TCaching& caching, unsigned decoders, std
     StartNext();
 }
 
-TCacheReplayThread::~TCacheReplayThread() {
+TCacheReplayTask::~TCacheReplayTask() {
     {
         const std::lock_guard lock(FLock);
         FStopping = true;
@@ -26,7 +26,7 @@ TCacheReplayThread::~TCacheReplayThread() {
         slot.Making.Drop();
 }
 
-void TCacheReplayThread::StartNext() {
+void TCacheReplayTask::StartNext() {
     // The batches in the caller's hands stay untouched.
     if (FStopping || FCutEnded || FStarted != FCut || FStarted + BatchesHeld >= FConsumed + FSlots.size())
         return;
@@ -34,7 +34,7 @@ void TCacheReplayThread::StartNext() {
     SlotOf(batch).Making.Post([this, batch] { Make(batch); });
 }
 
-const TCacheReplayThread::TBatch* TCacheReplayThread::Next() {
+const TCacheReplayTask::TBatch* TCacheReplayTask::Next() {
     std::size_t batch = 0;
     {
         const std::lock_guard lock(FLock);
@@ -59,7 +59,7 @@ const TCacheReplayThread::TBatch* TCacheReplayThread::Next() {
     return slot.Batch.LineCount > 0 ? &slot.Batch : nullptr;
 }
 
-void TCacheReplayThread::Make(std::size_t batch) {
+void TCacheReplayTask::Make(std::size_t batch) {
     TSlot& slot = SlotOf(batch);
     const TCacheFileReader::TCutEnd end = Cut(slot);
     slot.Damaged = end == TCacheFileReader::TCutEnd::Damaged;
@@ -74,7 +74,7 @@ void TCacheReplayThread::Make(std::size_t batch) {
     DecodeSlot(slot);
 }
 
-TCacheFileReader::TCutEnd TCacheReplayThread::Cut(TSlot& slot) {
+TCacheFileReader::TCutEnd TCacheReplayTask::Cut(TSlot& slot) {
     slot.RunCount = 0;
     std::size_t items = 0;
     for (;;) {
@@ -95,7 +95,7 @@ TCacheFileReader::TCutEnd TCacheReplayThread::Cut(TSlot& slot) {
     }
 }
 
-void TCacheReplayThread::DecodeSlot(TSlot& slot) {
+void TCacheReplayTask::DecodeSlot(TSlot& slot) {
     slot.Batch.Clear();
     for (std::size_t i = 0; i < slot.RunCount; ++i) {
         const TRecordRun& run = slot.Runs[i];

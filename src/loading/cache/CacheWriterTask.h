@@ -19,14 +19,14 @@ class TCaching;
 // other tasks, so that the runs in use stay few; compressing is background work
 // (platform/ParallelDeflater.h), which never holds up the load. Nothing it does can fail a load: a cache that
 // cannot be written is simply not kept. While it runs, only that task uses the cache object.
-class TCacheWriterThread {
+class TCacheWriterTask {
 public:
     // Every chunk handed over goes back through `release` once its records are written.
-    TCacheWriterThread(TCaching& caching, std::function<void(TParsedChunk&)> release);
+    TCacheWriterTask(TCaching& caching, std::function<void(TParsedChunk&)> release);
     // Does what was handed over, then drops a cache still being written (its log was not read to its end).
-    ~TCacheWriterThread();
-    TCacheWriterThread(const TCacheWriterThread&) = delete;
-    TCacheWriterThread& operator=(const TCacheWriterThread&) = delete;
+    ~TCacheWriterTask();
+    TCacheWriterTask(const TCacheWriterTask&) = delete;
+    TCacheWriterTask& operator=(const TCacheWriterTask&) = delete;
 
     void BeginCache(const std::string& log, const TLogStamp& stamp);
     // The chunk's lines as its CacheBytes hold them, `count` of them accepted records.

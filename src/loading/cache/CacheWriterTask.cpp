@@ -1,4 +1,4 @@
-#include "loading/cache/CacheWriterThread.h"
+#include "loading/cache/CacheWriterTask.h"
 
 #include "loading/cache/Caching.h"
 
@@ -6,37 +6,37 @@
 
 namespace qfo {
 
-TCacheWriterThread::TCacheWriterThread(TCaching& caching, std::function<void(TParsedChunk&)> release)
+TCacheWriterTask::TCacheWriterTask(TCaching& caching, std::function<void(TParsedChunk&)> release)
     : FCaching(caching)
     , FRelease(std::move(release)) {}
 
-TCacheWriterThread::~TCacheWriterThread() {
+TCacheWriterTask::~TCacheWriterTask() {
     Flush();
     FCaching.DiscardCache();
 }
 
-void TCacheWriterThread::BeginCache(const std::string& log, const TLogStamp& stamp) {
+void TCacheWriterTask::BeginCache(const std::string& log, const TLogStamp& stamp) {
     Push({TCommand::Begin, log, stamp, nullptr, 0});
 }
 
-void TCacheWriterThread::Append(TParsedChunk& chunk, std::size_t count) {
+void TCacheWriterTask::Append(TParsedChunk& chunk, std::size_t count) {
     Push({TCommand::Append, {}, {}, &chunk, count});
 }
 
-void TCacheWriterThread::EndCache() {
+void TCacheWriterTask::EndCache() {
     Push({TCommand::End, {}, {}, nullptr, 0});
 }
 
-void TCacheWriterThread::DiscardCache() {
+void TCacheWriterTask::DiscardCache() {
     Push({TCommand::Discard, {}, {}, nullptr, 0});
 }
 
-void TCacheWriterThread::Flush() {
+void TCacheWriterTask::Flush() {
     // Only the loader hands over commands, so none comes in meanwhile.
     FDrain.Wait();
 }
 
-void TCacheWriterThread::Push(TCommand command) {
+void TCacheWriterTask::Push(TCommand command) {
     bool start = false;
     {
         const std::lock_guard lock(FLock);
@@ -50,7 +50,7 @@ void TCacheWriterThread::Push(TCommand command) {
     }
 }
 
-void TCacheWriterThread::Drain() {
+void TCacheWriterTask::Drain() {
     for (;;) {
         TCommand command;
         {
@@ -66,7 +66,7 @@ void TCacheWriterThread::Drain() {
     }
 }
 
-void TCacheWriterThread::Execute(TCommand& command) {
+void TCacheWriterTask::Execute(TCommand& command) {
     try {
         switch (command.Kind) {
         case TCommand::Begin:

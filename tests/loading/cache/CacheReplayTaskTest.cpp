@@ -1,4 +1,4 @@
-#include "loading/cache/CacheReplayThread.h"
+#include "loading/cache/CacheReplayTask.h"
 
 #include "loading/CacheImage.h"
 #include "loading/SampleRecords.h"
@@ -45,10 +45,10 @@ TReplayed Replay(const std::string& path, std::size_t batchRecords, unsigned dec
     TCaching caching(std::filesystem::path(path).parent_path().string(), {}, "");
     caching.OpenCache(path);
     TReplayed replayed;
-    TCacheReplayThread thread(caching, decoders, batchRecords);
-    const TCacheReplayThread::TBatch* previous = nullptr;
+    TCacheReplayTask task(caching, decoders, batchRecords);
+    const TCacheReplayTask::TBatch* previous = nullptr;
     std::size_t previousFirst = 0;
-    while (const TCacheReplayThread::TBatch* batch = thread.Next()) {
+    while (const TCacheReplayTask::TBatch* batch = task.Next()) {
         // The batch taken before stays untouched while the caller holds this one.
         if (previous != nullptr) {
             for (std::size_t i = 0; i < previous->RecordCount; ++i)
@@ -71,12 +71,12 @@ TReplayed Replay(const std::string& path, std::size_t batchRecords, unsigned dec
             }
         }
     }
-    EXPECT_EQ(thread.Next(), nullptr);
-    replayed.Damaged = thread.Damaged();
+    EXPECT_EQ(task.Next(), nullptr);
+    replayed.Damaged = task.Damaged();
     return replayed;
 }
 
-TEST(CacheReplayThread, BatchesHandOutTheLinesOfCheckedBlocksInOrder) {
+TEST(CacheReplayTask, BatchesHandOutTheLinesOfCheckedBlocksInOrder) {
     constexpr std::size_t BatchRecords = 3;
     constexpr std::size_t PerBlock = 5;
     const std::vector<TLogDataRec> records = VariedRecords(23);
@@ -135,7 +135,7 @@ TEST(CacheReplayThread, BatchesHandOutTheLinesOfCheckedBlocksInOrder) {
 }
 
 // The builder pays for every batch it is handed, so a batch takes its full size whatever the blocks hold.
-TEST(CacheReplayThread, BatchesFillUpAcrossBlocks) {
+TEST(CacheReplayTask, BatchesFillUpAcrossBlocks) {
     const std::vector<TLogDataRec> records = VariedRecords(23);
     const struct {
         std::size_t perBlock;
@@ -161,7 +161,7 @@ TEST(CacheReplayThread, BatchesFillUpAcrossBlocks) {
     }
 }
 
-TEST(CacheReplayThread, ProblemsAndQuietLinesComeInTheirPlaces) {
+TEST(CacheReplayTask, ProblemsAndQuietLinesComeInTheirPlaces) {
     const std::vector<TLogDataRec> records = VariedRecords(3);
     std::string problem;
     CacheFile::AppendProblem(problem, "a bad line", "Invalid date");
@@ -184,7 +184,7 @@ TEST(CacheReplayThread, ProblemsAndQuietLinesComeInTheirPlaces) {
     }
 }
 
-TEST(CacheReplayThread, ZippedCacheOfManyChunksReplaysWhole) {
+TEST(CacheReplayTask, ZippedCacheOfManyChunksReplaysWhole) {
     test::TTempFolder folder;
     const std::string path = folder.Folder() + "z.cache";
     const std::vector<TLogDataRec> records = VariedRecords(40'000);
@@ -194,7 +194,7 @@ TEST(CacheReplayThread, ZippedCacheOfManyChunksReplaysWhole) {
     writer.Commit(path);
     for (const unsigned decoders : {1u, 3u}) {
         SCOPED_TRACE(decoders);
-        const TReplayed replayed = Replay(path, TCacheReplayThread::DefaultBatchRecords, decoders);
+        const TReplayed replayed = Replay(path, TCacheReplayTask::DefaultBatchRecords, decoders);
         EXPECT_FALSE(replayed.Damaged);
         ASSERT_EQ(replayed.Records.size(), records.size());
         for (std::size_t i = 0; i < records.size(); i += 997)
@@ -206,16 +206,16 @@ TEST(CacheReplayThread, ZippedCacheOfManyChunksReplaysWhole) {
     }
 }
 
-TEST(CacheReplayThread, StoppingEarlyEndsEveryThread) {
+TEST(CacheReplayTask, StoppingEarlyEndsEveryThread) {
     test::TTempFolder folder;
     const std::string path = folder.Folder() + "s.cache";
     test::WriteFile(path, testing::CacheImage(testing::RecordItems(VariedRecords(5000)), 100).Bytes);
     TCaching caching(folder.Folder(), {}, "");
     for (const std::size_t taken : {0, 1, 2, 3}) {
         caching.OpenCache(path);
-        TCacheReplayThread thread(caching, 2, 16);
+        TCacheReplayTask task(caching, 2, 16);
         for (std::size_t i = 0; i < taken; ++i)
-            ASSERT_NE(thread.Next(), nullptr);
+            ASSERT_NE(task.Next(), nullptr);
     }
 }
 

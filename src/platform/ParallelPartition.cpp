@@ -1,4 +1,4 @@
-#include "model/ParallelPartition.h"
+#include "platform/ParallelPartition.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/ListAlgorithms.h"
-#include "model/ParallelFor.h"
-#include "model/ParallelPartition.h"
+#include "platform/ListAlgorithms.h"
+#include "platform/ParallelFor.h"
+#include "platform/ParallelPartition.h"
 #include "platform/Tasks.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ParallelFor.h"
+#include "platform/ParallelFor.h"
 
 #include <algorithm>
 #include <cstdint>
