@@ -37,16 +37,16 @@ class TBenchFolder {
 public:
     TBenchFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "qfo-bench-XXXXXX").string();
-        FPath = ::mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
+        path_ = ::mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
     }
     ~TBenchFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(FPath, ignored);
+        std::filesystem::remove_all(path_, ignored);
     }
-    const std::string& Path() const { return FPath; }
+    const std::string& Path() const { return path_; }
 
 private:
-    std::string FPath;
+    std::string path_;
 };
 
 std::string WriteCache(qfo::TCaching& caching) {

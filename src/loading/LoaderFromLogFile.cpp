@@ -69,18 +69,18 @@ class TChunkPool {
 public:
     TChunkPool(const TLogParserOptions& options, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
-            FChunks.push_back(std::make_unique<TParsedChunk>(options));
-            FFree.push_back(FChunks.back().get());
+            chunks_.push_back(std::make_unique<TParsedChunk>(options));
+            free_.push_back(chunks_.back().get());
         }
     }
     // Each run holds thousands of records of small strings: the runs are freed side by side, so the loading
     // thread does not release them one by one before the model can be finished.
     ~TChunkPool() {
         ParallelFor(
-            FChunks.size(),
+            chunks_.size(),
             [this](std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i)
-                    FChunks[i].reset();
+                    chunks_[i].reset();
             },
             1);
     }
@@ -88,22 +88,22 @@ public:
     TChunkPool& operator=(const TChunkPool&) = delete;
     // Nullptr when every run is in use.
     TParsedChunk* TryAcquire() {
-        std::lock_guard lock(FLock);
-        if (FFree.empty())
+        std::lock_guard lock(lock_);
+        if (free_.empty())
             return nullptr;
-        TParsedChunk* chunk = FFree.back();
-        FFree.pop_back();
+        TParsedChunk* chunk = free_.back();
+        free_.pop_back();
         return chunk;
     }
     void Release(TParsedChunk& chunk) {
-        const std::lock_guard lock(FLock);
-        FFree.push_back(&chunk);
+        const std::lock_guard lock(lock_);
+        free_.push_back(&chunk);
     }
 
 private:
-    std::vector<std::unique_ptr<TParsedChunk>> FChunks;
-    std::mutex FLock;
-    std::vector<TParsedChunk*> FFree;
+    std::vector<std::unique_ptr<TParsedChunk>> chunks_;
+    std::mutex lock_;
+    std::vector<TParsedChunk*> free_;
 };
 
 // The state of a file as it was when reading it began.
@@ -128,17 +128,17 @@ class TLoadRun {
 public:
     TLoadRun(TLoaderFromLogFile& loader, TProgress& progress, TParseProblemRecorder& problems,
              std::int64_t stepKB, std::int64_t& bytesRead)
-        : FLoader(loader)
-        , FOptions(loader.FOptions)
-        , FBuilder(loader.FBuilder)
-        , FProgress(progress)
-        , FProblems(problems)
-        , FStepBytes(std::max<std::int64_t>(stepKB, 1) * 1024)
-        , FBytesRead(bytesRead)
-        , FStage(loader.FOwnHosts)
-        , FCommitted(loader.FOptions.Parser)
-        , FDispatch(loader.FOptions.Parser)
-        , FPool(loader.FOptions.Parser, ChunkPoolSize) {}
+        : loader_(loader)
+        , options_(loader.options_)
+        , builder_(loader.builder_)
+        , progress_(progress)
+        , problems_(problems)
+        , stepBytes_(std::max<std::int64_t>(stepKB, 1) * 1024)
+        , bytesRead_(bytesRead)
+        , stage_(loader.ownHosts_)
+        , committed_(loader.options_.Parser)
+        , dispatch_(loader.options_.Parser)
+        , pool_(loader.options_.Parser, ChunkPoolSize) {}
 
     void Execute(std::vector<TFileToRead>& files);
     // The closing step: reader errors shown, threads stopped, known files saved, caches tidied. Never
@@ -184,82 +184,82 @@ private:
     void AddBytes(std::int64_t bytes, const std::string& fileName);
     void CheckCancel() const;
 
-    TLoaderFromLogFile& FLoader;
-    const TLoadOptions& FOptions;
-    TParsedHitTarget& FBuilder;
-    TProgress& FProgress;
-    TParseProblemRecorder& FProblems;
-    const std::int64_t FStepBytes;
-    std::int64_t& FBytesRead;
-    const TLineParseStage FStage;
+    TLoaderFromLogFile& loader_;
+    const TLoadOptions& options_;
+    TParsedHitTarget& builder_;
+    TProgress& progress_;
+    TParseProblemRecorder& problems_;
+    const std::int64_t stepBytes_;
+    std::int64_t& bytesRead_;
+    const TLineParseStage stage_;
 
-    std::unique_ptr<TKnownFiles> FKnownFiles;
-    std::unique_ptr<TCaching> FCaching;
-    std::vector<TReplayEntry> FReplay;
+    std::unique_ptr<TKnownFiles> knownFiles_;
+    std::unique_ptr<TCaching> caching_;
+    std::vector<TReplayEntry> replay_;
     // Per file to read: lines already replayed from its damaged cache, not to be added again.
-    std::vector<std::int64_t> FAlreadyReplayed;
+    std::vector<std::int64_t> alreadyReplayed_;
     // What the user is told of damaged caches, with the reader's errors.
-    std::vector<std::string> FCacheErrors;
+    std::vector<std::string> cacheErrors_;
 
     // The parser's state after the last committed line, and the state the runs being dispatched begin
     // from (the directives among the lines before them applied).
-    TLogLineParser FCommitted;
-    TLogLineParser FDispatch;
-    TChunkPool FPool;
+    TLogLineParser committed_;
+    TLogLineParser dispatch_;
+    TChunkPool pool_;
     // Runs being parsed, in order, with the serial of the block their lines are in.
     struct TInFlight {
         TParsedChunk* Chunk;
         std::size_t Block;
         TTask Parsing;
     };
-    std::deque<TInFlight> FInFlight;
-    std::size_t FBlockSerial = 0; // of the block taken last
+    std::deque<TInFlight> inFlight_;
+    std::size_t blockSerial_ = 0; // of the block taken last
     // Committed runs whose records the builder still reads: those its lanes intern now, and those since.
-    std::vector<TParsedChunk*> FInterning;
-    std::vector<TParsedChunk*> FHeld;
-    std::size_t FHeldRecords = 0;
+    std::vector<TParsedChunk*> interning_;
+    std::vector<TParsedChunk*> held_;
+    std::size_t heldRecords_ = 0;
 
     // The file being read.
-    const std::string* FFileName = nullptr;
-    std::size_t FFileIndex = 0;
-    bool FInFile = false;
+    const std::string* fileName_ = nullptr;
+    std::size_t fileIndex_ = 0;
+    bool inFile_ = false;
     // The part read has shown no request line yet, so its format is still to be told.
-    bool FAwaitingFormat = false;
+    bool awaitingFormat_ = false;
     // A part of the file was of no known format.
-    bool FFormatUntold = false;
-    TFileSeen FFileSeen;
-    std::int64_t FSkipLines = 0;
+    bool formatUntold_ = false;
+    TFileSeen fileSeen_;
+    std::int64_t skipLines_ = 0;
 
     // Destroyed before the pool, in this order: readers of the buffers first, then the cache writer,
     // which hands runs back to the pool.
-    std::unique_ptr<TCacheWriterTask> FCacheWriter;
-    std::unique_ptr<TFileReader> FReader;
+    std::unique_ptr<TCacheWriterTask> cacheWriter_;
+    std::unique_ptr<TFileReader> reader_;
 };
 
 void TLoadRun::Execute(std::vector<TFileToRead>& files) {
-    FProblems.LinesRead = 0;
+    problems_.LinesRead = 0;
     ReadKnownFiles();
-    if (FOptions.UseCache) {
-        FCaching =
-            std::make_unique<TCaching>(FOptions.CacheFolder, FOptions.Cache, FLoader.CacheFingerprint());
-        FCaching->LoadIndex();
+    if (options_.UseCache) {
+        caching_ =
+            std::make_unique<TCaching>(options_.CacheFolder, options_.Cache, loader_.CacheFingerprint());
+        caching_->LoadIndex();
         TakeReplayList(files);
         Replay(files);
     }
-    FAlreadyReplayed.resize(files.size(), 0);
+    alreadyReplayed_.resize(files.size(), 0);
     Read(files);
 }
 
 void TLoadRun::ReadKnownFiles() {
-    FKnownFiles = std::make_unique<TKnownFiles>(FOptions.KnownFilesFileName);
+    knownFiles_ = std::make_unique<TKnownFiles>(options_.KnownFilesFileName);
 }
 
 void TLoadRun::TakeReplayList(std::vector<TFileToRead>& files) {
     std::vector<TFileToRead> remaining;
     for (TFileToRead& file : files) {
         std::string cacheFile;
-        if (FCaching->FindCacheFile(file.FileName, cacheFile))
-            FReplay.push_back({std::move(file), std::move(cacheFile)});
+        if (caching_->FindCacheFile(file.FileName, cacheFile))
+            replay_.push_back({std::move(file), std::move(cacheFile)});
         else
             remaining.push_back(std::move(file));
     }
@@ -268,28 +268,28 @@ void TLoadRun::TakeReplayList(std::vector<TFileToRead>& files) {
 
 void TLoadRun::Replay(std::vector<TFileToRead>& files) {
     std::vector<std::int64_t> alreadyReplayed(files.size(), 0);
-    for (const TReplayEntry& entry : FReplay) {
+    for (const TReplayEntry& entry : replay_) {
         CheckCancel();
         std::int64_t replayed = 0;
         if (!ReplayEntry(entry, replayed)) {
             // Read the log instead; the lines replayed before the damage are in the model already.
-            FCaching->RemoveEntry(entry.File.FileName);
+            caching_->RemoveEntry(entry.File.FileName);
             files.push_back(entry.File);
             alreadyReplayed.push_back(replayed);
         }
     }
-    FAlreadyReplayed = std::move(alreadyReplayed);
+    alreadyReplayed_ = std::move(alreadyReplayed);
 }
 
 bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
-    FBuilder.SetStemPrefix(StemPrefixOf(entry.File.LocationPrefix));
+    builder_.SetStemPrefix(StemPrefixOf(entry.File.LocationPrefix));
     const std::string progressName = entry.File.FileName + std::string(CachedSuffix);
     const auto damaged = [&] {
-        FCacheErrors.push_back("Cache file damaged, read from the log instead (" + entry.File.FileName + ")");
+        cacheErrors_.push_back("Cache file damaged, read from the log instead (" + entry.File.FileName + ")");
         return false;
     };
     try {
-        FCaching->OpenCache(entry.CacheFile);
+        caching_->OpenCache(entry.CacheFile);
     } catch (const ECacheDamaged&) {
         return damaged();
     } catch (const std::exception&) {
@@ -298,11 +298,11 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
     }
     bool whole = true;
     {
-        TCacheReplayTask batches(*FCaching);
+        TCacheReplayTask batches(*caching_);
         // The builder may still read the last two batches when this ends early.
         const TOnExit finishHits([this] {
             try {
-                FBuilder.FinishHits();
+                builder_.FinishHits();
             } catch (const std::exception&) {
                 // The replay fails with the first error already.
             }
@@ -310,33 +310,33 @@ bool TLoadRun::ReplayEntry(const TReplayEntry& entry, std::int64_t& replayed) {
         while (const TCacheReplayTask::TBatch* batch = batches.Next()) {
             CommitLines(std::span(batch->Lines.data(), batch->LineCount), batch->Records.data(),
                         batch->Problems.data(), progressName);
-            FBuilder.FlushHits();
+            builder_.FlushHits();
             for (std::size_t i = 0; i < batch->LineCount; ++i)
                 replayed += batch->Lines[i].Lines;
         }
-        FBuilder.FinishHits();
+        builder_.FinishHits();
         whole = !batches.Damaged();
     }
-    FCaching->CloseRead();
+    caching_->CloseRead();
     return whole || damaged();
 }
 
 void TLoadRun::Read(const std::vector<TFileToRead>& files) {
     if (files.empty())
         return;
-    if (FCaching)
-        FCacheWriter = std::make_unique<TCacheWriterTask>(
-            *FCaching, [this](TParsedChunk& chunk) { FPool.Release(chunk); });
-    FReader = std::make_unique<TFileReader>(files, FOptions.TempFolder);
+    if (caching_)
+        cacheWriter_ = std::make_unique<TCacheWriterTask>(
+            *caching_, [this](TParsedChunk& chunk) { pool_.Release(chunk); });
+    reader_ = std::make_unique<TFileReader>(files, options_.TempFolder);
     for (;;) {
         CheckCancel();
         // Taking the next block gives the one before the current back to the reader: its runs go first.
-        while (!FInFlight.empty() && FInFlight.front().Block < FBlockSerial)
+        while (!inFlight_.empty() && inFlight_.front().Block < blockSerial_)
             CommitOldest();
-        TSingleBuffer* buffer = FReader->AcquireFilledBuffer();
+        TSingleBuffer* buffer = reader_->AcquireFilledBuffer();
         if (buffer == nullptr)
             break;
-        ++FBlockSerial;
+        ++blockSerial_;
         ProcessBuffer(*buffer);
     }
     CommitAll();
@@ -353,20 +353,20 @@ void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
         BeginFile(buffer);
     if (buffer.ReadFailed) {
         // The reader gave up on this file: what was built of its cache goes.
-        if (FCacheWriter)
-            FCacheWriter->DiscardCache();
-        ++FFileIndex;
-        FInFile = false;
+        if (cacheWriter_)
+            cacheWriter_->DiscardCache();
+        ++fileIndex_;
+        inFile_ = false;
         return;
     }
     if (buffer.NewFile || buffer.NewPart)
         BeginPart(buffer);
     if (buffer.LineTooLong) {
-        if (FAwaitingFormat || FCommitted.Format != TLogLineParser::FormatUnknown)
+        if (awaitingFormat_ || committed_.Format != TLogLineParser::FormatUnknown)
             ReportTooLongLine(buffer);
     } else {
-        const std::size_t start = FAwaitingFormat ? DetectPartFormat(buffer) : 0;
-        if (start != std::string_view::npos && FCommitted.Format != TLogLineParser::FormatUnknown)
+        const std::size_t start = awaitingFormat_ ? DetectPartFormat(buffer) : 0;
+        if (start != std::string_view::npos && committed_.Format != TLogLineParser::FormatUnknown)
             ReadLines(buffer, std::string_view(buffer.Data.get(), buffer.Length).substr(start));
     }
     if (buffer.EndOfFile)
@@ -374,48 +374,48 @@ void TLoadRun::ProcessBuffer(TSingleBuffer& buffer) {
 }
 
 void TLoadRun::BeginFile(const TSingleBuffer& buffer) {
-    if (FInFile)
-        ++FFileIndex;
-    FInFile = true;
-    FFileSeen = SeeFile(buffer.FileName);
-    FFormatUntold = false;
-    FSkipLines = FFileIndex < FAlreadyReplayed.size() ? FAlreadyReplayed[FFileIndex] : 0;
-    FLoader.ResetHitSpan();
-    if (FCacheWriter)
-        FCacheWriter->BeginCache(buffer.FileName, FFileSeen.Stamp);
+    if (inFile_)
+        ++fileIndex_;
+    inFile_ = true;
+    fileSeen_ = SeeFile(buffer.FileName);
+    formatUntold_ = false;
+    skipLines_ = fileIndex_ < alreadyReplayed_.size() ? alreadyReplayed_[fileIndex_] : 0;
+    loader_.ResetHitSpan();
+    if (cacheWriter_)
+        cacheWriter_->BeginCache(buffer.FileName, fileSeen_.Stamp);
 }
 
 void TLoadRun::EndFile(const TSingleBuffer& buffer) {
     CommitAll();
     // A damaged log, or one with a part of no known format, keeps neither a cache nor a known-file record:
     // the next load reads it, even when a date range would pass it over, and reports its problem again.
-    const bool readAgain = buffer.Damaged || FFormatUntold;
-    if (FCacheWriter) {
+    const bool readAgain = buffer.Damaged || formatUntold_;
+    if (cacheWriter_) {
         if (readAgain)
-            FCacheWriter->DiscardCache();
+            cacheWriter_->DiscardCache();
         else
-            FCacheWriter->EndCache();
+            cacheWriter_->EndCache();
     }
-    if (FKnownFiles && FFileSeen.Found && !readAgain)
-        FKnownFiles->Add(TKnownFile(buffer.FileName, FFileSeen.Date,
-                                    static_cast<std::int64_t>(FFileSeen.Stamp.Size), FLoader.FFirstHit,
-                                    FLoader.FLastHit));
-    ++FFileIndex;
-    FInFile = false;
+    if (knownFiles_ && fileSeen_.Found && !readAgain)
+        knownFiles_->Add(TKnownFile(buffer.FileName, fileSeen_.Date,
+                                    static_cast<std::int64_t>(fileSeen_.Stamp.Size), loader_.firstHit_,
+                                    loader_.lastHit_));
+    ++fileIndex_;
+    inFile_ = false;
 }
 
 void TLoadRun::BeginPart(const TSingleBuffer& buffer) {
-    FCommitted.SiteName = buffer.NamePrefix;
-    FCommitted.Format = TLogLineParser::FormatUnknown;
-    FAwaitingFormat = true;
-    FBuilder.SetStemPrefix(StemPrefixOf(buffer.LocationPrefix));
+    committed_.SiteName = buffer.NamePrefix;
+    committed_.Format = TLogLineParser::FormatUnknown;
+    awaitingFormat_ = true;
+    builder_.SetStemPrefix(StemPrefixOf(buffer.LocationPrefix));
 }
 
 std::size_t TLoadRun::DetectPartFormat(const TSingleBuffer& buffer) {
     const TDetectedFormat detected = DetectLogFormat(std::string_view(buffer.Data.get(), buffer.Length));
-    FCommitted.Format = detected.Format;
+    committed_.Format = detected.Format;
     if (detected.Format != TLogLineParser::FormatUnknown) {
-        FAwaitingFormat = false;
+        awaitingFormat_ = false;
         return detected.Start;
     }
     // Blank and comment lines only: the next block may tell.
@@ -423,11 +423,11 @@ std::size_t TLoadRun::DetectPartFormat(const TSingleBuffer& buffer) {
         return std::string_view::npos;
     // A part of no known format is passed over, and said so: its lines are neither hits nor problems. Its
     // file is read again by a later load, which says so again.
-    FAwaitingFormat = false;
-    FFormatUntold = true;
+    awaitingFormat_ = false;
+    formatUntold_ = true;
     CheckCancel();
-    ++FProblems.LinesRead;
-    FProblems.AddParseProblem(detected.FirstRequestLine,
+    ++problems_.LinesRead;
+    problems_.AddParseProblem(detected.FirstRequestLine,
                               "Log file format not recognised, nothing read from " + buffer.FileName);
     return std::string_view::npos;
 }
@@ -437,55 +437,55 @@ void TLoadRun::ReportTooLongLine(const TSingleBuffer& buffer) {
     TParsedChunk& chunk = AcquireChunk();
     const std::string_view line(buffer.Data.get(), buffer.Length);
     chunk.Reset(line);
-    chunk.ForCache = FCacheWriter != nullptr;
-    chunk.Parser = FCommitted;
+    chunk.ForCache = cacheWriter_ != nullptr;
+    chunk.Parser = committed_;
     TParsedLine& parsed = chunk.Lines.emplace_back();
     parsed.Bytes = buffer.Length;
     chunk.AddProblem(parsed, line,
                      "Line is longer than " + std::to_string(TSingleBuffer::Capacity) + " bytes");
     chunk.EndLines();
-    FFileName = &buffer.FileName;
+    fileName_ = &buffer.FileName;
     Commit(chunk);
 }
 
 TParsedChunk& TLoadRun::AcquireChunk() {
-    TParsedChunk* chunk = FPool.TryAcquire();
-    while (chunk == nullptr && !FInFlight.empty()) {
+    TParsedChunk* chunk = pool_.TryAcquire();
+    while (chunk == nullptr && !inFlight_.empty()) {
         CommitOldest();
-        chunk = FPool.TryAcquire();
+        chunk = pool_.TryAcquire();
     }
     if (chunk == nullptr) {
         ReleaseAllHeld();
-        chunk = FPool.TryAcquire();
+        chunk = pool_.TryAcquire();
     }
     if (chunk == nullptr) {
         // Every other run waits for the cache writer, which hands them back.
-        FCacheWriter->Flush();
-        chunk = FPool.TryAcquire();
+        cacheWriter_->Flush();
+        chunk = pool_.TryAcquire();
     }
     return *chunk;
 }
 
 void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
-    FFileName = &buffer.FileName;
+    fileName_ = &buffer.FileName;
     // Runs of the block before may still be parsing: the next run starts where the last one dispatched
     // ended.
-    if (FInFlight.empty())
-        FDispatch = FCommitted;
+    if (inFlight_.empty())
+        dispatch_ = committed_;
     std::size_t at = 0;
     while (at < text.size()) {
         const std::size_t end = FindLineStartFrom(text, at + ChunkBytes);
         TParsedChunk* chunk = &AcquireChunk();
         chunk->Reset(text.substr(at, end - at));
-        chunk->ForCache = FCacheWriter != nullptr;
-        if (FOptions.ParseThreads > 0) {
-            chunk->Parser = FDispatch;
+        chunk->ForCache = cacheWriter_ != nullptr;
+        if (options_.ParseThreads > 0) {
+            chunk->Parser = dispatch_;
             if (buffer.MayHoldDirectives)
-                ApplyDirectives(FDispatch, chunk->Text);
+                ApplyDirectives(dispatch_, chunk->Text);
             Dispatch(*chunk);
         } else {
-            chunk->Parser = FCommitted;
-            FStage.Parse(*chunk);
+            chunk->Parser = committed_;
+            stage_.Parse(*chunk);
             Commit(*chunk);
         }
         at = end;
@@ -493,55 +493,55 @@ void TLoadRun::ReadLines(const TSingleBuffer& buffer, std::string_view text) {
 }
 
 void TLoadRun::Dispatch(TParsedChunk& chunk) {
-    FInFlight.push_back({&chunk, FBlockSerial, {}});
-    FInFlight.back().Parsing.Post([this, &chunk] {
+    inFlight_.push_back({&chunk, blockSerial_, {}});
+    inFlight_.back().Parsing.Post([this, &chunk] {
         try {
-            FStage.Parse(chunk);
+            stage_.Parse(chunk);
         } catch (...) {
             chunk.Error = std::current_exception();
         }
     });
-    if (FInFlight.size() > RunsAheadPerThread * static_cast<std::size_t>(FOptions.ParseThreads))
+    if (inFlight_.size() > RunsAheadPerThread * static_cast<std::size_t>(options_.ParseThreads))
         CommitOldest();
 }
 
 void TLoadRun::CommitOldest() {
-    TParsedChunk& chunk = *FInFlight.front().Chunk;
-    FInFlight.front().Parsing.Wait();
-    FInFlight.pop_front();
+    TParsedChunk& chunk = *inFlight_.front().Chunk;
+    inFlight_.front().Parsing.Wait();
+    inFlight_.pop_front();
     // A run parsed from a guessed site name that was not the real one is parsed again.
-    if (chunk.UsedIncomingSiteName && chunk.IncomingSiteName != FCommitted.SiteName) {
+    if (chunk.UsedIncomingSiteName && chunk.IncomingSiteName != committed_.SiteName) {
         chunk.Reset(chunk.Text);
-        chunk.Parser = FCommitted;
-        FStage.Parse(chunk);
+        chunk.Parser = committed_;
+        stage_.Parse(chunk);
     }
     Commit(chunk);
 }
 
 void TLoadRun::CommitAll() {
-    while (!FInFlight.empty())
+    while (!inFlight_.empty())
         CommitOldest();
     ReleaseAllHeld();
 }
 
 void TLoadRun::FlushHeld() {
-    FBuilder.FlushHits();
-    PassOn(FInterning);
-    FInterning.swap(FHeld);
-    FHeldRecords = 0;
+    builder_.FlushHits();
+    PassOn(interning_);
+    interning_.swap(held_);
+    heldRecords_ = 0;
 }
 
 void TLoadRun::ReleaseAllHeld() {
-    FBuilder.FinishHits();
-    PassOn(FInterning);
-    PassOn(FHeld);
-    FHeldRecords = 0;
+    builder_.FinishHits();
+    PassOn(interning_);
+    PassOn(held_);
+    heldRecords_ = 0;
 }
 
 void TLoadRun::PassOn(std::vector<TParsedChunk*>& chunks) {
     for (TParsedChunk* chunk : chunks) {
-        if (FCacheWriter && !chunk->CacheBytes.empty())
-            FCacheWriter->Append(*chunk, chunk->RecordCount);
+        if (cacheWriter_ && !chunk->CacheBytes.empty())
+            cacheWriter_->Append(*chunk, chunk->RecordCount);
         else
             ReleaseChunk(*chunk);
     }
@@ -555,15 +555,15 @@ void TLoadRun::Commit(TParsedChunk& chunk) {
         std::rethrow_exception(error);
     }
     if (chunk.HasHits) {
-        FLoader.FFirstHit = std::min(FLoader.FFirstHit, chunk.FirstHit);
-        FLoader.FLastHit = std::max(FLoader.FLastHit, chunk.LastHit);
+        loader_.firstHit_ = std::min(loader_.firstHit_, chunk.FirstHit);
+        loader_.lastHit_ = std::max(loader_.lastHit_, chunk.LastHit);
     }
-    CommitLines(chunk.Lines, chunk.Records.data(), chunk.Problems.data(), *FFileName);
-    FCommitted = chunk.Parser;
+    CommitLines(chunk.Lines, chunk.Records.data(), chunk.Problems.data(), *fileName_);
+    committed_ = chunk.Parser;
     // The builder reads the records until its hits are flushed: the chunk waits for that.
-    FHeld.push_back(&chunk);
-    FHeldRecords += chunk.RecordCount;
-    if (FHeldRecords >= FlushRecords || FHeld.size() >= FlushChunks)
+    held_.push_back(&chunk);
+    heldRecords_ += chunk.RecordCount;
+    if (heldRecords_ >= FlushRecords || held_.size() >= FlushChunks)
         FlushHeld();
 }
 
@@ -575,19 +575,19 @@ void TLoadRun::CommitLines(std::span<const TParsedLine> lines, const TLogDataRec
     std::size_t batchEnd = 0;
     const auto addBatch = [&] {
         if (batchEnd > batchBegin)
-            FBuilder.AddParsedHits(std::span(records + batchBegin, batchEnd - batchBegin));
+            builder_.AddParsedHits(std::span(records + batchBegin, batchEnd - batchBegin));
         batchBegin = batchEnd;
     };
     for (const TParsedLine& line : lines) {
-        if (FProgress.CancelRequested()) {
+        if (progress_.CancelRequested()) {
             addBatch();
-            FBuilder.FinishHits();
+            builder_.FinishHits();
             throw EAbort();
         }
         std::int64_t count = line.Lines;
-        if (FSkipLines > 0) {
-            const std::int64_t skipped = std::min(count, FSkipLines);
-            FSkipLines -= skipped;
+        if (skipLines_ > 0) {
+            const std::int64_t skipped = std::min(count, skipLines_);
+            skipLines_ -= skipped;
             count -= skipped;
         }
         if (count == 0) {
@@ -597,9 +597,9 @@ void TLoadRun::CommitLines(std::span<const TParsedLine> lines, const TLogDataRec
                 batchBegin = batchEnd = line.Index + std::size_t{1};
             }
         } else {
-            FProblems.LinesRead += count;
+            problems_.LinesRead += count;
             if (line.Kind == TParsedLine::Problem)
-                FProblems.AddParseProblem(problems[line.Index].Line, problems[line.Index].Reason);
+                problems_.AddParseProblem(problems[line.Index].Line, problems[line.Index].Reason);
             else if (line.Kind == TParsedLine::Accepted)
                 batchEnd = line.Index + std::size_t{1};
         }
@@ -609,19 +609,19 @@ void TLoadRun::CommitLines(std::span<const TParsedLine> lines, const TLogDataRec
 }
 
 void TLoadRun::ReleaseChunk(TParsedChunk& chunk) {
-    FPool.Release(chunk);
+    pool_.Release(chunk);
 }
 
 void TLoadRun::AddBytes(std::int64_t bytes, const std::string& fileName) {
-    FBytesRead += bytes;
-    if (FBytesRead >= FStepBytes) {
-        FProgress.ShowReadingStatus(fileName, FBuilder.HitCount());
-        FBytesRead -= FStepBytes;
+    bytesRead_ += bytes;
+    if (bytesRead_ >= stepBytes_) {
+        progress_.ShowReadingStatus(fileName, builder_.HitCount());
+        bytesRead_ -= stepBytes_;
     }
 }
 
 void TLoadRun::CheckCancel() const {
-    if (FProgress.CancelRequested())
+    if (progress_.CancelRequested())
         throw EAbort();
 }
 
@@ -629,44 +629,44 @@ void TLoadRun::Finish() noexcept {
     // The builder may still hold records of runs that a failure left committed: it takes them while they
     // exist.
     try {
-        FBuilder.FinishHits();
+        builder_.FinishHits();
     } catch (const std::exception&) {
         // The load fails with the first error already.
     }
     // Runs no worker has started are dropped; those being parsed are waited for.
-    FInFlight.clear();
-    std::vector<std::string> errors = std::move(FCacheErrors);
-    if (FReader) {
-        const std::vector<std::string> readerErrors = FReader->GetErrorLines();
+    inFlight_.clear();
+    std::vector<std::string> errors = std::move(cacheErrors_);
+    if (reader_) {
+        const std::vector<std::string> readerErrors = reader_->GetErrorLines();
         errors.insert(errors.end(), readerErrors.begin(), readerErrors.end());
-        FReader.reset();
+        reader_.reset();
     }
     // A cache still being written belongs to a log that was not read to its end.
-    FCacheWriter.reset();
+    cacheWriter_.reset();
     if (!errors.empty())
         Prompter().ShowWarning(ReadErrorsText(errors));
-    if (FKnownFiles) {
+    if (knownFiles_) {
         try {
-            FKnownFiles->Save();
+            knownFiles_->Save();
         } catch (const std::exception& error) {
             Prompter().ShowWarning(error.what());
         }
     }
-    if (FCaching) {
+    if (caching_) {
         try {
-            FCaching->Cleanup();
+            caching_->Cleanup();
         } catch (const std::exception&) {
             // The cache is a convenience: a failure to tidy it never fails a load.
         }
-        FCaching.reset();
+        caching_.reset();
     }
 }
 
 TLoaderFromLogFile::TLoaderFromLogFile(TParsedHitTarget& builder, TLoadOptions options)
-    : FBuilder(builder)
-    , FOptions(std::move(options))
-    , FOwnHosts(FOptions.OwnHosts) {
-    OwnHostList = FOptions.OwnHosts;
+    : builder_(builder)
+    , options_(std::move(options))
+    , ownHosts_(options_.OwnHosts) {
+    OwnHostList = options_.OwnHosts;
     ResetHitSpan();
 }
 
@@ -683,12 +683,12 @@ void TLoaderFromLogFile::Load(std::vector<TFileToRead>& files, std::int64_t step
 }
 
 void TLoaderFromLogFile::ResetHitSpan() {
-    FFirstHit = LatestDateTime;
-    FLastHit = EarliestDateTime;
+    firstHit_ = LatestDateTime;
+    lastHit_ = EarliestDateTime;
 }
 
 std::string TLoaderFromLogFile::CacheFingerprint() const {
-    return qfo::CacheFingerprint(FOptions);
+    return qfo::CacheFingerprint(options_);
 }
 
 } // namespace qfo

@@ -32,8 +32,8 @@ public:
               TParseProblemRecorder& problems, std::int64_t& bytesRead);
 
     // The span of the lines parsed from the current (last) file; 9999-12-31 and 0100-01-01 before any.
-    TDateTime GetFirstHitTime() const { return FFirstHit; }
-    TDateTime GetLastHitTime() const { return FLastHit; }
+    TDateTime GetFirstHitTime() const { return firstHit_; }
+    TDateTime GetLastHitTime() const { return lastHit_; }
 
     // The fingerprint the caches of this load are written and found with.
     std::string CacheFingerprint() const;
@@ -43,11 +43,11 @@ private:
 
     void ResetHitSpan();
 
-    TParsedHitTarget& FBuilder;
-    const TLoadOptions FOptions;
-    const TOwnHosts FOwnHosts;
-    TDateTime FFirstHit = 0;
-    TDateTime FLastHit = 0;
+    TParsedHitTarget& builder_;
+    const TLoadOptions options_;
+    const TOwnHosts ownHosts_;
+    TDateTime firstHit_ = 0;
+    TDateTime lastHit_ = 0;
 };
 
 } // namespace qfo

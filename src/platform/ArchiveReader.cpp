@@ -37,38 +37,38 @@ std::string ArchiveBaseName(const std::string& memberName) {
 }
 
 TArchiveReader::TArchiveReader(const std::filesystem::path& path, TArchiveKind kind)
-    : FHandle(OpenRegularFileForReading(path).Handle)
-    , FKind(kind) {
+    : handle_(OpenRegularFileForReading(path).Handle)
+    , kind_(kind) {
     try {
         Open();
     } catch (...) {
-        ::close(FHandle);
+        ::close(handle_);
         throw;
     }
 }
 
 TArchiveReader::~TArchiveReader() {
-    archive_read_free(FArchive);
-    ::close(FHandle);
+    archive_read_free(archive_);
+    ::close(handle_);
 }
 
 void TArchiveReader::Open() {
-    FArchive = archive_read_new();
-    if (FArchive == nullptr) {
+    archive_ = archive_read_new();
+    if (archive_ == nullptr) {
         throw std::runtime_error("Cannot read archive");
     }
-    if (FKind == TArchiveKind::Zip) {
-        archive_read_support_format_zip(FArchive);
+    if (kind_ == TArchiveKind::Zip) {
+        archive_read_support_format_zip(archive_);
     } else {
-        archive_read_support_format_tar(FArchive);
-        archive_read_support_filter_gzip(FArchive);
+        archive_read_support_format_tar(archive_);
+        archive_read_support_filter_gzip(archive_);
     }
-    if (archive_read_open_fd(FArchive, FHandle, ReadBlockSize) != ARCHIVE_OK) {
+    if (archive_read_open_fd(archive_, handle_, ReadBlockSize) != ARCHIVE_OK) {
         try {
             RaiseError();
         } catch (...) {
-            archive_read_free(FArchive);
-            FArchive = nullptr;
+            archive_read_free(archive_);
+            archive_ = nullptr;
             throw;
         }
     }
@@ -78,9 +78,9 @@ void TArchiveReader::Open() {
 // finds them through its directory): a fresh reader passes over the headers read so far. False when that
 // fails too.
 bool TArchiveReader::Reopen() {
-    archive_read_free(FArchive);
-    FArchive = nullptr;
-    if (::lseek(FHandle, 0, SEEK_SET) != 0) {
+    archive_read_free(archive_);
+    archive_ = nullptr;
+    if (::lseek(handle_, 0, SEEK_SET) != 0) {
         return false;
     }
     try {
@@ -88,9 +88,9 @@ bool TArchiveReader::Reopen() {
     } catch (const std::runtime_error&) {
         return false;
     }
-    for (std::uint64_t i = 0; i < FHeadersRead; ++i) {
+    for (std::uint64_t i = 0; i < headersRead_; ++i) {
         archive_entry* entry = nullptr;
-        const int result = archive_read_next_header(FArchive, &entry);
+        const int result = archive_read_next_header(archive_, &entry);
         if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
             return false;
         }
@@ -99,39 +99,39 @@ bool TArchiveReader::Reopen() {
 }
 
 void TArchiveReader::RaiseError() const {
-    const char* message = archive_error_string(FArchive);
+    const char* message = archive_error_string(archive_);
     throw std::runtime_error(message != nullptr && *message != '\0' ? message : "Cannot read archive");
 }
 
 bool TArchiveReader::NextEntry() {
-    FHasEntry = false;
-    bool afterBrokenData = std::exchange(FDataBroken, false);
+    hasEntry_ = false;
+    bool afterBrokenData = std::exchange(dataBroken_, false);
     if (afterBrokenData) {
-        FBroken = !Reopen();
+        broken_ = !Reopen();
     }
-    while (!FBroken) {
+    while (!broken_) {
         archive_entry* entry = nullptr;
-        const int result = archive_read_next_header(FArchive, &entry);
+        const int result = archive_read_next_header(archive_, &entry);
         if (result == ARCHIVE_EOF) {
             return false;
         }
         if (result != ARCHIVE_OK && result != ARCHIVE_WARN) {
             // A damaged header: the archive cannot tell where the next member begins. Right after broken
             // data it is the same damage (a cut archive), already raised.
-            FBroken = true;
+            broken_ = true;
             if (afterBrokenData) {
                 return false;
             }
             RaiseError();
         }
         afterBrokenData = false;
-        ++FHeadersRead;
+        ++headersRead_;
         if (IsRegularFile(entry)) {
-            FEntryName = ArchiveBaseName(MemberName(entry));
-            FEntrySize = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
+            entryName_ = ArchiveBaseName(MemberName(entry));
+            entrySize_ = archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0
                              ? static_cast<std::uint64_t>(archive_entry_size(entry))
                              : 0;
-            FHasEntry = true;
+            hasEntry_ = true;
             return true;
         }
     }
@@ -139,13 +139,13 @@ bool TArchiveReader::NextEntry() {
 }
 
 std::size_t TArchiveReader::Read(char* dest, std::size_t size) {
-    if (!FHasEntry || size == 0) {
+    if (!hasEntry_ || size == 0) {
         return 0;
     }
-    const la_ssize_t got = archive_read_data(FArchive, dest, size);
+    const la_ssize_t got = archive_read_data(archive_, dest, size);
     if (got < 0) {
-        FHasEntry = false;
-        FDataBroken = got == ARCHIVE_FATAL;
+        hasEntry_ = false;
+        dataBroken_ = got == ARCHIVE_FATAL;
         RaiseError();
     }
     return static_cast<std::size_t>(got);

@@ -32,9 +32,9 @@ public:
     // that follow are read when the archive allows (a zip's directory finds them).
     bool NextEntry();
     // The member's name reduced to its last component on "/" and "\".
-    const std::string& EntryName() const { return FEntryName; }
+    const std::string& EntryName() const { return entryName_; }
     // The member's unpacked size as the archive states it; 0 when the archive does not say.
-    std::uint64_t EntrySize() const { return FEntrySize; }
+    std::uint64_t EntrySize() const { return entrySize_; }
     // Reads the data of the current member; raises std::runtime_error when it is damaged.
     std::size_t Read(char* dest, std::size_t size) override;
 
@@ -43,15 +43,15 @@ private:
     bool Reopen();
     [[noreturn]] void RaiseError() const;
 
-    int FHandle = -1;
-    const TArchiveKind FKind;
-    archive* FArchive = nullptr;
-    std::uint64_t FHeadersRead = 0;
-    std::string FEntryName;
-    std::uint64_t FEntrySize = 0;
-    bool FHasEntry = false;
-    bool FDataBroken = false; // member data broke the library's reader: reopen before the next member
-    bool FBroken = false;     // nothing more can be read
+    int handle_ = -1;
+    const TArchiveKind kind_;
+    archive* archive_ = nullptr;
+    std::uint64_t headersRead_ = 0;
+    std::string entryName_;
+    std::uint64_t entrySize_ = 0;
+    bool hasEntry_ = false;
+    bool dataBroken_ = false; // member data broke the library's reader: reopen before the next member
+    bool broken_ = false;     // nothing more can be read
 };
 
 // The part of an archive member name after its last "/" or "\".

@@ -10,25 +10,25 @@
 namespace qfo {
 
 TFileByteSink::TFileByteSink(std::filesystem::path path)
-    : FPath(std::move(path)) {
-    FHandle = ::open(FPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (FHandle < 0)
+    : path_(std::move(path)) {
+    handle_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle_ < 0)
         Fail(errno);
 }
 
 TFileByteSink::~TFileByteSink() {
-    if (FHandle >= 0)
-        ::close(FHandle);
+    if (handle_ >= 0)
+        ::close(handle_);
 }
 
 void TFileByteSink::Fail(int error) const {
-    throw std::runtime_error("Cannot create file \"" + FPath.string() + "\". " + std::strerror(error));
+    throw std::runtime_error("Cannot create file \"" + path_.string() + "\". " + std::strerror(error));
 }
 
 void TFileByteSink::Put(const char* data, std::size_t size, std::optional<std::uint64_t> offset) {
     while (size > 0) {
-        const ssize_t written = offset ? ::pwrite(FHandle, data, size, static_cast<off_t>(*offset))
-                                       : ::write(FHandle, data, size);
+        const ssize_t written = offset ? ::pwrite(handle_, data, size, static_cast<off_t>(*offset))
+                                       : ::write(handle_, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -50,8 +50,8 @@ void TFileByteSink::WriteAt(std::uint64_t offset, const char* data, std::size_t 
 }
 
 void TFileByteSink::Close() {
-    const int handle = FHandle;
-    FHandle = -1;
+    const int handle = handle_;
+    handle_ = -1;
     if (::close(handle) != 0)
         Fail(errno);
 }

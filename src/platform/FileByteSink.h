@@ -28,8 +28,8 @@ private:
     void Put(const char* data, std::size_t size, std::optional<std::uint64_t> offset);
     [[noreturn]] void Fail(int error) const;
 
-    std::filesystem::path FPath;
-    int FHandle = -1;
+    std::filesystem::path path_;
+    int handle_ = -1;
 };
 
 } // namespace qfo

@@ -20,17 +20,17 @@ std::runtime_error SystemError(const char* what, int error) {
 
 TFileByteSource::TFileByteSource(const std::filesystem::path& path) {
     const TOpenedFile file = OpenRegularFileForReading(path);
-    FHandle = file.Handle;
-    FSize = file.Size;
+    handle_ = file.Handle;
+    size_ = file.Size;
 }
 
 TFileByteSource::~TFileByteSource() {
-    ::close(FHandle);
+    ::close(handle_);
 }
 
 std::size_t TFileByteSource::Read(char* dest, std::size_t size) {
     const std::size_t done = Get(std::nullopt, dest, size);
-    FPosition += done;
+    position_ += done;
     return done;
 }
 
@@ -39,16 +39,16 @@ std::size_t TFileByteSource::ReadAt(std::uint64_t offset, char* dest, std::size_
 }
 
 std::size_t TFileByteSource::Get(std::optional<std::uint64_t> offset, char* dest, std::size_t size) const {
-    const std::uint64_t from = offset.value_or(FPosition);
-    const std::uint64_t left = from < FSize ? FSize - from : 0;
+    const std::uint64_t from = offset.value_or(position_);
+    const std::uint64_t left = from < size_ ? size_ - from : 0;
     if (size > left) {
         size = static_cast<std::size_t>(left);
     }
     std::size_t done = 0;
     while (done < size) {
         const ssize_t got = offset
-                                ? ::pread(FHandle, dest + done, size - done, static_cast<off_t>(from + done))
-                                : ::read(FHandle, dest + done, size - done);
+                                ? ::pread(handle_, dest + done, size - done, static_cast<off_t>(from + done))
+                                : ::read(handle_, dest + done, size - done);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

@@ -22,15 +22,15 @@ public:
     // Reads from `offset` on without moving the position; safe on several threads at once. Returns fewer
     // bytes only at the end of the file.
     std::size_t ReadAt(std::uint64_t offset, char* dest, std::size_t size) const;
-    std::uint64_t Size() const { return FSize; }
+    std::uint64_t Size() const { return size_; }
 
 private:
     // At the current position without an offset.
     std::size_t Get(std::optional<std::uint64_t> offset, char* dest, std::size_t size) const;
 
-    int FHandle = -1;
-    std::uint64_t FSize = 0;
-    std::uint64_t FPosition = 0;
+    int handle_ = -1;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
 };
 
 } // namespace qfo

@@ -25,13 +25,13 @@ namespace {
 class TParallelDeflater::TDeflateStream {
 public:
     explicit TDeflateStream(int level)
-        : FLevel(LevelOf(level))
-        , FLevelBuffer(LevelBufferSize(FLevel)) {}
+        : level_(LevelOf(level))
+        , levelBuffer_(LevelBufferSize(level_)) {}
 
     static std::uint32_t LevelOf(int level) {
         return static_cast<std::uint32_t>(std::clamp(level, 1, ISAL_DEF_MAX_LEVEL));
     }
-    std::uint32_t Level() const { return FLevel; }
+    std::uint32_t Level() const { return level_; }
 
     void Compress(TChunk& chunk);
 
@@ -47,8 +47,8 @@ private:
         }
     }
 
-    const std::uint32_t FLevel;
-    std::vector<std::uint8_t> FLevelBuffer;
+    const std::uint32_t level_;
+    std::vector<std::uint8_t> levelBuffer_;
 };
 
 struct TParallelDeflater::TChunk {
@@ -67,9 +67,9 @@ void TParallelDeflater::TDeflateStream::Compress(TChunk& chunk) {
     for (;;) {
         isal_zstream stream;
         isal_deflate_stateless_init(&stream);
-        stream.level = FLevel;
-        stream.level_buf = FLevelBuffer.data();
-        stream.level_buf_size = static_cast<std::uint32_t>(FLevelBuffer.size());
+        stream.level = level_;
+        stream.level_buf = levelBuffer_.data();
+        stream.level_buf_size = static_cast<std::uint32_t>(levelBuffer_.size());
         stream.gzip_flag = IGZIP_DEFLATE;
         stream.end_of_stream = chunk.Last ? 1 : 0;
         stream.flush = chunk.Last ? NO_FLUSH : FULL_FLUSH;
@@ -89,10 +89,10 @@ void TParallelDeflater::TDeflateStream::Compress(TChunk& chunk) {
 }
 
 TParallelDeflater::TParallelDeflater(int level, unsigned threads, TOutput output, std::size_t chunkSize)
-    : FLevel(level)
-    , FThreadCount(threads)
-    , FOutput(std::move(output))
-    , FChunkSize(std::clamp<std::size_t>(chunkSize, 1, UINT_MAX / 2)) {}
+    : level_(level)
+    , threadCount_(threads)
+    , output_(std::move(output))
+    , chunkSize_(std::clamp<std::size_t>(chunkSize, 1, UINT_MAX / 2)) {}
 
 TParallelDeflater::~TParallelDeflater() = default;
 
@@ -104,67 +104,67 @@ TParallelDeflater::TDeflateStream& TParallelDeflater::ThreadStream(int level) {
 }
 
 std::unique_ptr<TParallelDeflater::TChunk> TParallelDeflater::TakeSpare() {
-    if (FSpare.empty())
+    if (spare_.empty())
         return std::make_unique<TChunk>();
-    std::unique_ptr<TChunk> chunk = std::move(FSpare.back());
-    FSpare.pop_back();
+    std::unique_ptr<TChunk> chunk = std::move(spare_.back());
+    spare_.pop_back();
     return chunk;
 }
 
 void TParallelDeflater::Write(const char* data, std::size_t size) {
     while (size > 0) {
-        if (FFilling == nullptr)
-            FFilling = TakeSpare();
-        const std::size_t take = std::min(size, FChunkSize - FFilling->Input.size());
-        FFilling->Input.append(data, take);
+        if (filling_ == nullptr)
+            filling_ = TakeSpare();
+        const std::size_t take = std::min(size, chunkSize_ - filling_->Input.size());
+        filling_->Input.append(data, take);
         data += take;
         size -= take;
-        if (FFilling->Input.size() == FChunkSize)
+        if (filling_->Input.size() == chunkSize_)
             Submit(false);
     }
 }
 
 void TParallelDeflater::Finish() {
-    if (FFilling == nullptr)
-        FFilling = TakeSpare();
+    if (filling_ == nullptr)
+        filling_ = TakeSpare();
     Submit(true);
-    while (!FInFlight.empty())
+    while (!inFlight_.empty())
         HandOnOldest();
 }
 
 void TParallelDeflater::Submit(bool last) {
-    std::unique_ptr<TChunk> chunk = std::move(FFilling);
+    std::unique_ptr<TChunk> chunk = std::move(filling_);
     chunk->Last = last;
     // A stream of one chunk is not worth a task.
-    if (FThreadCount == 0 || (last && FInFlight.empty())) {
-        ThreadStream(FLevel).Compress(*chunk);
-        FInFlight.push_back(std::move(chunk));
+    if (threadCount_ == 0 || (last && inFlight_.empty())) {
+        ThreadStream(level_).Compress(*chunk);
+        inFlight_.push_back(std::move(chunk));
         HandOnOldest();
         return;
     }
     TChunk& posted = *chunk;
-    FInFlight.push_back(std::move(chunk));
+    inFlight_.push_back(std::move(chunk));
     // Reading and parsing logs come first.
-    posted.Deflating.Post([&posted, level = FLevel] { ThreadStream(level).Compress(posted); },
+    posted.Deflating.Post([&posted, level = level_] { ThreadStream(level).Compress(posted); },
                           TTaskPriority::Background);
     // Each task has one chunk ahead of it; beyond that the caller waits.
-    while (FInFlight.size() > 2 * FThreadCount)
+    while (inFlight_.size() > 2 * threadCount_)
         HandOnOldest();
 }
 
 void TParallelDeflater::HandOnOldest() {
-    std::unique_ptr<TChunk> chunk = std::move(FInFlight.front());
-    FInFlight.pop_front();
+    std::unique_ptr<TChunk> chunk = std::move(inFlight_.front());
+    inFlight_.pop_front();
     chunk->Deflating.Wait();
-    FOutput(chunk->Output.data(), chunk->Output.size());
-    FCrc32 = static_cast<std::uint32_t>(
-        crc32_combine(FCrc32, chunk->Crc32, static_cast<z_off_t>(chunk->Input.size())));
-    FInputSize += chunk->Input.size();
-    FOutputSize += chunk->Output.size();
-    FCompressedChunkSizes.push_back(static_cast<std::uint32_t>(chunk->Output.size()));
+    output_(chunk->Output.data(), chunk->Output.size());
+    crc32_ = static_cast<std::uint32_t>(
+        crc32_combine(crc32_, chunk->Crc32, static_cast<z_off_t>(chunk->Input.size())));
+    inputSize_ += chunk->Input.size();
+    outputSize_ += chunk->Output.size();
+    compressedChunkSizes_.push_back(static_cast<std::uint32_t>(chunk->Output.size()));
     chunk->Input.clear();
     chunk->Output.clear();
-    FSpare.push_back(std::move(chunk));
+    spare_.push_back(std::move(chunk));
 }
 
 } // namespace qfo

@@ -34,12 +34,12 @@ public:
     void Finish();
 
     // Of everything written so far that has been handed on.
-    std::uint32_t Crc32() const { return FCrc32; }
-    std::uint64_t InputSize() const { return FInputSize; }
-    std::uint64_t OutputSize() const { return FOutputSize; }
+    std::uint32_t Crc32() const { return crc32_; }
+    std::uint64_t InputSize() const { return inputSize_; }
+    std::uint64_t OutputSize() const { return outputSize_; }
     // The compressed size of each chunk handed on; every chunk but the last holds ChunkSize() bytes.
-    const std::vector<std::uint32_t>& CompressedChunkSizes() const { return FCompressedChunkSizes; }
-    std::size_t ChunkSize() const { return FChunkSize; }
+    const std::vector<std::uint32_t>& CompressedChunkSizes() const { return compressedChunkSizes_; }
+    std::size_t ChunkSize() const { return chunkSize_; }
 
 private:
     struct TChunk;
@@ -52,19 +52,19 @@ private:
     void HandOnOldest();
     std::unique_ptr<TChunk> TakeSpare();
 
-    const int FLevel;
-    const unsigned FThreadCount;
-    const TOutput FOutput;
-    const std::size_t FChunkSize;
+    const int level_;
+    const unsigned threadCount_;
+    const TOutput output_;
+    const std::size_t chunkSize_;
 
     // The chunk being filled, the chunks in flight oldest first, used ones.
-    std::unique_ptr<TChunk> FFilling;
-    std::deque<std::unique_ptr<TChunk>> FInFlight;
-    std::vector<std::unique_ptr<TChunk>> FSpare;
-    std::uint32_t FCrc32 = 0;
-    std::uint64_t FInputSize = 0;
-    std::uint64_t FOutputSize = 0;
-    std::vector<std::uint32_t> FCompressedChunkSizes;
+    std::unique_ptr<TChunk> filling_;
+    std::deque<std::unique_ptr<TChunk>> inFlight_;
+    std::vector<std::unique_ptr<TChunk>> spare_;
+    std::uint32_t crc32_ = 0;
+    std::uint64_t inputSize_ = 0;
+    std::uint64_t outputSize_ = 0;
+    std::vector<std::uint32_t> compressedChunkSizes_;
 };
 
 } // namespace qfo

@@ -42,30 +42,30 @@ void InflateChunk(inflate_state& state, std::string& input, std::string& out, bo
 
 TParallelInflater::TParallelInflater(const TFileByteSource& file, std::vector<TChunk> chunks,
                                      unsigned threads)
-    : FFile(file)
-    , FChunks(std::move(chunks)) {
+    : file_(file)
+    , chunks_(std::move(chunks)) {
     threads =
-        std::clamp<unsigned>(threads, 1, static_cast<unsigned>(std::max<std::size_t>(FChunks.size(), 1)));
+        std::clamp<unsigned>(threads, 1, static_cast<unsigned>(std::max<std::size_t>(chunks_.size(), 1)));
     // Each task has one chunk ahead of the one being handed out.
-    FSlots = std::vector<TSlot>(2 * threads);
-    for (std::size_t chunk = 0; chunk < FSlots.size(); ++chunk)
+    slots_ = std::vector<TSlot>(2 * threads);
+    for (std::size_t chunk = 0; chunk < slots_.size(); ++chunk)
         Start(chunk);
 }
 
 TParallelInflater::~TParallelInflater() = default;
 
 void TParallelInflater::Start(std::size_t chunk) {
-    if (chunk < FChunks.size())
+    if (chunk < chunks_.size())
         SlotOf(chunk).Inflating.Post([this, chunk] { Inflate(chunk); });
 }
 
 void TParallelInflater::Inflate(std::size_t index) {
     TSlot& slot = SlotOf(index);
-    const TChunk& chunk = FChunks[index];
+    const TChunk& chunk = chunks_[index];
     if (slot.State == nullptr)
         slot.State = std::make_unique<inflate_state>();
     slot.Input.resize(chunk.CompressedSize);
-    if (FFile.ReadAt(chunk.Offset, slot.Input.data(), slot.Input.size()) != slot.Input.size())
+    if (file_.ReadAt(chunk.Offset, slot.Input.data(), slot.Input.size()) != slot.Input.size())
         throw std::runtime_error("the data ends early");
     slot.Data.resize(chunk.Size);
     InflateChunk(*slot.State, slot.Input, slot.Data, chunk.Last);
@@ -75,24 +75,24 @@ void TParallelInflater::Inflate(std::size_t index) {
 
 std::size_t TParallelInflater::Read(char* dest, std::size_t size) {
     while (size > 0 && !AtEnd()) {
-        TSlot& slot = SlotOf(FCurrent);
+        TSlot& slot = SlotOf(current_);
         try {
             slot.Inflating.Wait();
         } catch (...) {
-            FFailure = std::current_exception();
+            failure_ = std::current_exception();
         }
-        if (FFailure)
-            std::rethrow_exception(FFailure);
-        const std::size_t count = std::min(size, slot.Data.size() - FCurrentAt);
-        std::memcpy(dest, slot.Data.data() + FCurrentAt, count);
-        FCurrentAt += count;
-        if (FCurrentAt == slot.Data.size()) {
-            FCrc32 = static_cast<std::uint32_t>(
-                crc32_combine(FCrc32, slot.Crc32, static_cast<z_off_t>(slot.Data.size())));
-            FCurrentAt = 0;
+        if (failure_)
+            std::rethrow_exception(failure_);
+        const std::size_t count = std::min(size, slot.Data.size() - currentAt_);
+        std::memcpy(dest, slot.Data.data() + currentAt_, count);
+        currentAt_ += count;
+        if (currentAt_ == slot.Data.size()) {
+            crc32_ = static_cast<std::uint32_t>(
+                crc32_combine(crc32_, slot.Crc32, static_cast<z_off_t>(slot.Data.size())));
+            currentAt_ = 0;
             // The slot is free for the chunk that takes its place.
-            Start(FCurrent + FSlots.size());
-            ++FCurrent;
+            Start(current_ + slots_.size());
+            ++current_;
         }
         if (count > 0)
             return count;

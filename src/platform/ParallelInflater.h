@@ -36,9 +36,9 @@ public:
     // Up to `size` bytes of the data; 0 after the last chunk. A chunk that does not inflate to exactly its
     // size raises std::runtime_error when the data reaches it; the chunks before it were handed out whole.
     std::size_t Read(char* dest, std::size_t size);
-    bool AtEnd() const { return FCurrent == FChunks.size(); }
+    bool AtEnd() const { return current_ == chunks_.size(); }
     // Of the chunks handed out whole.
-    std::uint32_t Crc32() const { return FCrc32; }
+    std::uint32_t Crc32() const { return crc32_; }
 
 private:
     // Holds the chunk whose index has its place in the slots, inflated or on its way.
@@ -53,15 +53,15 @@ private:
     // Starts inflating the chunk into its slot, if there is such a chunk.
     void Start(std::size_t chunk);
     void Inflate(std::size_t chunk);
-    TSlot& SlotOf(std::size_t chunk) { return FSlots[chunk % FSlots.size()]; }
+    TSlot& SlotOf(std::size_t chunk) { return slots_[chunk % slots_.size()]; }
 
-    const TFileByteSource& FFile;
-    const std::vector<TChunk> FChunks;
-    std::uint32_t FCrc32 = 0;
-    std::size_t FCurrent = 0; // the chunk being handed out
-    std::size_t FCurrentAt = 0;
-    std::exception_ptr FFailure; // of the chunk that the data reached
-    std::vector<TSlot> FSlots;
+    const TFileByteSource& file_;
+    const std::vector<TChunk> chunks_;
+    std::uint32_t crc32_ = 0;
+    std::size_t current_ = 0; // the chunk being handed out
+    std::size_t currentAt_ = 0;
+    std::exception_ptr failure_; // of the chunk that the data reached
+    std::vector<TSlot> slots_;
 };
 
 } // namespace qfo

@@ -5,12 +5,12 @@
 namespace qfo {
 
 TRawInflateStream::TRawInflateStream() {
-    if (inflateInit2(&FStream, -MAX_WBITS) != Z_OK)
+    if (inflateInit2(&stream_, -MAX_WBITS) != Z_OK)
         throw std::runtime_error("Cannot unpack data");
 }
 
 TRawInflateStream::~TRawInflateStream() {
-    inflateEnd(&FStream);
+    inflateEnd(&stream_);
 }
 
 } // namespace qfo

@@ -13,10 +13,10 @@ public:
     TRawInflateStream(const TRawInflateStream&) = delete;
     TRawInflateStream& operator=(const TRawInflateStream&) = delete;
 
-    z_stream& Stream() { return FStream; }
+    z_stream& Stream() { return stream_; }
 
 private:
-    z_stream FStream{};
+    z_stream stream_{};
 };
 
 } // namespace qfo

@@ -56,13 +56,13 @@ struct TStatedSizes {
 } // namespace
 
 TZipEntryReader::TZipEntryReader(const std::filesystem::path& path, unsigned threads)
-    : FPath(path)
-    , FFile(path)
+    : path_(path)
+    , file_(path)
     // A small archive needs no more room than it has bytes.
-    , FInput(static_cast<std::size_t>(std::clamp<std::uint64_t>(FFile.Size(), 1, InputBlockSize)))
-    , FInflate(std::make_unique<TRawInflateStream>()) {
-    FInflate->Stream().next_in = reinterpret_cast<Bytef*>(FInput.data());
-    FInflate->Stream().avail_in = 0;
+    , input_(static_cast<std::size_t>(std::clamp<std::uint64_t>(file_.Size(), 1, InputBlockSize)))
+    , inflate_(std::make_unique<TRawInflateStream>()) {
+    inflate_->Stream().next_in = reinterpret_cast<Bytef*>(input_.data());
+    inflate_->Stream().avail_in = 0;
     ReadLocalHeader();
     if (threads > 0)
         OpenChunks(threads);
@@ -71,13 +71,13 @@ TZipEntryReader::TZipEntryReader(const std::filesystem::path& path, unsigned thr
 TZipEntryReader::~TZipEntryReader() = default;
 
 bool TZipEntryReader::FillInput(std::size_t count) {
-    z_stream& z = FInflate->Stream();
+    z_stream& z = inflate_->Stream();
     if (z.avail_in >= count)
         return true;
-    std::memmove(FInput.data(), z.next_in, z.avail_in);
-    z.next_in = reinterpret_cast<Bytef*>(FInput.data());
+    std::memmove(input_.data(), z.next_in, z.avail_in);
+    z.next_in = reinterpret_cast<Bytef*>(input_.data());
     while (z.avail_in < count) {
-        const std::size_t got = FFile.Read(FInput.data() + z.avail_in, FInput.size() - z.avail_in);
+        const std::size_t got = file_.Read(input_.data() + z.avail_in, input_.size() - z.avail_in);
         if (got == 0)
             return false;
         z.avail_in += static_cast<uInt>(got);
@@ -86,14 +86,14 @@ bool TZipEntryReader::FillInput(std::size_t count) {
 }
 
 void TZipEntryReader::Consume(std::size_t count) {
-    FInflate->Stream().next_in += count;
-    FInflate->Stream().avail_in -= static_cast<uInt>(count);
+    inflate_->Stream().next_in += count;
+    inflate_->Stream().avail_in -= static_cast<uInt>(count);
 }
 
 void TZipEntryReader::ReadLocalHeader() {
     if (!FillInput(ZipFormat::LocalHeaderFixedSize))
         NotADeflatedEntry();
-    const char* header = reinterpret_cast<const char*>(FInflate->Stream().next_in);
+    const char* header = reinterpret_cast<const char*>(inflate_->Stream().next_in);
     const auto flags = ReadLittleEndian<std::uint16_t>(header + 6);
     const auto method = ReadLittleEndian<std::uint16_t>(header + 8);
     const auto crc = ReadLittleEndian<std::uint32_t>(header + 14);
@@ -107,50 +107,50 @@ void TZipEntryReader::ReadLocalHeader() {
     Consume(ZipFormat::LocalHeaderFixedSize);
     if (!FillInput(std::size_t{nameLength} + extraLength))
         NotADeflatedEntry();
-    const char* name = reinterpret_cast<const char*>(FInflate->Stream().next_in);
-    FEntryName.assign(name, nameLength);
+    const char* name = reinterpret_cast<const char*>(inflate_->Stream().next_in);
+    entryName_.assign(name, nameLength);
     const TStatedSizes stated(size, compressedSize, name + nameLength, extraLength);
     Consume(std::size_t{nameLength} + extraLength);
-    FDataOffset = ZipFormat::LocalHeaderFixedSize + nameLength + extraLength;
-    FZip64 = stated.Zip64;
-    FDescriptor = (flags & ZipFormat::FlagDataDescriptor) != 0;
-    if (!FDescriptor) {
-        FSizeKnown = stated.SizeStated;
-        FEntrySize = stated.Size;
-        FCompressedSize = stated.CompressedSizeStated ? stated.CompressedSize : 0;
-        FExpectedCrc = crc;
+    dataOffset_ = ZipFormat::LocalHeaderFixedSize + nameLength + extraLength;
+    zip64_ = stated.Zip64;
+    descriptor_ = (flags & ZipFormat::FlagDataDescriptor) != 0;
+    if (!descriptor_) {
+        sizeKnown_ = stated.SizeStated;
+        entrySize_ = stated.Size;
+        compressedSize_ = stated.CompressedSizeStated ? stated.CompressedSize : 0;
+        expectedCrc_ = crc;
     }
 }
 
 void TZipEntryReader::OpenChunks(unsigned threads) {
     // Only a directory header that agrees with the local one in everything is trusted.
-    if (!FSizeKnown || FCompressedSize == 0)
+    if (!sizeKnown_ || compressedSize_ == 0)
         return;
-    const std::uint64_t directoryOffset = FDataOffset + FCompressedSize;
+    const std::uint64_t directoryOffset = dataOffset_ + compressedSize_;
     char fixed[ZipFormat::DirectoryHeaderFixedSize];
-    if (FFile.ReadAt(directoryOffset, fixed, sizeof fixed) != sizeof fixed ||
+    if (file_.ReadAt(directoryOffset, fixed, sizeof fixed) != sizeof fixed ||
         ReadLittleEndian<std::uint32_t>(fixed) != ZipFormat::DirectoryHeaderSignature ||
-        ReadLittleEndian<std::uint32_t>(fixed + 16) != FExpectedCrc)
+        ReadLittleEndian<std::uint32_t>(fixed + 16) != expectedCrc_)
         return;
     const auto nameLength = ReadLittleEndian<std::uint16_t>(fixed + 28);
     const auto extraLength = ReadLittleEndian<std::uint16_t>(fixed + 30);
     std::string nameAndExtra(std::size_t{nameLength} + extraLength, '\0');
-    if (FFile.ReadAt(directoryOffset + sizeof fixed, nameAndExtra.data(), nameAndExtra.size()) !=
+    if (file_.ReadAt(directoryOffset + sizeof fixed, nameAndExtra.data(), nameAndExtra.size()) !=
             nameAndExtra.size() ||
-        nameAndExtra.compare(0, nameLength, FEntryName) != 0)
+        nameAndExtra.compare(0, nameLength, entryName_) != 0)
         return;
     const char* extra = nameAndExtra.data() + nameLength;
     const TStatedSizes stated(ReadLittleEndian<std::uint32_t>(fixed + 24),
                               ReadLittleEndian<std::uint32_t>(fixed + 20), extra, extraLength);
-    if (stated.Size != FEntrySize || stated.CompressedSize != FCompressedSize)
+    if (stated.Size != entrySize_ || stated.CompressedSize != compressedSize_)
         return;
-    const auto index = ZipFormat::FindChunkIndex(extra, extraLength, FEntrySize, FCompressedSize);
+    const auto index = ZipFormat::FindChunkIndex(extra, extraLength, entrySize_, compressedSize_);
     // One chunk is read as fast on this thread.
     if (!index || index->CompressedSizes.size() < 2)
         return;
     std::vector<TParallelInflater::TChunk> chunks;
-    std::uint64_t offset = FDataOffset;
-    std::uint64_t left = FEntrySize;
+    std::uint64_t offset = dataOffset_;
+    std::uint64_t left = entrySize_;
     for (const std::uint32_t compressedSize : index->CompressedSizes) {
         const auto size = static_cast<std::uint32_t>(std::min<std::uint64_t>(left, index->ChunkSize));
         chunks.push_back({offset, compressedSize, size, false});
@@ -158,75 +158,75 @@ void TZipEntryReader::OpenChunks(unsigned threads) {
         left -= size;
     }
     chunks.back().Last = true;
-    FChunks = std::make_unique<TParallelInflater>(FFile, std::move(chunks), threads);
+    chunks_ = std::make_unique<TParallelInflater>(file_, std::move(chunks), threads);
 }
 
 void TZipEntryReader::Damaged(const std::string& what) const {
-    throw std::runtime_error("Damaged zip archive (" + FPath.string() + "): " + what);
+    throw std::runtime_error("Damaged zip archive (" + path_.string() + "): " + what);
 }
 
 std::size_t TZipEntryReader::Read(char* dest, std::size_t size) {
-    if (FPendingError)
-        std::rethrow_exception(FPendingError);
-    if (FEnded || size == 0)
+    if (pendingError_)
+        std::rethrow_exception(pendingError_);
+    if (ended_ || size == 0)
         return 0;
-    return FChunks != nullptr ? ReadChunks(dest, size) : ReadStream(dest, size);
+    return chunks_ != nullptr ? ReadChunks(dest, size) : ReadStream(dest, size);
 }
 
 std::size_t TZipEntryReader::ReadChunks(char* dest, std::size_t size) {
     std::size_t produced = 0;
     try {
-        produced = FChunks->Read(dest, size);
+        produced = chunks_->Read(dest, size);
     } catch (const std::runtime_error& error) {
         Damaged(error.what());
     }
-    FHandedOut += produced;
-    if (FChunks->AtEnd()) {
-        FEnded = true;
-        FCrc = FChunks->Crc32();
+    handedOut_ += produced;
+    if (chunks_->AtEnd()) {
+        ended_ = true;
+        crc_ = chunks_->Crc32();
         CheckEnd();
     }
     return produced;
 }
 
 std::size_t TZipEntryReader::ReadStream(char* dest, std::size_t size) {
-    z_stream& z = FInflate->Stream();
+    z_stream& z = inflate_->Stream();
     z.next_out = reinterpret_cast<Bytef*>(dest);
     z.avail_out = static_cast<uInt>(std::min<std::size_t>(size, UINT_MAX));
     const uInt room = z.avail_out;
     try {
-        while (z.avail_out > 0 && !FEnded) {
+        while (z.avail_out > 0 && !ended_) {
             if (z.avail_in == 0 && !FillInput(1))
                 Damaged("the data ends early");
             const int result = inflate(&z, Z_NO_FLUSH);
             if (result == Z_STREAM_END)
-                FEnded = true;
+                ended_ = true;
             else if (result != Z_OK)
                 Damaged(z.msg != nullptr ? z.msg : "the data cannot be unpacked");
         }
     } catch (const std::runtime_error&) {
         if (z.avail_out == room)
             throw;
-        FPendingError = std::current_exception();
+        pendingError_ = std::current_exception();
     }
     const std::size_t produced = room - z.avail_out;
-    FCrc = static_cast<std::uint32_t>(crc32_z(FCrc, reinterpret_cast<const Bytef*>(dest), produced));
-    FHandedOut += produced;
-    if (!FPendingError) {
-        if (FSizeKnown && FHandedOut > FEntrySize)
+    crc_ = static_cast<std::uint32_t>(crc32_z(crc_, reinterpret_cast<const Bytef*>(dest), produced));
+    handedOut_ += produced;
+    if (!pendingError_) {
+        if (sizeKnown_ && handedOut_ > entrySize_)
             Damaged("the data is longer than stated");
-        if (!FEnded && FSizeKnown && FHandedOut == FEntrySize)
+        if (!ended_ && sizeKnown_ && handedOut_ == entrySize_)
             InflateToEnd();
-        if (FEnded)
+        if (ended_)
             CheckEnd();
     }
     return produced;
 }
 
 void TZipEntryReader::InflateToEnd() {
-    z_stream& z = FInflate->Stream();
+    z_stream& z = inflate_->Stream();
     char extra = 0;
-    while (!FEnded) {
+    while (!ended_) {
         z.next_out = reinterpret_cast<Bytef*>(&extra);
         z.avail_out = 1;
         if (z.avail_in == 0 && !FillInput(1))
@@ -235,33 +235,33 @@ void TZipEntryReader::InflateToEnd() {
         if (z.avail_out == 0)
             Damaged("the data is longer than stated");
         if (result == Z_STREAM_END)
-            FEnded = true;
+            ended_ = true;
         else if (result != Z_OK)
             Damaged(z.msg != nullptr ? z.msg : "the data cannot be unpacked");
     }
 }
 
 void TZipEntryReader::CheckEnd() {
-    if (FDescriptor) {
+    if (descriptor_) {
         // An optional signature, the CRC, then both sizes, 64-bit with a ZIP64 field in the header.
-        const std::size_t sizesLength = FZip64 ? 16 : 8;
+        const std::size_t sizesLength = zip64_ ? 16 : 8;
         if (!FillInput(4))
             Damaged("the data descriptor is missing");
-        if (ReadLittleEndian<std::uint32_t>(reinterpret_cast<const char*>(FInflate->Stream().next_in)) ==
+        if (ReadLittleEndian<std::uint32_t>(reinterpret_cast<const char*>(inflate_->Stream().next_in)) ==
             ZipFormat::DataDescriptorSignature)
             Consume(4);
         if (!FillInput(4 + sizesLength))
             Damaged("the data descriptor is missing");
-        const char* descriptor = reinterpret_cast<const char*>(FInflate->Stream().next_in);
-        FExpectedCrc = ReadLittleEndian<std::uint32_t>(descriptor);
-        FEntrySize = FZip64 ? ReadLittleEndian<std::uint64_t>(descriptor + 12)
+        const char* descriptor = reinterpret_cast<const char*>(inflate_->Stream().next_in);
+        expectedCrc_ = ReadLittleEndian<std::uint32_t>(descriptor);
+        entrySize_ = zip64_ ? ReadLittleEndian<std::uint64_t>(descriptor + 12)
                             : ReadLittleEndian<std::uint32_t>(descriptor + 8);
-    } else if (!FSizeKnown) {
-        FEntrySize = FHandedOut;
+    } else if (!sizeKnown_) {
+        entrySize_ = handedOut_;
     }
-    if (FHandedOut != FEntrySize)
+    if (handedOut_ != entrySize_)
         Damaged("the size does not match");
-    if (FCrc != FExpectedCrc)
+    if (crc_ != expectedCrc_)
         Damaged("the CRC does not match");
 }
 

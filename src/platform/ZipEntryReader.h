@@ -18,8 +18,8 @@ class TRawInflateStream;
 // Streams the deflated entry at the start of a zip archive, reading the file in large blocks. When the
 // directory lists the chunks that the data was deflated in, `threads` chunks are inflated at once on the
 // shared pool (platform/Tasks.h); otherwise the entry is read from its local header alone, so the data
-// before a cut is still read when the archive's end is missing. The data is checked against the entry's CRC and size in the read that reaches
-// its end.
+// before a cut is still read when the archive's end is missing. The data is checked against the entry's CRC
+// and size in the read that reaches its end.
 class TZipEntryReader : public TByteSource {
 public:
     static constexpr unsigned DefaultThreads = 2;
@@ -30,9 +30,9 @@ public:
     TZipEntryReader(const TZipEntryReader&) = delete;
     TZipEntryReader& operator=(const TZipEntryReader&) = delete;
 
-    const std::string& EntryName() const { return FEntryName; }
+    const std::string& EntryName() const { return entryName_; }
     // The unpacked size the local header states; 0 when it leaves it to a descriptor after the data.
-    std::uint64_t EntrySize() const { return FSizeKnown ? FEntrySize : 0; }
+    std::uint64_t EntrySize() const { return sizeKnown_ ? entrySize_ : 0; }
     // Raises std::runtime_error when the data is damaged or ends early. Data that inflated before damage is
     // handed out first; the next call raises.
     std::size_t Read(char* dest, std::size_t size) override;
@@ -51,23 +51,23 @@ private:
     void CheckEnd();
     [[noreturn]] void Damaged(const std::string& what) const;
 
-    std::filesystem::path FPath;
-    TFileByteSource FFile;
-    std::vector<char> FInput;
-    std::unique_ptr<TRawInflateStream> FInflate; // its input is the unread part of FInput
-    std::unique_ptr<TParallelInflater> FChunks;
-    std::string FEntryName;
-    bool FZip64 = false;
-    bool FDescriptor = false; // CRC and sizes follow the data
-    bool FSizeKnown = false;
-    std::uint64_t FEntrySize = 0;
-    std::uint64_t FCompressedSize = 0;
-    std::uint64_t FDataOffset = 0;
-    std::uint32_t FExpectedCrc = 0;
-    std::uint32_t FCrc = 0;
-    std::uint64_t FHandedOut = 0;
-    bool FEnded = false;
-    std::exception_ptr FPendingError;
+    std::filesystem::path path_;
+    TFileByteSource file_;
+    std::vector<char> input_;
+    std::unique_ptr<TRawInflateStream> inflate_; // its input is the unread part of input_
+    std::unique_ptr<TParallelInflater> chunks_;
+    std::string entryName_;
+    bool zip64_ = false;
+    bool descriptor_ = false; // CRC and sizes follow the data
+    bool sizeKnown_ = false;
+    std::uint64_t entrySize_ = 0;
+    std::uint64_t compressedSize_ = 0;
+    std::uint64_t dataOffset_ = 0;
+    std::uint32_t expectedCrc_ = 0;
+    std::uint32_t crc_ = 0;
+    std::uint64_t handedOut_ = 0;
+    bool ended_ = false;
+    std::exception_ptr pendingError_;
 };
 
 } // namespace qfo

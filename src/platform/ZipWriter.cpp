@@ -6,35 +6,35 @@ namespace qfo {
 
 TZipWriter::TZipWriter(const std::filesystem::path& path, const std::string& entryName, int compressionLevel,
                        unsigned threads)
-    : FFile(path)
-    , FDeflater(compressionLevel, threads,
-                [this](const char* data, std::size_t size) { FFile.Write(data, size); }) {
-    FEntry.Name = entryName;
-    ZipFormat::SetModified(FEntry, std::time(nullptr));
+    : file_(path)
+    , deflater_(compressionLevel, threads,
+                [this](const char* data, std::size_t size) { file_.Write(data, size); }) {
+    entry_.Name = entryName;
+    ZipFormat::SetModified(entry_, std::time(nullptr));
     // Written again once the sizes are known.
-    const std::string header = ZipFormat::LocalHeader(FEntry);
-    FFile.Write(header.data(), header.size());
+    const std::string header = ZipFormat::LocalHeader(entry_);
+    file_.Write(header.data(), header.size());
 }
 
 void TZipWriter::Write(const char* data, std::size_t size) {
-    FDeflater.Write(data, size);
+    deflater_.Write(data, size);
 }
 
 void TZipWriter::Close() {
-    FDeflater.Finish();
-    FEntry.Crc32 = FDeflater.Crc32();
-    FEntry.Size = FDeflater.InputSize();
-    FEntry.CompressedSize = FDeflater.OutputSize();
-    if (FDeflater.ChunkSize() <= ZipFormat::MaxChunkSize) {
-        FEntry.Chunks.ChunkSize = static_cast<std::uint32_t>(FDeflater.ChunkSize());
-        FEntry.Chunks.CompressedSizes = FDeflater.CompressedChunkSizes();
+    deflater_.Finish();
+    entry_.Crc32 = deflater_.Crc32();
+    entry_.Size = deflater_.InputSize();
+    entry_.CompressedSize = deflater_.OutputSize();
+    if (deflater_.ChunkSize() <= ZipFormat::MaxChunkSize) {
+        entry_.Chunks.ChunkSize = static_cast<std::uint32_t>(deflater_.ChunkSize());
+        entry_.Chunks.CompressedSizes = deflater_.CompressedChunkSizes();
     }
     const std::string directory =
-        ZipFormat::Directory(FEntry, ZipFormat::LocalHeaderSize(FEntry.Name) + FEntry.CompressedSize);
-    FFile.Write(directory.data(), directory.size());
-    const std::string header = ZipFormat::LocalHeader(FEntry);
-    FFile.WriteAt(0, header.data(), header.size());
-    FFile.Close();
+        ZipFormat::Directory(entry_, ZipFormat::LocalHeaderSize(entry_.Name) + entry_.CompressedSize);
+    file_.Write(directory.data(), directory.size());
+    const std::string header = ZipFormat::LocalHeader(entry_);
+    file_.WriteAt(0, header.data(), header.size());
+    file_.Close();
 }
 
 } // namespace qfo

@@ -28,9 +28,9 @@ public:
     void Close() override;
 
 private:
-    TFileByteSink FFile;
-    ZipFormat::TEntry FEntry;
-    TParallelDeflater FDeflater;
+    TFileByteSink file_;
+    ZipFormat::TEntry entry_;
+    TParallelDeflater deflater_;
 };
 
 } // namespace qfo

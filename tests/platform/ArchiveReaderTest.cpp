@@ -33,11 +33,11 @@ protected:
     TArchiveKind Kind() const {
         return GetParam() == TFixtureFormat::Zip ? TArchiveKind::Zip : TArchiveKind::Tar;
     }
-    test::TTempFolder FFolder;
+    test::TTempFolder folder_;
 };
 
 TEST_P(ArchiveReaderTest, ReadsOnlyRegularMembersUnderTheirBaseNames) {
-    const std::string path = FFolder / "logs.arc";
+    const std::string path = folder_ / "logs.arc";
     test::WriteArchive(path, GetParam(),
                        {{"logs/", "", AE_IFDIR},
                         {"logs/site_a.log", "line 1\nline 2\n"},
@@ -56,7 +56,7 @@ TEST_P(ArchiveReaderTest, ReadsLargeMembersInPieces) {
     for (int i = 0; big.size() < 3000000; ++i) {
         big += "line " + std::to_string(i) + "\n";
     }
-    const std::string path = FFolder / "big.arc";
+    const std::string path = folder_ / "big.arc";
     test::WriteArchive(path, GetParam(), {{"big.log", big}, {"small.log", "x"}});
     EXPECT_THAT(ReadEntries(path, Kind()), ::testing::ElementsAre(TReadEntry{"big.log", big.size(), big},
                                                                   TReadEntry{"small.log", 1, "x"}));
@@ -67,17 +67,17 @@ TEST_P(ArchiveReaderTest, DamagedArchivesRaise) {
     for (std::size_t i = 0; i < data.size(); ++i) {
         data[i] = static_cast<char>(i * 7919 % 251); // compresses badly, so the cut hits member data
     }
-    const std::string good = FFolder / "good.arc";
+    const std::string good = folder_ / "good.arc";
     test::WriteArchive(good, GetParam(), {{"a.log", data}, {"b.log", data}});
     const std::string whole = test::ReadFile(good);
-    const std::string cut = FFolder / "cut.arc";
+    const std::string cut = folder_ / "cut.arc";
     test::WriteFile(cut, whole.substr(0, whole.size() / 2));
-    const std::string noise = FFolder / "noise.arc";
+    const std::string noise = folder_ / "noise.arc";
     test::WriteFile(noise, "this is not an archive at all\n");
     for (const std::string& path : {cut, noise}) {
         EXPECT_THROW(ReadEntries(path, Kind()), std::runtime_error) << path;
     }
-    EXPECT_THROW(TArchiveReader(FFolder / "missing.arc", Kind()), std::runtime_error);
+    EXPECT_THROW(TArchiveReader(folder_ / "missing.arc", Kind()), std::runtime_error);
 }
 
 // Reads every member it can, noting which ones raised; gives up after a few more than there are.

@@ -13,20 +13,20 @@ namespace qfo::test {
 class TMemorySource : public TByteSource {
 public:
     explicit TMemorySource(std::string_view bytes, std::size_t chunk = 65536)
-        : FBytes(bytes)
+        : bytes_(bytes)
         , FChunk(chunk) {}
 
     std::size_t Read(char* dest, std::size_t size) override {
-        const std::size_t count = std::min({size, FChunk, FBytes.size() - FPosition});
-        std::memcpy(dest, FBytes.data() + FPosition, count);
-        FPosition += count;
+        const std::size_t count = std::min({size, FChunk, bytes_.size() - position_});
+        std::memcpy(dest, bytes_.data() + position_, count);
+        position_ += count;
         return count;
     }
 
 private:
-    std::string_view FBytes;
+    std::string_view bytes_;
     std::size_t FChunk;
-    std::size_t FPosition = 0;
+    std::size_t position_ = 0;
 };
 
 // Reads a source to its end.

@@ -18,23 +18,23 @@ public:
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot create a temporary folder");
         }
-        FPath = pattern;
+        path_ = pattern;
     }
     ~TTempFolder() {
         std::error_code error;
-        std::filesystem::remove_all(FPath, error);
+        std::filesystem::remove_all(path_, error);
     }
     TTempFolder(const TTempFolder&) = delete;
     TTempFolder& operator=(const TTempFolder&) = delete;
 
-    const std::filesystem::path& Path() const { return FPath; }
+    const std::filesystem::path& Path() const { return path_; }
     // The path ending with "/", the way the program passes folders.
-    std::string Folder() const { return FPath.string() + "/"; }
+    std::string Folder() const { return path_.string() + "/"; }
     // A name inside the folder.
-    std::string operator/(std::string_view name) const { return (FPath / name).string(); }
+    std::string operator/(std::string_view name) const { return (path_ / name).string(); }
 
 private:
-    std::filesystem::path FPath;
+    std::filesystem::path path_;
 };
 
 // Creates the missing folders on the way.

@@ -186,28 +186,28 @@ public:
     // No progress shows nothing and steps nothing.
     TPassSteps(TProgressSink* progress, const char* caption, std::size_t count, std::size_t steps,
                std::size_t hits)
-        : FProgress(progress)
-        , FSteps(steps)
-        , FHits(std::max<std::size_t>(hits, 1)) {
-        if (FProgress)
-            FProgress->BeginProgress(static_cast<std::int64_t>(count / ProgressEvery), 1,
+        : progress_(progress)
+        , steps_(steps)
+        , hits_(std::max<std::size_t>(hits, 1)) {
+        if (progress_)
+            progress_->BeginProgress(static_cast<std::int64_t>(count / ProgressEvery), 1,
                                      TProgressAnimation::BarChart, caption, false, false);
     }
     void HitsDone(std::size_t hits) {
-        FDone += hits;
-        const std::uint64_t due = std::uint64_t{std::min(FDone, FHits)} * FSteps / FHits;
-        for (; FTaken < due; ++FTaken) {
-            if (FProgress)
-                FProgress->StepProgress("");
+        done_ += hits;
+        const std::uint64_t due = std::uint64_t{std::min(done_, hits_)} * steps_ / hits_;
+        for (; taken_ < due; ++taken_) {
+            if (progress_)
+                progress_->StepProgress("");
         }
     }
 
 private:
-    TProgressSink* FProgress;
-    const std::size_t FSteps;
-    const std::size_t FHits;
-    std::size_t FDone = 0;
-    std::uint64_t FTaken = 0;
+    TProgressSink* progress_;
+    const std::size_t steps_;
+    const std::size_t hits_;
+    std::size_t done_ = 0;
+    std::uint64_t taken_ = 0;
 };
 
 // The sessions of a set get their identities and figures; the hits of sessions of more than one hit are held

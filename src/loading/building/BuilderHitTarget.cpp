@@ -9,7 +9,7 @@
 namespace qfo {
 
 std::int64_t TBuilderHitTarget::HitCount() const {
-    return FBuilder.Model().Hits->Count();
+    return builder_.Model().Hits->Count();
 }
 
 std::unique_ptr<TBuilderFromLogFile> CreateProjectBuilder(const TQFOFile& project,

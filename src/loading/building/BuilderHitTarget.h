@@ -14,17 +14,17 @@ class TQFOFile;
 class TBuilderHitTarget final : public TParsedHitTarget {
 public:
     explicit TBuilderHitTarget(TBuilderFromLogFile& builder)
-        : FBuilder(builder) {}
+        : builder_(builder) {}
 
-    void SetStemPrefix(std::string_view prefix) override { FBuilder.StemPrefix = prefix; }
-    void AddParsedHit(const TLogDataRec& record) override { FBuilder.AddParsedHit(record); }
-    void AddParsedHits(std::span<const TLogDataRec> records) override { FBuilder.AddParsedHits(records); }
-    void FlushHits() override { FBuilder.FlushHits(); }
-    void FinishHits() override { FBuilder.FinishHits(); }
+    void SetStemPrefix(std::string_view prefix) override { builder_.StemPrefix = prefix; }
+    void AddParsedHit(const TLogDataRec& record) override { builder_.AddParsedHit(record); }
+    void AddParsedHits(std::span<const TLogDataRec> records) override { builder_.AddParsedHits(records); }
+    void FlushHits() override { builder_.FlushHits(); }
+    void FinishHits() override { builder_.FinishHits(); }
     std::int64_t HitCount() const override;
 
 private:
-    TBuilderFromLogFile& FBuilder;
+    TBuilderFromLogFile& builder_;
 };
 
 // A builder with the project's first day and end day, filters, zero-bandwidth rule and URL rewrites; its

@@ -55,28 +55,28 @@ std::size_t MeasureTexts(const char* bytes, std::size_t available, const std::si
 class TItemReader {
 public:
     explicit TItemReader(const char* bytes)
-        : FBytes(bytes) {}
+        : bytes_(bytes) {}
     template <typename T>
     void Number(T& value) {
-        value = ReadLittleEndian<T>(FBytes + FAt);
-        FAt += sizeof(T);
+        value = ReadLittleEndian<T>(bytes_ + at_);
+        at_ += sizeof(T);
     }
     std::string_view Text() {
-        const auto length = ReadLittleEndian<std::uint32_t>(FBytes + FAt);
-        const std::string_view text(FBytes + FAt + 4, length);
-        FAt += 4 + length;
+        const auto length = ReadLittleEndian<std::uint32_t>(bytes_ + at_);
+        const std::string_view text(bytes_ + at_ + 4, length);
+        at_ += 4 + length;
         return text;
     }
     void Text(std::string& value) { value.assign(Text()); }
-    std::uint8_t Byte() { return static_cast<std::uint8_t>(FBytes[FAt++]); }
+    std::uint8_t Byte() { return static_cast<std::uint8_t>(bytes_[at_++]); }
     void Raw(void* value, std::size_t size) {
-        std::memcpy(value, FBytes + FAt, size);
-        FAt += size;
+        std::memcpy(value, bytes_ + at_, size);
+        at_ += size;
     }
 
 private:
-    const char* FBytes;
-    std::size_t FAt = 1; // past the marker
+    const char* bytes_;
+    std::size_t at_ = 1; // past the marker
 };
 
 // The values of a record item in their order, handed to a sink that measures or writes them, so that a
@@ -106,24 +106,24 @@ void PutRecord(Sink& sink, const TLogDataRec& r) {
 
 class TSizeSink {
 public:
-    void Byte(char) { ++FSize; }
+    void Byte(char) { ++size_; }
     template <typename T>
     void Number(T) {
-        FSize += sizeof(T);
+        size_ += sizeof(T);
     }
-    void Raw(const void*, std::size_t size) { FSize += size; }
-    void Text(std::string_view text) { FSize += 4 + text.size(); }
-    std::size_t Size() const { return FSize; }
+    void Raw(const void*, std::size_t size) { size_ += size; }
+    void Text(std::string_view text) { size_ += 4 + text.size(); }
+    std::size_t Size() const { return size_; }
 
 private:
-    std::size_t FSize = 0;
+    std::size_t size_ = 0;
 };
 
 class TByteSink {
 public:
     explicit TByteSink(char* at)
-        : FAt(at) {}
-    void Byte(char value) { *FAt++ = value; }
+        : at_(at) {}
+    void Byte(char value) { *at_++ = value; }
     template <typename T>
     void Number(T value) {
         Raw(&value, sizeof(T));
@@ -132,8 +132,8 @@ public:
         // An empty text may have no data at all, and memcpy must not be handed a null pointer.
         if (size == 0)
             return;
-        std::memcpy(FAt, bytes, size);
-        FAt += size;
+        std::memcpy(at_, bytes, size);
+        at_ += size;
     }
     void Text(std::string_view text) {
         Number(static_cast<std::uint32_t>(text.size()));
@@ -141,7 +141,7 @@ public:
     }
 
 private:
-    char* FAt;
+    char* at_;
 };
 
 } // namespace

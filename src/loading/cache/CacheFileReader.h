@@ -52,7 +52,7 @@ public:
 private:
     void OpenZipEntry(const std::filesystem::path& path);
     void CheckHeader();
-    // Makes count bytes readable at FPos, reading at least a step more when it reads; false when the data
+    // Makes count bytes readable at pos_, reading at least a step more when it reads; false when the data
     // ends before.
     bool Ensure(std::size_t count);
     void Grow(std::size_t count);
@@ -62,21 +62,21 @@ private:
     bool HasItems();
     [[noreturn]] void Damaged() const;
 
-    std::filesystem::path FPath;
-    std::unique_ptr<TFileByteSource> FFile;
-    std::unique_ptr<TZipEntryReader> FZip;
-    TByteSource* FSource = nullptr;
+    std::filesystem::path path_;
+    std::unique_ptr<TFileByteSource> file_;
+    std::unique_ptr<TZipEntryReader> zip_;
+    TByteSource* source_ = nullptr;
     // Bytes the source still holds, as far as it is known.
-    std::uint64_t FSourceLeft = UINT64_MAX;
-    std::vector<char> FBuffer;
-    std::size_t FPos = 0;
-    std::size_t FEnd = 0;
-    // The sizes of the current block's items, measured when it was checked; the one at FNextItem starts at
-    // FPos.
-    std::vector<std::size_t> FItemSizes;
-    std::size_t FNextItem = 0;
-    std::uint32_t FBlocks = 0;
-    bool FFinished = false;
+    std::uint64_t sourceLeft_ = UINT64_MAX;
+    std::vector<char> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    // The sizes of the current block's items, measured when it was checked; the one at nextItem_ starts at
+    // pos_.
+    std::vector<std::size_t> itemSizes_;
+    std::size_t nextItem_ = 0;
+    std::uint32_t blocks_ = 0;
+    bool finished_ = false;
 };
 
 } // namespace qfo

@@ -20,88 +20,88 @@ constexpr std::size_t BlockSize = 1 << 18;
 } // namespace
 
 TCacheFileWriter::TCacheFileWriter(std::filesystem::path tempPath, const std::string& entryName, int zipLevel)
-    : FTempPath(std::move(tempPath)) {
+    : tempPath_(std::move(tempPath)) {
     try {
         if (zipLevel > 0) {
-            FSink = std::make_unique<TZipWriter>(FTempPath, entryName, zipLevel);
+            sink_ = std::make_unique<TZipWriter>(tempPath_, entryName, zipLevel);
         } else {
-            FSink = std::make_unique<TFileByteSink>(FTempPath);
+            sink_ = std::make_unique<TFileByteSink>(tempPath_);
         }
     } catch (const std::exception& error) {
-        FError = error.what();
+        error_ = error.what();
     }
     Write(CacheFile::Header());
-    FBlock.reserve(BlockSize + 4096);
+    block_.reserve(BlockSize + 4096);
 }
 
 TCacheFileWriter::~TCacheFileWriter() {
-    if (!FCommitted) {
-        FSink.reset();
+    if (!committed_) {
+        sink_.reset();
         std::error_code ignored;
-        std::filesystem::remove(FTempPath, ignored);
+        std::filesystem::remove(tempPath_, ignored);
     }
 }
 
 void TCacheFileWriter::Write(std::string_view bytes) {
-    if (!FError.empty())
+    if (!error_.empty())
         return;
     try {
-        FSink->Write(bytes.data(), bytes.size());
+        sink_->Write(bytes.data(), bytes.size());
     } catch (const std::exception& error) {
-        FError = error.what();
+        error_ = error.what();
     }
 }
 
 void TCacheFileWriter::WriteBlock() {
-    if (FBlock.empty())
+    if (block_.empty())
         return;
-    if (FBlock.size() > CacheFile::MaxBlockSize && FError.empty())
-        FError = "Cache block too large (" + FTempPath.string() + ")";
-    Write(CacheFile::BlockHeader(FBlock));
-    Write(FBlock);
-    ++FBlocks;
-    FBlock.clear();
+    if (block_.size() > CacheFile::MaxBlockSize && error_.empty())
+        error_ = "Cache block too large (" + tempPath_.string() + ")";
+    Write(CacheFile::BlockHeader(block_));
+    Write(block_);
+    ++blocks_;
+    block_.clear();
 }
 
 bool TCacheFileWriter::Append(const TLogDataRec& record) {
-    if (!FError.empty())
+    if (!error_.empty())
         return false;
-    CacheFile::AppendRecord(FBlock, record);
+    CacheFile::AppendRecord(block_, record);
     return Added(1);
 }
 
 bool TCacheFileWriter::AppendBytes(std::string_view items, std::size_t records) {
-    if (!FError.empty())
+    if (!error_.empty())
         return false;
     // Blocks end between appends, so an append's items stay in one block.
-    if (FBlock.size() + items.size() > BlockSize)
+    if (block_.size() + items.size() > BlockSize)
         WriteBlock();
-    FBlock += items;
+    block_ += items;
     return Added(records);
 }
 
 bool TCacheFileWriter::Added(std::size_t records) {
-    FRecords += records;
-    if (FBlock.size() >= BlockSize)
+    records_ += records;
+    if (block_.size() >= BlockSize)
         WriteBlock();
-    return FError.empty();
+    return error_.empty();
 }
 
 void TCacheFileWriter::Commit(const std::filesystem::path& finalPath) {
     WriteBlock();
-    Write(CacheFile::End(FBlocks));
-    if (FError.empty()) {
+    Write(CacheFile::End(blocks_));
+    if (error_.empty()) {
         try {
-            FSink->Close();
-            if (std::rename(FTempPath.c_str(), finalPath.c_str()) != 0)
-                FError = "Cannot create file \"" + finalPath.string() + "\". " + std::strerror(errno);
+            sink_->Close();
+            if (std::rename(tempPath_.c_str(), finalPath.c_str()) != 0)
+                error_ = "Cannot create file \"" + finalPath.string() + "\". " + std::strerror(errno);
         } catch (const std::exception& error) {
-            FError = error.what();
+            error_ = error.what();
         }
     }
-    if (!FError.empty())
-        throw std::runtime_error(FError);
-    FCommitted = true;
+    if (!error_.empty())
+        throw std::runtime_error(error_);
+    committed_ = true;
 }
 
 } // namespace qfo

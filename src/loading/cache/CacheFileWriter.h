@@ -27,7 +27,7 @@ public:
     bool Append(const TLogDataRec& record);
     // Items already in the cache's form (see CacheFile), `records` of them accepted records.
     bool AppendBytes(std::string_view items, std::size_t records);
-    std::uint64_t RecordCount() const { return FRecords; }
+    std::uint64_t RecordCount() const { return records_; }
     // Ends the items, finishes the file and renames it to finalPath. Raises std::runtime_error with the
     // first write error; the temporary file is then removed.
     void Commit(const std::filesystem::path& finalPath);
@@ -38,13 +38,13 @@ private:
     void WriteBlock();
     void Write(std::string_view bytes);
 
-    std::filesystem::path FTempPath;
-    std::unique_ptr<TByteSink> FSink;
-    std::string FBlock; // the items of the block being filled
-    std::uint32_t FBlocks = 0;
-    std::string FError;
-    std::uint64_t FRecords = 0;
-    bool FCommitted = false;
+    std::filesystem::path tempPath_;
+    std::unique_ptr<TByteSink> sink_;
+    std::string block_; // the items of the block being filled
+    std::uint32_t blocks_ = 0;
+    std::string error_;
+    std::uint64_t records_ = 0;
+    bool committed_ = false;
 };
 
 } // namespace qfo

@@ -8,51 +8,51 @@
 namespace qfo {
 
 TCacheReplayTask::TCacheReplayTask(TCaching& caching, unsigned decoders, std::size_t batchRecords)
-    : FCaching(caching)
-    , FBatchRecords(std::max<std::size_t>(batchRecords, 1)) {
+    : caching_(caching)
+    , batchRecords_(std::max<std::size_t>(batchRecords, 1)) {
     decoders = std::max(decoders, 1u);
     // Besides the caller's: one batch per decoder, one being cut and one decoded ahead.
-    FSlots = std::vector<TSlot>(BatchesHeld + decoders + 2);
-    const std::lock_guard lock(FLock);
+    slots_ = std::vector<TSlot>(BatchesHeld + decoders + 2);
+    const std::lock_guard lock(lock_);
     StartNext();
 }
 
 TCacheReplayTask::~TCacheReplayTask() {
     {
-        const std::lock_guard lock(FLock);
-        FStopping = true;
+        const std::lock_guard lock(lock_);
+        stopping_ = true;
     }
-    for (TSlot& slot : FSlots)
+    for (TSlot& slot : slots_)
         slot.Making.Drop();
 }
 
 void TCacheReplayTask::StartNext() {
     // The batches in the caller's hands stay untouched.
-    if (FStopping || FCutEnded || FStarted != FCut || FStarted + BatchesHeld >= FConsumed + FSlots.size())
+    if (stopping_ || cutEnded_ || started_ != cut_ || started_ + BatchesHeld >= consumed_ + slots_.size())
         return;
-    const std::size_t batch = FStarted++;
+    const std::size_t batch = started_++;
     SlotOf(batch).Making.Post([this, batch] { Make(batch); });
 }
 
 const TCacheReplayTask::TBatch* TCacheReplayTask::Next() {
     std::size_t batch = 0;
     {
-        const std::lock_guard lock(FLock);
+        const std::lock_guard lock(lock_);
         // Each batch is started before the one before it is handed out, unless it is past the last.
-        if (FStopping || FConsumed == FStarted)
+        if (stopping_ || consumed_ == started_)
             return nullptr;
-        batch = FConsumed;
+        batch = consumed_;
     }
     TSlot& slot = SlotOf(batch);
     slot.Making.Wait();
-    const std::lock_guard lock(FLock);
-    if (FCutEnded && batch == FCut)
+    const std::lock_guard lock(lock_);
+    if (cutEnded_ && batch == cut_)
         return nullptr; // the bytes ended with the batch before
-    ++FConsumed;
+    ++consumed_;
     if (slot.Damaged) {
         // Nothing after the damage counts: no more batches start, and the next call ends the batches.
-        FDamaged = true;
-        FStopping = true;
+        damaged_ = true;
+        stopping_ = true;
     }
     // Taking this batch gives the one taken two calls before back.
     StartNext();
@@ -64,11 +64,11 @@ void TCacheReplayTask::Make(std::size_t batch) {
     const TCacheFileReader::TCutEnd end = Cut(slot);
     slot.Damaged = end == TCacheFileReader::TCutEnd::Damaged;
     {
-        const std::lock_guard lock(FLock);
+        const std::lock_guard lock(lock_);
         if (slot.RunCount > 0 || slot.Damaged)
-            ++FCut;
+            ++cut_;
         if (end != TCacheFileReader::TCutEnd::More)
-            FCutEnded = true;
+            cutEnded_ = true;
         StartNext();
     }
     DecodeSlot(slot);
@@ -83,14 +83,14 @@ TCacheFileReader::TCutEnd TCacheReplayTask::Cut(TSlot& slot) {
         TRecordRun& run = slot.Runs[slot.RunCount];
         auto end = TCacheFileReader::TCutEnd::Damaged;
         try {
-            end = FCaching.CutRecords(run, FBatchRecords - items);
+            end = caching_.CutRecords(run, batchRecords_ - items);
         } catch (const std::exception&) {
         }
         if (end != TCacheFileReader::TCutEnd::More)
             return end;
         ++slot.RunCount;
         items += run.Count();
-        if (items >= FBatchRecords)
+        if (items >= batchRecords_)
             return end;
     }
 }

@@ -37,7 +37,7 @@ public:
     // handed out.
     const TBatch* Next();
     // After the last batch: the lines ended on damage, not at the cache's end.
-    bool Damaged() const { return FDamaged; }
+    bool Damaged() const { return damaged_; }
 
 private:
     static constexpr std::size_t BatchesHeld = 2; // by the caller
@@ -50,24 +50,24 @@ private:
         TTask Making;         // last: ends before what it fills
     };
 
-    // Starts the batch after the last one cut when its slot is free; FLock held.
+    // Starts the batch after the last one cut when its slot is free; lock_ held.
     void StartNext();
     void Make(std::size_t batch);
     // Cuts the slot's runs, up to the batch's number of items: More when items may follow.
     TCacheFileReader::TCutEnd Cut(TSlot& slot);
     static void DecodeSlot(TSlot& slot);
-    TSlot& SlotOf(std::size_t batch) { return FSlots[batch % FSlots.size()]; }
+    TSlot& SlotOf(std::size_t batch) { return slots_[batch % slots_.size()]; }
 
-    TCaching& FCaching;
-    const std::size_t FBatchRecords;
-    std::mutex FLock;
-    std::size_t FStarted = 0;  // batches started so far
-    std::size_t FCut = 0;      // batches cut so far
-    std::size_t FConsumed = 0; // batches handed to the caller so far
-    bool FCutEnded = false;    // the last batch is cut: FCut batches in all
-    bool FDamaged = false;
-    bool FStopping = false;
-    std::vector<TSlot> FSlots; // last: their tasks end before what they use
+    TCaching& caching_;
+    const std::size_t batchRecords_;
+    std::mutex lock_;
+    std::size_t started_ = 0;  // batches started so far
+    std::size_t cut_ = 0;      // batches cut so far
+    std::size_t consumed_ = 0; // batches handed to the caller so far
+    bool cutEnded_ = false;    // the last batch is cut: cut_ batches in all
+    bool damaged_ = false;
+    bool stopping_ = false;
+    std::vector<TSlot> slots_; // last: their tasks end before what they use
 };
 
 } // namespace qfo

@@ -7,12 +7,12 @@
 namespace qfo {
 
 TCacheWriterTask::TCacheWriterTask(TCaching& caching, std::function<void(TParsedChunk&)> release)
-    : FCaching(caching)
-    , FRelease(std::move(release)) {}
+    : caching_(caching)
+    , release_(std::move(release)) {}
 
 TCacheWriterTask::~TCacheWriterTask() {
     Flush();
-    FCaching.DiscardCache();
+    caching_.DiscardCache();
 }
 
 void TCacheWriterTask::BeginCache(const std::string& log, const TLogStamp& stamp) {
@@ -33,20 +33,20 @@ void TCacheWriterTask::DiscardCache() {
 
 void TCacheWriterTask::Flush() {
     // Only the loader hands over commands, so none comes in meanwhile.
-    FDrain.Wait();
+    drain_.Wait();
 }
 
 void TCacheWriterTask::Push(TCommand command) {
     bool start = false;
     {
-        const std::lock_guard lock(FLock);
-        FQueue.push_back(std::move(command));
-        start = !std::exchange(FDraining, true);
+        const std::lock_guard lock(lock_);
+        queue_.push_back(std::move(command));
+        start = !std::exchange(draining_, true);
     }
     if (start) {
         // The drain before has seen the queue empty and is ending.
-        FDrain.Wait();
-        FDrain.Post([this] { Drain(); }, TTaskPriority::Urgent);
+        drain_.Wait();
+        drain_.Post([this] { Drain(); }, TTaskPriority::Urgent);
     }
 }
 
@@ -54,13 +54,13 @@ void TCacheWriterTask::Drain() {
     for (;;) {
         TCommand command;
         {
-            const std::lock_guard lock(FLock);
-            if (FQueue.empty()) {
-                FDraining = false;
+            const std::lock_guard lock(lock_);
+            if (queue_.empty()) {
+                draining_ = false;
                 return;
             }
-            command = std::move(FQueue.front());
-            FQueue.pop_front();
+            command = std::move(queue_.front());
+            queue_.pop_front();
         }
         Execute(command);
     }
@@ -70,24 +70,24 @@ void TCacheWriterTask::Execute(TCommand& command) {
     try {
         switch (command.Kind) {
         case TCommand::Begin:
-            FCaching.BeginCache(command.Log, command.Stamp);
+            caching_.BeginCache(command.Log, command.Stamp);
             break;
         case TCommand::Append:
-            FCaching.AppendRecords(command.Chunk->CacheBytes, command.Count);
+            caching_.AppendRecords(command.Chunk->CacheBytes, command.Count);
             break;
         case TCommand::End:
-            FCaching.EndCache();
+            caching_.EndCache();
             break;
         case TCommand::Discard:
-            FCaching.DiscardCache();
+            caching_.DiscardCache();
             break;
         }
     } catch (const std::exception&) {
         // A cache that cannot be written is not kept; the load goes on.
-        FCaching.DiscardCache();
+        caching_.DiscardCache();
     }
     if (command.Chunk != nullptr)
-        FRelease(*command.Chunk);
+        release_(*command.Chunk);
 }
 
 } // namespace qfo

@@ -52,12 +52,12 @@ private:
     void Drain();
     void Execute(TCommand& command);
 
-    TCaching& FCaching;
-    std::function<void(TParsedChunk&)> FRelease;
-    std::mutex FLock;
-    std::deque<TCommand> FQueue;
-    bool FDraining = false;
-    TTask FDrain; // last: ends before what it uses
+    TCaching& caching_;
+    std::function<void(TParsedChunk&)> release_;
+    std::mutex lock_;
+    std::deque<TCommand> queue_;
+    bool draining_ = false;
+    TTask drain_; // last: ends before what it uses
 };
 
 } // namespace qfo

@@ -40,13 +40,13 @@ TCacheSettings CacheSettingsFromRegistry() {
 }
 
 TCaching::TCaching(const std::string& folder, TCacheSettings settings, std::string fingerprint)
-    : FFolder(folder)
-    , FSettings(settings)
-    , FFingerprint(std::move(fingerprint))
-    , FRandom(std::random_device{}() ^
+    : folder_(folder)
+    , settings_(settings)
+    , fingerprint_(std::move(fingerprint))
+    , random_(std::random_device{}() ^
               static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
     std::error_code ignored;
-    std::filesystem::create_directories(FFolder, ignored);
+    std::filesystem::create_directories(folder_, ignored);
 }
 
 TCaching::~TCaching() = default;
@@ -60,25 +60,25 @@ bool TCaching::IsValid(const std::string& log, const TCacheEntry& entry) const {
 }
 
 void TCaching::LoadIndex() {
-    FIndex.clear();
+    index_.clear();
     std::string text;
     try {
-        text = DecodeText(ReadWholeFile((FFolder / IndexFileName).string(), MaxIndexSize));
+        text = DecodeText(ReadWholeFile((folder_ / IndexFileName).string(), MaxIndexSize));
     } catch (const std::exception&) {
         return;
     }
     for (const std::string& line : SplitLines(text)) {
         auto parsed = CacheIndexLine::Parse(line);
         if (parsed && parsed->CurrentVersion && IsValid(parsed->Log, parsed->Entry))
-            FIndex.insert_or_assign(std::move(parsed->Log), std::move(parsed->Entry));
+            index_.insert_or_assign(std::move(parsed->Log), std::move(parsed->Entry));
     }
 }
 
 bool TCaching::FindCacheFile(const std::string& log, std::string& cacheFile) {
-    const auto found = FIndex.find(log);
-    if (found == FIndex.end())
+    const auto found = index_.find(log);
+    if (found == index_.end())
         return false;
-    if (found->second.Fingerprint != FFingerprint || !IsValid(found->first, found->second)) {
+    if (found->second.Fingerprint != fingerprint_ || !IsValid(found->first, found->second)) {
         RemoveEntry(log);
         return false;
     }
@@ -87,13 +87,13 @@ bool TCaching::FindCacheFile(const std::string& log, std::string& cacheFile) {
 }
 
 std::uint64_t TCaching::GetStoredSize(const std::string& log) const {
-    const auto found = FIndex.find(log);
-    return found == FIndex.end() ? 0 : found->second.Log.Size;
+    const auto found = index_.find(log);
+    return found == index_.end() ? 0 : found->second.Log.Size;
 }
 
 void TCaching::AddCachedLogs(std::vector<std::string>& list, std::string_view wildcard) const {
-    for (const auto& [log, entry] : FIndex) {
-        if (entry.Fingerprint == FFingerprint && MatchesWildcards(log, wildcard))
+    for (const auto& [log, entry] : index_) {
+        if (entry.Fingerprint == fingerprint_ && MatchesWildcards(log, wildcard))
             list.push_back(log);
     }
 }
@@ -103,7 +103,7 @@ std::string TCaching::DrawCacheFileName() {
     for (;;) {
         std::string name;
         for (std::size_t i = 0; i < NameLength; ++i)
-            name += NameCharacters[pick(FRandom)];
+            name += NameCharacters[pick(random_)];
         name += ".cache";
         std::error_code error;
         if (!std::filesystem::exists(PathOf(name), error) &&
@@ -114,67 +114,67 @@ std::string TCaching::DrawCacheFileName() {
 
 void TCaching::BeginCache(const std::string& log, const TLogStamp& stamp) {
     DiscardCache();
-    FWritingLog = log;
-    FWritingLogStamp = stamp;
-    FWritingFile = DrawCacheFileName();
-    FWriter = std::make_unique<TCacheFileWriter>(PathOf(FWritingFile + std::string(TempSuffix)), FWritingFile,
-                                                 FSettings.KeepCompressed ? ZipLevel : 0);
+    writingLog_ = log;
+    writingLogStamp_ = stamp;
+    writingFile_ = DrawCacheFileName();
+    writer_ = std::make_unique<TCacheFileWriter>(PathOf(writingFile_ + std::string(TempSuffix)), writingFile_,
+                                                 settings_.KeepCompressed ? ZipLevel : 0);
 }
 
 bool TCaching::AppendRecord(const TLogDataRec& record) {
-    return FWriter != nullptr && FWriter->Append(record);
+    return writer_ != nullptr && writer_->Append(record);
 }
 
 bool TCaching::AppendRecords(std::string_view items, std::size_t records) {
-    return FWriter != nullptr && FWriter->AppendBytes(items, records);
+    return writer_ != nullptr && writer_->AppendBytes(items, records);
 }
 
 void TCaching::EndCache() {
-    if (FWriter == nullptr)
+    if (writer_ == nullptr)
         return;
-    const std::unique_ptr<TCacheFileWriter> writer = std::move(FWriter);
-    const std::string log = std::move(FWritingLog);
-    const std::string cacheFile = std::move(FWritingFile);
+    const std::unique_ptr<TCacheFileWriter> writer = std::move(writer_);
+    const std::string log = std::move(writingLog_);
+    const std::string cacheFile = std::move(writingFile_);
     if (writer->RecordCount() == 0)
         return;
     writer->Commit(PathOf(cacheFile));
     RemoveEntry(log);
-    FIndex.insert_or_assign(log, TCacheEntry{cacheFile, FWritingLogStamp, FFingerprint});
-    FJustWritten = cacheFile;
-    TrimToSize(FSettings.MaxSize);
+    index_.insert_or_assign(log, TCacheEntry{cacheFile, writingLogStamp_, fingerprint_});
+    justWritten_ = cacheFile;
+    TrimToSize(settings_.MaxSize);
     SaveIndex();
 }
 
 void TCaching::DiscardCache() {
-    FWriter.reset();
-    FWritingLog.clear();
-    FWritingFile.clear();
+    writer_.reset();
+    writingLog_.clear();
+    writingFile_.clear();
 }
 
 void TCaching::OpenCache(const std::string& cacheFile) {
     CloseRead();
     const std::filesystem::path path =
         cacheFile.find('/') == std::string::npos ? PathOf(cacheFile) : std::filesystem::path(cacheFile);
-    FReader = std::make_unique<TCacheFileReader>(path);
+    reader_ = std::make_unique<TCacheFileReader>(path);
     // The write time tells trimming which caches were used least recently.
     std::error_code ignored;
     std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ignored);
 }
 
 bool TCaching::ReadRecord(TLogDataRec& record, std::size_t& size) {
-    return FReader != nullptr && FReader->ReadRecord(record, size);
+    return reader_ != nullptr && reader_->ReadRecord(record, size);
 }
 
 TCacheFileReader::TCutEnd TCaching::CutRecords(TRecordRun& run, std::size_t maxRecords) {
-    if (FReader == nullptr) {
+    if (reader_ == nullptr) {
         run.Starts.clear();
         return TCacheFileReader::TCutEnd::End;
     }
-    return FReader->CutRecords(run, maxRecords);
+    return reader_->CutRecords(run, maxRecords);
 }
 
 void TCaching::CloseRead() {
-    FReader.reset();
+    reader_.reset();
 }
 
 void TCaching::DeleteFile(const std::string& cacheFile) const {
@@ -183,28 +183,28 @@ void TCaching::DeleteFile(const std::string& cacheFile) const {
 }
 
 void TCaching::RemoveEntry(const std::string& log) {
-    const auto found = FIndex.find(log);
-    if (found == FIndex.end())
+    const auto found = index_.find(log);
+    if (found == index_.end())
         return;
     DeleteFile(found->second.CacheFile);
-    FIndex.erase(found);
+    index_.erase(found);
 }
 
 void TCaching::Reconcile() {
-    for (auto entry = FIndex.begin(); entry != FIndex.end();) {
+    for (auto entry = index_.begin(); entry != index_.end();) {
         if (IsValid(entry->first, entry->second)) {
             ++entry;
         } else {
             DeleteFile(entry->second.CacheFile);
-            entry = FIndex.erase(entry);
+            entry = index_.erase(entry);
         }
     }
     std::unordered_map<std::string, bool> named;
-    for (const auto& [log, entry] : FIndex)
+    for (const auto& [log, entry] : index_)
         named[entry.CacheFile] = true;
-    const std::string writing = FWriter != nullptr ? FWritingFile + std::string(TempSuffix) : std::string();
+    const std::string writing = writer_ != nullptr ? writingFile_ + std::string(TempSuffix) : std::string();
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(FFolder, error)) {
+    for (const auto& item : std::filesystem::directory_iterator(folder_, error)) {
         const std::string name = item.path().filename().string();
         // Temporary files of writes that never finished go as well.
         if ((CacheIndexLine::IsCacheFileName(name) && !named.contains(name)) ||
@@ -216,7 +216,7 @@ void TCaching::Reconcile() {
 std::vector<TCaching::TCacheFileInfo> TCaching::ListCacheFiles() const {
     std::vector<TCacheFileInfo> files;
     std::error_code error;
-    for (const auto& item : std::filesystem::directory_iterator(FFolder, error)) {
+    for (const auto& item : std::filesystem::directory_iterator(folder_, error)) {
         const std::string name = item.path().filename().string();
         std::error_code itemError;
         if (!CacheIndexLine::IsCacheFileName(name) || !item.is_regular_file(itemError))
@@ -241,36 +241,36 @@ bool TCaching::TrimToSize(std::int32_t megabytes) {
         return a.LastWrite != b.LastWrite ? a.LastWrite < b.LastWrite : a.Name < b.Name;
     });
     std::unordered_map<std::string, std::string> logOf;
-    for (const auto& [log, entry] : FIndex)
+    for (const auto& [log, entry] : index_)
         logOf[entry.CacheFile] = log;
     bool deleted = false;
     for (const TCacheFileInfo& file : files) {
         if (total <= megabytes)
             break;
         std::error_code error;
-        if (file.Name == FJustWritten || !std::filesystem::remove(PathOf(file.Name), error))
+        if (file.Name == justWritten_ || !std::filesystem::remove(PathOf(file.Name), error))
             continue;
         total -= static_cast<double>(file.Size) / BytesPerMB;
         deleted = true;
         if (const auto log = logOf.find(file.Name); log != logOf.end())
-            FIndex.erase(log->second);
+            index_.erase(log->second);
     }
     return deleted;
 }
 
 void TCaching::Cleanup() {
     Reconcile();
-    TrimToSize(FSettings.MaxSize);
+    TrimToSize(settings_.MaxSize);
     SaveIndex();
 }
 
 void TCaching::SaveIndex() {
     std::string text;
-    for (const auto& [log, entry] : FIndex) {
+    for (const auto& [log, entry] : index_) {
         if (const auto line = CacheIndexLine::Format(log, entry))
             text += *line + "\r\n";
     }
-    WriteFileAtomically((FFolder / IndexFileName).string(), text);
+    WriteFileAtomically((folder_ / IndexFileName).string(), text);
 }
 
 void TCaching::Clear() {
@@ -279,8 +279,8 @@ void TCaching::Clear() {
     for (const TCacheFileInfo& file : ListCacheFiles())
         DeleteFile(file.Name);
     std::error_code ignored;
-    std::filesystem::remove(FFolder / IndexFileName, ignored);
-    FIndex.clear();
+    std::filesystem::remove(folder_ / IndexFileName, ignored);
+    index_.clear();
 }
 
 std::uint64_t TCaching::GetSize() const {
@@ -288,7 +288,7 @@ std::uint64_t TCaching::GetSize() const {
     for (const TCacheFileInfo& file : ListCacheFiles())
         total += file.Size;
     std::error_code error;
-    const auto indexSize = std::filesystem::file_size(FFolder / IndexFileName, error);
+    const auto indexSize = std::filesystem::file_size(folder_ / IndexFileName, error);
     return error ? total : total + indexSize;
 }
 

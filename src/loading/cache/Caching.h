@@ -43,7 +43,7 @@ public:
     bool FindCacheFile(const std::string& log, std::string& cacheFile);
     // The log's size when its cache was written; 0 when it has none.
     std::uint64_t GetStoredSize(const std::string& log) const;
-    int Count() const { return static_cast<int>(FIndex.size()); }
+    int Count() const { return static_cast<int>(index_.size()); }
     // Appends every cached log of the current fingerprint that matches the wildcard text.
     void AddCachedLogs(std::vector<std::string>& list, std::string_view wildcard) const;
 
@@ -60,7 +60,7 @@ public:
     void EndCache();
     // Drops the cache being written, for a log that was not read to its end.
     void DiscardCache();
-    bool IsWriting() const { return FWriter != nullptr; }
+    bool IsWriting() const { return writer_ != nullptr; }
 
     // A name without "/" is taken from the folder. Raises ECacheDamaged when the file is not a cache file,
     // std::runtime_error when it cannot be opened or is of another version.
@@ -99,26 +99,26 @@ private:
 
     // The cache file exists, and the log either no longer exists or has the stored size and write time.
     bool IsValid(const std::string& log, const TCacheEntry& entry) const;
-    std::filesystem::path PathOf(const std::string& cacheFile) const { return FFolder / cacheFile; }
+    std::filesystem::path PathOf(const std::string& cacheFile) const { return folder_ / cacheFile; }
     std::string DrawCacheFileName();
     std::vector<TCacheFileInfo> ListCacheFiles() const;
     void DeleteFile(const std::string& cacheFile) const;
 
-    std::filesystem::path FFolder;
-    TCacheSettings FSettings;
-    std::string FFingerprint;
-    TCacheIndex FIndex;
-    std::mt19937_64 FRandom;
+    std::filesystem::path folder_;
+    TCacheSettings settings_;
+    std::string fingerprint_;
+    TCacheIndex index_;
+    std::mt19937_64 random_;
 
     // The cache being written.
-    std::unique_ptr<TCacheFileWriter> FWriter;
-    std::string FWritingLog;
-    std::string FWritingFile;
-    TLogStamp FWritingLogStamp;
+    std::unique_ptr<TCacheFileWriter> writer_;
+    std::string writingLog_;
+    std::string writingFile_;
+    TLogStamp writingLogStamp_;
     // The cache file registered last; trimming spares it.
-    std::string FJustWritten;
+    std::string justWritten_;
 
-    std::unique_ptr<TCacheFileReader> FReader;
+    std::unique_ptr<TCacheFileReader> reader_;
 };
 
 } // namespace qfo

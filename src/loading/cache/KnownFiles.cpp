@@ -16,17 +16,17 @@ constexpr std::size_t MaxFileSize = 256u << 20;
 } // namespace
 
 TKnownFiles::TKnownFiles(std::string path)
-    : FPath(std::move(path)) {
+    : path_(std::move(path)) {
     LoadFromFile();
 }
 
 void TKnownFiles::LoadFromFile() {
     std::error_code error;
-    if (!std::filesystem::exists(FPath, error))
+    if (!std::filesystem::exists(path_, error))
         return;
     std::string text;
     try {
-        text = DecodeText(ReadWholeFile(FPath, MaxFileSize));
+        text = DecodeText(ReadWholeFile(path_, MaxFileSize));
     } catch (const std::exception& failure) {
         // The list then starts afresh; the next load reads every file.
         Prompter().ShowWarning(failure.what());
@@ -44,40 +44,40 @@ void TKnownFiles::Save() const {
         if (const auto line = record->WriteLine())
             text += *line + "\r\n";
     }
-    WriteFileAtomically(FPath, text);
+    WriteFileAtomically(path_, text);
 }
 
 void TKnownFiles::Add(TKnownFile record) {
-    const auto found = FByName.find(record.Name);
-    if (found != FByName.end()) {
-        if (FRecords[found->second]->SameAs(record))
+    const auto found = byName_.find(record.Name);
+    if (found != byName_.end()) {
+        if (records_[found->second]->SameAs(record))
             return;
-        FRecords[found->second].reset();
-        ++FHoles;
-        FByName.erase(found);
+        records_[found->second].reset();
+        ++holes_;
+        byName_.erase(found);
     }
-    FByName.emplace(record.Name, FRecords.size());
-    FRecords.push_back(std::make_unique<TKnownFile>(std::move(record)));
-    if (FHoles > 64 && FHoles > FRecords.size() / 2)
+    byName_.emplace(record.Name, records_.size());
+    records_.push_back(std::make_unique<TKnownFile>(std::move(record)));
+    if (holes_ > 64 && holes_ > records_.size() / 2)
         Compact();
 }
 
 void TKnownFiles::Compact() {
     std::size_t kept = 0;
-    for (auto& record : FRecords) {
+    for (auto& record : records_) {
         if (record != nullptr) {
-            FByName[record->Name] = kept;
-            FRecords[kept++] = std::move(record);
+            byName_[record->Name] = kept;
+            records_[kept++] = std::move(record);
         }
     }
-    FRecords.resize(kept);
-    FHoles = 0;
+    records_.resize(kept);
+    holes_ = 0;
 }
 
 std::vector<const TKnownFile*> TKnownFiles::Records() const {
     std::vector<const TKnownFile*> records;
-    records.reserve(FByName.size());
-    for (const auto& record : FRecords) {
+    records.reserve(byName_.size());
+    for (const auto& record : records_) {
         if (record != nullptr)
             records.push_back(record.get());
     }
@@ -85,8 +85,8 @@ std::vector<const TKnownFile*> TKnownFiles::Records() const {
 }
 
 const TKnownFile* TKnownFiles::Find(const std::string& name) const {
-    const auto found = FByName.find(name);
-    return found == FByName.end() ? nullptr : FRecords[found->second].get();
+    const auto found = byName_.find(name);
+    return found == byName_.end() ? nullptr : records_[found->second].get();
 }
 
 bool TKnownFiles::ShouldLoad(const std::string& name, std::int64_t size, TDateTime fileDate,

@@ -30,7 +30,7 @@ public:
     bool ShouldLoad(const std::string& name, std::int64_t size, TDateTime fileDate, TDateTime rangeStart,
                     TDateTime rangeEnd) const;
 
-    int Count() const { return static_cast<int>(FByName.size()); }
+    int Count() const { return static_cast<int>(byName_.size()); }
     // The records in list order.
     std::vector<const TKnownFile*> Records() const;
     const TKnownFile* Find(const std::string& name) const;
@@ -38,12 +38,12 @@ public:
 private:
     void Compact();
 
-    std::string FPath;
+    std::string path_;
     // Insertion order; a replaced record leaves a hole until the next compaction.
-    std::vector<std::unique_ptr<TKnownFile>> FRecords;
-    std::size_t FHoles = 0;
+    std::vector<std::unique_ptr<TKnownFile>> records_;
+    std::size_t holes_ = 0;
     // Names compare exactly, as the files they name do.
-    std::map<std::string, std::size_t, std::less<>> FByName;
+    std::map<std::string, std::size_t, std::less<>> byName_;
 };
 
 } // namespace qfo

@@ -11,31 +11,31 @@ const std::string Downloading = "Downloading file: ";
 } // namespace
 
 TDownloadProgress::TDownloadProgress(TProgressSink& progress)
-    : FProgress(progress) {}
+    : progress_(progress) {}
 
 TDownloadProgress::~TDownloadProgress() {
     HTTPWorkEnd();
 }
 
 void TDownloadProgress::HTTPWorkBegin(std::string_view Name, std::int64_t Maximum) {
-    FName = Name;
-    FMaximum = Maximum;
-    FBegun = true;
-    FProgress.BeginProgress(Maximum, 1, TProgressAnimation::Download, Downloading + FName, true, true);
+    name_ = Name;
+    maximum_ = Maximum;
+    begun_ = true;
+    progress_.BeginProgress(Maximum, 1, TProgressAnimation::Download, Downloading + name_, true, true);
 }
 
 bool TDownloadProgress::HTTPWork(std::int64_t Count) {
-    if (FBegun)
-        FProgress.ReportProgress(DownloadProgressText(FName, Count, FMaximum, FProgress.SecondsSinceBegin()),
+    if (begun_)
+        progress_.ReportProgress(DownloadProgressText(name_, Count, maximum_, progress_.SecondsSinceBegin()),
                                  Count);
-    FProgress.ProcessEvents();
-    return FProgress.CancelRequested();
+    progress_.ProcessEvents();
+    return progress_.CancelRequested();
 }
 
 void TDownloadProgress::HTTPWorkEnd() {
-    if (FBegun) {
-        FBegun = false;
-        FProgress.EndProgress();
+    if (begun_) {
+        begun_ = false;
+        progress_.EndProgress();
     }
 }
 

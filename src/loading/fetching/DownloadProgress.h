@@ -23,13 +23,13 @@ public:
     // asked to stop. Before the transfer began it only keeps the window responsive.
     bool HTTPWork(std::int64_t Count);
     void HTTPWorkEnd();
-    bool Begun() const { return FBegun; }
+    bool Begun() const { return begun_; }
 
 private:
-    TProgressSink& FProgress;
-    std::string FName;
-    std::int64_t FMaximum = 0;
-    bool FBegun = false;
+    TProgressSink& progress_;
+    std::string name_;
+    std::int64_t maximum_ = 0;
+    bool begun_ = false;
 };
 
 // "Downloading file: name (count / maximum KB; rate KB/s)"; without " / maximum" when it is 0. The rate

@@ -152,9 +152,9 @@ struct TStartManager::TCollection {
 };
 
 TStartManager::TStartManager(TQFOFile& project, TProgressSink& progress, TRetryPrompter& retryPrompter)
-    : FProject(project)
-    , FProgress(progress)
-    , FRetry(std::make_unique<TRetryQuestion>(retryPrompter, progress)) {}
+    : project_(project)
+    , progress_(progress)
+    , retry_(std::make_unique<TRetryQuestion>(retryPrompter, progress)) {}
 
 TStartManager::~TStartManager() = default;
 
@@ -162,22 +162,22 @@ void TStartManager::Run() {
     CurrentModel.reset();
     if (OnModelFreed)
         OnModelFreed();
-    FProgress.SetStatusText(CollectingCaption);
+    progress_.SetStatusText(CollectingCaption);
     TLogFileList files = Collect();
     if (files.empty()) {
-        FProgress.SetStatusText("");
+        progress_.SetStatusText("");
         Prompter().ShowError("No log files to load.");
         return;
     }
     const bool showBar = files.size() > FilesWithoutBar;
     TOnExit endProgress([&] {
         if (showBar)
-            FProgress.EndProgress();
+            progress_.EndProgress();
         else
-            FProgress.SetStatusText("");
+            progress_.SetStatusText("");
     });
     if (showBar)
-        FProgress.BeginProgress(static_cast<std::int64_t>(files.size()), 1, TProgressAnimation::BarChart,
+        progress_.BeginProgress(static_cast<std::int64_t>(files.size()), 1, TProgressAnimation::BarChart,
                                 CollectingCaption, true, true);
     const std::int64_t total = TotalSizeKB(files, showBar);
     // A step of 0 would never move the load's progress on.
@@ -189,13 +189,13 @@ void TStartManager::Run() {
 }
 
 std::int64_t TStartManager::TotalSizeKB(const TLogFileList& files, bool showProgress) {
-    const TLoadOptions options = LoadOptionsFromProject(FProject);
+    const TLoadOptions options = LoadOptionsFromProject(project_);
     const std::unique_ptr<TCaching> cache = OpenCache(options);
     std::int64_t total = 0;
     for (const TLogFileEntry& file : files) {
         if (showProgress)
-            FProgress.StepProgress(CollectingCaption + " (" + file.FileName + ")");
-        if (FProgress.CancelRequested())
+            progress_.StepProgress(CollectingCaption + " (" + file.FileName + ")");
+        if (progress_.CancelRequested())
             throw EAbort();
         std::string cacheFile;
         const std::uint64_t size = cache && cache->FindCacheFile(file.FileName, cacheFile)
@@ -207,16 +207,16 @@ std::int64_t TStartManager::TotalSizeKB(const TLogFileList& files, bool showProg
 }
 
 TLogFileList TStartManager::Collect() {
-    TCollection collection(LoadOptionsFromProject(FProject));
-    collection.RangeStart = FProject.GetStartDate();
-    collection.RangeEnd = FProject.GetStopDate();
-    FRetry->ClearNoToAll();
+    TCollection collection(LoadOptionsFromProject(project_));
+    collection.RangeStart = project_.GetStartDate();
+    collection.RangeEnd = project_.GetStopDate();
+    retry_->ClearNoToAll();
     TLogFileList result;
-    for (int i = 0; i < FProject.GetLocationCount(); ++i) {
-        if (FProgress.CancelRequested())
+    for (int i = 0; i < project_.GetLocationCount(); ++i) {
+        if (progress_.CancelRequested())
             continue;
         TLogFileList files;
-        CollectLocation(FProject.GetLocation(i), collection, files);
+        CollectLocation(project_.GetLocation(i), collection, files);
         std::sort(files.begin(), files.end(),
                   [](const TLogFileEntry& a, const TLogFileEntry& b) { return a.FileName < b.FileName; });
         result.insert(result.end(), files.begin(), files.end());
@@ -272,7 +272,7 @@ void TStartManager::CollectLocation(TLocation& location, TCollection& collection
         std::vector<std::string> cached;
         collection.Cache->AddCachedLogs(cached, LiteralWildcardText(folder, wildcard));
         for (const std::string& log : cached) {
-            if (FProgress.CancelRequested())
+            if (progress_.CancelRequested())
                 throw EAbort();
             if (collection.ShouldLoad(log, static_cast<std::int64_t>(collection.Cache->GetStoredSize(log)),
                                       0))
@@ -282,11 +282,11 @@ void TStartManager::CollectLocation(TLocation& location, TCollection& collection
 }
 
 std::string TStartManager::DownloadFtp(const TRemoteLocation& remote) {
-    return DownloadFtpLocation(remote, {Network, FProgress, *FRetry, Prompter()});
+    return DownloadFtpLocation(remote, {Network, progress_, *retry_, Prompter()});
 }
 
 void TStartManager::DownloadHttp(const TRemoteLocation& remote) {
-    DownloadHttpLocation(remote, {Network, FProgress, *FRetry, Prompter()});
+    DownloadHttpLocation(remote, {Network, progress_, *retry_, Prompter()});
 }
 
 std::vector<TFoundFile> TStartManager::FindFiles(const std::string& folder, std::string_view wildcard,

@@ -76,9 +76,9 @@ private:
     void DownloadHttp(const TRemoteLocation& remote);
     std::int64_t TotalSizeKB(const TLogFileList& files, bool showProgress);
 
-    TQFOFile& FProject;
-    TProgressSink& FProgress;
-    std::unique_ptr<TRetryQuestion> FRetry;
+    TQFOFile& project_;
+    TProgressSink& progress_;
+    std::unique_ptr<TRetryQuestion> retry_;
 };
 
 } // namespace qfo

@@ -58,7 +58,7 @@ TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_vi
     case TParseResult::Parsed:
         break;
     }
-    if (parser.MultipleSites && !FOwnHosts.Empty() && !FOwnHosts.BelongsToSite(parser.SiteName, line))
+    if (parser.MultipleSites && !ownHosts_.Empty() && !ownHosts_.BelongsToSite(parser.SiteName, line))
         return TParsedLine::OtherSite;
     return TParsedLine::Accepted;
 }

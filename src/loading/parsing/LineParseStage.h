@@ -14,7 +14,7 @@ class TLineParseStage {
 public:
     // ownHosts: the project's own hosts; their test applies only when the parser reads several sites.
     explicit TLineParseStage(const TOwnHosts& ownHosts)
-        : FOwnHosts(ownHosts) {}
+        : ownHosts_(ownHosts) {}
 
     // Parses every line of the chunk's text, from the chunk's parser state.
     void Parse(TParsedChunk& chunk) const;
@@ -29,7 +29,7 @@ public:
 private:
     void ParseLine(TParsedChunk& chunk, std::string_view line, TParsedLine& parsed) const;
 
-    const TOwnHosts& FOwnHosts;
+    const TOwnHosts& ownHosts_;
 };
 
 } // namespace qfo

@@ -18,33 +18,33 @@ std::string_view CutText(std::string_view text, std::size_t maxBytes) {
 } // namespace
 
 const TParseError* TParseErrorList::AddError(std::string_view Reason, std::string_view Line) {
-    ++FTotalCount;
+    ++totalCount_;
     const std::string_view reason = CutText(Reason, MaxKeptReasonBytes);
     const std::string_view line = CutText(Line, MaxKeptLineBytes);
     const std::size_t bytes = reason.size() + line.size();
-    FFull = FFull || FItems.size() >= MaxKept || FKeptTextBytes + bytes > MaxKeptTextBytes;
-    if (FFull)
+    full_ = full_ || items_.size() >= MaxKept || keptTextBytes_ + bytes > MaxKeptTextBytes;
+    if (full_)
         return nullptr;
-    FKeptTextBytes += bytes;
-    return &FItems.emplace_back(TParseError{std::string(reason), std::string(line)});
+    keptTextBytes_ += bytes;
+    return &items_.emplace_back(TParseError{std::string(reason), std::string(line)});
 }
 
 const TParseError& TParseErrorList::GetItem(std::size_t Index) const {
-    if (Index >= FItems.size())
+    if (Index >= items_.size())
         throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    return FItems[Index];
+    return items_[Index];
 }
 
 void TParseErrorList::Clear() {
-    FItems.clear();
-    FKeptTextBytes = 0;
-    FTotalCount = 0;
-    FFull = false;
+    items_.clear();
+    keptTextBytes_ = 0;
+    totalCount_ = 0;
+    full_ = false;
 }
 
 std::string TParseErrorList::GetText() const {
     std::string text;
-    for (const TParseError& error : FItems)
+    for (const TParseError& error : items_)
         text.append(error.Reason).append(" ::: ").append(error.Line).append("\r");
     if (NotKeptCount() > 0)
         text.append(NotKeptProblemsText(NotKeptCount())).append("\r");

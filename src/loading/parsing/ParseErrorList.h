@@ -33,11 +33,11 @@ public:
     // Throws EListError outside 0 .. Count() - 1.
     const TParseError& GetItem(std::size_t Index) const;
     // The problems kept.
-    std::size_t Count() const { return FItems.size(); }
+    std::size_t Count() const { return items_.size(); }
     // Every problem added, kept or not.
-    std::int64_t TotalCount() const { return FTotalCount; }
+    std::int64_t TotalCount() const { return totalCount_; }
     // The problems counted but not kept.
-    std::int64_t NotKeptCount() const { return FTotalCount - static_cast<std::int64_t>(FItems.size()); }
+    std::int64_t NotKeptCount() const { return totalCount_ - static_cast<std::int64_t>(items_.size()); }
     void Clear();
 
     // One line per kept problem: reason, " ::: ", line, CR; then, when some were not kept, a line that says
@@ -45,10 +45,10 @@ public:
     std::string GetText() const;
 
 private:
-    std::deque<TParseError> FItems;
-    std::size_t FKeptTextBytes = 0;
-    std::int64_t FTotalCount = 0;
-    bool FFull = false; // once a problem was not kept, no later one is: the kept ones stay a head
+    std::deque<TParseError> items_;
+    std::size_t keptTextBytes_ = 0;
+    std::int64_t totalCount_ = 0;
+    bool full_ = false; // once a problem was not kept, no later one is: the kept ones stay a head
 };
 
 // The line that tells how many problems were counted but not kept.

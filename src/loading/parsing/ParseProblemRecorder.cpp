@@ -12,8 +12,8 @@ constexpr std::int64_t QuestionMinPercent = 5;
 } // namespace
 
 TParseProblemRecorder::TParseProblemRecorder(TProgressSink& progress, TParseProblemsView& view)
-    : FProgress(progress)
-    , FView(view) {}
+    : progress_(progress)
+    , view_(view) {}
 
 void TParseProblemRecorder::AddParseProblem(std::string_view Line, std::string_view Reason) {
     ParseProblems.AddError(Reason, Line);
@@ -26,9 +26,9 @@ void TParseProblemRecorder::AddParseProblem(std::string_view Line, std::string_v
         return;
     // Asked once per load: after "Yes" the loader may still hand over lines before it polls the request.
     ParseQuestionAsked = true;
-    if (FView.AskToCancelReading(ParseQuestionText(problems, lines))) {
-        FProgress.RequestCancel();
-        FView.ShowParseProblems(ParseProblems);
+    if (view_.AskToCancelReading(ParseQuestionText(problems, lines))) {
+        progress_.RequestCancel();
+        view_.ShowParseProblems(ParseProblems);
     }
 }
 

@@ -36,8 +36,8 @@ public:
     std::int64_t LinesRead = 0;
 
 private:
-    TProgressSink& FProgress;
-    TParseProblemsView& FView;
+    TProgressSink& progress_;
+    TParseProblemsView& view_;
 };
 
 // The question asked when Problems of LinesRead lines failed to parse.

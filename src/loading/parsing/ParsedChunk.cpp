@@ -10,7 +10,7 @@ void TParsedChunk::Reset(std::string_view text) {
     Lines.clear();
     RecordCount = 0;
     CacheBytes.clear();
-    FQuietLines = 0;
+    quietLines_ = 0;
     ProblemCount = 0;
     FirstHit = 0;
     LastHit = 0;
@@ -19,13 +19,13 @@ void TParsedChunk::Reset(std::string_view text) {
 }
 
 void TParsedChunk::AddQuietLine(const TParsedLine& line) {
-    FQuietLines += line.Lines;
+    quietLines_ += line.Lines;
 }
 
 void TParsedChunk::EndLines() {
-    if (ForCache && FQuietLines > 0)
-        CacheFile::AppendLines(CacheBytes, FQuietLines);
-    FQuietLines = 0;
+    if (ForCache && quietLines_ > 0)
+        CacheFile::AppendLines(CacheBytes, quietLines_);
+    quietLines_ = 0;
 }
 
 void TParsedChunk::AddProblem(TParsedLine& line, std::string_view text, std::string_view reason) {

@@ -83,7 +83,7 @@ public:
 
 private:
     // Quiet lines not in CacheBytes yet: a run of them is one item.
-    std::uint32_t FQuietLines = 0;
+    std::uint32_t quietLines_ = 0;
 };
 
 } // namespace qfo

@@ -28,53 +28,53 @@ void TProgressDisplay::ProcessMessagesUntil(const std::function<bool()>& finishe
 }
 
 TProgress::TProgress(TProgressDisplay& display, const TClock& clock)
-    : FDisplay(display)
-    , FClock(clock) {}
+    : display_(display)
+    , clock_(clock) {}
 
 void TProgress::BeginProgress(std::int64_t Max, std::int64_t Step, TProgressAnimation Animation,
                               std::string_view Caption, bool ShowPriority, bool ShowStop) {
     EndProgress();
-    FBar.Animation = Animation;
-    FBar.Caption = Caption;
-    FBar.Position = 0;
-    FBar.Max = std::max<std::int64_t>(Max, 0);
-    FBar.Step = std::max<std::int64_t>(Step, 1);
-    FBar.ImageIndex = Animation == TProgressAnimation::None ? -1 : 0;
-    FShown = true;
-    FDisplay.ShowProgress(FBar, ShowPriority, ShowStop);
-    FProgressStartSecond = FClock.TickCount() / 1000;
+    bar_.Animation = Animation;
+    bar_.Caption = Caption;
+    bar_.Position = 0;
+    bar_.Max = std::max<std::int64_t>(Max, 0);
+    bar_.Step = std::max<std::int64_t>(Step, 1);
+    bar_.ImageIndex = Animation == TProgressAnimation::None ? -1 : 0;
+    shown_ = true;
+    display_.ShowProgress(bar_, ShowPriority, ShowStop);
+    progressStartSecond_ = clock_.TickCount() / 1000;
 }
 
 bool TProgress::ReportProgress(std::string_view Text, std::int64_t Position) {
-    const bool cancel = FCancelRequested;
+    const bool cancel = cancelRequested_;
     if (UpdateShown(Text, Position)) {
         ProcessEvents();
-        FLastProgressTick = FClock.TickCount();
+        lastProgressTick_ = clock_.TickCount();
     }
     return cancel;
 }
 
 void TProgress::ShowPosition(std::string_view Text, std::int64_t Position) {
     if (UpdateShown(Text, Position))
-        FLastProgressTick = FClock.TickCount();
+        lastProgressTick_ = clock_.TickCount();
 }
 
 bool TProgress::UpdateShown(std::string_view Text, std::int64_t Position) {
     // A bar cannot show less than empty or more than full.
-    const std::int64_t wanted = Position < 0 ? FBar.Position + FBar.Step : Position;
-    FBar.Position = std::clamp<std::int64_t>(wanted, 0, FBar.Max);
-    FDisplay.SetPosition(FBar.Position);
+    const std::int64_t wanted = Position < 0 ? bar_.Position + bar_.Step : Position;
+    bar_.Position = std::clamp<std::int64_t>(wanted, 0, bar_.Max);
+    display_.SetPosition(bar_.Position);
 
-    const std::uint64_t tick = FClock.TickCount();
-    if (FLastProgressTick && tick >= *FLastProgressTick && tick - *FLastProgressTick < ThrottleMilliseconds)
+    const std::uint64_t tick = clock_.TickCount();
+    if (lastProgressTick_ && tick >= *lastProgressTick_ && tick - *lastProgressTick_ < ThrottleMilliseconds)
         return false;
-    const bool animated = FBar.Animation != TProgressAnimation::None;
+    const bool animated = bar_.Animation != TProgressAnimation::None;
     if (!Text.empty())
-        FBar.Caption = Text;
+        bar_.Caption = Text;
     if (animated)
-        FBar.ImageIndex = FBar.ImageIndex + 1 < FDisplay.FrameCount(FBar.Animation) ? FBar.ImageIndex + 1 : 0;
+        bar_.ImageIndex = bar_.ImageIndex + 1 < display_.FrameCount(bar_.Animation) ? bar_.ImageIndex + 1 : 0;
     if (!Text.empty() || animated)
-        FDisplay.UpdateProgress(FBar);
+        display_.UpdateProgress(bar_);
     return true;
 }
 
@@ -84,7 +84,7 @@ void TProgress::RunAside(const std::function<void(TProgressSink& progress)>& wor
         work(*this);
         return;
     }
-    TProgressRelay relay(FCancelRequested);
+    TProgressRelay relay(cancelRequested_);
     std::atomic<bool> done = false;
     TTask task;
     task.Post(
@@ -93,7 +93,7 @@ void TProgress::RunAside(const std::function<void(TProgressSink& progress)>& wor
             work(relay);
         },
         TTaskPriority::Urgent);
-    FDisplay.ProcessMessagesUntil([&] {
+    display_.ProcessMessagesUntil([&] {
         relay.Forward(*this);
         return done.load(std::memory_order_acquire);
     });
@@ -106,27 +106,27 @@ void TProgress::StepProgress(std::string_view Text) {
 }
 
 void TProgress::EndProgress() {
-    FShown = false;
-    FDisplay.HideProgress();
+    shown_ = false;
+    display_.HideProgress();
     // What the workers had to say is shown by the time the work ends.
     ShowHeldPrompts();
 }
 
 std::int64_t TProgress::SecondsSinceBegin() const {
-    return static_cast<std::int64_t>(FClock.TickCount() / 1000 - FProgressStartSecond);
+    return static_cast<std::int64_t>(clock_.TickCount() / 1000 - progressStartSecond_);
 }
 
 void TProgress::SetStatusText(std::string_view Text) {
-    FDisplay.SetStatusText(Text);
+    display_.SetStatusText(Text);
 }
 
 void TProgress::ProcessEvents() {
-    FDisplay.ProcessMessages();
+    display_.ProcessMessages();
     ShowHeldPrompts();
 }
 
 void TProgress::BeginLoadProgress(std::int64_t Max, std::int64_t Step) {
-    FLastProgressTick.reset();
+    lastProgressTick_.reset();
     BeginProgress(Max, Step, TProgressAnimation::BarChart, {}, true, true);
 }
 

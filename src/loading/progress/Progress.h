@@ -31,15 +31,15 @@ public:
     std::int64_t SecondsSinceBegin() const override;
     void SetStatusText(std::string_view Text) override;
     void ProcessEvents() override;
-    bool CancelRequested() const override { return FCancelRequested; }
-    void RequestCancel() override { FCancelRequested = true; }
+    bool CancelRequested() const override { return cancelRequested_; }
+    void RequestCancel() override { cancelRequested_ = true; }
     // On the shared pool, while the display keeps handling events and shows what the work reports.
     void RunAside(const std::function<void(TProgressSink& progress)>& work) override;
     // ReportProgress for the thread that handles the events already: shows the position, and the caption
     // and animation at most every 100 ms, without handling events.
     void ShowPosition(std::string_view Text, std::int64_t Position);
     // When the next project is opened.
-    void ClearCancelRequest() { FCancelRequested = false; }
+    void ClearCancelRequest() { cancelRequested_ = false; }
 
     // The load's own begin: its first report updates at once.
     void BeginLoadProgress(std::int64_t Max, std::int64_t Step);
@@ -49,21 +49,21 @@ public:
     // The stop item: asks, and raises the cancel request on Yes.
     void ProgressStopItemClick();
 
-    const TProgressBar& Bar() const { return FBar; }
-    bool Shown() const { return FShown; }
+    const TProgressBar& Bar() const { return bar_; }
+    bool Shown() const { return shown_; }
 
 private:
     // Sets the position; true, with the caption and animation updated, when the last update is 100 ms ago.
     bool UpdateShown(std::string_view Text, std::int64_t Position);
 
-    TProgressDisplay& FDisplay;
-    const TClock& FClock;
-    TProgressBar FBar;
-    bool FShown = false;
-    std::uint64_t FProgressStartSecond = 0;
-    bool FCancelRequested = false;
+    TProgressDisplay& display_;
+    const TClock& clock_;
+    TProgressBar bar_;
+    bool shown_ = false;
+    std::uint64_t progressStartSecond_ = 0;
+    bool cancelRequested_ = false;
     // Tick of the last throttled update; none makes the next report update at once.
-    std::optional<std::uint64_t> FLastProgressTick;
+    std::optional<std::uint64_t> lastProgressTick_;
 };
 
 // "Reading: " with the file's name (without folder) and the hits imported so far.

@@ -3,55 +3,55 @@
 namespace qfo {
 
 TSingleBuffer* TBufferRing::AcquireBufferToFill() {
-    std::unique_lock lock(FLock);
+    std::unique_lock lock(lock_);
     for (;;) {
-        if (FTerminated) {
+        if (terminated_) {
             return nullptr;
         }
-        const int next = (FProducerSlot + 1) % Count;
-        const bool consumerStarted = FConsumerSlot != -1;
-        if (next != FConsumerSlot && next != FPreviousConsumerSlot &&
+        const int next = (producerSlot_ + 1) % Count;
+        const bool consumerStarted = consumerSlot_ != -1;
+        if (next != consumerSlot_ && next != previousConsumerSlot_ &&
             (consumerStarted || next != Count - 1)) {
-            FProducerSlot = next;
-            FChanged.notify_all();
-            return &FBuffers[next];
+            producerSlot_ = next;
+            changed_.notify_all();
+            return &buffers_[next];
         }
-        FChanged.wait(lock);
+        changed_.wait(lock);
     }
 }
 
 void TBufferRing::Finish() {
-    std::lock_guard lock(FLock);
-    FFinished = true;
-    FChanged.notify_all();
+    std::lock_guard lock(lock_);
+    finished_ = true;
+    changed_.notify_all();
 }
 
 TSingleBuffer* TBufferRing::AcquireFilledBuffer() {
-    std::unique_lock lock(FLock);
+    std::unique_lock lock(lock_);
     for (;;) {
-        if (FTerminated || FDrained) {
+        if (terminated_ || drained_) {
             return nullptr;
         }
-        if (FFinished && FProducerSlot == -1) {
-            FDrained = true;
+        if (finished_ && producerSlot_ == -1) {
+            drained_ = true;
             return nullptr;
         }
-        const int next = (FConsumerSlot + 1) % Count;
-        if (FFinished || (next != FProducerSlot && FProducerSlot != -1)) {
-            FPreviousConsumerSlot = FConsumerSlot;
-            FConsumerSlot = next;
-            FDrained = FFinished && next == FProducerSlot;
-            FChanged.notify_all();
-            return &FBuffers[next];
+        const int next = (consumerSlot_ + 1) % Count;
+        if (finished_ || (next != producerSlot_ && producerSlot_ != -1)) {
+            previousConsumerSlot_ = consumerSlot_;
+            consumerSlot_ = next;
+            drained_ = finished_ && next == producerSlot_;
+            changed_.notify_all();
+            return &buffers_[next];
         }
-        FChanged.wait(lock);
+        changed_.wait(lock);
     }
 }
 
 void TBufferRing::Terminate() {
-    std::lock_guard lock(FLock);
-    FTerminated = true;
-    FChanged.notify_all();
+    std::lock_guard lock(lock_);
+    terminated_ = true;
+    changed_.notify_all();
 }
 
 } // namespace qfo

@@ -28,18 +28,18 @@ public:
     TSingleBuffer* AcquireFilledBuffer();
     // Stops both sides; safe from any thread.
     void Terminate();
-    const std::atomic<bool>& Terminated() const { return FTerminated; }
+    const std::atomic<bool>& Terminated() const { return terminated_; }
 
 private:
-    std::array<TSingleBuffer, Count> FBuffers;
-    std::mutex FLock;
-    std::condition_variable FChanged;
-    int FProducerSlot = -1;
-    int FConsumerSlot = -1;
-    int FPreviousConsumerSlot = -1; // the consumer's block before FConsumerSlot, still its own
-    bool FFinished = false;
-    bool FDrained = false;
-    std::atomic<bool> FTerminated = false;
+    std::array<TSingleBuffer, Count> buffers_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    int producerSlot_ = -1;
+    int consumerSlot_ = -1;
+    int previousConsumerSlot_ = -1; // the consumer's block before consumerSlot_, still its own
+    bool finished_ = false;
+    bool drained_ = false;
+    std::atomic<bool> terminated_ = false;
 };
 
 } // namespace qfo

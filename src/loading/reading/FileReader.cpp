@@ -13,14 +13,14 @@
 namespace qfo {
 
 TFileReader::TFileReader(std::vector<TFileToRead> files, std::filesystem::path tempFolder)
-    : FFiles(std::move(files))
-    , FTempFolder(std::move(tempFolder))
-    , FRandom(std::random_device{}())
-    , FThread(&TFileReader::Execute, this) {}
+    : files_(std::move(files))
+    , tempFolder_(std::move(tempFolder))
+    , random_(std::random_device{}())
+    , thread_(&TFileReader::Execute, this) {}
 
 TFileReader::~TFileReader() {
-    FRing.Terminate();
-    FThread.join();
+    ring_.Terminate();
+    thread_.join();
 }
 
 std::string ReadErrorsText(const std::vector<std::string>& lines) {
@@ -39,24 +39,24 @@ std::string TFileReader::GetErrors() const {
 }
 
 std::vector<std::string> TFileReader::GetErrorLines() const {
-    std::lock_guard lock(FErrorLock);
-    return FErrors;
+    std::lock_guard lock(errorLock_);
+    return errors_;
 }
 
 void TFileReader::AddError(const std::string& line) {
-    std::lock_guard lock(FErrorLock);
-    FErrors.push_back(line);
+    std::lock_guard lock(errorLock_);
+    errors_.push_back(line);
 }
 
 void TFileReader::Execute() {
     try {
-        while (FFileIndex < FFiles.size()) {
-            TSingleBuffer* buffer = FRing.AcquireBufferToFill();
+        while (fileIndex_ < files_.size()) {
+            TSingleBuffer* buffer = ring_.AcquireBufferToFill();
             if (buffer == nullptr) {
                 break;
             }
-            const TFileToRead& file = FFiles[FFileIndex];
-            const bool firstOfFile = !std::exchange(FFileStarted, true);
+            const TFileToRead& file = files_[fileIndex_];
+            const bool firstOfFile = !std::exchange(fileStarted_, true);
             buffer->Reset(file.FileName, file.LocationPrefix);
             try {
                 FillBuffer(*buffer, firstOfFile);
@@ -74,52 +74,52 @@ void TFileReader::Execute() {
         AddError(error.what());
     }
     CloseFile();
-    FRing.Finish();
+    ring_.Finish();
 }
 
 void TFileReader::FillBuffer(TSingleBuffer& buffer, bool firstOfFile) {
-    if (!FPart) {
+    if (!part_) {
         buffer.NewFile = firstOfFile;
         if (!OpenPart(buffer)) { // an archive without further entries
             EndFile(buffer);
             return;
         }
     }
-    const TBlockResult block = FPart->FillBlock(buffer.Data.get(), TSingleBuffer::Capacity);
+    const TBlockResult block = part_->FillBlock(buffer.Data.get(), TSingleBuffer::Capacity);
     buffer.Length = block.Length;
     buffer.LineTooLong = block.LineTooLong;
     buffer.MayHoldDirectives = FindLineBeginningWith(std::string_view(buffer.Data.get(), buffer.Length),
                                                      '#') != std::string_view::npos;
     if (!block.Damage.empty()) {
-        ReportDamage(block.Damage, FArchive ? EntryPlace("entry ") : FFiles[FFileIndex].FileName);
+        ReportDamage(block.Damage, archive_ ? EntryPlace("entry ") : files_[fileIndex_].FileName);
     }
     if (block.PartEnded) {
-        FPart.reset();
-        if (!FArchive) {
+        part_.reset();
+        if (!archive_) {
             EndFile(buffer);
         }
     }
 }
 
 bool TFileReader::OpenPart(TSingleBuffer& buffer) {
-    const std::string& fileName = FFiles[FFileIndex].FileName;
+    const std::string& fileName = files_[fileIndex_].FileName;
     const TLogContainer container = LogContainerOf(fileName);
     if (container == TLogContainer::Zip || container == TLogContainer::Tar) {
-        if (!FArchive) {
-            FArchive = std::make_unique<TArchiveReader>(
+        if (!archive_) {
+            archive_ = std::make_unique<TArchiveReader>(
                 fileName, container == TLogContainer::Zip ? TArchiveKind::Zip : TArchiveKind::Tar);
             buffer.NewPart = true;
         }
         return OpenEntry(buffer);
     }
-    FFile = std::make_unique<TFileByteSource>(fileName);
+    file_ = std::make_unique<TFileByteSource>(fileName);
     if (container == TLogContainer::Gzip) {
-        FGzip = std::make_unique<TGzipMemberReader>(
-            *FFile, [this, &fileName](const std::string& message) { ReportDamage(message, fileName); });
-        FPart = std::make_unique<TPartReader>(*FGzip, FRing.Terminated());
+        gzip_ = std::make_unique<TGzipMemberReader>(
+            *file_, [this, &fileName](const std::string& message) { ReportDamage(message, fileName); });
+        part_ = std::make_unique<TPartReader>(*gzip_, ring_.Terminated());
     } else {
         buffer.NewPart = true;
-        FPart = std::make_unique<TPartReader>(*FFile, FRing.Terminated());
+        part_ = std::make_unique<TPartReader>(*file_, ring_.Terminated());
     }
     return true;
 }
@@ -128,70 +128,70 @@ bool TFileReader::OpenPart(TSingleBuffer& buffer) {
 // header ends the archive.
 bool TFileReader::OpenEntry(TSingleBuffer& buffer) {
     for (;;) {
-        if (FRing.Terminated()) {
+        if (ring_.Terminated()) {
             throw EAbort();
         }
         try {
-            if (!FArchive->NextEntry()) {
+            if (!archive_->NextEntry()) {
                 return false;
             }
         } catch (const std::runtime_error& error) {
             ReportDamage(error.what(), EntryPlace("after entry "));
             return false;
         }
-        FEntryName = FArchive->EntryName();
+        entryName_ = archive_->EntryName();
         try {
-            FPart = std::make_unique<TPartReader>(*FArchive, FRing.Terminated());
+            part_ = std::make_unique<TPartReader>(*archive_, ring_.Terminated());
         } catch (const std::runtime_error& error) {
             ReportDamage(error.what(), EntryPlace("entry "));
             continue;
         }
         buffer.NewPart = true;
-        buffer.SetPartName((FTempFolder / MakeTempName(FEntryName)).string());
+        buffer.SetPartName((tempFolder_ / MakeTempName(entryName_)).string());
         return true;
     }
 }
 
 // The archive being read and, when an entry was reached, that entry as "<archive>, <which><entry name>".
 std::string TFileReader::EntryPlace(const std::string& which) const {
-    const std::string& fileName = FFiles[FFileIndex].FileName;
-    return FEntryName.empty() ? fileName : fileName + ", " + which + FEntryName;
+    const std::string& fileName = files_[fileIndex_].FileName;
+    return entryName_.empty() ? fileName : fileName + ", " + which + entryName_;
 }
 
 void TFileReader::ReportDamage(const std::string& message, const std::string& place) {
     AddError(message + " (" + place + ")");
-    FFileDamaged = true;
+    fileDamaged_ = true;
 }
 
 void TFileReader::EndFile(TSingleBuffer& buffer) {
     buffer.EndOfFile = true;
-    buffer.Damaged = FFileDamaged;
+    buffer.Damaged = fileDamaged_;
     NextFile();
 }
 
 void TFileReader::CloseFile() {
-    FPart.reset();
-    FGzip.reset();
-    FFile.reset();
-    FArchive.reset();
+    part_.reset();
+    gzip_.reset();
+    file_.reset();
+    archive_.reset();
 }
 
 void TFileReader::NextFile() {
     CloseFile();
-    ++FFileIndex;
-    FFileStarted = false;
-    FFileDamaged = false;
-    FEntryName.clear();
+    ++fileIndex_;
+    fileStarted_ = false;
+    fileDamaged_ = false;
+    entryName_.clear();
 }
 
 // The name an archive entry has in the temporary folder: its own name, a random number and ".tmp".
 std::string TFileReader::MakeTempName(const std::string& name) {
     std::uniform_int_distribution<int> draw(0, 999999);
     for (;;) {
-        const std::string number = std::to_string(draw(FRandom));
+        const std::string number = std::to_string(draw(random_));
         std::string candidate = (name.empty() ? "Arch-" + number : name + "-" + number) + ".tmp";
         std::error_code error;
-        if (!std::filesystem::exists(FTempFolder / candidate, error)) {
+        if (!std::filesystem::exists(tempFolder_ / candidate, error)) {
             return candidate;
         }
     }

@@ -38,13 +38,13 @@ public:
     TFileReader& operator=(const TFileReader&) = delete;
 
     // See TBufferRing::AcquireFilledBuffer.
-    TSingleBuffer* AcquireFilledBuffer() { return FRing.AcquireFilledBuffer(); }
+    TSingleBuffer* AcquireFilledBuffer() { return ring_.AcquireFilledBuffer(); }
     // Empty when every file was read, else ReadErrorsText of the failed files' lines.
     std::string GetErrors() const;
     // One "message (file)" line per failed file.
     std::vector<std::string> GetErrorLines() const;
     // Stops reading at the next check and wakes a waiting loader; safe from any thread.
-    void Terminate() { FRing.Terminate(); }
+    void Terminate() { ring_.Terminate(); }
 
 private:
     void Execute();
@@ -60,24 +60,24 @@ private:
     std::string MakeTempName(const std::string& name);
     void AddError(const std::string& line);
 
-    const std::vector<TFileToRead> FFiles;
-    const std::filesystem::path FTempFolder;
-    std::mt19937 FRandom;
-    TBufferRing FRing;
-    mutable std::mutex FErrorLock;
-    std::vector<std::string> FErrors;
+    const std::vector<TFileToRead> files_;
+    const std::filesystem::path tempFolder_;
+    std::mt19937 random_;
+    TBufferRing ring_;
+    mutable std::mutex errorLock_;
+    std::vector<std::string> errors_;
 
     // The reader thread's state: the file being read and its open part.
-    std::size_t FFileIndex = 0;
-    bool FFileStarted = false;
-    bool FFileDamaged = false;
-    std::string FEntryName; // of the archive entry read last
-    std::unique_ptr<TFileByteSource> FFile;
-    std::unique_ptr<TGzipMemberReader> FGzip;
-    std::unique_ptr<TArchiveReader> FArchive;
-    std::unique_ptr<TPartReader> FPart;
+    std::size_t fileIndex_ = 0;
+    bool fileStarted_ = false;
+    bool fileDamaged_ = false;
+    std::string entryName_; // of the archive entry read last
+    std::unique_ptr<TFileByteSource> file_;
+    std::unique_ptr<TGzipMemberReader> gzip_;
+    std::unique_ptr<TArchiveReader> archive_;
+    std::unique_ptr<TPartReader> part_;
 
-    std::thread FThread; // last: starts once everything above exists
+    std::thread thread_; // last: starts once everything above exists
 };
 
 } // namespace qfo

@@ -49,28 +49,28 @@ struct TGzipMemberReader::TInflater {
 };
 
 TGzipMemberReader::TGzipMemberReader(TByteSource& input, TSkippedNotice onSkipped)
-    : FInput(input)
-    , FOnSkipped(std::move(onSkipped))
-    , FInflater(std::make_unique<TInflater>())
-    , FInputBuffer(InputBlockSize) {}
+    : input_(input)
+    , onSkipped_(std::move(onSkipped))
+    , inflater_(std::make_unique<TInflater>())
+    , inputBuffer_(InputBlockSize) {}
 
 TGzipMemberReader::~TGzipMemberReader() = default;
 
 bool TGzipMemberReader::Fill() {
-    if (FAvailable > 0) {
+    if (available_ > 0) {
         return true;
     }
-    if (FInputEnded) {
+    if (inputEnded_) {
         return false;
     }
-    const std::size_t got = FInput.Read(reinterpret_cast<char*>(FInputBuffer.data()), FInputBuffer.size());
+    const std::size_t got = input_.Read(reinterpret_cast<char*>(inputBuffer_.data()), inputBuffer_.size());
     if (got == 0) {
-        FInputEnded = true;
+        inputEnded_ = true;
         return false;
     }
-    FNext = 0;
-    FAvailable = got;
-    FConsumed += got;
+    next_ = 0;
+    available_ = got;
+    consumed_ += got;
     return true;
 }
 
@@ -78,8 +78,8 @@ bool TGzipMemberReader::ReadByte(std::uint8_t& value) {
     if (!Fill()) {
         return false;
     }
-    value = FInputBuffer[FNext++];
-    --FAvailable;
+    value = inputBuffer_[next_++];
+    --available_;
     return true;
 }
 
@@ -96,9 +96,9 @@ void TGzipMemberReader::Skip(std::size_t size) {
         if (!Fill()) {
             RaiseTruncated();
         }
-        const std::size_t step = std::min(size, FAvailable);
-        FNext += step;
-        FAvailable -= step;
+        const std::size_t step = std::min(size, available_);
+        next_ += step;
+        available_ -= step;
         size -= step;
     }
 }
@@ -115,7 +115,7 @@ void TGzipMemberReader::SkipZeroTerminated() {
 // Before the first member anything but a member is an error; after a member, FindNextMember passes over
 // what lies between it and the next.
 bool TGzipMemberReader::BeginMember() {
-    if (FAnyMember) {
+    if (anyMember_) {
         if (!FindNextMember()) {
             return false;
         }
@@ -131,7 +131,7 @@ bool TGzipMemberReader::BeginMember() {
         }
     }
     ReadGzipMemberHeader();
-    FInflater->Reset();
+    inflater_->Reset();
     return true;
 }
 
@@ -153,8 +153,8 @@ bool TGzipMemberReader::FindNextMember() {
         skippedData = skippedData || matched > 0 || value != 0;
         matched = value == Signature[0] ? 1 : 0;
     }
-    if (skippedData && FOnSkipped) {
-        FOnSkipped(SkippedNotice);
+    if (skippedData && onSkipped_) {
+        onSkipped_(SkippedNotice);
     }
     return matched == Signature.size();
 }
@@ -183,44 +183,44 @@ void TGzipMemberReader::ReadGzipMemberHeader() {
 void TGzipMemberReader::FinishMember() {
     std::array<std::uint8_t, 8> trailer{};
     ReadExact(trailer.data(), trailer.size());
-    if (LittleEndian32(trailer.data()) != FInflater->Crc) {
+    if (LittleEndian32(trailer.data()) != inflater_->Crc) {
         throw std::runtime_error("Gzip data CRC error");
     }
-    if (LittleEndian32(trailer.data() + 4) != FInflater->Length) {
+    if (LittleEndian32(trailer.data() + 4) != inflater_->Length) {
         throw std::runtime_error("Gzip data length error");
     }
-    FAnyMember = true;
+    anyMember_ = true;
 }
 
 std::size_t TGzipMemberReader::Read(char* dest, std::size_t size) {
     size = std::min<std::size_t>(size, std::numeric_limits<uInt>::max());
     while (size > 0) {
-        if (FState == TState::Done) {
+        if (state_ == TState::Done) {
             return 0;
         }
-        if (FState == TState::MemberStart) {
-            FState = BeginMember() ? TState::Inflating : TState::Done;
+        if (state_ == TState::MemberStart) {
+            state_ = BeginMember() ? TState::Inflating : TState::Done;
             continue;
         }
         if (!Fill()) {
             RaiseTruncated();
         }
-        z_stream& stream = FInflater->Stream;
-        stream.next_in = FInputBuffer.data() + FNext;
-        stream.avail_in = static_cast<uInt>(FAvailable);
+        z_stream& stream = inflater_->Stream;
+        stream.next_in = inputBuffer_.data() + next_;
+        stream.avail_in = static_cast<uInt>(available_);
         stream.next_out = reinterpret_cast<Bytef*>(dest);
         stream.avail_out = static_cast<uInt>(size);
         const int result = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t taken = FAvailable - stream.avail_in;
-        FNext += taken;
-        FAvailable = stream.avail_in;
+        const std::size_t taken = available_ - stream.avail_in;
+        next_ += taken;
+        available_ = stream.avail_in;
         const std::size_t produced = size - stream.avail_out;
-        FInflater->Crc = static_cast<std::uint32_t>(
-            crc32(FInflater->Crc, reinterpret_cast<const Bytef*>(dest), static_cast<uInt>(produced)));
-        FInflater->Length += static_cast<std::uint32_t>(produced);
+        inflater_->Crc = static_cast<std::uint32_t>(
+            crc32(inflater_->Crc, reinterpret_cast<const Bytef*>(dest), static_cast<uInt>(produced)));
+        inflater_->Length += static_cast<std::uint32_t>(produced);
         if (result == Z_STREAM_END) {
             FinishMember();
-            FState = TState::MemberStart;
+            state_ = TState::MemberStart;
         } else if ((result != Z_OK && result != Z_BUF_ERROR) || (taken == 0 && produced == 0)) {
             throw std::runtime_error(std::string("Invalid gzip data: ") +
                                      (stream.msg != nullptr ? stream.msg : "damaged deflate stream"));

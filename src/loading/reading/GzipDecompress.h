@@ -27,7 +27,7 @@ public:
 
     std::size_t Read(char* dest, std::size_t size) override;
     // Bytes of the input taken so far (headers, deflate data and trailers).
-    std::uint64_t InputPosition() const { return FConsumed - FAvailable; }
+    std::uint64_t InputPosition() const { return consumed_ - available_; }
 
 private:
     struct TInflater;
@@ -43,16 +43,16 @@ private:
     void ReadGzipMemberHeader();
     void FinishMember();
 
-    TByteSource& FInput;
-    const TSkippedNotice FOnSkipped;
-    std::unique_ptr<TInflater> FInflater;
-    std::vector<std::uint8_t> FInputBuffer;
-    std::size_t FNext = 0;      // first unread byte in FInputBuffer
-    std::size_t FAvailable = 0; // unread bytes in FInputBuffer
-    std::uint64_t FConsumed = 0;
-    bool FInputEnded = false;
-    bool FAnyMember = false;
-    TState FState = TState::MemberStart;
+    TByteSource& input_;
+    const TSkippedNotice onSkipped_;
+    std::unique_ptr<TInflater> inflater_;
+    std::vector<std::uint8_t> inputBuffer_;
+    std::size_t next_ = 0;      // first unread byte in inputBuffer_
+    std::size_t available_ = 0; // unread bytes in inputBuffer_
+    std::uint64_t consumed_ = 0;
+    bool inputEnded_ = false;
+    bool anyMember_ = false;
+    TState state_ = TState::MemberStart;
 };
 
 // Guesses the unpacked size of a ".gz" file for the load progress from about its first MiB of output;

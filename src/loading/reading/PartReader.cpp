@@ -21,8 +21,8 @@ bool IsLineBreak(char c) {
 } // namespace
 
 TPartReader::TPartReader(TByteSource& source, const std::atomic<bool>& terminated)
-    : FSource(&source)
-    , FTerminated(terminated) {
+    : source_(&source)
+    , terminated_(terminated) {
     std::string head(LogSniffLength, '\0');
     std::size_t got = 0;
     while (got < head.size()) {
@@ -35,7 +35,7 @@ TPartReader::TPartReader(TByteSource& source, const std::atomic<bool>& terminate
             if (got == 0) {
                 throw;
             }
-            FDamage = error.what();
+            damage_ = error.what();
         }
         if (step == 0) {
             break;
@@ -45,86 +45,86 @@ TPartReader::TPartReader(TByteSource& source, const std::atomic<bool>& terminate
     head.resize(got);
     const TLogTextSniff sniff = SniffLogText(head);
     if (sniff.Encoding == TLogTextEncoding::Bytes) {
-        FPending = head.substr(sniff.BomLength);
-        FSourceEnded = !FDamage.empty();
+        pending_ = head.substr(sniff.BomLength);
+        sourceEnded_ = !damage_.empty();
     } else {
-        FDecoder = std::make_unique<TUtf16Decoder>(source, sniff.Encoding == TLogTextEncoding::Utf16BE,
+        decoder_ = std::make_unique<TUtf16Decoder>(source, sniff.Encoding == TLogTextEncoding::Utf16BE,
                                                    std::string_view(head).substr(sniff.BomLength));
-        FSource = FDecoder.get();
+        source_ = decoder_.get();
     }
 }
 
 TPartReader::~TPartReader() = default;
 
 void TPartReader::CheckTerminated() const {
-    if (FTerminated) {
+    if (terminated_) {
         throw EAbort();
     }
 }
 
 std::size_t TPartReader::TakePending(char* dest, std::size_t capacity) {
-    const std::size_t count = std::min(capacity, FPending.size());
-    std::memcpy(dest, FPending.data(), count);
-    FPending.erase(0, count);
+    const std::size_t count = std::min(capacity, pending_.size());
+    std::memcpy(dest, pending_.data(), count);
+    pending_.erase(0, count);
     return count;
 }
 
 std::size_t TPartReader::ReadSource(char* dest, std::size_t size) {
-    if (FSourceEnded) {
+    if (sourceEnded_) {
         return 0;
     }
     CheckTerminated();
     try {
-        const std::size_t got = FSource->Read(dest, size);
-        FSourceEnded = got == 0;
+        const std::size_t got = source_->Read(dest, size);
+        sourceEnded_ = got == 0;
         return got;
     } catch (const std::runtime_error& error) {
-        FDamage = error.what();
-        FSourceEnded = true;
+        damage_ = error.what();
+        sourceEnded_ = true;
         return 0;
     }
 }
 
 void TPartReader::ReadChunkIntoPending() {
-    const std::size_t kept = FPending.size();
-    FPending.resize(kept + SkipChunkSize);
-    FPending.resize(kept + ReadSource(FPending.data() + kept, SkipChunkSize));
+    const std::size_t kept = pending_.size();
+    pending_.resize(kept + SkipChunkSize);
+    pending_.resize(kept + ReadSource(pending_.data() + kept, SkipChunkSize));
 }
 
 TBlockResult TPartReader::FillBlock(char* dest, std::size_t capacity) {
     TBlockResult result;
     std::size_t length = TakePending(dest, capacity);
-    while (length < capacity && !FSourceEnded) {
+    while (length < capacity && !sourceEnded_) {
         length += ReadSource(dest + length, capacity - length);
     }
-    if (FPending.empty() && !FSourceEnded) { // a full block: is there more?
+    if (pending_.empty() && !sourceEnded_) { // a full block: is there more?
         char next = 0;
         if (ReadSource(&next, 1) == 1) {
-            FPending.push_back(next);
+            pending_.push_back(next);
         }
     }
     const char* const cut =
         std::find_if(std::reverse_iterator(dest + length), std::reverse_iterator(dest), IsLineBreak).base();
-    if (FPending.empty() && FSourceEnded) {
-        result.Damage = FDamage;
-        result.Length = static_cast<std::uint32_t>(FDamage.empty() ? length : cut - dest);
+    if (pending_.empty() && sourceEnded_) {
+        result.Damage = damage_;
+        result.Length = static_cast<std::uint32_t>(damage_.empty() ? length : cut - dest);
         result.PartEnded = true;
         return result;
     }
     if (cut != dest) {
-        FPending.insert(0, cut, dest + length - cut);
+        pending_.insert(0, cut, dest + length - cut);
         result.Length = static_cast<std::uint32_t>(cut - dest);
         return result;
     }
     result.Length = static_cast<std::uint32_t>(length);
     result.LineTooLong = true;
     SkipRestOfLine();
-    if (FPending.empty()) {
+    if (pending_.empty()) {
         ReadChunkIntoPending(); // tells whether anything follows
     }
-    result.PartEnded = FPending.empty() && FSourceEnded;
+    result.PartEnded = pending_.empty() && sourceEnded_;
     if (result.PartEnded) {
-        result.Damage = FDamage;
+        result.Damage = damage_;
     }
     return result;
 }
@@ -132,25 +132,25 @@ TBlockResult TPartReader::FillBlock(char* dest, std::size_t capacity) {
 // Drops bytes up to and including the next line break (CR, LF or CR LF).
 void TPartReader::SkipRestOfLine() {
     for (;;) {
-        if (FPending.empty()) {
+        if (pending_.empty()) {
             ReadChunkIntoPending();
-            if (FPending.empty()) {
+            if (pending_.empty()) {
                 return;
             }
         }
-        const auto lineBreak = std::find_if(FPending.begin(), FPending.end(), IsLineBreak);
-        if (lineBreak == FPending.end()) {
-            FPending.clear();
+        const auto lineBreak = std::find_if(pending_.begin(), pending_.end(), IsLineBreak);
+        if (lineBreak == pending_.end()) {
+            pending_.clear();
             continue;
         }
         const bool carriageReturn = *lineBreak == '\r';
-        FPending.erase(FPending.begin(), lineBreak + 1);
+        pending_.erase(pending_.begin(), lineBreak + 1);
         if (carriageReturn) {
-            if (FPending.empty()) {
+            if (pending_.empty()) {
                 ReadChunkIntoPending();
             }
-            if (!FPending.empty() && FPending.front() == '\n') {
-                FPending.erase(0, 1);
+            if (!pending_.empty() && pending_.front() == '\n') {
+                pending_.erase(0, 1);
             }
         }
         return;

@@ -42,12 +42,12 @@ private:
     void SkipRestOfLine();
     void CheckTerminated() const;
 
-    TByteSource* FSource;
-    std::unique_ptr<TUtf16Decoder> FDecoder;
-    const std::atomic<bool>& FTerminated;
-    std::string FPending; // bytes read ahead of the next block
-    std::string FDamage;  // why the source ended early
-    bool FSourceEnded = false;
+    TByteSource* source_;
+    std::unique_ptr<TUtf16Decoder> decoder_;
+    const std::atomic<bool>& terminated_;
+    std::string pending_; // bytes read ahead of the next block
+    std::string damage_;  // why the source ended early
+    bool sourceEnded_ = false;
 };
 
 } // namespace qfo

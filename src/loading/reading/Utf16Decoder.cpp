@@ -57,76 +57,76 @@ TLogTextSniff SniffLogText(std::string_view head) {
 }
 
 TUtf16Decoder::TUtf16Decoder(TByteSource& input, bool bigEndian, std::string_view head)
-    : FInput(input)
-    , FBigEndian(bigEndian)
-    , FBuffer(std::max(InputBlockSize, head.size())) {
-    std::memcpy(FBuffer.data(), head.data(), head.size());
-    FEnd = head.size();
+    : input_(input)
+    , bigEndian_(bigEndian)
+    , buffer_(std::max(InputBlockSize, head.size())) {
+    std::memcpy(buffer_.data(), head.data(), head.size());
+    end_ = head.size();
 }
 
 // Makes sure count unread bytes are buffered; false when the input ends before.
 bool TUtf16Decoder::Available(std::size_t count) {
-    while (FEnd - FNext < count && !FInputEnded) {
-        std::memmove(FBuffer.data(), FBuffer.data() + FNext, FEnd - FNext);
-        FEnd -= FNext;
-        FNext = 0;
-        const std::size_t got = FInput.Read(FBuffer.data() + FEnd, FBuffer.size() - FEnd);
-        FInputEnded = got == 0;
-        FEnd += got;
+    while (end_ - next_ < count && !inputEnded_) {
+        std::memmove(buffer_.data(), buffer_.data() + next_, end_ - next_);
+        end_ -= next_;
+        next_ = 0;
+        const std::size_t got = input_.Read(buffer_.data() + end_, buffer_.size() - end_);
+        inputEnded_ = got == 0;
+        end_ += got;
     }
-    return FEnd - FNext >= count;
+    return end_ - next_ >= count;
 }
 
 std::uint16_t TUtf16Decoder::UnitAt(std::size_t offset) const {
-    return Unit(FBuffer.data() + FNext + offset, FBigEndian);
+    return Unit(buffer_.data() + next_ + offset, bigEndian_);
 }
 
 void TUtf16Decoder::Encode(std::uint32_t codePoint) {
-    FOutNext = 0;
+    outNext_ = 0;
     if (codePoint < 0x80) {
-        FOut[0] = static_cast<char>(codePoint);
-        FOutEnd = 1;
+        out_[0] = static_cast<char>(codePoint);
+        outEnd_ = 1;
     } else if (codePoint < 0x800) {
-        FOut[0] = static_cast<char>(0xc0 | codePoint >> 6);
-        FOut[1] = static_cast<char>(0x80 | (codePoint & 0x3f));
-        FOutEnd = 2;
+        out_[0] = static_cast<char>(0xc0 | codePoint >> 6);
+        out_[1] = static_cast<char>(0x80 | (codePoint & 0x3f));
+        outEnd_ = 2;
     } else if (codePoint < 0x10000) {
-        FOut[0] = static_cast<char>(0xe0 | codePoint >> 12);
-        FOut[1] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3f));
-        FOut[2] = static_cast<char>(0x80 | (codePoint & 0x3f));
-        FOutEnd = 3;
+        out_[0] = static_cast<char>(0xe0 | codePoint >> 12);
+        out_[1] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3f));
+        out_[2] = static_cast<char>(0x80 | (codePoint & 0x3f));
+        outEnd_ = 3;
     } else {
-        FOut[0] = static_cast<char>(0xf0 | codePoint >> 18);
-        FOut[1] = static_cast<char>(0x80 | (codePoint >> 12 & 0x3f));
-        FOut[2] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3f));
-        FOut[3] = static_cast<char>(0x80 | (codePoint & 0x3f));
-        FOutEnd = 4;
+        out_[0] = static_cast<char>(0xf0 | codePoint >> 18);
+        out_[1] = static_cast<char>(0x80 | (codePoint >> 12 & 0x3f));
+        out_[2] = static_cast<char>(0x80 | (codePoint >> 6 & 0x3f));
+        out_[3] = static_cast<char>(0x80 | (codePoint & 0x3f));
+        outEnd_ = 4;
     }
 }
 
 std::size_t TUtf16Decoder::Read(char* dest, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
-        if (FOutNext < FOutEnd) {
-            const std::size_t step = std::min(size - done, FOutEnd - FOutNext);
-            std::memcpy(dest + done, FOut.data() + FOutNext, step);
-            FOutNext += step;
+        if (outNext_ < outEnd_) {
+            const std::size_t step = std::min(size - done, outEnd_ - outNext_);
+            std::memcpy(dest + done, out_.data() + outNext_, step);
+            outNext_ += step;
             done += step;
             continue;
         }
         if (!Available(2)) {
-            if (FNext < FEnd) { // an odd last byte
-                FNext = FEnd;
+            if (next_ < end_) { // an odd last byte
+                next_ = end_;
                 Encode(ReplacementCharacter);
                 continue;
             }
             break;
         }
         const std::uint32_t unit = UnitAt(0);
-        FNext += 2;
+        next_ += 2;
         if (IsHighSurrogate(unit) && Available(2) && IsLowSurrogate(UnitAt(0))) {
             Encode(0x10000 + ((unit - 0xd800) << 10) + (UnitAt(0) - 0xdc00));
-            FNext += 2;
+            next_ += 2;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
             Encode(ReplacementCharacter);
         } else {

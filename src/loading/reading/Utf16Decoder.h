@@ -44,15 +44,15 @@ private:
     std::uint16_t UnitAt(std::size_t offset) const;
     void Encode(std::uint32_t codePoint);
 
-    TByteSource& FInput;
-    bool FBigEndian;
-    bool FInputEnded = false;
-    std::vector<char> FBuffer;
-    std::size_t FNext = 0;
-    std::size_t FEnd = 0;
-    std::array<char, 4> FOut{};
-    std::size_t FOutNext = 0;
-    std::size_t FOutEnd = 0;
+    TByteSource& input_;
+    bool bigEndian_;
+    bool inputEnded_ = false;
+    std::vector<char> buffer_;
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+    std::array<char, 4> out_{};
+    std::size_t outNext_ = 0;
+    std::size_t outEnd_ = 0;
 };
 
 } // namespace qfo

@@ -94,18 +94,18 @@ protected:
         }
         TFileReader reader(list, FTemp);
         std::vector<TSeen> seen = Drain(reader);
-        FErrors = reader.GetErrors();
+        errors_ = reader.GetErrors();
         return seen;
     }
     std::string Write(const std::string& name, std::string_view bytes) {
-        test::WriteFile(FFolder / name, bytes);
-        return FFolder / name;
+        test::WriteFile(folder_ / name, bytes);
+        return folder_ / name;
     }
     bool TempFolderIsEmpty() const { return std::filesystem::is_empty(FTemp); }
 
-    test::TTempFolder FFolder;
-    const std::filesystem::path FTemp = FFolder.Path() / "tmp";
-    std::string FErrors;
+    test::TTempFolder folder_;
+    const std::filesystem::path FTemp = folder_.Path() / "tmp";
+    std::string errors_;
 };
 
 TEST_F(FileReaderTest, PlainFilesAreCutAtLineEnds) {
@@ -123,7 +123,7 @@ TEST_F(FileReaderTest, PlainFilesAreCutAtLineEnds) {
     EXPECT_EQ(seen[2].Data.back(), '\n');
     EXPECT_EQ(seen[2].NamePrefix, "site7");
     EXPECT_EQ(seen[2].Data + seen[3].Data, longer);
-    EXPECT_EQ(FErrors, "");
+    EXPECT_EQ(errors_, "");
 }
 
 // The loader looks for directives only in blocks the reader marks, so a line beginning with "#" anywhere in a
@@ -157,8 +157,8 @@ TEST_F(FileReaderTest, TheSameLogReadsAlikeFromEveryContainerAndEncoding) {
         std::string LastFlags;
     };
     const auto archive = [&](const std::string& name, TFixtureFormat format, std::string data) {
-        test::WriteArchive(FFolder / name, format, {{"logs/access.log", std::move(data)}});
-        return FFolder / name;
+        test::WriteArchive(folder_ / name, format, {{"logs/access.log", std::move(data)}});
+        return folder_ / name;
     };
     const std::vector<TCase> cases = {
         {Write("plain.log", text), "FP", "E"},
@@ -189,21 +189,21 @@ TEST_F(FileReaderTest, TheSameLogReadsAlikeFromEveryContainerAndEncoding) {
             EXPECT_TRUE(block.Data.empty() || block.Data.back() == '\n') << test.File;
             EXPECT_EQ(block.FileName, test.File);
         }
-        EXPECT_EQ(FErrors, "") << test.File;
+        EXPECT_EQ(errors_, "") << test.File;
     }
     EXPECT_TRUE(TempFolderIsEmpty());
 }
 
 TEST_F(FileReaderTest, ArchiveEntriesEachBeginAPartAndNothingIsWrittenToDisk) {
     const std::string first = LogLines(BlockSize + 1000, 1);
-    const std::string zip = FFolder / "logs.zip";
+    const std::string zip = folder_ / "logs.zip";
     test::WriteArchive(zip, TFixtureFormat::Zip,
                        {{"site1_a.log", first},
                         {"dir/", "", AE_IFDIR},
                         {"../../b.log", "b line\n"},
                         {"link.log", "", AE_IFLNK, "/etc/passwd"},
                         {"..\\deeper\\site2_c.log", "c line\n"}});
-    const auto before = std::distance(std::filesystem::recursive_directory_iterator(FFolder.Path()), {});
+    const auto before = std::distance(std::filesystem::recursive_directory_iterator(folder_.Path()), {});
     const std::vector<TSeen> seen = ReadAll({zip});
     EXPECT_THAT(FlagsOf(seen), ElementsAre("FP", "", "P", "P", "E"));
     EXPECT_EQ(seen[0].Data + seen[1].Data, first);
@@ -220,17 +220,17 @@ TEST_F(FileReaderTest, ArchiveEntriesEachBeginAPartAndNothingIsWrittenToDisk) {
         EXPECT_EQ(block.FileName, zip);
         EXPECT_EQ(block.LocationPrefix, "site");
     }
-    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(FFolder.Path()), {}), before);
-    EXPECT_FALSE(std::filesystem::exists(FFolder.Path().parent_path() / "b.log"));
+    EXPECT_EQ(std::distance(std::filesystem::recursive_directory_iterator(folder_.Path()), {}), before);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path() / "b.log"));
     EXPECT_TRUE(TempFolderIsEmpty());
 }
 
 TEST_F(FileReaderTest, AnArchiveWithoutLogsGivesOneEmptyBlock) {
-    const std::string tar = FFolder / "nothing.tar";
+    const std::string tar = folder_ / "nothing.tar";
     test::WriteArchive(tar, TFixtureFormat::Tar, {{"dir/", "", AE_IFDIR}, {"link", "", AE_IFLNK, "x"}});
     const std::vector<TSeen> seen = ReadAll({tar});
     EXPECT_THAT(FlagsOf(seen), ElementsAre("FPE"));
-    EXPECT_EQ(FErrors, "");
+    EXPECT_EQ(errors_, "");
 }
 
 TEST_F(FileReaderTest, ALineLongerThanABlockIsHandedOverFlaggedAndReadingGoesOn) {
@@ -243,18 +243,18 @@ TEST_F(FileReaderTest, ALineLongerThanABlockIsHandedOverFlaggedAndReadingGoesOn)
     EXPECT_EQ(seen[2].Data, "next line\n");
     EXPECT_EQ(seen[3].Data, longLine.substr(0, BlockSize));
     EXPECT_EQ(seen[4].Data, "next line\n");
-    EXPECT_EQ(FErrors, "");
+    EXPECT_EQ(errors_, "");
 }
 
 TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
     const std::string text = LogLines(BlockSize + 300000, 5);
-    std::filesystem::create_directory(FFolder / "folder.log");
+    std::filesystem::create_directory(folder_ / "folder.log");
 
     const std::string good1 = Write("good1.log", text);
     const std::string good2 = Write("good2.log", "last\n");
     const std::vector<std::pair<std::string, std::string>> bad = {
-        {FFolder / "missing.log", "Cannot open file: No such file or directory"},
-        {FFolder / "folder.log", "Cannot open file: Is a directory"},
+        {folder_ / "missing.log", "Cannot open file: No such file or directory"},
+        {folder_ / "folder.log", "Cannot open file: Is a directory"},
         {Write("text.gz", "this is no gzip data\n"), "Invalid gzip data"},
         {Write("noise.zip", "this is no zip archive\n"), ""},
     };
@@ -294,13 +294,13 @@ TEST_F(FileReaderTest, FilesThatCannotBeReadAreReportedAndTheOthersRead) {
 
     std::vector<std::string> expectedFailed;
     std::string expectedHead = "Error(s) occured while reading log files:\r\r";
-    ASSERT_TRUE(FErrors.starts_with(expectedHead)) << FErrors;
+    ASSERT_TRUE(errors_.starts_with(expectedHead)) << errors_;
     std::vector<std::string> lines;
-    std::stringstream errors(FErrors.substr(expectedHead.size()));
+    std::stringstream errors(errors_.substr(expectedHead.size()));
     for (std::string line; std::getline(errors, line, '\r');) {
         lines.push_back(line);
     }
-    ASSERT_EQ(lines.size(), bad.size()) << FErrors;
+    ASSERT_EQ(lines.size(), bad.size()) << errors_;
     for (std::size_t i = 0; i < bad.size(); ++i) {
         const auto& [file, message] = bad[i];
         expectedFailed.push_back(file);
@@ -323,8 +323,8 @@ TEST_F(FileReaderTest, DamagedFilesKeepWhatCouldBeReadAndNameTheEntry) {
     std::string badCrcB = gzipB;
     badCrcB[badCrcB.size() - 8] ^= 1;
     const auto archive = [&](TFixtureFormat format, const std::vector<test::TFixtureEntry>& entries) {
-        test::WriteArchive(FFolder / "fixture.arc", format, entries);
-        return test::ReadFile(FFolder / "fixture.arc");
+        test::WriteArchive(folder_ / "fixture.arc", format, entries);
+        return test::ReadFile(folder_ / "fixture.arc");
     };
     const std::string tar = archive(TFixtureFormat::Tar, {{"a.log", a}, {"logs/b.log", b}, {"c.log", c}});
     std::string badHeader = tar;
@@ -388,7 +388,7 @@ TEST_F(FileReaderTest, DamagedFilesKeepWhatCouldBeReadAndNameTheEntry) {
         EXPECT_GE(data.size(), test.MinData.size()) << test.Name;
         std::string pattern = test.Error;
         pattern.replace(pattern.find("FILE"), 4, file);
-        EXPECT_THAT(FErrors, MatchesRegex("Error\\(s\\) occured while reading log files:\r\r" + pattern))
+        EXPECT_THAT(errors_, MatchesRegex("Error\\(s\\) occured while reading log files:\r\r" + pattern))
             << test.Name;
     }
     EXPECT_TRUE(TempFolderIsEmpty());
@@ -404,7 +404,7 @@ TEST_F(FileReaderTest, BytesOfNoTextAreHandedOverAsTheyAre) {
     const std::string image = std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20) + noise;
     const std::string zeros(5000, '\0');
     const std::string a = LogLines(3000, 1);
-    test::WriteArchive(FFolder / "image.tgz", TFixtureFormat::TarGz,
+    test::WriteArchive(folder_ / "image.tgz", TFixtureFormat::TarGz,
                        {{"a.log", a}, {"image.png", image}, {"zeros.log", zeros}});
     struct TCase {
         const char* Name;
@@ -416,24 +416,24 @@ TEST_F(FileReaderTest, BytesOfNoTextAreHandedOverAsTheyAre) {
         {"an image", Write("image.log", image), {"FPE"}, image},
         {"zero bytes", Write("zeros.log", zeros), {"FPE"}, zeros},
         {"zero bytes, gzipped", Write("zeros.log.gz", test::GzipMember(zeros)), {"FE"}, zeros},
-        {"archive members", FFolder / "image.tgz", {"FP", "P", "P", "E"}, a + image + zeros},
+        {"archive members", folder_ / "image.tgz", {"FP", "P", "P", "E"}, a + image + zeros},
     };
     for (const TCase& test : cases) {
         const std::vector<TSeen> seen = ReadAll({test.File});
         EXPECT_EQ(FlagsOf(seen), test.Flags) << test.Name;
         EXPECT_TRUE(DataOf(seen) == test.Data) << test.Name;
-        EXPECT_EQ(FErrors, "") << test.Name;
+        EXPECT_EQ(errors_, "") << test.Name;
     }
 }
 
 TEST_F(FileReaderTest, FifosSocketsAndDevicesAreRefusedAndNeverBlockTheNextFile) {
     test::TNonRegularFiles special;
     const std::vector<std::string> refused = {
-        special.Fifo(FFolder / "pipe.log"),
-        special.Fifo(FFolder / "pipe.gz"),
-        special.Fifo(FFolder / "pipe.zip"),
-        special.Fifo(FFolder / "pipe.tar.gz"),
-        special.Socket(FFolder / "socket.log"),
+        special.Fifo(folder_ / "pipe.log"),
+        special.Fifo(folder_ / "pipe.gz"),
+        special.Fifo(folder_ / "pipe.zip"),
+        special.Fifo(folder_ / "pipe.tar.gz"),
+        special.Socket(folder_ / "socket.log"),
         "/dev/null",
         "/dev/zero",
     };
@@ -450,12 +450,12 @@ TEST_F(FileReaderTest, FifosSocketsAndDevicesAreRefusedAndNeverBlockTheNextFile)
     for (const std::string& file : refused) {
         expectedErrors += "\rCannot open file: Not a regular file (" + file + ")";
     }
-    EXPECT_EQ(FErrors, expectedErrors);
+    EXPECT_EQ(errors_, expectedErrors);
 }
 
 TEST_F(FileReaderTest, TheRingEndsWhenNothingIsLeftToRead) {
     EXPECT_TRUE(ReadAll({}).empty());
-    const std::vector<TSeen> seen = ReadAll({FFolder / "missing.log"});
+    const std::vector<TSeen> seen = ReadAll({folder_ / "missing.log"});
     EXPECT_THAT(FlagsOf(seen), ElementsAre("FX"));
 }
 
