@@ -100,6 +100,10 @@ void TQuarryMain::StartUp(const QStringList& arguments) {
 }
 
 void TQuarryMain::Timer1Timer() {
+    // A window closed meanwhile (by the user, or by a termination signal that cancelled the question) starts
+    // nothing more: a tutorial balloon shown now would keep the program alive with no window to close.
+    if (!isVisible())
+        return;
     TKeyValues& values = Settings();
     if (VarToBool(values.GetValue("FirstStart"))) {
         values.SetValue("FirstStart", false);
@@ -108,6 +112,8 @@ void TQuarryMain::Timer1Timer() {
                             "Do you want to turn on auto check for updates option?\n\nSoftware will "
                             "periodically check our web site for the new version of software. Don't "
                             "forget to allow internet access if you use software firewall!"));
+        if (!isVisible())
+            return;
     }
     if (VarToBool(values.GetValue("AutoCheck")) &&
         std::trunc(VarToFloat(values.GetValue("LastAutoCheck"))) < std::trunc(Now()))
