@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
 
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QWidget;
+
+namespace Ui {
+class ErrorWindow;
+}
 
 namespace qfo {
 
@@ -36,6 +36,7 @@ public:
     // `canSend` is false when no report address is set: the report can then only be copied.
     TfrmErrorWindow(const TErrorReport& report, const TErrorReportMemory& memory, bool canSend,
                     QWidget* parent = nullptr);
+    ~TfrmErrorWindow() override;
 
     static bool IsPlausibleEMail(const QString& text);
     void ToggleDetails();
@@ -45,16 +46,10 @@ public:
 private:
     void UpdateSendButton();
 
+    std::unique_ptr<Ui::ErrorWindow> ui_;
     TErrorReport report_;
     bool canSend_;
-    QWidget* panel1_;
-    QPlainTextEdit* memo1_;
-    QPlainTextEdit* memo2_;
-    QLineEdit* edit1_;
-    QCheckBox* checkBox1_;
-    QCheckBox* checkBox2_;
-    QPushButton* button2_;
-    QPushButton* button3_;
+    QPushButton* sendButton_;
 };
 
 } // namespace qfo
