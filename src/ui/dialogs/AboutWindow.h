@@ -3,9 +3,12 @@
 #include "ui/services/ProgramVersion.h"
 
 #include <QDialog>
+#include <memory>
 #include <optional>
 
-class QLabel;
+namespace Ui {
+class AboutWindow;
+}
 
 namespace qfo {
 
@@ -17,14 +20,15 @@ class TAboutWindow final : public QDialog {
     Q_OBJECT
 public:
     TAboutWindow(QWidget* parent, TShell& shell, std::optional<TProgramVersion> version = ProgramVersion());
+    ~TAboutWindow() override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<Ui::AboutWindow> ui_;
     TShell& shell_;
-    QLabel* notice_ = nullptr;
 };
 
 } // namespace qfo
