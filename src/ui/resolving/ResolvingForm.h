@@ -4,15 +4,14 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class QCheckBox;
-class QLabel;
 class QMenu;
-class QPushButton;
-class QRadioButton;
-class QSpinBox;
-class QTableView;
+
+namespace Ui {
+class ResolvingForm;
+}
 
 namespace qfo {
 
@@ -29,6 +28,7 @@ public:
     using TResolve = std::function<void(std::vector<TResolvedDomainItem*>)>;
     TResolvingForm(TResolvedDomainList& cache, TAppServices& services, TResolve resolve,
                    QWidget* parent = nullptr);
+    ~TResolvingForm() override;
 
     // The choice the status and date boxes make.
     TResolveChoice Choice() const;
@@ -36,7 +36,7 @@ public:
     void ResolveSelected1Click();
     void ClearSelected1Click();
     void Manuallyedit1Click();
-    QMenu* PopupMenu() const { return popupMenu1_; }
+    QMenu* PopupMenu() const { return entryMenu_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -48,23 +48,12 @@ private:
     // Tells the web service a typed name, when one is set.
     void SendHostName(TResolvedDomainItem* entry);
 
+    std::unique_ptr<Ui::ResolvingForm> ui_;
     TResolvedDomainList& cache_;
     TAppServices& services_;
     TResolve resolve_;
     TResolvedDomainsModel* model_;
-    QTableView* listView1_;
-    QRadioButton* radioButton1_;
-    QRadioButton* radioButton2_;
-    QRadioButton* radioButton3_;
-    QCheckBox* checkBox1_;
-    QRadioButton* radioButton4_;
-    QRadioButton* radioButton5_;
-    QRadioButton* radioButton6_;
-    QSpinBox* spinEdit1_;
-    QSpinBox* spinEdit2_;
-    QLabel* label1_;
-    QLabel* label2_;
-    QMenu* popupMenu1_;
+    QMenu* entryMenu_;
 };
 
 // The host resolving tool: the window, then resolving is finished (robots, "domains.dat").
