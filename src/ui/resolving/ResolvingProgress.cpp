@@ -12,16 +12,12 @@
 #include "ui/services/AppServices.h"
 #include "ui/services/Help.h"
 #include "ui/widgets/QtText.h"
+#include "ui_ResolvingProgress.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <cmath>
 
 namespace qfo {
@@ -40,41 +36,21 @@ TResolvingSettings ResolvingSettingsFromStore(THostResolver resolver) {
 TResolvingProgress::TResolvingProgress(std::vector<TResolvedDomainItem*> entries, TResolvingSettings settings,
                                        TAppServices& services, QWidget* parent)
     : QDialog(parent)
+    , ui_(std::make_unique<Ui::ResolvingProgress>())
     , services_(services)
     , run_(std::make_unique<TResolvingRun>(std::move(entries), std::move(settings)))
-    , label1_(new QLabel(this))
-    , label2_(new QLabel(this))
-    , label3_(new QLabel(this))
-    , progressBar1_(new QProgressBar(this))
-    , button1_(new QPushButton("Cancel", this))
-    , checkBox1_(new QCheckBox("Play sound when done", this))
     , timer_(new QTimer(this)) {
-    setObjectName("TResolvingProgress");
-    setWindowTitle("Resolving...");
-    label1_->setObjectName("Label1");
-    label2_->setObjectName("Label2");
-    label3_->setObjectName("Label3");
-    progressBar1_->setObjectName("ProgressBar1");
-    button1_->setObjectName("Button1");
-    checkBox1_->setObjectName("CheckBox1");
-    progressBar1_->setRange(0, static_cast<int>(run_->Total()));
-    progressBar1_->setValue(0);
-    checkBox1_->setChecked(VarToBool(GetRegistryCenter().Values().GetValue("PlaySoundWhenResolvingDone")));
-    connect(checkBox1_, &QCheckBox::toggled, this, [](bool checked) {
+    ui_->setupUi(this);
+    ui_->progressBar->setRange(0, static_cast<int>(run_->Total()));
+    ui_->progressBar->setValue(0);
+    ui_->soundCheck->setChecked(
+        VarToBool(GetRegistryCenter().Values().GetValue("PlaySoundWhenResolvingDone")));
+    connect(ui_->soundCheck, &QCheckBox::toggled, this, [](bool checked) {
         GetRegistryCenter().Values().SetValue("PlaySoundWhenResolvingDone", checked);
     });
-    connect(button1_, &QPushButton::clicked, this, &TResolvingProgress::Button1Click);
-
-    auto* layout = new QVBoxLayout(this);
-    for (QWidget* widget : {static_cast<QWidget*>(label1_), static_cast<QWidget*>(label2_),
-                            static_cast<QWidget*>(label3_), static_cast<QWidget*>(progressBar1_)})
-        layout->addWidget(widget);
-    auto* row = new QHBoxLayout;
-    row->addWidget(checkBox1_);
-    row->addStretch();
-    row->addWidget(button1_);
-    layout->addLayout(row);
-    setMinimumWidth(360);
+    cancelButton_ = ui_->buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    cancelButton_->setObjectName("Button1");
+    connect(cancelButton_, &QPushButton::clicked, this, &TResolvingProgress::Button1Click);
 
     timer_->setInterval(20);
     connect(timer_, &QTimer::timeout, this, &TResolvingProgress::Poll);
@@ -112,37 +88,38 @@ void TResolvingProgress::Poll() {
 }
 
 void TResolvingProgress::ShowResult(const TResolvedOutcome& outcome) {
-    label1_->setText(outcome.Successful ? ToQString(outcome.Entry->HostName())
-                                        : ToQString(IPToStr(outcome.Entry->Address)));
-    label2_->setText(QString("%1/%2").arg(run_->Successes() + run_->Failures()).arg(run_->Total()));
-    label3_->setText(QString("Successful/Unsuccessful: %1/%2").arg(run_->Successes()).arg(run_->Failures()));
-    progressBar1_->setValue(progressBar1_->value() + 1);
+    ui_->entryLabel->setText(outcome.Successful ? ToQString(outcome.Entry->HostName())
+                                                : ToQString(IPToStr(outcome.Entry->Address)));
+    ui_->countLabel->setText(QString("%1/%2").arg(run_->Successes() + run_->Failures()).arg(run_->Total()));
+    ui_->successLabel->setText(
+        QString("Successful/Unsuccessful: %1/%2").arg(run_->Successes()).arg(run_->Failures()));
+    ui_->progressBar->setValue(ui_->progressBar->value() + 1);
 }
 
 void TResolvingProgress::Finish() {
     timer_->stop();
     run_->Join();
-    if (!run_->Cancelled() && checkBox1_->isChecked()) {
+    if (!run_->Cancelled() && ui_->soundCheck->isChecked()) {
         QApplication::beep();
         QApplication::alert(this);
-        button1_->setText("Close");
+        cancelButton_->setText("Close");
         return;
     }
     done(run_->Cancelled() ? QDialog::Rejected : QDialog::Accepted);
 }
 
 void TResolvingProgress::Button1Click() {
-    if (button1_->text() == "Close") {
+    if (cancelButton_->text() == "Close") {
         accept();
         return;
     }
     run_->Cancel();
-    label2_->setText("Canceling... It could take few seconds");
+    ui_->countLabel->setText("Canceling... It could take few seconds");
 }
 
 void TResolvingProgress::reject() {
     // Escape and the close button cancel; the window closes once the workers have stopped.
-    if (button1_->text() == "Close" || !started_) {
+    if (cancelButton_->text() == "Close" || !started_) {
         QDialog::reject();
         return;
     }

@@ -7,11 +7,12 @@
 #include <span>
 #include <vector>
 
-class QCheckBox;
-class QLabel;
-class QProgressBar;
 class QPushButton;
 class QTimer;
+
+namespace Ui {
+class ResolvingProgress;
+}
 
 namespace qfo {
 
@@ -45,15 +46,11 @@ private:
     void Finish();
     void Button1Click();
 
+    std::unique_ptr<Ui::ResolvingProgress> ui_;
     TAppServices& services_;
     std::unique_ptr<TResolvingRun> run_;
     bool started_ = false;
-    QLabel* label1_;
-    QLabel* label2_;
-    QLabel* label3_;
-    QProgressBar* progressBar1_;
-    QPushButton* button1_;
-    QCheckBox* checkBox1_;
+    QPushButton* cancelButton_ = nullptr;
     QTimer* timer_;
 };
 
