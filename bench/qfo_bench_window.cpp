@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     {
         THeartbeat heartbeat;
         clock.start();
-        window.OpenProjectFile(project, OpenAnalyse);
+        window.OpenProjectFile(project, TOpenMode::Analyse);
         Paint(window);
         openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         longestHoldMs = heartbeat.LongestGapMs();

@@ -35,7 +35,7 @@ protected:
             const std::string project = WriteProject(log);
             window = CreateMainWindow(*services_);
             window->show();
-            window->OpenProjectFile(project, OpenAnalyse);
+            window->OpenProjectFile(project, TOpenMode::Analyse);
         }
         window->SelectReport(nodeIndex, false, false);
         QApplication::processEvents();

@@ -38,14 +38,14 @@ public:
         Questions.push_back(text);
         return TRetryAnswer::No;
     }
-    int ChooseOpenMode(bool& dontAskAgain) override {
+    std::optional<TOpenMode> ChooseOpenMode(bool& dontAskAgain) override {
         OpenModeAsked.push_back(dontAskAgain);
-        return Next(OpenModes, OpenAnalyse);
+        return Next(OpenModes, std::optional(TOpenMode::Analyse));
     }
-    int AskPageTagging(bool& dontWarnAgain) override {
+    TPageTaggingAnswer AskPageTagging(bool& dontWarnAgain) override {
         Questions.push_back("Page tagging not detected");
         dontWarnAgain = Next(YesNo, false);
-        return 101;
+        return TPageTaggingAnswer::NotNow;
     }
     std::string OpenFileName(const std::string&, const std::string&) override { return Next(FileNames, {}); }
     std::string SaveFileName(const std::string&, const std::string&, const std::string&,
@@ -76,10 +76,10 @@ public:
         value = Next(Inputs, {});
         return true;
     }
-    int AskGlobalFiltersWarning(bool& dontTellAgain) override {
+    TGlobalFiltersAnswer AskGlobalFiltersWarning(bool& dontTellAgain) override {
         Questions.push_back("Global filters warning");
         dontTellAgain = Next(YesNo, false);
-        return Next(TaskResults, 0);
+        return Next(TaskResults, TGlobalFiltersAnswer::Cancel);
     }
 
     std::vector<std::string> Messages;
@@ -89,11 +89,11 @@ public:
     std::vector<bool> OpenModeAsked;
     std::deque<bool> YesNo;
     std::deque<TYesNoCancel> YesNoCancel;
-    std::deque<int> OpenModes;
+    std::deque<std::optional<TOpenMode>> OpenModes;
     std::deque<std::string> FileNames;
     std::deque<std::vector<std::string>> FileLists;
     std::deque<std::int32_t> Colors;
-    std::deque<int> TaskResults;
+    std::deque<TGlobalFiltersAnswer> TaskResults;
     std::deque<std::string> Inputs;
     // Where each multiple-file dialog started.
     std::vector<std::string> OpenedAt;

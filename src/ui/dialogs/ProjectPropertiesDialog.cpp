@@ -325,14 +325,14 @@ void TProjectPropertiesDialog::accept() {
     TKeyValue* warn = settings_.Values().FindByName("ShowGlobalFiltersWarning");
     if (warn && VarToBool(warn->GetValue()) && ui_->FileFilterE->currentText().trimmed().isEmpty()) {
         bool dontTellAgain = false;
-        const int result = services_.Prompter.AskGlobalFiltersWarning(dontTellAgain);
+        const TGlobalFiltersAnswer answer = services_.Prompter.AskGlobalFiltersWarning(dontTellAgain);
         warn->SetValue(!dontTellAgain);
-        if (result == 100) {
+        if (answer == TGlobalFiltersAnswer::EditFilters) {
             ui_->PageControl1->setCurrentWidget(ui_->FiltersTab);
             ui_->FileFilterE->setFocus();
             PickFileTypes();
         }
-        if (result != 101)
+        if (answer != TGlobalFiltersAnswer::LeftEmpty)
             return;
     }
     if (modified_)

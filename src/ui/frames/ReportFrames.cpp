@@ -77,7 +77,7 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
         }
         if (prompter.AskYesNo(std::string(ReanalyzeQuestion))) {
             window->Action("AFileSave")->trigger();
-            window->OpenProject(OpenAnalyse);
+            window->OpenProject(TOpenMode::Analyse);
         }
     };
     hooks.OpenUrl = [&window](const std::string& url) { window->Services().Shell.OpenUrl(url); };

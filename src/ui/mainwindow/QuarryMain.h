@@ -40,12 +40,6 @@ class TResolvedDomainItem;
 class THomeScreen;
 class TStatusProgress;
 
-// Open modes of OpenProject.
-inline constexpr int OpenAsk = -1;
-inline constexpr int OpenAnalyse = 100;
-inline constexpr int OpenSkipDownload = 101;
-inline constexpr int OpenForEditing = 102;
-
 // The main window: menus and toolbar, the report tree and parameters on the left, the report tabs, and the
 // status bar with the progress of long work. It opens and analyses projects and shows their reports.
 class TQuarryMain final : public QMainWindow,
@@ -71,9 +65,9 @@ public:
     void ShowTutorialStep(std::uint32_t step);
 
     // Opens and analyses CurrentProject (see the open modes).
-    void OpenProject(int mode);
+    void OpenProject(TOpenMode mode);
     // Loads the project file and opens it; "File not found (%s)" when it does not exist.
-    void OpenProjectFile(const std::string& fileName, int mode = OpenAsk);
+    void OpenProjectFile(const std::string& fileName, TOpenMode mode = TOpenMode::Ask);
     // Asks to save a modified project; false when the user cancelled or the save failed.
     bool AskSaveProject();
     bool SaveProject();
@@ -163,7 +157,7 @@ private:
     void UpdateParseProblemsAction();
     void SetCaption(const std::string& projectFileName);
 
-    void AnalyseProject(int mode);
+    void AnalyseProject(TOpenMode mode);
     // The commands that open the dialogs (QuarryMainDialogs.cpp).
     void ConnectDialogActions();
     void EditProperties();

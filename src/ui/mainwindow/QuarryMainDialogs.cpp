@@ -23,7 +23,7 @@ namespace qfo {
 void TQuarryMain::EditProperties() {
     const TProjectSaving saving{[this] { FileSave(); }, [this] { FileSaveAs(); }};
     if (EditProjectProperties(this, CurrentProject, *settings_, services_, saving))
-        OpenProject(OpenAnalyse);
+        OpenProject(TOpenMode::Analyse);
 }
 
 void TQuarryMain::EditOptions() {

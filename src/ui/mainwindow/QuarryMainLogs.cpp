@@ -78,7 +78,7 @@ void TQuarryMain::OpenLogFiles(const std::vector<std::string>& fileNames) {
     CurrentProject.SetLastDays(0);
     for (const std::string& fileName : fileNames)
         CurrentProject.AddLogFileLocation(fileName);
-    OpenProject(OpenAsk);
+    OpenProject(TOpenMode::Ask);
 }
 
 void TQuarryMain::AnalyseClipboard() {
@@ -185,9 +185,9 @@ void TQuarryMain::HomeScreenCommand(int command, const std::string& fileName) {
     case HomeSkipDownload:
         if (!AskSaveProject())
             return;
-        OpenProjectFile(fileName, command == HomeOpenRecent       ? OpenAsk
-                                  : command == HomeOpenForEditing ? OpenForEditing
-                                                                  : OpenSkipDownload);
+        OpenProjectFile(fileName, command == HomeOpenRecent       ? TOpenMode::Ask
+                                  : command == HomeOpenForEditing ? TOpenMode::ForEditing
+                                                                  : TOpenMode::SkipDownload);
         break;
     default:
         break;

@@ -92,7 +92,7 @@ void TQuarryMain::StartUp(const QStringList& arguments) {
     if (!opened && VarToBool(Settings().GetValue("AutoLoadLastFile")) && !recent_.empty()) {
         const std::string last = recent_[0];
         if (FileExists(last))
-            OpenProjectFile(last, OpenAnalyse);
+            OpenProjectFile(last, TOpenMode::Analyse);
         else
             services_.Prompter.ShowError("File " + last + " not found");
     }
@@ -122,7 +122,7 @@ void TQuarryMain::Timer1Timer() {
         ShowTutorialStep(0);
 }
 
-void TQuarryMain::OpenProjectFile(const std::string& fileName, int mode) {
+void TQuarryMain::OpenProjectFile(const std::string& fileName, TOpenMode mode) {
     if (!FileExists(fileName)) {
         services_.Prompter.ShowError("File not found (" + fileName + ")");
         return;
@@ -137,18 +137,18 @@ void TQuarryMain::OpenProjectFile(const std::string& fileName, int mode) {
     OpenProject(mode);
 }
 
-void TQuarryMain::OpenProject(int mode) {
+void TQuarryMain::OpenProject(TOpenMode mode) {
     if (busy_)
         return;
     const bool shift = QGuiApplication::queryKeyboardModifiers().testFlag(::Qt::ShiftModifier);
     const bool showTasks = VarToBool(Settings().GetValue("ShowOpenTasks"));
-    if (mode == OpenAsk && (showTasks || shift)) {
+    if (mode == TOpenMode::Ask && (showTasks || shift)) {
         bool dontAskAgain = !showTasks;
-        const int chosen = services_.Prompter.ChooseOpenMode(dontAskAgain);
+        const std::optional<TOpenMode> chosen = services_.Prompter.ChooseOpenMode(dontAskAgain);
         Settings().SetValue("ShowOpenTasks", !dontAskAgain);
-        if (chosen < OpenAnalyse)
+        if (!chosen)
             return;
-        mode = chosen;
+        mode = *chosen;
     }
     progress_.ClearCancelRequest();
     SetCaption(CurrentProject.FileName);
@@ -160,9 +160,9 @@ void TQuarryMain::OpenProject(int mode) {
     NewReportTab();
     GlobalCityList.ClearLinks();
     ReloadGoalsAndBookmarks();
-    if (mode == OpenAsk)
-        mode = OpenAnalyse;
-    if (mode == OpenForEditing)
+    if (mode == TOpenMode::Ask)
+        mode = TOpenMode::Analyse;
+    if (mode == TOpenMode::ForEditing)
         EditProperties();
     else
         AnalyseProject(mode);
@@ -174,7 +174,7 @@ void TQuarryMain::OpenProject(int mode) {
     }
 }
 
-void TQuarryMain::AnalyseProject(int mode) {
+void TQuarryMain::AnalyseProject(TOpenMode mode) {
     const bool sample = IsSampleProject(CurrentProject.FileName);
     const double correction = CurrentProject.GetTimeCorrection();
     CurrentProject.IsSample = sample;
@@ -194,7 +194,7 @@ void TQuarryMain::AnalyseProject(int mode) {
         try {
             if (!progress_.CancelRequested()) {
                 TStartManager manager(CurrentProject, progress_, services_.Prompter);
-                manager.SkipDownload = mode == OpenSkipDownload;
+                manager.SkipDownload = mode == TOpenMode::SkipDownload;
                 manager.OnSizeKnown = [this](std::int64_t total, std::int64_t step) {
                     progress_.BeginLoadProgress(total, step);
                 };
@@ -302,7 +302,7 @@ void TQuarryMain::FileOpen() {
         }
         ProjectModified = false;
     }
-    OpenProject(OpenAsk);
+    OpenProject(TOpenMode::Ask);
 }
 
 void TQuarryMain::SampleLogs() {
@@ -314,7 +314,7 @@ void TQuarryMain::SampleLogs() {
         services_.Prompter.ShowError(error.what());
         return;
     }
-    OpenProject(OpenAsk);
+    OpenProject(TOpenMode::Ask);
 }
 
 bool TQuarryMain::AskToCancelReading(const std::string& text) {

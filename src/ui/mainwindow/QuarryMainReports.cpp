@@ -369,7 +369,7 @@ void TQuarryMain::ShowPageTaggingHint() {
         SelectedNodeIndex() != 0 || manager.CanGoBack() || manager.CanGoForward())
         return;
     bool dontWarnAgain = false;
-    if (services_.Prompter.AskPageTagging(dontWarnAgain) == 100)
+    if (services_.Prompter.AskPageTagging(dontWarnAgain) == TPageTaggingAnswer::MoreInformation)
         ShowHelp(1770);
     settings.SetValue("DontShowHybridWarning", dontWarnAgain);
 }

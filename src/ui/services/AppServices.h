@@ -3,10 +3,12 @@
 #include "loading/fetching/RetryQuestion.h"
 #include "loading/resolving/HostLookup.h"
 #include "platform/Prompter.h"
+#include "ui/services/PromptAnswers.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,18 +18,15 @@ class TClock;
 class TSettingsBackend;
 class TUpdateChecker;
 
-enum class TYesNoCancel { Yes, No, Cancel };
-
 // Every message box, question and file dialog of the windows. Production shows them; tests answer them.
 class TUserPrompter : public TPrompter, public TRetryPrompter {
 public:
     virtual TYesNoCancel AskYesNoCancel(const std::string& text) = 0;
-    // The "Open project" task dialog: 100 download if needed and analyse, 101 skip the download, 102 open
-    // for editing first, below 100 cancelled. dontAskAgain is the verification box, in and out.
-    virtual int ChooseOpenMode(bool& dontAskAgain) = 0;
-    // The "Page tagging not detected" task dialog: 100 see more information, 101 not now. dontWarnAgain is
-    // the verification box, in and out.
-    virtual int AskPageTagging(bool& dontWarnAgain) = 0;
+    // The "Open project" task dialog: the chosen mode (never Ask), none when cancelled. dontAskAgain is the
+    // verification box, in and out.
+    virtual std::optional<TOpenMode> ChooseOpenMode(bool& dontAskAgain) = 0;
+    // The "Page tagging not detected" task dialog. dontWarnAgain is the verification box, in and out.
+    virtual TPageTaggingAnswer AskPageTagging(bool& dontWarnAgain) = 0;
     // A file to open or to save, empty when the dialog was cancelled. The filter is in the form
     // "Caption (*.ext)|*.ext|...".
     virtual std::string OpenFileName(const std::string& title, const std::string& filter) = 0;
@@ -44,9 +43,8 @@ public:
     virtual bool ChooseColor(std::int32_t& color) = 0;
     // A line of text under the caption and prompt, starting as value; false when cancelled (value stays).
     virtual bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) = 0;
-    // The "Global filters warning" task dialog: 100 edit the filters, 101 left empty on purpose, below 100
-    // cancelled. dontTellAgain is the verification box, in and out.
-    virtual int AskGlobalFiltersWarning(bool& dontTellAgain) = 0;
+    // The "Global filters warning" task dialog. dontTellAgain is the verification box, in and out.
+    virtual TGlobalFiltersAnswer AskGlobalFiltersWarning(bool& dontTellAgain) = 0;
 };
 
 // Opening web pages and folders in the user's desktop.

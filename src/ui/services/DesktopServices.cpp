@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QUrl>
 #include <cassert>
+#include <optional>
 #include <vector>
 
 namespace qfo {
@@ -93,51 +94,57 @@ TRetryAnswer TDesktopPrompter::AskRetry(const std::string& text) {
 
 namespace {
 
-// A task dialog: the command buttons in order with their identifiers, a verification box and a footer.
-int AskTask(const char* title, const char* instruction, const char* footer,
-            std::initializer_list<std::pair<int, const char*>> commands, bool cancel,
-            const char* verificationText, bool& verification) {
+// A task dialog: the command buttons in order with their answers, a verification box and a footer. None
+// when cancelled; without a Cancel button, closing the dialog gives the last command.
+template <class TAnswer>
+std::optional<TAnswer> AskTask(const char* title, const char* instruction, const char* footer,
+                               std::initializer_list<std::pair<TAnswer, const char*>> commands, bool cancel,
+                               const char* verificationText, bool& verification) {
+    const std::optional<TAnswer> closed =
+        cancel ? std::nullopt : std::optional<TAnswer>((commands.end() - 1)->first);
     if (OffWindowThread())
-        return cancel ? 0 : (commands.end() - 1)->first;
+        return closed;
     QMessageBox box(QMessageBox::Question, title, instruction,
                     cancel ? QMessageBox::Cancel : QMessageBox::NoButton, QApplication::activeWindow());
     box.setInformativeText(footer);
-    std::vector<std::pair<QAbstractButton*, int>> buttons;
-    for (const auto& [id, caption] : commands)
-        buttons.emplace_back(box.addButton(caption, QMessageBox::AcceptRole), id);
+    std::vector<std::pair<QAbstractButton*, TAnswer>> buttons;
+    for (const auto& [answer, caption] : commands)
+        buttons.emplace_back(box.addButton(caption, QMessageBox::AcceptRole), answer);
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
     auto* check = new QCheckBox(verificationText, &box);
     check->setChecked(verification);
     box.setCheckBox(check);
     box.exec();
     verification = check->isChecked();
-    for (const auto& [button, id] : buttons)
+    for (const auto& [button, answer] : buttons)
         if (box.clickedButton() == button)
-            return id;
-    return cancel ? 0 : buttons.back().second;
+            return answer;
+    return closed;
 }
 
 } // namespace
 
-int TDesktopPrompter::ChooseOpenMode(bool& dontAskAgain) {
-    return AskTask(
+std::optional<TOpenMode> TDesktopPrompter::ChooseOpenMode(bool& dontAskAgain) {
+    return AskTask<TOpenMode>(
         "Open project", "Please choose an action",
         "If you turn this window off, in the future press and hold [Shift] key while opening project to "
         "see it again.",
-        {{100, "Download if needed and analyze (default)"},
-         {101, "Skip download"},
-         {102, "Open for editing first"}},
+        {{TOpenMode::Analyse, "Download if needed and analyze (default)"},
+         {TOpenMode::SkipDownload, "Skip download"},
+         {TOpenMode::ForEditing, "Open for editing first"}},
         true, "Don't ask me again", dontAskAgain);
 }
 
-int TDesktopPrompter::AskPageTagging(bool& dontWarnAgain) {
-    return AskTask(
+TPageTaggingAnswer TDesktopPrompter::AskPageTagging(bool& dontWarnAgain) {
+    return *AskTask<TPageTaggingAnswer>(
         "Page tagging not detected",
         "Quarry Fen Orbit didn't detect any page tagging information for hybrid analysis. For best "
         "results, we encourage you to see more information.",
         "If you turn this warning off, you can find the information in help file under \"Page tagging "
         "for hybrid analysis\" page.",
-        {{100, "See more information"}, {101, "Not now"}}, false, "Don't warn me again", dontWarnAgain);
+        {{TPageTaggingAnswer::MoreInformation, "See more information"},
+         {TPageTaggingAnswer::NotNow, "Not now"}},
+        false, "Don't warn me again", dontWarnAgain);
 }
 
 std::string TDesktopPrompter::OpenFileName(const std::string& title, const std::string& filter) {
@@ -206,13 +213,15 @@ bool TDesktopPrompter::InputQuery(const std::string& caption, const std::string&
     return ok;
 }
 
-int TDesktopPrompter::AskGlobalFiltersWarning(bool& dontTellAgain) {
-    return AskTask(
-        "Global filters warning", "Global file filters are empty",
-        "Log files contain lot of unnecessary hits that often don't affect stats. To reduce memory "
-        "usage and improve processing speed, it's advisable to exclude at least some of them.",
-        {{100, "Edit global file filters to improve performance"}, {101, "I intentionally left them empty"}},
-        true, "Don't tell me again", dontTellAgain);
+TGlobalFiltersAnswer TDesktopPrompter::AskGlobalFiltersWarning(bool& dontTellAgain) {
+    return AskTask<TGlobalFiltersAnswer>(
+               "Global filters warning", "Global file filters are empty",
+               "Log files contain lot of unnecessary hits that often don't affect stats. To reduce memory "
+               "usage and improve processing speed, it's advisable to exclude at least some of them.",
+               {{TGlobalFiltersAnswer::EditFilters, "Edit global file filters to improve performance"},
+                {TGlobalFiltersAnswer::LeftEmpty, "I intentionally left them empty"}},
+               true, "Don't tell me again", dontTellAgain)
+        .value_or(TGlobalFiltersAnswer::Cancel);
 }
 
 void TDesktopShell::OpenUrl(const std::string& url) {

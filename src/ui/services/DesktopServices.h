@@ -13,8 +13,8 @@ public:
     bool AskYesNo(const std::string& text) override;
     TYesNoCancel AskYesNoCancel(const std::string& text) override;
     TRetryAnswer AskRetry(const std::string& text) override;
-    int ChooseOpenMode(bool& dontAskAgain) override;
-    int AskPageTagging(bool& dontWarnAgain) override;
+    std::optional<TOpenMode> ChooseOpenMode(bool& dontAskAgain) override;
+    TPageTaggingAnswer AskPageTagging(bool& dontWarnAgain) override;
     std::string OpenFileName(const std::string& title, const std::string& filter) override;
     std::string SaveFileName(const std::string& title, const std::string& filter,
                              const std::string& defaultExtension, const std::string& initial) override;
@@ -24,7 +24,7 @@ public:
     bool AskOkCancel(const std::string& text) override;
     bool ChooseColor(std::int32_t& color) override;
     bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value) override;
-    int AskGlobalFiltersWarning(bool& dontTellAgain) override;
+    TGlobalFiltersAnswer AskGlobalFiltersWarning(bool& dontTellAgain) override;
 };
 
 // The desktop's own handlers for web pages and folders.

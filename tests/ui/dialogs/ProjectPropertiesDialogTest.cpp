@@ -131,14 +131,15 @@ TEST_F(ProjectPropertiesDialogTest, PeriodsOpenAndAreWrittenBack) {
 TEST_F(ProjectPropertiesDialogTest, TheGlobalFiltersWarningDecidesWhetherTheDialogCloses) {
     AddLocalLocation("/logs/");
     struct Case {
-        int result;
+        TGlobalFiltersAnswer answer;
         bool dontTell;
         bool closes;
         bool warningAfter;
     };
-    for (const Case& c : {Case{0, false, false, true}, Case{101, true, true, false}}) {
+    for (const Case& c : {Case{TGlobalFiltersAnswer::Cancel, false, false, true},
+                          Case{TGlobalFiltersAnswer::LeftEmpty, true, true, false}}) {
         settings->Values().SetValue("ShowGlobalFiltersWarning", true);
-        prompter.TaskResults = {c.result};
+        prompter.TaskResults = {c.answer};
         prompter.YesNo = {c.dontTell};
         bool stayed = false;
         EXPECT_EQ(Run([](QDialog&) {}, "OKBtn", &stayed), c.closes);
@@ -147,7 +148,7 @@ TEST_F(ProjectPropertiesDialogTest, TheGlobalFiltersWarningDecidesWhetherTheDial
     }
     // Asking to edit the filters opens the file-type picker on the filters' tab.
     settings->Values().SetValue("ShowGlobalFiltersWarning", true);
-    prompter.TaskResults = {100};
+    prompter.TaskResults = {TGlobalFiltersAnswer::EditFilters};
     QString filter;
     bool stayed = false;
     Run(

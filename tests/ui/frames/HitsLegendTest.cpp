@@ -29,7 +29,7 @@ protected:
         window->show();
         GetRegistryCenter().Values().SetValue("ImageWildcard", std::string("*.gif; /both.html"));
         GetRegistryCenter().Values().SetValue("ShowFileLogs", showFiles);
-        window->OpenProjectFile(project, OpenAnalyse);
+        window->OpenProjectFile(project, TOpenMode::Analyse);
         OpenReport(HitsReportIndex);
     }
     QVariant Background(const std::string& stem) const {

@@ -205,7 +205,7 @@ TEST_F(SpiderSessionDetailsTest, ASpiderSessionCarriesTheSpiderMark) {
     window = CreateMainWindow(*services_);
     window->show();
     SpiderAgentList.LoadFromLines({"bold"});
-    window->OpenProjectFile(WriteProject(DetailsLog()), OpenAnalyse);
+    window->OpenProjectFile(WriteProject(DetailsLog()), TOpenMode::Analyse);
     const std::pair<const char*, bool> cases[] = {{"10.0.0.1", true}, {"10.0.0.2", false}};
     for (const auto& [client, spider] : cases) {
         OpenSessionHits(client);

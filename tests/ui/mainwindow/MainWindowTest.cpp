@@ -636,13 +636,13 @@ TEST_F(MainWindowTest, ShiftOrTheSettingShowTheOpenChoices) {
     CreateWindow();
     const std::string project = WriteProject(SmallLog());
     GetRegistryCenter().Values().SetValue("ShowOpenTasks", true);
-    prompter.OpenModes = {0}; // cancelled
+    prompter.OpenModes = {std::nullopt}; // cancelled
     window->OpenProjectFile(project);
     EXPECT_EQ(prompter.OpenModeAsked, std::vector<bool>{false});
     EXPECT_FALSE(CurrentModel);
     EXPECT_EQ(window->windowTitle().toStdString(), "QUARRY FEN ORBIT");
 
-    prompter.OpenModes = {OpenSkipDownload};
+    prompter.OpenModes = {TOpenMode::SkipDownload};
     window->OpenProjectFile(project);
     EXPECT_EQ(ShownType(), "OverviewReport");
 }

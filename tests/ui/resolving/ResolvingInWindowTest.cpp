@@ -44,7 +44,7 @@ protected:
             std::ofstream(project, std::ios::app) << "AutoResolveIPs=True\n";
         window = CreateMainWindow(*services_);
         window->show();
-        window->OpenProjectFile(project, OpenAnalyse);
+        window->OpenProjectFile(project, TOpenMode::Analyse);
     }
     std::size_t Asked() {
         const std::lock_guard lock(askedGuard);
@@ -78,7 +78,7 @@ TEST_F(ResolvingInWindowTest, ALoadOfAProjectThatAsksResolvesItsClientsAndSavesT
 
     // Every client has been tried now: the next load asks for none.
     asked.clear();
-    window->OpenProject(OpenAnalyse);
+    window->OpenProject(TOpenMode::Analyse);
     EXPECT_EQ(Asked(), 0u);
     EXPECT_EQ(Name("10.0.0.3"), "host3.example.org");
 }
