@@ -71,7 +71,7 @@ const TStemMarks* ShownStems(const TParameterFrame& frame) {
 } // namespace
 
 TFileReport::TFileReport(TReportManager& manager)
-    : TTableReport(manager, TColumnFamily::C) {}
+    : TKeyedTableReport(manager, TColumnFamily::C) {}
 
 void TFileReport::Compute(TTableResult& result) {
     const TMode mode = ModeOf(Params.Value("VALUE"));
@@ -102,14 +102,14 @@ void TFileReport::Compute(TTableResult& result) {
     });
 }
 
-std::string_view TFileReport::KeyText(const void* key) const {
-    return static_cast<const TCsUriStemItem*>(key)->Text;
+std::string_view TFileReport::KeyText(const TCsUriStemItem& key) const {
+    return key.Text;
 }
 
 std::string TFileReport::CellText(int row, int column) const {
-    if ((column == BouncesColumn || column == BouncesPercentColumn) && !KeyOf<TCsUriStemItem>(row)->IsPage)
+    if ((column == BouncesColumn || column == BouncesPercentColumn) && !KeyOf(row)->IsPage)
         return "-";
-    return TTableReport::CellText(row, column);
+    return TKeyedTableReport::CellText(row, column);
 }
 
 std::string TFileReport::StatusNoun() const {
@@ -170,7 +170,7 @@ void TFileReport::AddSelectionFilter(int row, TParamList& params) const {
 }
 
 std::string_view TFileReport::RowText(int row) const {
-    return KeyOf<TCsUriStemItem>(row)->Text;
+    return KeyOf(row)->Text;
 }
 
 int TFileReport::FilterKind() const {

@@ -10,7 +10,7 @@ class TReportRegistry;
 // Per requested stem, directory or file type (by VALUE): the sessions that requested it and the bytes of
 // those hits. In stem mode VALUE "Pages", "Files" or "Images" keeps only sessions and stems of that kind;
 // HITLEVEL "1" counts only the hits that the pages pass. The page-tagging image never counts.
-class TFileReport final : public TTableReport {
+class TFileReport final : public TKeyedTableReport<TCsUriStemItem> {
 public:
     static constexpr std::string_view ReportType = "Files";
     enum TMode { AllStems, Pages, Files, Images, Directories, FileTypes };
@@ -31,7 +31,7 @@ public:
 
 protected:
     void Compute(TTableResult& result) override;
-    std::string_view KeyText(const void* key) const override;
+    std::string_view KeyText(const TCsUriStemItem& key) const override;
     std::string NameCaption() const override { return "File"; }
     std::string StatusNoun() const override;
 };

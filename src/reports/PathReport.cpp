@@ -71,13 +71,13 @@ void TPathReport::Compute(TTableResult& result) {
     result.OwnedKeys = std::move(paths);
 }
 
-std::span<const TCsUriStemItem* const> TPathReport::StemsOf(const void* key) const {
+std::span<const TCsUriStemItem* const> TPathReport::StemsOf(const TPathKey& key) const {
     if (Mode() == WholePaths)
-        return static_cast<const TPathItem*>(key)->Stems;
-    return TCutPaths::StemsOf(static_cast<TCutPaths::TRun>(key));
+        return reinterpret_cast<const TPathItem&>(key).Stems;
+    return TCutPaths::StemsOf(reinterpret_cast<TCutPaths::TRun>(&key));
 }
 
-std::string TPathReport::NameCell(const void* key) const {
+std::string TPathReport::NameCell(const TPathKey& key) const {
     return PathText(StemsOf(key));
 }
 
@@ -93,7 +93,7 @@ std::vector<TDrillDownItem> TPathReport::DrillDownItems(int selected) const {
 }
 
 void TPathReport::AddSelectionFilter(int row, TParamList& params) const {
-    const std::span<const TCsUriStemItem* const> stems = StemsOf(Row(row).Key);
+    const std::span<const TCsUriStemItem* const> stems = StemsOf(*KeyOf(row));
     std::string steps;
     for (const TCsUriStemItem* stem : stems)
         steps += (steps.empty() ? "" : ", ") + PathStep(stem->Text);

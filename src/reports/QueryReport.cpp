@@ -10,7 +10,7 @@
 namespace qfo {
 
 TQueryReport::TQueryReport(TReportManager& manager)
-    : TTableReport(manager, TColumnFamily::A) {}
+    : TKeyedTableReport(manager, TColumnFamily::A) {}
 
 void TQueryReport::Compute(TTableResult& result) {
     result.Mode = Params.IntValue("REPORTINDEX", 0) == QueryPartsReportIndex ? Parts : Queries;
@@ -33,12 +33,6 @@ void TQueryReport::Compute(TTableResult& result) {
     });
 }
 
-std::string_view TQueryReport::KeyText(const void* key) const {
-    // Both items are text items; the mode tells which.
-    return PartsMode() ? static_cast<const TCsUriQueryPartItem*>(key)->Text
-                       : static_cast<const TCsUriQueryItem*>(key)->Text;
-}
-
 std::vector<TDrillDownItem> TQueryReport::DrillDownItems(int selected) const {
     const bool any = selected >= 0;
     return {{"&Sessions", SessionsReportIndex, true, any},
@@ -49,7 +43,7 @@ std::vector<TDrillDownItem> TQueryReport::DrillDownItems(int selected) const {
 
 void TQueryReport::AddSelectionFilter(int row, TParamList& params) const {
     params.SetValue(PartsMode() ? "VISITEDQUERYPART" : "VISITEDQUERY",
-                    SelectionTermWithoutSets(KeyText(Row(row).Key)));
+                    SelectionTermWithoutSets(KeyOf(row)->Text));
 }
 
 void RegisterQueryReport(TReportRegistry& registry) {

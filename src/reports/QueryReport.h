@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TextItem.h"
 #include "reports/TableReport.h"
 
 namespace qfo {
@@ -8,7 +9,7 @@ class TReportRegistry;
 
 // Per query string (or, opened from the tree's "Query Parts" node, per query part): the sessions whose
 // filtered hits requested it and the bytes of those hits.
-class TQueryReport final : public TTableReport {
+class TQueryReport final : public TKeyedTableReport<TTextItem> {
 public:
     static constexpr std::string_view ReportType = "Queries";
 
@@ -21,7 +22,8 @@ public:
 
 protected:
     void Compute(TTableResult& result) override;
-    std::string_view KeyText(const void* key) const override;
+    // A query or a query part, by the mode.
+    std::string_view KeyText(const TTextItem& key) const override { return key.Text; }
     std::string NameCaption() const override { return PartsMode() ? "Query Part" : "Query"; }
     std::string StatusNoun() const override { return PartsMode() ? "Query Parts: " : "Queries: "; }
 

@@ -38,7 +38,7 @@ void TRefererReport::Compute(TTableResult& result) {
 
 std::vector<TDrillDownItem> TRefererReport::DrillDownItems(int selected) const {
     const bool any = selected >= 0;
-    const bool searched = any && KeyOf<TRefererItem>(selected)->Phrase;
+    const bool searched = any && KeyOf(selected)->Phrase;
     return {SessionsItem(any),
             {"Search &Phrases", SearchPhrasesReportIndex, searched, any},
             {"Search &Keywords", SearchWordsReportIndex, searched, any}};
@@ -53,7 +53,7 @@ void TRefererReport::AddSelectionFilter(int row, TParamList& params) const {
 std::string TRefererReport::RefererUrl(int row) const {
     if (row < 0 || row >= RowCount())
         return {};
-    return WebAddressOf(KeyOf<TRefererItem>(row)->Text);
+    return WebAddressOf(KeyOf(row)->Text);
 }
 
 std::string WebAddressOf(std::string_view text) {
@@ -106,18 +106,17 @@ void TSearchEnginePhraseReport::Compute(TTableResult& result) {
         false);
 }
 
-std::string TSearchEnginePhraseReport::ExtraCell(const void* key, int) const {
-    const auto* phrase = static_cast<const TSearchEnginePhraseItem*>(key);
-    if (phrase->MinPage <= 0)
+std::string TSearchEnginePhraseReport::ExtraCell(const TSearchEnginePhraseItem& phrase, int) const {
+    if (phrase.MinPage <= 0)
         return "N/A";
-    if (phrase->MinPage == phrase->MaxPage)
-        return std::to_string(phrase->MinPage);
-    return std::to_string(phrase->MinPage) + "-" + std::to_string(phrase->MaxPage);
+    if (phrase.MinPage == phrase.MaxPage)
+        return std::to_string(phrase.MinPage);
+    return std::to_string(phrase.MinPage) + "-" + std::to_string(phrase.MaxPage);
 }
 
-int TSearchEnginePhraseReport::CompareExtra(const void* a, const void* b, int) const {
-    return CompareNumbers(static_cast<const TSearchEnginePhraseItem*>(a)->MinPage,
-                          static_cast<const TSearchEnginePhraseItem*>(b)->MinPage);
+int TSearchEnginePhraseReport::CompareExtra(const TSearchEnginePhraseItem& a,
+                                            const TSearchEnginePhraseItem& b, int) const {
+    return CompareNumbers(a.MinPage, b.MinPage);
 }
 
 std::vector<TDrillDownItem> TSearchEnginePhraseReport::DrillDownItems(int selected) const {

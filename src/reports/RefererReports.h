@@ -76,8 +76,8 @@ protected:
     // "Page(s)": the lowest and highest result page the phrase was seen on.
     int ExtraColumnCount() const override { return 1; }
     std::string ExtraCaption(int) const override { return "Page(s)"; }
-    std::string ExtraCell(const void* key, int) const override;
-    int CompareExtra(const void* a, const void* b, int) const override;
+    std::string ExtraCell(const TSearchEnginePhraseItem& key, int) const override;
+    int CompareExtra(const TSearchEnginePhraseItem& a, const TSearchEnginePhraseItem& b, int) const override;
 };
 
 class TSearchEngineWordReport final : public TTextTableReport<TSearchEngineWordItem> {

@@ -9,16 +9,8 @@
 #include <limits>
 
 namespace qfo {
-namespace {
-
-const TIntIDListItem& StatusOf(const void* key) {
-    return *static_cast<const TIntIDListItem*>(key);
-}
-
-} // namespace
-
 TStatusReport::TStatusReport(TReportManager& manager)
-    : TTableReport(manager, TColumnFamily::D) {}
+    : TKeyedTableReport(manager, TColumnFamily::D) {}
 
 void TStatusReport::Compute(TTableResult& result) {
     // The status list is looked up once per code, not once per hit.
@@ -33,28 +25,28 @@ void TStatusReport::Compute(TTableResult& result) {
     });
 }
 
-std::string_view TStatusReport::KeyText(const void* key) const {
-    return StatusOf(key).Name;
+std::string_view TStatusReport::KeyText(const TIntIDListItem& key) const {
+    return key.Name;
 }
 
-std::string TStatusReport::NameCell(const void* key) const {
-    return std::to_string(StatusOf(key).Value);
+std::string TStatusReport::NameCell(const TIntIDListItem& key) const {
+    return std::to_string(key.Value);
 }
 
-std::string TStatusReport::ChartLabel(const void* key) const {
-    return NameCell(key) + " " + StatusOf(key).Name;
+std::string TStatusReport::ChartLabel(const TIntIDListItem& key) const {
+    return NameCell(key) + " " + key.Name;
 }
 
-int TStatusReport::CompareNames(const void* a, const void* b) const {
-    return CompareNumbers(StatusOf(a).Value, StatusOf(b).Value);
+int TStatusReport::CompareNames(const TIntIDListItem& a, const TIntIDListItem& b) const {
+    return CompareNumbers(a.Value, b.Value);
 }
 
-int TStatusReport::CompareExtra(const void* a, const void* b, int) const {
-    return CompareTextAscii(StatusOf(a).Name, StatusOf(b).Name);
+int TStatusReport::CompareExtra(const TIntIDListItem& a, const TIntIDListItem& b, int) const {
+    return CompareTextAscii(a.Name, b.Name);
 }
 
 bool TStatusReport::ItemMatches(int row, std::string_view text) const {
-    const TIntIDListItem& status = *KeyOf<TIntIDListItem>(row);
+    const TIntIDListItem& status = *KeyOf(row);
     return ContainsText(std::to_string(status.Value) + status.Name, text);
 }
 
@@ -70,7 +62,7 @@ std::vector<TDrillDownItem> TStatusReport::DrillDownItems(int selected) const {
 }
 
 void TStatusReport::AddSelectionFilter(int row, TParamList& params) const {
-    params.SetValue("VISITEDSTATUS", std::to_string(KeyOf<TIntIDListItem>(row)->Value));
+    params.SetValue("VISITEDSTATUS", std::to_string(KeyOf(row)->Value));
 }
 
 void RegisterStatusReport(TReportRegistry& registry) {

@@ -4,11 +4,12 @@
 
 namespace qfo {
 
+class TIntIDListItem;
 class TReportRegistry;
 
 // Per status code of the responses: the hits that the pages pass (the one table report that counts hits),
 // with the code's description. A code that the status list lacks joins it with an empty description.
-class TStatusReport final : public TTableReport {
+class TStatusReport final : public TKeyedTableReport<TIntIDListItem> {
 public:
     static constexpr std::string_view ReportType = "Statuses";
 
@@ -25,17 +26,17 @@ public:
 protected:
     void Compute(TTableResult& result) override;
     // The description.
-    std::string_view KeyText(const void* key) const override;
+    std::string_view KeyText(const TIntIDListItem& key) const override;
     // The code.
-    std::string NameCell(const void* key) const override;
-    std::string ChartLabel(const void* key) const override;
-    int CompareNames(const void* a, const void* b) const override;
+    std::string NameCell(const TIntIDListItem& key) const override;
+    std::string ChartLabel(const TIntIDListItem& key) const override;
+    int CompareNames(const TIntIDListItem& a, const TIntIDListItem& b) const override;
     std::string NameCaption() const override { return "Status"; }
     std::string StatusNoun() const override { return "Items: "; }
     int ExtraColumnCount() const override { return 1; }
     std::string ExtraCaption(int) const override { return "Description"; }
-    std::string ExtraCell(const void* key, int) const override { return std::string(KeyText(key)); }
-    int CompareExtra(const void* a, const void* b, int) const override;
+    std::string ExtraCell(const TIntIDListItem& key, int) const override { return std::string(KeyText(key)); }
+    int CompareExtra(const TIntIDListItem& a, const TIntIDListItem& b, int) const override;
     bool HasGoalColumns() const override { return false; }
 };
 

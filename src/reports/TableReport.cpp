@@ -140,9 +140,9 @@ std::string TTableReport::CellText(int row, int column) const {
     const TColumnRef ref = ColumnAt(column);
     switch (ref.Kind) {
     case TColumnRef::Name:
-        return NameCell(item.Key);
+        return NameCellOf(item.Key);
     case TColumnRef::Extra:
-        return ExtraCell(item.Key, ref.Index);
+        return ExtraCellOf(item.Key, ref.Index);
     case TColumnRef::GoalCount:
         return std::to_string(GoalCountOf(row, ref.Index));
     case TColumnRef::GoalPercent:
@@ -169,19 +169,15 @@ std::string TTableReport::CellText(int row, int column) const {
     return PercentToStr(item.Bounces, item.Count, 2);
 }
 
-int TTableReport::CompareNames(const void* a, const void* b) const {
-    return CompareTextAscii(KeyText(a), KeyText(b));
-}
-
 int TTableReport::CompareRows(int a, int b, int column) const {
     const TTableRow& x = Row(a);
     const TTableRow& y = Row(b);
     const TColumnRef ref = ColumnAt(column);
     switch (ref.Kind) {
     case TColumnRef::Name:
-        return CompareNames(x.Key, y.Key);
+        return CompareNamesOf(x.Key, y.Key);
     case TColumnRef::Extra:
-        return CompareExtra(x.Key, y.Key, ref.Index);
+        return CompareExtraOf(x.Key, y.Key, ref.Index);
     case TColumnRef::GoalCount:
         return CompareNumbers(GoalCountOf(a, ref.Index), GoalCountOf(b, ref.Index));
     case TColumnRef::GoalPercent:
@@ -207,14 +203,6 @@ int TTableReport::CompareRows(int a, int b, int column) const {
     return CompareNumbers(static_cast<double>(x.Bounces) / x.Count, static_cast<double>(y.Bounces) / y.Count);
 }
 
-std::vector<std::int64_t> TTableReport::NameRanks(const std::vector<const void*>& keys) const {
-    return RanksByCompare(keys, [this](const void* a, const void* b) { return CompareNames(a, b); });
-}
-
-std::vector<std::int64_t> TTableReport::ExtraRanks(const std::vector<const void*>& keys, int extra) const {
-    return RanksByCompare(keys, [&](const void* a, const void* b) { return CompareExtra(a, b, extra); });
-}
-
 std::vector<TRowSortKey> TTableReport::SortKeys(int column) const {
     const auto count = static_cast<std::size_t>(RowCount());
     const auto row = [this](std::size_t index) -> const TTableRow& { return Row(static_cast<int>(index)); };
@@ -224,9 +212,9 @@ std::vector<TRowSortKey> TTableReport::SortKeys(int column) const {
     const TColumnRef ref = ColumnAt(column);
     switch (ref.Kind) {
     case TColumnRef::Name:
-        return MajorKeys(NameRanks(RowItems(count, [&](std::size_t i) { return row(i).Key; })));
+        return MajorKeys(NameRanksOf(RowItems(count, [&](std::size_t i) { return row(i).Key; })));
     case TColumnRef::Extra:
-        return MajorKeys(ExtraRanks(RowItems(count, [&](std::size_t i) { return row(i).Key; }), ref.Index));
+        return MajorKeys(ExtraRanksOf(RowItems(count, [&](std::size_t i) { return row(i).Key; }), ref.Index));
     case TColumnRef::GoalCount:
         return NumberKeys(count, [&](std::size_t i) { return goalCount(i, ref.Index); });
     case TColumnRef::GoalPercent:
@@ -261,14 +249,10 @@ void TTableReport::SortRows() {
     order_.assign(sorted.begin(), sorted.end());
 }
 
-bool TTableReport::ItemMatches(int row, std::string_view text) const {
-    return ContainsText(KeyText(Row(row).Key), text);
-}
-
 std::vector<TChartEntry> TTableReport::ChartEntries() const {
     std::vector<TChartEntry> entries;
     for (int row = 0; row < RowCount(); ++row) {
-        std::string label = ChartLabel(Row(row).Key);
+        std::string label = ChartLabelOf(Row(row).Key);
         if (!label.empty())
             entries.push_back({std::move(label), static_cast<double>(Row(row).Count), row});
     }
@@ -279,7 +263,7 @@ std::vector<TChartEntry> TTableReport::ChartEntries() const {
 
 bool TTableReport::HasChartEntries() const {
     for (int row = 0; row < RowCount(); ++row)
-        if (!ChartLabel(Row(row).Key).empty())
+        if (!ChartLabelOf(Row(row).Key).empty())
             return true;
     return false;
 }
@@ -296,14 +280,6 @@ TParamList TTableReport::SelectionParams(int row) const {
     TParamList params = Params;
     AddSelectionFilter(row, params);
     return params;
-}
-
-bool TMadeNameTableReport::ItemMatches(int row, std::string_view text) const {
-    return ContainsText(NameCell(Row(row).Key), text);
-}
-
-int TMadeNameTableReport::CompareNames(const void* a, const void* b) const {
-    return CompareTextAscii(NameCell(a), NameCell(b));
 }
 
 } // namespace qfo

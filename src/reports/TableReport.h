@@ -2,8 +2,10 @@
 
 #include "model/HitStore.h"
 #include "model/QuarryModel.h"
+#include "model/TextCompare.h"
 #include "reports/CountInParts.h"
 #include "reports/Report.h"
+#include "reports/RowSortKeys.h"
 #include "reports/SelectionTerm.h"
 #include "reports/TableResult.h"
 
@@ -12,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace qfo {
@@ -38,7 +41,8 @@ std::span<const TTableCell> FamilyCells(TColumnFamily family);
 // The base of the table reports: one row per value of a key, counted over the sessions (or hits) that the
 // parameter pages pass. A report type gives its key, its skip rule, the texts of its key, its selection
 // filter and any extra columns; the base keeps the rows with their own counters and gives the list its
-// cells, sort, find, chart, status text and selection filters.
+// cells, sort, find, chart, status text and selection filters. Report types derive from TKeyedTableReport,
+// which reads the rows' keys as the report type's items.
 //
 // Columns: the name, the report type's extra columns, the family's cells, then a count and a "%" per goal.
 // The parameter pages are the standard four ("Date", "File", "Referrer", "Visitor") unless the report type
@@ -55,8 +59,6 @@ public:
     std::string CellText(int row, int column) const override;
     int CompareRows(int a, int b, int column) const override;
     std::vector<TRowSortKey> SortKeys(int column) const override;
-    // The name (the key's stored text) contains the text, ignoring case.
-    bool ItemMatches(int row, std::string_view text) const override;
     // One entry per row with a name, its count as value, largest first.
     std::vector<TChartEntry> ChartEntries() const override;
     bool HasChartEntries() const override;
@@ -82,29 +84,11 @@ public:
 protected:
     // Counts into the new result, which holds the model's goals; its Mode may be set first.
     virtual void Compute(TTableResult& result) = 0;
-    // The key's stored text: the name that sorts, finds and labels the chart.
-    virtual std::string_view KeyText(const void* key) const = 0;
-    // The name cell; the stored text unless the report shows it otherwise.
-    virtual std::string NameCell(const void* key) const { return std::string(KeyText(key)); }
-    // The row's chart label; the name cell unless the report labels it otherwise. Rows without one stay out
-    // of the chart.
-    virtual std::string ChartLabel(const void* key) const { return NameCell(key); }
-    // Orders two names; the stored texts ignoring the case of ASCII letters unless the report says
-    // otherwise.
-    virtual int CompareNames(const void* a, const void* b) const;
     virtual std::string NameCaption() const = 0;
     // The status text's first word with ": ".
     virtual std::string StatusNoun() const = 0;
     virtual int ExtraColumnCount() const { return 0; }
     virtual std::string ExtraCaption(int extra) const { return (void)extra, std::string(); }
-    virtual std::string ExtraCell(const void* key, int extra) const { return (void)key, (void)extra, ""; }
-    virtual int CompareExtra(const void* a, const void* b, int extra) const {
-        return (void)a, (void)b, (void)extra, 0;
-    }
-    // The rows' ranks by CompareNames, and by CompareExtra for an extra column, for a sort by that column. A
-    // report whose compare makes its texts afresh ranks them by a text made once per key instead.
-    virtual std::vector<std::int64_t> NameRanks(const std::vector<const void*>& keys) const;
-    virtual std::vector<std::int64_t> ExtraRanks(const std::vector<const void*>& keys, int extra) const;
     // Whether the report has goal columns.
     virtual bool HasGoalColumns() const { return true; }
 
@@ -121,14 +105,18 @@ protected:
     // Whether the hit passes every page that tests hits in this computation.
     bool PassesHitTests(const TLogItem& hit) const;
 
-    // The key of the row, as the report type's item.
-    template <class Item>
-    const Item* KeyOf(int row) const {
-        return static_cast<const Item*>(Row(row).Key);
-    }
     int Mode() const { return result_->Mode; }
 
 private:
+    // What the columns show of the rows' keys; TKeyedTableReport reads them as its items.
+    virtual std::string NameCellOf(const void* key) const = 0;
+    virtual std::string ChartLabelOf(const void* key) const = 0;
+    virtual int CompareNamesOf(const void* a, const void* b) const = 0;
+    virtual std::string ExtraCellOf(const void* key, int extra) const = 0;
+    virtual int CompareExtraOf(const void* a, const void* b, int extra) const = 0;
+    virtual std::vector<std::int64_t> NameRanksOf(const std::vector<const void*>& keys) const = 0;
+    virtual std::vector<std::int64_t> ExtraRanksOf(const std::vector<const void*>& keys, int extra) const = 0;
+
     struct TColumnRef;
     TColumnRef ColumnAt(int column) const;
     std::vector<TSessionItem*> FilteredSessions();
@@ -145,19 +133,92 @@ int CompareNumbers(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// A table report whose rows are keyed by items of one class (or of classes derived from it): the report type
+// reads its rows' keys as those items.
+template <class Item>
+class TKeyedTableReport : public TTableReport {
+public:
+    using TTableReport::TTableReport;
+    // The name (the key's stored text) contains the text, ignoring case.
+    bool ItemMatches(int row, std::string_view text) const override {
+        return ContainsText(KeyText(*KeyOf(row)), text);
+    }
+
+protected:
+    // The key of the row.
+    const Item* KeyOf(int row) const { return ItemOf(Row(row).Key); }
+    // The key of the row of a report whose keys are of the derived class Kind (in the report's Mode).
+    template <class Kind>
+    const Kind* KeyOf(int row) const {
+        static_assert(std::is_base_of_v<Item, Kind>);
+        return static_cast<const Kind*>(KeyOf(row));
+    }
+
+    // The key's stored text: the name that sorts, finds and labels the chart.
+    virtual std::string_view KeyText(const Item& key) const = 0;
+    // The name cell; the stored text unless the report shows it otherwise.
+    virtual std::string NameCell(const Item& key) const { return std::string(KeyText(key)); }
+    // The row's chart label; the name cell unless the report labels it otherwise. Rows without one stay out
+    // of the chart.
+    virtual std::string ChartLabel(const Item& key) const { return NameCell(key); }
+    // Orders two names; the stored texts ignoring the case of ASCII letters unless the report says
+    // otherwise.
+    virtual int CompareNames(const Item& a, const Item& b) const {
+        return CompareTextAscii(KeyText(a), KeyText(b));
+    }
+    virtual std::string ExtraCell(const Item& key, int extra) const { return (void)key, (void)extra, ""; }
+    virtual int CompareExtra(const Item& a, const Item& b, int extra) const {
+        return (void)a, (void)b, (void)extra, 0;
+    }
+    // The rows' ranks by CompareNames, and by CompareExtra for an extra column, for a sort by that column. A
+    // report whose compare makes its texts afresh ranks them by a text made once per key instead.
+    virtual std::vector<std::int64_t> NameRanks(const std::vector<const Item*>& keys) const {
+        return RanksByCompare(keys, [this](const Item* a, const Item* b) { return CompareNames(*a, *b); });
+    }
+    virtual std::vector<std::int64_t> ExtraRanks(const std::vector<const Item*>& keys, int extra) const {
+        return RanksByCompare(keys,
+                              [&](const Item* a, const Item* b) { return CompareExtra(*a, *b, extra); });
+    }
+
+private:
+    // The rows hold the keys that Compute counted, all of them Items.
+    static const Item* ItemOf(const void* key) { return static_cast<const Item*>(key); }
+    static std::vector<const Item*> ItemsOf(const std::vector<const void*>& keys) {
+        std::vector<const Item*> items(keys.size());
+        std::transform(keys.begin(), keys.end(), items.begin(), ItemOf);
+        return items;
+    }
+
+    std::string NameCellOf(const void* key) const final { return NameCell(*ItemOf(key)); }
+    std::string ChartLabelOf(const void* key) const final { return ChartLabel(*ItemOf(key)); }
+    int CompareNamesOf(const void* a, const void* b) const final {
+        return CompareNames(*ItemOf(a), *ItemOf(b));
+    }
+    std::string ExtraCellOf(const void* key, int extra) const final { return ExtraCell(*ItemOf(key), extra); }
+    int CompareExtraOf(const void* a, const void* b, int extra) const final {
+        return CompareExtra(*ItemOf(a), *ItemOf(b), extra);
+    }
+    std::vector<std::int64_t> NameRanksOf(const std::vector<const void*>& keys) const final {
+        return NameRanks(ItemsOf(keys));
+    }
+    std::vector<std::int64_t> ExtraRanksOf(const std::vector<const void*>& keys, int extra) const final {
+        return ExtraRanks(ItemsOf(keys), extra);
+    }
+};
+
 // A table report whose keys are text items of one class: a row's name is its item's text, and its selection
 // filter is a term for that text under the report's filter key.
 template <class Item>
-class TTextTableReport : public TTableReport {
+class TTextTableReport : public TKeyedTableReport<Item> {
 public:
-    using TTableReport::TTableReport;
+    using TKeyedTableReport<Item>::TKeyedTableReport;
     void AddSelectionFilter(int row, TParamList& params) const override {
-        params.SetValue(FilterKey(), SelectionTerm(this->template KeyOf<Item>(row)->Text));
+        params.SetValue(FilterKey(), SelectionTerm(this->KeyOf(row)->Text));
     }
 
 protected:
     virtual std::string_view FilterKey() const = 0;
-    std::string_view KeyText(const void* key) const override { return static_cast<const Item*>(key)->Text; }
+    std::string_view KeyText(const Item& key) const override { return key.Text; }
 };
 
 template <class Visit>
@@ -180,16 +241,21 @@ void TTableReport::CountHits(TTableResult& result, Visit count) {
 
 // A table report whose row names are made from their key items rather than stored in them: sorting and
 // finding by name make the names too.
-class TMadeNameTableReport : public TTableReport {
+template <class Item>
+class TMadeNameTableReport : public TKeyedTableReport<Item> {
 public:
-    using TTableReport::TTableReport;
-    bool ItemMatches(int row, std::string_view text) const override;
+    using TKeyedTableReport<Item>::TKeyedTableReport;
+    bool ItemMatches(int row, std::string_view text) const override {
+        return ContainsText(NameCell(*this->KeyOf(row)), text);
+    }
 
 protected:
-    std::string NameCell(const void* key) const override = 0;
+    std::string NameCell(const Item& key) const override = 0;
     // Nothing is stored: every use of the name goes through NameCell.
-    std::string_view KeyText(const void*) const final { return {}; }
-    int CompareNames(const void* a, const void* b) const override;
+    std::string_view KeyText(const Item&) const final { return {}; }
+    int CompareNames(const Item& a, const Item& b) const override {
+        return CompareTextAscii(NameCell(a), NameCell(b));
+    }
 };
 
 template <class Visit>

@@ -13,10 +13,6 @@
 namespace qfo {
 namespace {
 
-const TDomainItem& ClientOf(const void* key) {
-    return *static_cast<const TDomainItem*>(key);
-}
-
 std::string CountryName(const TDomainItem& client) {
     const TCityItem* city = client.City;
     return city && city->Country ? city->Country->GetName() : std::string(UnknownLocationName);
@@ -26,7 +22,7 @@ std::string CountryName(const TDomainItem& client) {
 template <class KeyOf>
 auto CountByKey(KeyOf keyOf) {
     return [keyOf](TSessionItem& session, TTableResult& counted) {
-        const void* key = keyOf(session);
+        const auto* key = keyOf(session);
         if (key)
             counted.CountSession(key, session);
         return key != nullptr;
@@ -39,47 +35,45 @@ TDomainReport::TDomainReport(TReportManager& manager)
     : TMadeNameTableReport(manager, TColumnFamily::A) {}
 
 void TDomainReport::Compute(TTableResult& result) {
-    CountSessions(result,
-                  CountByKey([](TSessionItem& session) -> const void* { return session.Client.Get(); }));
+    CountSessions(
+        result, CountByKey([](TSessionItem& session) -> const TDomainItem* { return session.Client.Get(); }));
 }
 
-std::string TDomainReport::NameCell(const void* key) const {
-    const TDomainItem& client = ClientOf(key);
+std::string TDomainReport::NameCell(const TDomainItem& client) const {
     std::string name = client.GetDisplayName();
     if (client.IsResolved())
         name += " (" + client.AddressText() + ")";
     return name;
 }
 
-int TDomainReport::CompareNames(const void* a, const void* b) const {
-    return CompareTextAscii(ClientOf(a).GetDisplayName(), ClientOf(b).GetDisplayName());
+int TDomainReport::CompareNames(const TDomainItem& a, const TDomainItem& b) const {
+    return CompareTextAscii(a.GetDisplayName(), b.GetDisplayName());
 }
 
-std::string TDomainReport::ExtraCell(const void* key, int) const {
-    return CountryName(ClientOf(key));
+std::string TDomainReport::ExtraCell(const TDomainItem& key, int) const {
+    return CountryName(key);
 }
 
-int TDomainReport::CompareExtra(const void* a, const void* b, int) const {
-    return CompareTextAscii(CountryName(ClientOf(a)), CountryName(ClientOf(b)));
+int TDomainReport::CompareExtra(const TDomainItem& a, const TDomainItem& b, int) const {
+    return CompareTextAscii(CountryName(a), CountryName(b));
 }
 
-std::vector<std::int64_t> TDomainReport::NameRanks(const std::vector<const void*>& keys) const {
-    return RanksByKey(keys,
-                      [](const void* key) { return AsciiFoldedTextKey(ClientOf(key).GetDisplayName()); });
+std::vector<std::int64_t> TDomainReport::NameRanks(const std::vector<const TDomainItem*>& keys) const {
+    return RanksByKey(keys, [](const TDomainItem* key) { return AsciiFoldedTextKey(key->GetDisplayName()); });
 }
 
-std::vector<std::int64_t> TDomainReport::ExtraRanks(const std::vector<const void*>& keys, int) const {
-    return RanksByKey(keys, [](const void* key) { return AsciiFoldedTextKey(CountryName(ClientOf(key))); });
+std::vector<std::int64_t> TDomainReport::ExtraRanks(const std::vector<const TDomainItem*>& keys, int) const {
+    return RanksByKey(keys, [](const TDomainItem* key) { return AsciiFoldedTextKey(CountryName(*key)); });
 }
 
 bool TDomainReport::ItemMatches(int row, std::string_view text) const {
-    const TDomainItem& client = *KeyOf<TDomainItem>(row);
+    const TDomainItem& client = *KeyOf(row);
     return ContainsText(client.GetDisplayName() + client.AddressText(), text);
 }
 
 TDomainItem& TDomainReport::ClientAt(int row) const {
     // Rows refer to the model's clients, which the report only reads.
-    return const_cast<TDomainItem&>(*KeyOf<TDomainItem>(row));
+    return const_cast<TDomainItem&>(*KeyOf(row));
 }
 
 bool TDomainReport::IsRobotRow(int row) const {
@@ -87,11 +81,11 @@ bool TDomainReport::IsRobotRow(int row) const {
 }
 
 std::string TDomainReport::DisplayName(int row) const {
-    return KeyOf<TDomainItem>(row)->GetDisplayName();
+    return KeyOf(row)->GetDisplayName();
 }
 
 void TDomainReport::AddSelectionFilter(int row, TParamList& params) const {
-    const TDomainItem& client = *KeyOf<TDomainItem>(row);
+    const TDomainItem& client = *KeyOf(row);
     // An address is digits, dots and colons: the address list reads it as it is.
     if (client.HasAddress && !client.IsResolved())
         params.SetValue("VISITORIP", client.AddressText());
@@ -110,7 +104,7 @@ void TLocationReport::Compute(TTableResult& result) {
                                        : NoKind;
     const TKind kind = static_cast<TKind>(result.Mode);
     if (kind != NoKind)
-        CountSessions(result, CountByKey([kind](TSessionItem& session) -> const void* {
+        CountSessions(result, CountByKey([kind](TSessionItem& session) -> const TLocationItem* {
                           const TDomainItem* client = session.Client;
                           const TCityItem* city = client ? client->City : nullptr;
                           if (!city)
@@ -128,8 +122,8 @@ void TLocationReport::Compute(TTableResult& result) {
     value_ = value;
 }
 
-std::string TLocationReport::NameCell(const void* key) const {
-    return static_cast<const TLocationItem*>(key)->GetDisplayName();
+std::string TLocationReport::NameCell(const TLocationItem& key) const {
+    return key.GetDisplayName();
 }
 
 std::string TLocationReport::NameCaption() const {
@@ -221,12 +215,12 @@ void TUserAgentReport::Compute(TTableResult& result) {
     const std::string value(Params.Value("VALUE"));
     result.Mode = value == "Operating Systems" ? OperatingSystems : value == "Browsers" ? Browsers : NoKind;
     if (result.Mode == OperatingSystems)
-        CountSessions(result, CountByKey([](TSessionItem& session) -> const void* {
-                          return static_cast<const TUserAgentCommonItem*>(session.GetOperatingSystem());
+        CountSessions(result, CountByKey([](TSessionItem& session) -> const TUserAgentCommonItem* {
+                          return session.GetOperatingSystem();
                       }));
     else if (result.Mode == Browsers)
-        CountSessions(result, CountByKey([](TSessionItem& session) -> const void* {
-                          return static_cast<const TUserAgentCommonItem*>(session.GetUserAgent());
+        CountSessions(result, CountByKey([](TSessionItem& session) -> const TUserAgentCommonItem* {
+                          return session.GetUserAgent();
                       }));
     value_ = value; // as for locations
 }
@@ -251,15 +245,14 @@ TRawUserAgentReport::TRawUserAgentReport(TReportManager& manager)
     : TTextTableReport(manager, TColumnFamily::D) {}
 
 void TRawUserAgentReport::Compute(TTableResult& result) {
-    CountSessions(result,
-                  CountByKey([](TSessionItem& session) -> const void* { return session.GetCsUserAgent(); }));
+    CountSessions(result, CountByKey([](TSessionItem& session) { return session.GetCsUserAgent(); }));
 }
 
 TUserReport::TUserReport(TReportManager& manager)
     : TListedTextReport(manager, TColumnFamily::D) {}
 
 void TUserReport::Compute(TTableResult& result) {
-    CountSessions(result, CountByKey([](TSessionItem& session) -> const void* { return session.GetUser(); }));
+    CountSessions(result, CountByKey([](TSessionItem& session) { return session.GetUser(); }));
 }
 
 TCookieIDReport::TCookieIDReport(TReportManager& manager)
@@ -267,7 +260,7 @@ TCookieIDReport::TCookieIDReport(TReportManager& manager)
 
 void TCookieIDReport::Compute(TTableResult& result) {
     const TVisitorIDItem* none = CurrentModel ? CurrentModel->NoVisitorID : nullptr;
-    CountSessions(result, CountByKey([none](TSessionItem& session) -> const void* {
+    CountSessions(result, CountByKey([none](TSessionItem& session) -> const TVisitorIDItem* {
                       const TVisitorIDItem* id = session.VisitorID;
                       return id == none ? nullptr : id;
                   }));
@@ -277,12 +270,11 @@ TResolutionReport::TResolutionReport(TReportManager& manager)
     : TListedTextReport(manager, TColumnFamily::D) {}
 
 void TResolutionReport::Compute(TTableResult& result) {
-    CountSessions(result,
-                  CountByKey([](TSessionItem& session) -> const void* { return session.Resolution.Get(); }));
+    CountSessions(result, CountByKey([](TSessionItem& session) { return session.Resolution.Get(); }));
 }
 
 TTimeSpentReport::TTimeSpentReport(TReportManager& manager)
-    : TTableReport(manager, TColumnFamily::A) {}
+    : TKeyedTableReport(manager, TColumnFamily::A) {}
 
 void TTimeSpentReport::Compute(TTableResult& result) {
     if (!CurrentModel || !CurrentModel->TimeSpent)
@@ -291,22 +283,17 @@ void TTimeSpentReport::Compute(TTableResult& result) {
     std::array<const TTimeSpentItem*, TimeGroups.size()> buckets{};
     for (std::size_t row = 0; row < TimeGroups.size(); ++row)
         buckets[row] = CurrentModel->TimeSpent->FindByDuration(TimeGroups[row].High / 86400.0);
-    CountSessions(result, CountByKey([&buckets](TSessionItem& session) -> const void* {
+    CountSessions(result, CountByKey([&buckets](TSessionItem& session) {
                       return buckets[static_cast<std::size_t>(TimeGroupIndex(session.GetDuration()))];
                   }));
 }
 
-std::string_view TTimeSpentReport::KeyText(const void* key) const {
-    return static_cast<const TTimeSpentItem*>(key)->Text;
-}
-
-int TTimeSpentReport::CompareNames(const void* a, const void* b) const {
-    return CompareNumbers(static_cast<const TTimeSpentItem*>(a)->UpperBound,
-                          static_cast<const TTimeSpentItem*>(b)->UpperBound);
+int TTimeSpentReport::CompareNames(const TTimeSpentItem& a, const TTimeSpentItem& b) const {
+    return CompareNumbers(a.UpperBound, b.UpperBound);
 }
 
 void TTimeSpentReport::AddSelectionFilter(int row, TParamList& params) const {
-    const TTimeGroups& group = TimeGroups[static_cast<std::size_t>(KeyOf<TTimeSpentItem>(row)->RowIndex)];
+    const TTimeGroups& group = TimeGroups[static_cast<std::size_t>(KeyOf(row)->RowIndex)];
     params.SetValue("TIMESPENTFROM", std::to_string(group.Low));
     params.SetValue("TIMESPENTTO", std::to_string(group.High));
 }

@@ -10,6 +10,7 @@
 namespace qfo {
 
 class TDomainItem;
+class TLocationItem;
 class TReportRegistry;
 
 // The table reports that count sessions by a property of the visitor: the client, its place, its operating
@@ -22,12 +23,12 @@ class TListedTextReport : public TTextTableReport<Item> {
 public:
     using TTextTableReport<Item>::TTextTableReport;
     void AddSelectionFilter(int row, TParamList& params) const override {
-        params.SetValue(this->FilterKey(), this->template KeyOf<Item>(row)->Text);
+        params.SetValue(this->FilterKey(), this->KeyOf(row)->Text);
     }
 };
 
 // Per client. The name shows a resolved client's address after its host name; a "Country" column follows.
-class TDomainReport final : public TMadeNameTableReport {
+class TDomainReport final : public TMadeNameTableReport<TDomainItem> {
 public:
     static constexpr std::string_view ReportType = "Domains";
 
@@ -48,21 +49,21 @@ public:
 
 protected:
     void Compute(TTableResult& result) override;
-    std::string NameCell(const void* key) const override;
-    int CompareNames(const void* a, const void* b) const override;
+    std::string NameCell(const TDomainItem& key) const override;
+    int CompareNames(const TDomainItem& a, const TDomainItem& b) const override;
     std::string NameCaption() const override { return "Domain"; }
     std::string StatusNoun() const override { return "Domains: "; }
     int ExtraColumnCount() const override { return 1; }
     std::string ExtraCaption(int) const override { return "Country"; }
-    std::string ExtraCell(const void* key, int) const override;
-    int CompareExtra(const void* a, const void* b, int) const override;
-    std::vector<std::int64_t> NameRanks(const std::vector<const void*>& keys) const override;
-    std::vector<std::int64_t> ExtraRanks(const std::vector<const void*>& keys, int) const override;
+    std::string ExtraCell(const TDomainItem& key, int) const override;
+    int CompareExtra(const TDomainItem& a, const TDomainItem& b, int) const override;
+    std::vector<std::int64_t> NameRanks(const std::vector<const TDomainItem*>& keys) const override;
+    std::vector<std::int64_t> ExtraRanks(const std::vector<const TDomainItem*>& keys, int) const override;
 };
 
 // Per country, region or city of the client (VALUE "Countries", "Regions" or "Cities"); any other VALUE
 // gives no rows.
-class TLocationReport final : public TMadeNameTableReport {
+class TLocationReport final : public TMadeNameTableReport<TLocationItem> {
 public:
     static constexpr std::string_view ReportType = "LocationReport";
     enum TKind { NoKind, Countries, Regions, Cities };
@@ -79,7 +80,7 @@ public:
 
 protected:
     void Compute(TTableResult& result) override;
-    std::string NameCell(const void* key) const override;
+    std::string NameCell(const TLocationItem& key) const override;
     std::string NameCaption() const override;
     std::string StatusNoun() const override;
 
@@ -170,7 +171,7 @@ protected:
 
 // Per time-spent bucket of the session in the current set. The name column sorts the buckets in their
 // table order.
-class TTimeSpentReport final : public TTableReport {
+class TTimeSpentReport final : public TKeyedTableReport<TTimeSpentItem> {
 public:
     static constexpr std::string_view ReportType = "TimeSpent";
 
@@ -181,8 +182,8 @@ public:
 
 protected:
     void Compute(TTableResult& result) override;
-    std::string_view KeyText(const void* key) const override;
-    int CompareNames(const void* a, const void* b) const override;
+    std::string_view KeyText(const TTimeSpentItem& key) const override { return key.Text; }
+    int CompareNames(const TTimeSpentItem& a, const TTimeSpentItem& b) const override;
     std::string NameCaption() const override { return "Time Spent"; }
     std::string StatusNoun() const override { return "Time groups: "; }
 };
