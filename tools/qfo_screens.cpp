@@ -289,7 +289,7 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     // The home screen as the program starts: no project, nothing open.
     if (projects.isEmpty()) {
         written += Save(window, out / "home-screen.png");
-        window.Action("ASampleLogs")->trigger();
+        window.Action(TMainAction::SampleLogs)->trigger();
     }
     for (const TReportNode& node : ReportNodes()) {
         if (!node.OpensReport())
@@ -380,7 +380,7 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     problemsWindow.show();
     QApplication::processEvents();
     written += Save(problemsWindow, out / "parse-problems.png");
-    window.Action("AQuickStart")->trigger();
+    window.Action(TMainAction::QuickStart)->trigger();
     QApplication::processEvents();
     written += Save(WithTutorialStep(window, 0), out / "tutorial-step0.png");
     window.SelectReport(0, false, false);

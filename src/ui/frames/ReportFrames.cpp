@@ -76,7 +76,7 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
             return;
         }
         if (prompter.AskYesNo(std::string(ReanalyzeQuestion))) {
-            window->Action("AFileSave")->trigger();
+            window->Action(TMainAction::FileSave)->trigger();
             window->OpenProject(TOpenMode::Analyse);
         }
     };
@@ -95,7 +95,7 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
     hooks.GoalLinks.AddGoal = [&window](const std::string& definition) {
         return window->AddGoal(definition);
     };
-    hooks.GoalLinks.EditGoals = [&window] { window->Action("AEditGoals")->trigger(); };
+    hooks.GoalLinks.EditGoals = [&window] { window->Action(TMainAction::EditGoals)->trigger(); };
     hooks.GoalLinks.Goals = [&window] { return &window->Goals(); };
     return MakeReportViewFactory(std::move(hooks));
 }

@@ -108,10 +108,10 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     SetCaption({});
     setAcceptDrops(true);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
-        Action("AAnalyzeFromClipboard")
+        Action(TMainAction::AnalyzeFromClipboard)
             ->setEnabled(!busy_ && !QGuiApplication::clipboard()->text().isEmpty());
     });
-    Action("ASplitPanes")->setChecked(Flag("SplitPanes"));
+    Action(TMainAction::SplitPanes)->setChecked(Flag("SplitPanes"));
     ArrangePanes();
     splitter_->setSizes({std::max(Setting("ReportsPanelWidth"), MinimumSidePanelWidth), width(),
                          std::max(Setting("ParameterPanelWidth"), MinimumSidePanelWidth)});
@@ -133,9 +133,8 @@ TQuarryMain::~TQuarryMain() {
     SetPrompter(nullptr);
 }
 
-QAction* TQuarryMain::Action(std::string_view name) const {
-    const auto found = actions_.find(name);
-    return found == actions_.end() ? nullptr : found->second;
+QAction* TQuarryMain::Action(TMainAction action) const {
+    return actions_[static_cast<std::size_t>(action)];
 }
 
 void TQuarryMain::CreateActions() {
@@ -147,26 +146,25 @@ void TQuarryMain::CreateActions() {
         action->setStatusTip(ToQString(info.Hint));
         action->setToolTip(ToQString(info.Hint.empty() ? info.Caption : info.Hint).remove('&'));
         addAction(action);
-        actions_.emplace(std::string(info.Name), action);
+        actions_[static_cast<std::size_t>(info.Id)] = action;
     }
     sessionBases_ = new QActionGroup(this);
-    for (const char* name : {"ABasedOnSessions", "ABasedOnVisitors"}) {
-        Action(name)->setCheckable(true);
-        sessionBases_->addAction(Action(name));
+    for (TMainAction base : {TMainAction::BasedOnSessions, TMainAction::BasedOnVisitors}) {
+        Action(base)->setCheckable(true);
+        sessionBases_->addAction(Action(base));
     }
-    Action("ABasedOnSessions")->setChecked(true);
+    Action(TMainAction::BasedOnSessions)->setChecked(true);
     sessionViews_ = new QActionGroup(this);
-    for (const char* name : {"AViewAll", "AViewHuman", "AViewSpiders", "AViewJavaScript"}) {
-        Action(name)->setCheckable(true);
-        sessionViews_->addAction(Action(name));
+    for (TMainAction view : SessionViewActions) {
+        Action(view)->setCheckable(true);
+        sessionViews_->addAction(Action(view));
     }
-    Action("AViewAll")->setChecked(true);
-    Action("ASplitPanes")->setCheckable(true);
-    for (const char* name : {"AUserData", "AAllUsersData", "AErrorLogFile"})
-        Action(name)->setData(name == std::string_view("AUserData")       ? 1
-                              : name == std::string_view("AAllUsersData") ? 2
-                                                                          : 3);
-    Action("AParseErrors")->setEnabled(false);
+    Action(TMainAction::ViewAll)->setChecked(true);
+    Action(TMainAction::SplitPanes)->setCheckable(true);
+    Action(TMainAction::UserData)->setData(1);
+    Action(TMainAction::AllUsersData)->setData(2);
+    Action(TMainAction::ErrorLogFile)->setData(3);
+    Action(TMainAction::ParseErrors)->setEnabled(false);
     for (const TActionIcon& icon : MainActionIconTable())
         Action(icon.Action)->setIcon(ThemedIcon(icon.Icon));
     // The session choices lend their pictures to the toolbar's switches; their menus show check marks.
@@ -181,16 +179,22 @@ void TQuarryMain::CreateMenus() {
     for (const TMenuInfo& info : MainMenuTable()) {
         QMenu* menu = bar->addMenu(ToQString(info.Caption));
         std::vector<QMenu*> open{menu};
-        for (std::string_view item : info.Items) {
-            if (item == "-") {
+        for (const TMenuEntry& item : info.Items) {
+            switch (item.Kind) {
+            case TMenuEntry::Separator:
                 open.back()->addSeparator();
-            } else if (item.starts_with('>')) {
-                QMenu* sub = open.back()->addMenu(ToQString(item.substr(1)));
-                open.push_back(sub);
-            } else if (item == "<") {
+                break;
+            case TMenuEntry::SubmenuStart:
+                open.push_back(open.back()->addMenu(ToQString(item.Caption)));
+                break;
+            case TMenuEntry::SubmenuEnd:
                 open.pop_back();
-            } else {
-                open.back()->addAction(Action(item));
+                break;
+            case TMenuEntry::Command:
+                open.back()->addAction(Action(item.Action));
+                break;
+            case TMenuEntry::StyleButton: // only on the toolbar
+                break;
             }
         }
     }
@@ -205,15 +209,17 @@ void TQuarryMain::CreateMenus() {
     recentDropDown_ = new QMenu(this);
     reportMenu_ = new QMenu(this);
     reportMenu_->setObjectName("ReportMenu");
-    for (const char* name : {"ASelectReport", "AKeepAndSelectReport", "AOpenNewTab"})
-        reportMenu_->addAction(Action(name));
+    for (TMainAction action :
+         {TMainAction::SelectReport, TMainAction::KeepAndSelectReport, TMainAction::OpenNewTab})
+        reportMenu_->addAction(Action(action));
     reportMenu_->addSeparator();
-    for (const char* name : {"AAddBookmark", "AUpdateBookmark", "AEditBookmark", "ADeleteBookmark"})
-        reportMenu_->addAction(Action(name));
+    for (TMainAction action : {TMainAction::AddBookmark, TMainAction::UpdateBookmark,
+                               TMainAction::EditBookmark, TMainAction::DeleteBookmark})
+        reportMenu_->addAction(Action(action));
     tabMenu_ = new QMenu(this);
     tabMenu_->setObjectName("TabMenu");
-    tabMenu_->addAction(Action("ATabDuplicate"));
-    tabMenu_->addAction(Action("ATabClose"));
+    tabMenu_->addAction(Action(TMainAction::TabDuplicate));
+    tabMenu_->addAction(Action(TMainAction::TabClose));
 }
 
 void TQuarryMain::CreateToolbar() {
@@ -225,10 +231,10 @@ void TQuarryMain::CreateToolbar() {
     toolbar_->setIconSize(QSize(16, 16));
     backMenu_ = new QMenu(this);
     forwardMenu_ = new QMenu(this);
-    for (std::string_view item : MainToolbarTable()) {
-        if (item == "-") {
+    for (const TMenuEntry& item : MainToolbarTable()) {
+        if (item.Kind == TMenuEntry::Separator) {
             toolbar_->addSeparator();
-        } else if (item == "Style") {
+        } else if (item.Kind == TMenuEntry::StyleButton) {
             auto* button = new QToolButton(toolbar_);
             button->setObjectName("StyleButton");
             button->setText("Style");
@@ -240,24 +246,24 @@ void TQuarryMain::CreateToolbar() {
                     button->setMenu(menu);
             toolbar_->addWidget(button);
         } else {
-            toolbar_->addAction(Action(item));
+            toolbar_->addAction(Action(item.Action));
         }
     }
-    const auto dropDown = [this](const char* name, QMenu* menu) {
-        if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(Action(name)))) {
+    const auto dropDown = [this](TMainAction action, QMenu* menu) {
+        if (auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(Action(action)))) {
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
         }
     };
-    dropDown("AFileOpen", recentDropDown_);
-    dropDown("ABack", backMenu_);
-    dropDown("AForward", forwardMenu_);
+    dropDown(TMainAction::FileOpen, recentDropDown_);
+    dropDown(TMainAction::Back, backMenu_);
+    dropDown(TMainAction::Forward, forwardMenu_);
     auto* baseMenu = new QMenu(this);
     baseMenu->addActions(sessionBases_->actions());
-    dropDown("ASwitchSessionBase", baseMenu);
+    dropDown(TMainAction::SwitchSessionBase, baseMenu);
     auto* viewMenu = new QMenu(this);
     viewMenu->addActions(sessionViews_->actions());
-    dropDown("ASwitchSessionType", viewMenu);
+    dropDown(TMainAction::SwitchSessionType, viewMenu);
 }
 
 void TQuarryMain::CreatePanels() {
@@ -283,7 +289,7 @@ void TQuarryMain::CreatePanels() {
     leftTabs_->addTab(leftParameters, "Parameters");
     leftPanel_->layout()->addWidget(leftTabs_);
     auto* split = new QToolButton(leftTabs_);
-    split->setDefaultAction(Action("ASplitPanes"));
+    split->setDefaultAction(Action(TMainAction::SplitPanes));
     split->setAutoRaise(true);
     leftTabs_->setCornerWidget(split, ::Qt::TopRightCorner);
 

@@ -6,12 +6,15 @@
 #include "reports/Goals.h"
 #include "reports/ReportWindow.h"
 #include "ui/frames/ReportViewFactory.h"
+#include "ui/mainwindow/MainActions.h"
 #include "ui/output/ActiveReportSource.h"
 #include "ui/services/AppServices.h"
 
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -93,7 +96,7 @@ public:
     bool HomeScreenShown() const;
     const std::vector<std::string>& RecentProjects() const { return recent_; }
 
-    QAction* Action(std::string_view name) const;
+    QAction* Action(TMainAction action) const;
     TAppServices& Services() const { return services_; }
     const TGoalList& Goals() const { return goals_; }
     const TBookmarkList& Bookmarks() const override { return bookmarks_; }
@@ -144,6 +147,14 @@ private:
     void CreateToolbar();
     void CreatePanels();
     void ConnectActions();
+    // The steps of ConnectActions, by the menus' groups of commands.
+    void On(TMainAction action, const std::function<void()>& handler);
+    void ConnectProjectActions();
+    void ConnectBookmarkActions();
+    void ConnectViewActions();
+    void ConnectReportActions();
+    void ConnectTreeAndTabActions();
+    void ConnectHelpActions();
     void ArrangePanes();
     // The tree takes the report font of the settings.
     void ApplyReportFont();
@@ -209,7 +220,7 @@ private:
     TReportViewFactory viewFactory_;
     std::unique_ptr<TRegistryCenter> settings_;
 
-    std::map<std::string, QAction*, std::less<>> actions_;
+    std::array<QAction*, MainActionCount> actions_{};
     QActionGroup* sessionBases_ = nullptr;
     QActionGroup* sessionViews_ = nullptr;
     QMenu* recentMenu_ = nullptr;

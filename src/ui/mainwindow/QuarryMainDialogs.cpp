@@ -29,7 +29,7 @@ void TQuarryMain::EditProperties() {
 void TQuarryMain::EditOptions() {
     if (!ShowOptions(this, TOptionsDialog::GeneralPage, *settings_, services_))
         return;
-    Action("ASplitPanes")->setChecked(VarToBool(settings_->Values().GetValue("SplitPanes")));
+    Action(TMainAction::SplitPanes)->setChecked(VarToBool(settings_->Values().GetValue("SplitPanes")));
     ApplyReportFont();
     ArrangePanes();
     TReport* report = GetActiveReportManager().GetActiveReport();
@@ -82,18 +82,16 @@ void TQuarryMain::ResolveItem(TResolvedDomainItem& entry) {
 }
 
 void TQuarryMain::ConnectDialogActions() {
-    const auto on = [this](const char* name, auto handler) {
-        connect(Action(name), &QAction::triggered, this, handler);
-    };
-    on("AFileProperties", [this] { EditProperties(); });
-    on("AOptions", [this] { EditOptions(); });
-    on("AEditGoals", [this] { EditGoals(); });
-    on("AHostResolving", [this] { ShowResolvingForm(this, services_); });
+    On(TMainAction::FileProperties, [this] { EditProperties(); });
+    On(TMainAction::Options, [this] { EditOptions(); });
+    On(TMainAction::EditGoals, [this] { EditGoals(); });
+    On(TMainAction::HostResolving, [this] { ShowResolvingForm(this, services_); });
     // In the order of the data-file uses.
-    const char* const dataFileActions[] = {"AOS",     "AUserAgent",  "ASearchEngines",
-                                           "AStatus", "ASpiderList", "ASpiderDomains"};
+    const TMainAction dataFileActions[] = {
+        TMainAction::OS,     TMainAction::UserAgent,  TMainAction::SearchEngines,
+        TMainAction::Status, TMainAction::SpiderList, TMainAction::SpiderDomains};
     for (std::size_t use = 0; use < std::size(dataFileActions); ++use)
-        on(dataFileActions[use], [this, use] { EditReferenceFile(use); });
+        On(dataFileActions[use], [this, use] { EditReferenceFile(use); });
 }
 
 } // namespace qfo

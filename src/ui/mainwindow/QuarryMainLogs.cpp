@@ -163,7 +163,7 @@ bool TQuarryMain::HomeScreenShown() const {
 void TQuarryMain::HomeScreenCommand(int command, const std::string& fileName) {
     switch (command) {
     case HomeSample:
-        Action("ASampleLogs")->trigger();
+        Action(TMainAction::SampleLogs)->trigger();
         break;
     case HomeDemos:
         services_.Shell.OpenUrl(DemosPage);
@@ -172,10 +172,10 @@ void TQuarryMain::HomeScreenCommand(int command, const std::string& fileName) {
         ShowHelp(ManualHelpContext);
         break;
     case HomeOpen:
-        Action("AFileOpen")->trigger();
+        Action(TMainAction::FileOpen)->trigger();
         break;
     case HomeNew:
-        Action("AFileNew")->trigger();
+        Action(TMainAction::FileNew)->trigger();
         break;
     case HomeIntroduction:
         services_.Shell.OpenUrl(IntroductionPage);

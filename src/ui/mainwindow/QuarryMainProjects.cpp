@@ -186,7 +186,7 @@ void TQuarryMain::AnalyseProject(TOpenMode mode) {
                                    parameterPanel_, reportPanel_, homeScreen_};
         TBusyGuard guard(held, busy_);
         std::vector<std::pair<QAction*, bool>> actionStates;
-        for (const auto& [name, action] : actions_) {
+        for (QAction* action : actions_) {
             actionStates.emplace_back(action, action->isEnabled());
             action->setEnabled(false);
         }
@@ -214,7 +214,7 @@ void TQuarryMain::AnalyseProject(TOpenMode mode) {
         // The Overview is computed while the window handles its events: the commands stay held until it
         // shows.
         if (CurrentModel)
-            CurrentModel->Sessions = Action("ABasedOnSessions")->isChecked()
+            CurrentModel->Sessions = Action(TMainAction::BasedOnSessions)->isChecked()
                                          ? CurrentModel->TimedSessions.get()
                                          : CurrentModel->ClientSessions.get();
         suppressTreeChange_ = true;
@@ -332,53 +332,73 @@ void TQuarryMain::ShowParseProblems(const TParseErrorList& list) {
 
 void TQuarryMain::UpdateParseProblemsAction() {
     const std::int64_t count = problems_.ParseProblems.TotalCount();
-    QAction* action = Action("AParseErrors");
+    QAction* action = Action(TMainAction::ParseErrors);
     action->setText(QString::fromStdString(ParseProblemsActionCaption(count)));
     action->setEnabled(count > 0 && !busy_);
 }
 
+void TQuarryMain::On(TMainAction action, const std::function<void()>& handler) {
+    connect(Action(action), &QAction::triggered, this, handler);
+}
+
 void TQuarryMain::ConnectActions() {
-    const auto on = [this](const char* name, auto handler) {
-        connect(Action(name), &QAction::triggered, this, handler);
-    };
-    on("AFileNew", [this] {
+    ConnectProjectActions();
+    ConnectBookmarkActions();
+    ConnectViewActions();
+    ConnectReportActions();
+    ConnectTreeAndTabActions();
+    ConnectHelpActions();
+    ConnectDialogActions();
+}
+
+void TQuarryMain::ConnectProjectActions() {
+    On(TMainAction::FileNew, [this] {
         if (!AskSaveProject())
             return;
         CurrentProject.NewProject();
         EditProperties();
     });
-    on("AFileOpen", [this] { FileOpen(); });
-    on("AFileSave", [this] { FileSave(); });
-    on("AFileSaveAs", [this] { FileSaveAs(); });
-    on("ASampleLogs", [this] { SampleLogs(); });
-    on("AAnalyzeFromClipboard", [this] { AnalyseClipboard(); });
-    on("AAddBookmark", [this] { AddBookmark(); });
-    on("AEditBookmark", [this] { EditSelectedBookmark(); });
-    on("AUpdateBookmark", [this] { UpdateBookmark(); });
-    on("ADeleteBookmark", [this] { DeleteBookmark(); });
-    on("AQuickStart", [this] { ShowHomeScreen(true); });
-    on("AExit", [this] { close(); });
-    on("AParseErrors", [this] { ShowParseProblems(problems_.ParseProblems); });
-    on("ASplitPanes", [this] {
-        Settings().SetValue("SplitPanes", Action("ASplitPanes")->isChecked());
+    On(TMainAction::FileOpen, [this] { FileOpen(); });
+    On(TMainAction::FileSave, [this] { FileSave(); });
+    On(TMainAction::FileSaveAs, [this] { FileSaveAs(); });
+    On(TMainAction::SampleLogs, [this] { SampleLogs(); });
+    On(TMainAction::AnalyzeFromClipboard, [this] { AnalyseClipboard(); });
+    On(TMainAction::Exit, [this] { close(); });
+    On(TMainAction::ParseErrors, [this] { ShowParseProblems(problems_.ParseProblems); });
+}
+
+void TQuarryMain::ConnectBookmarkActions() {
+    On(TMainAction::AddBookmark, [this] { AddBookmark(); });
+    On(TMainAction::EditBookmark, [this] { EditSelectedBookmark(); });
+    On(TMainAction::UpdateBookmark, [this] { UpdateBookmark(); });
+    On(TMainAction::DeleteBookmark, [this] { DeleteBookmark(); });
+}
+
+void TQuarryMain::ConnectViewActions() {
+    On(TMainAction::QuickStart, [this] { ShowHomeScreen(true); });
+    On(TMainAction::SplitPanes, [this] {
+        Settings().SetValue("SplitPanes", Action(TMainAction::SplitPanes)->isChecked());
         ArrangePanes();
     });
-    on("ABasedOnSessions", [this] { SetSessionBase(true); });
-    on("ABasedOnVisitors", [this] { SetSessionBase(false); });
-    on("ASwitchSessionBase", [this] { SetSessionBase(!Action("ABasedOnSessions")->isChecked()); });
-    const char* views[] = {"AViewAll", "AViewHuman", "AViewSpiders", "AViewJavaScript"};
-    for (int view = 0; view < 4; ++view)
-        on(views[view], [this, view] { SetSessionView(view); });
-    on("ASwitchSessionType",
+    On(TMainAction::BasedOnSessions, [this] { SetSessionBase(true); });
+    On(TMainAction::BasedOnVisitors, [this] { SetSessionBase(false); });
+    On(TMainAction::SwitchSessionBase,
+       [this] { SetSessionBase(!Action(TMainAction::BasedOnSessions)->isChecked()); });
+    for (int view = 0; view < static_cast<int>(SessionViewActions.size()); ++view)
+        On(SessionViewActions[static_cast<std::size_t>(view)], [this, view] { SetSessionView(view); });
+    On(TMainAction::SwitchSessionType,
        [this] { SetSessionView((VarToInt(Settings().GetValue("LastSpiderFilter")) + 1) % 4); });
-    on("ARefreshReport", [this] { RefreshShownReport(); });
-    on("ABack", [this] { GetActiveReportManager().Back(); });
-    on("AForward", [this] { GetActiveReportManager().Forward(); });
-    on("ACopyToClipboardMenu", [this] {
+    On(TMainAction::RefreshReport, [this] { RefreshShownReport(); });
+    On(TMainAction::Back, [this] { GetActiveReportManager().Back(); });
+    On(TMainAction::Forward, [this] { GetActiveReportManager().Forward(); });
+}
+
+void TQuarryMain::ConnectReportActions() {
+    On(TMainAction::CopyToClipboardMenu, [this] {
         if (TReport* report = GetActiveReportManager().GetActiveReport())
             report->CopyToClipboard();
     });
-    on("ACopyReportToClipboard", [this] {
+    On(TMainAction::CopyReportToClipboard, [this] {
         QWidget* focused = QApplication::focusWidget();
         if (auto* edit = qobject_cast<QLineEdit*>(focused); edit && edit->hasSelectedText())
             edit->copy();
@@ -386,80 +406,85 @@ void TQuarryMain::ConnectActions() {
                  combo && combo->lineEdit() && combo->lineEdit()->hasSelectedText())
             combo->lineEdit()->copy();
         else
-            Action("ACopyToClipboardMenu")->trigger();
+            Action(TMainAction::CopyToClipboardMenu)->trigger();
     });
     // Find works in the list frame of the report on show.
     const auto listFrame = [this]() -> TReportListFrame* {
         TReport* report = GetActiveReportManager().GetActiveReport();
         return report ? dynamic_cast<TReportListFrame*>(report->GetReportFrame()) : nullptr;
     };
-    on("AFind", [listFrame] {
+    On(TMainAction::Find, [listFrame] {
         if (TReportListFrame* frame = listFrame())
             frame->ShowSearch();
     });
     for (const auto& [action, button] :
-         {std::pair{"AFindNext", "SearchNext"}, std::pair{"AFindPrev", "SearchPrev"}})
-        on(action, [listFrame, button = button] {
+         {std::pair{TMainAction::FindNext, "SearchNext"}, std::pair{TMainAction::FindPrev, "SearchPrev"}})
+        On(action, [listFrame, button = button] {
             if (TReportListFrame* frame = listFrame())
                 if (auto* press = frame->findChild<QAbstractButton*>(button))
                     press->click();
         });
-    on("AUserData", [this] { services_.Shell.OpenFolder(GetUserDataFolder()); });
-    on("AAllUsersData", [this] { services_.Shell.OpenFolder(GetCommonDataFolder()); });
-    on("AErrorLogFile", [this] {
+    On(TMainAction::Export, [this] { ExportReports(*this, services_, registry_, this); });
+    On(TMainAction::SendByEmail, [this] { SendReportByEmail(*this, services_); });
+    On(TMainAction::PrintReport, [this] { ShowPrintDialog(*this, services_, this); });
+}
+
+void TQuarryMain::ConnectTreeAndTabActions() {
+    On(TMainAction::SelectReport, [this] {
+        if (popupNode_)
+            tree_->setCurrentItem(popupNode_);
+    });
+    On(TMainAction::KeepAndSelectReport, [this] {
+        keepParametersOnce_ = true;
+        if (popupNode_)
+            tree_->setCurrentItem(popupNode_);
+    });
+    On(TMainAction::OpenNewTab, [this] {
+        newTabOnce_ = true;
+        if (popupNode_)
+            tree_->setCurrentItem(popupNode_);
+    });
+    On(TMainAction::TabDuplicate, [this] { DuplicateTab(); });
+    On(TMainAction::TabClose, [this] { CloseActiveTab(); });
+}
+
+void TQuarryMain::ConnectHelpActions() {
+    On(TMainAction::UserData, [this] { services_.Shell.OpenFolder(GetUserDataFolder()); });
+    On(TMainAction::AllUsersData, [this] { services_.Shell.OpenFolder(GetCommonDataFolder()); });
+    On(TMainAction::ErrorLogFile, [this] {
         const std::string name = "QuarryFenOrbit.elf";
         if (FileExists(GetUserDataFolder() + name))
             services_.Shell.OpenFolder(GetUserDataFolder());
         else if (FileExists(GetExeFolder() + name))
             services_.Shell.OpenFolder(GetExeFolder());
     });
-    on("AResetTutorials", [] {
+    On(TMainAction::ResetTutorials, [] {
         TKeyValues& values = Settings();
         for (int i = 0; i < values.Count(); ++i)
             if (values.GetItem(i).GetSubKey() == "\\Tutorials")
                 values.GetItem(i).SetValue(true);
     });
-    on("AHelp", [this] {
+    On(TMainAction::Help, [this] {
         const TReport* report = GetActiveReportManager().GetActiveReport();
         ShowHelp(report ? ReportFrameHelpContext(*report) : 0);
     });
     // Modal: the main window takes no second request while it shows; it deletes itself when closed.
-    on("AAbout", [this] { (new TAboutWindow(this, services_.Shell))->exec(); });
-    on("ADebugParamsWindow", [this] { debugParams_->setVisible(!debugParams_->isVisible()); });
-    on("AWeb", [this] { services_.Shell.OpenUrl(MakerSite); });
-    on("AFeedback", [this] { services_.Shell.OpenUrl(SupportPage); });
-    on("AEmail", [this] {
+    On(TMainAction::About, [this] { (new TAboutWindow(this, services_.Shell))->exec(); });
+    On(TMainAction::DebugParamsWindow, [this] { debugParams_->setVisible(!debugParams_->isVisible()); });
+    On(TMainAction::Web, [this] { services_.Shell.OpenUrl(MakerSite); });
+    On(TMainAction::Feedback, [this] { services_.Shell.OpenUrl(SupportPage); });
+    On(TMainAction::Email, [this] {
         services_.Shell.OpenUrl(std::string("mailto:") + SupportMail +
                                 "?subject=Quarry%20Fen%20Orbit%20comment");
     });
-    on("ASelectReport", [this] {
-        if (popupNode_)
-            tree_->setCurrentItem(popupNode_);
-    });
-    on("AKeepAndSelectReport", [this] {
-        keepParametersOnce_ = true;
-        if (popupNode_)
-            tree_->setCurrentItem(popupNode_);
-    });
-    on("AOpenNewTab", [this] {
-        newTabOnce_ = true;
-        if (popupNode_)
-            tree_->setCurrentItem(popupNode_);
-    });
-    on("ATabDuplicate", [this] { DuplicateTab(); });
-    on("ATabClose", [this] { CloseActiveTab(); });
-    on("AExport", [this] { ExportReports(*this, services_, registry_, this); });
-    on("ASendByEmail", [this] { SendReportByEmail(*this, services_); });
-    on("APrintReport", [this] { ShowPrintDialog(*this, services_, this); });
-    on("ACheckUpdates", [this] { CheckForUpdates(this, services_, false); });
-    on("ARecommend", [this] { RecommendToFriend(services_); });
-    ConnectDialogActions();
+    On(TMainAction::CheckUpdates, [this] { CheckForUpdates(this, services_, false); });
+    On(TMainAction::Recommend, [this] { RecommendToFriend(services_); });
 }
 
 void TQuarryMain::SetSessionBase(bool byTimeout) {
-    QAction* chosen = Action(byTimeout ? "ABasedOnSessions" : "ABasedOnVisitors");
+    QAction* chosen = Action(byTimeout ? TMainAction::BasedOnSessions : TMainAction::BasedOnVisitors);
     chosen->setChecked(true);
-    QAction* button = Action("ASwitchSessionBase");
+    QAction* button = Action(TMainAction::SwitchSessionBase);
     button->setText(byTimeout ? "IP/Timeout" : "IP only");
     button->setIcon(chosen->icon());
     Settings().SetValue("LastSessionType", byTimeout ? 0 : 1);
@@ -471,10 +496,9 @@ void TQuarryMain::SetSessionBase(bool byTimeout) {
 }
 
 void TQuarryMain::SetSessionView(int view) {
-    const char* views[] = {"AViewAll", "AViewHuman", "AViewSpiders", "AViewJavaScript"};
-    QAction* chosen = Action(views[view]);
+    QAction* chosen = Action(SessionViewActions[static_cast<std::size_t>(view)]);
     chosen->setChecked(true);
-    QAction* button = Action("ASwitchSessionType");
+    QAction* button = Action(TMainAction::SwitchSessionType);
     button->setText(chosen->text().remove('&'));
     button->setIcon(chosen->icon());
     Settings().SetValue("LastSpiderFilter", view);

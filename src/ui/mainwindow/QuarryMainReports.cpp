@@ -384,24 +384,25 @@ void TQuarryMain::UpdateActions() {
     const TReportManager& manager = GetActiveReportManager();
     TReport* report = manager.GetActiveReport();
     const bool shown = report != nullptr;
-    Action("ABack")->setEnabled(manager.CanGoBack());
-    Action("AForward")->setEnabled(manager.CanGoForward());
-    Action("ARefreshReport")->setEnabled(shown);
+    Action(TMainAction::Back)->setEnabled(manager.CanGoBack());
+    Action(TMainAction::Forward)->setEnabled(manager.CanGoForward());
+    Action(TMainAction::RefreshReport)->setEnabled(shown);
     const bool searchable = shown && report->GetReportFrame() && report->GetReportFrame()->IsList() &&
                             ReportSearchEnabled(*report);
-    for (const char* name : {"AFind", "AFindNext", "AFindPrev"})
-        Action(name)->setEnabled(searchable);
+    for (TMainAction find : {TMainAction::Find, TMainAction::FindNext, TMainAction::FindPrev})
+        Action(find)->setEnabled(searchable);
     tree_->setEnabled(shown);
     parameterPanel_->setEnabled(shown);
-    for (const char* name :
-         {"AAddBookmark", "AExport", "ASendByEmail", "ACopyToClipboardMenu", "APrintReport"})
-        Action(name)->setEnabled(shown);
+    for (TMainAction action : {TMainAction::AddBookmark, TMainAction::Export, TMainAction::SendByEmail,
+                               TMainAction::CopyToClipboardMenu, TMainAction::PrintReport})
+        Action(action)->setEnabled(shown);
     const bool bookmark = IsBookmarkNode(tree_->currentItem());
-    for (const char* name : {"AUpdateBookmark", "AEditBookmark", "ADeleteBookmark"})
-        Action(name)->setEnabled(bookmark);
-    Action("AAnalyzeFromClipboard")->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
+    for (TMainAction action :
+         {TMainAction::UpdateBookmark, TMainAction::EditBookmark, TMainAction::DeleteBookmark})
+        Action(action)->setEnabled(bookmark);
+    Action(TMainAction::AnalyzeFromClipboard)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     tabs_->setVisible(shown);
-    Action("ATabClose")->setEnabled(managers_.size() > 1);
+    Action(TMainAction::TabClose)->setEnabled(managers_.size() > 1);
     UpdateHistoryMenus();
 }
 
@@ -428,35 +429,35 @@ void TQuarryMain::UpdateHistoryMenus() {
         action->setStatusTip(hint);
         action->setToolTip(hint.isEmpty() ? action->text().remove('&') : hint);
     };
-    fill(backMenu_, Action("ABack"), true);
-    fill(forwardMenu_, Action("AForward"), false);
+    fill(backMenu_, Action(TMainAction::Back), true);
+    fill(forwardMenu_, Action(TMainAction::Forward), false);
 }
 
 bool TQuarryMain::HandleNavigation(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this || busy_)
         return false;
-    const auto run = [this](const char* name) {
-        if (Action(name)->isEnabled())
-            Action(name)->trigger();
+    const auto run = [this](TMainAction action) {
+        if (Action(action)->isEnabled())
+            Action(action)->trigger();
         return true;
     };
     if (event->type() == QEvent::MouseButtonPress) {
         const auto button = static_cast<QMouseEvent*>(event)->button();
         if (button == ::Qt::BackButton)
-            return run("ABack");
+            return run(TMainAction::Back);
         if (button == ::Qt::ForwardButton)
-            return run("AForward");
+            return run(TMainAction::Forward);
     }
     if (event->type() != QEvent::KeyPress)
         return false;
     switch (static_cast<QKeyEvent*>(event)->key()) {
     case ::Qt::Key_Back:
-        return run("ABack");
+        return run(TMainAction::Back);
     case ::Qt::Key_Forward:
-        return run("AForward");
+        return run(TMainAction::Forward);
     case ::Qt::Key_Refresh:
-        return run("ARefreshReport");
+        return run(TMainAction::RefreshReport);
     case ::Qt::Key_Return:
     case ::Qt::Key_Enter:
         // Enter in a parameter page applies the parameters; the focus stays where it was.
@@ -503,7 +504,7 @@ bool TQuarryMain::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (mouse->button() == ::Qt::MiddleButton) {
-            Action("ATabClose")->trigger();
+            Action(TMainAction::TabClose)->trigger();
             return true;
         }
     }

@@ -77,8 +77,8 @@ TEST_F(LoadProgressTest, StopCancelsTheLoadAndKeepsWhatWasRead) {
     bool stopShown = false;
     prompter.YesNo = {true}; // "Cancel operation?"
     WhenLoading([&] {
-        commandsHeld = !window->Action("AFileOpen")->isEnabled() &&
-                       !window->Action("ARefreshReport")->isEnabled() &&
+        commandsHeld = !window->Action(TMainAction::FileOpen)->isEnabled() &&
+                       !window->Action(TMainAction::RefreshReport)->isEnabled() &&
                        !window->findChild<QTreeWidget*>("TreeView1")->isEnabled();
         auto* stop = window->findChild<QToolButton*>("ProgressStopItem");
         stopShown = stop->isVisible() && stop->isEnabled();
@@ -94,7 +94,7 @@ TEST_F(LoadProgressTest, StopCancelsTheLoadAndKeepsWhatWasRead) {
     EXPECT_LT(CurrentModel->Hits->Count(), LargeLogLines);
     EXPECT_EQ(ShownType(), "OverviewReport");
     EXPECT_FALSE(window->Busy());
-    EXPECT_TRUE(window->Action("AFileOpen")->isEnabled());
+    EXPECT_TRUE(window->Action(TMainAction::FileOpen)->isEnabled());
     EXPECT_FALSE(window->LoadProgress().Shown());
     EXPECT_TRUE(prompter.Messages.empty());
 }

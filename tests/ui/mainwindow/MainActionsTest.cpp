@@ -20,7 +20,7 @@ namespace {
 
 class MainActionsTest : public TWindowFixture {
 protected:
-    void Trigger(const char* name) { window->Action(name)->trigger(); }
+    void Trigger(TMainAction action) { window->Action(action)->trigger(); }
 
     std::vector<std::string> LocationFiles() const {
         std::vector<std::string> files;
@@ -79,7 +79,7 @@ TEST_F(MainActionsTest, ClipboardLinesBecomeATemporaryLogAndAreAnalysed) {
     };
     CreateWindow();
     QGuiApplication::clipboard()->clear();
-    EXPECT_FALSE(window->Action("AAnalyzeFromClipboard")->isEnabled());
+    EXPECT_FALSE(window->Action(TMainAction::AnalyzeFromClipboard)->isEnabled());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text.substr(0, 20));
         CurrentProject.NewProject();
@@ -88,7 +88,7 @@ TEST_F(MainActionsTest, ClipboardLinesBecomeATemporaryLogAndAreAnalysed) {
         prompter.Questions.clear();
         prompter.YesNo = {c.Answer};
         QGuiApplication::clipboard()->setText(QString::fromStdString(c.Text));
-        Trigger("AAnalyzeFromClipboard");
+        Trigger(TMainAction::AnalyzeFromClipboard);
         if (!c.Message.empty()) {
             EXPECT_EQ(prompter.Messages, std::vector<std::string>{c.Message});
             EXPECT_TRUE(prompter.Questions.empty());
@@ -116,7 +116,7 @@ TEST_F(MainActionsTest, ClipboardAndDropOfferToSaveAModifiedProjectFirst) {
     const std::string log = WriteLog("other.log");
     QGuiApplication::clipboard()->setText(QString::fromStdString(SmallLog()));
     for (const auto& run : std::vector<std::function<void()>>{
-             [&] { Trigger("AAnalyzeFromClipboard"); },
+             [&] { Trigger(TMainAction::AnalyzeFromClipboard); },
              [&] { window->OpenDroppedFiles({QString::fromStdString(log)}); }}) {
         CurrentProject.NewProject();
         CurrentProject.SetOwnDomain("kept.example");
@@ -180,7 +180,7 @@ TEST_F(MainActionsTest, OpeningALogFileMakesAOneLocationProjectWithTheDefaultPer
     TQFOFile fresh;
     fresh.NewProject();
     prompter.FileNames = {log};
-    Trigger("AFileOpen");
+    Trigger(TMainAction::FileOpen);
     EXPECT_EQ(LocationFiles(), std::vector<std::string>{log});
     EXPECT_EQ(CurrentProject.GetLastDays(), fresh.GetLastDays());
 }
@@ -198,19 +198,19 @@ TEST_F(MainActionsTest, BookmarksAreUpdatedFromTheShownReportAndDeletedOnYes) {
     Tree().setCurrentItem(BookmarkNode(0));
     ASSERT_EQ(ShownType(), "SessionReport");
     ShownReport()->Params.SetValue("SORT", "3");
-    EXPECT_TRUE(window->Action("AUpdateBookmark")->isEnabled());
-    Trigger("AUpdateBookmark");
+    EXPECT_TRUE(window->Action(TMainAction::UpdateBookmark)->isEnabled());
+    Trigger(TMainAction::UpdateBookmark);
     EXPECT_TRUE(ProjectModified);
     ASSERT_EQ(CurrentProject.GetNumberOfBookmarks(), 1);
     EXPECT_NE(CurrentProject.GetBookmark(0).Params.find("SORT=3"), std::string::npos);
 
     prompter.YesNo = {false};
-    Trigger("ADeleteBookmark");
+    Trigger(TMainAction::DeleteBookmark);
     EXPECT_EQ(prompter.Questions.back(), "Are you sure you want to delete bookmark 'Sessions'?");
     EXPECT_NE(BookmarkNode(0), nullptr);
     prompter.YesNo = {true};
     Tree().setCurrentItem(BookmarkNode(0));
-    Trigger("ADeleteBookmark");
+    Trigger(TMainAction::DeleteBookmark);
     EXPECT_EQ(BookmarkNode(0), nullptr);
     EXPECT_EQ(CurrentProject.GetNumberOfBookmarks(), 0);
 }
@@ -231,12 +231,12 @@ TEST_F(MainActionsTest, AddingAndRenamingABookmarkStoreTheConfirmedName) {
         });
     };
     answer("Dropped", "CancelBtn");
-    Trigger("AAddBookmark");
+    Trigger(TMainAction::AddBookmark);
     EXPECT_EQ(BookmarkNode(0), nullptr);
     EXPECT_FALSE(ProjectModified);
 
     answer("Evening sessions", "OkBtn");
-    Trigger("AAddBookmark");
+    Trigger(TMainAction::AddBookmark);
     ASSERT_NE(BookmarkNode(0), nullptr);
     EXPECT_EQ(BookmarkNode(0)->text(0).toStdString(), "Evening sessions");
     EXPECT_TRUE(ProjectModified);
@@ -246,7 +246,7 @@ TEST_F(MainActionsTest, AddingAndRenamingABookmarkStoreTheConfirmedName) {
 
     Tree().setCurrentItem(BookmarkNode(0));
     answer("Night sessions", "OkBtn");
-    Trigger("AEditBookmark");
+    Trigger(TMainAction::EditBookmark);
     EXPECT_EQ(BookmarkNode(0)->text(0).toStdString(), "Night sessions");
     EXPECT_NE(CurrentProject.GetBookmark(0).Params.find("REPORTDESC=Night sessions"), std::string::npos);
 }
@@ -262,7 +262,7 @@ TEST_F(MainActionsTest, TheHomeScreenListsRecentProjectsAndOpensThem) {
     window->OpenProjectFile(other);
     window->OpenProjectFile(project);
     EXPECT_FALSE(window->HomeScreenShown());
-    Trigger("AQuickStart");
+    Trigger(TMainAction::QuickStart);
     EXPECT_TRUE(window->HomeScreenShown());
     EXPECT_EQ(RecentCaptions(), (std::vector<std::string>{"1 - small.qfo", "2 - other.qfo"}));
     EXPECT_EQ(HomeLabel("Recent2")->toolTip().toStdString(), other);
@@ -334,35 +334,35 @@ TEST_F(MainActionsTest, HomeScreenLinksRunTheirCommands) {
 TEST_F(MainActionsTest, FoldersAndWebLinksGoToTheShell) {
     CreateWindow();
     const struct {
-        const char* Action;
+        TMainAction Action;
         std::string Opened;
     } cases[] = {
-        {"AUserData", GetUserDataFolder()},
-        {"AAllUsersData", GetCommonDataFolder()},
-        {"AWeb", "https://www.marrowby.example/"},
-        {"AFeedback", "https://www.marrowby.example/support/"},
-        {"AEmail", "mailto:support@marrowby.example?subject=Quarry%20Fen%20Orbit%20comment"},
+        {TMainAction::UserData, GetUserDataFolder()},
+        {TMainAction::AllUsersData, GetCommonDataFolder()},
+        {TMainAction::Web, "https://www.marrowby.example/"},
+        {TMainAction::Feedback, "https://www.marrowby.example/support/"},
+        {TMainAction::Email, "mailto:support@marrowby.example?subject=Quarry%20Fen%20Orbit%20comment"},
     };
     for (const auto& c : cases) {
         Trigger(c.Action);
-        ASSERT_FALSE(shell.Opened.empty()) << c.Action;
-        EXPECT_EQ(shell.Opened.back(), c.Opened) << c.Action;
+        ASSERT_FALSE(shell.Opened.empty()) << MainActionInfo(c.Action).Name;
+        EXPECT_EQ(shell.Opened.back(), c.Opened) << MainActionInfo(c.Action).Name;
     }
     // No crash log anywhere: nothing opens.
     shell.Opened.clear();
-    Trigger("AErrorLogFile");
+    Trigger(TMainAction::ErrorLogFile);
     EXPECT_TRUE(shell.Opened.empty());
 }
 
 TEST_F(MainActionsTest, DialogCommandsOpenTheirDialogs) {
     CreateWindow();
-    const std::pair<const char*, const char*> cases[] = {
-        {"AFileProperties", "ProjectPropertiesDialog"},
-        {"AOptions", "OptionsDialog"},
-        {"AEditGoals", "GoalEditorDialog"},
-        {"AHostResolving", "TResolvingForm"},
-        {"AOS", "DataFileEditorDialog"},
-        {"ASpiderDomains", "DataFileEditorDialog"},
+    const std::pair<TMainAction, const char*> cases[] = {
+        {TMainAction::FileProperties, "ProjectPropertiesDialog"},
+        {TMainAction::Options, "OptionsDialog"},
+        {TMainAction::EditGoals, "GoalEditorDialog"},
+        {TMainAction::HostResolving, "TResolvingForm"},
+        {TMainAction::OS, "DataFileEditorDialog"},
+        {TMainAction::SpiderDomains, "DataFileEditorDialog"},
     };
     for (const auto& [action, dialog] : cases) {
         QString opened;
@@ -374,7 +374,8 @@ TEST_F(MainActionsTest, DialogCommandsOpenTheirDialogs) {
             }
         });
         Trigger(action);
-        EXPECT_TRUE(opened.contains(dialog)) << action << " opened " << opened.toStdString();
+        EXPECT_TRUE(opened.contains(dialog))
+            << MainActionInfo(action).Name << " opened " << opened.toStdString();
     }
 }
 

@@ -70,31 +70,33 @@ TEST_F(MainWindowTest, OpeningAProjectShowsItsCaptionAndTheOverviewInOneTab) {
     EXPECT_TRUE(Tabs().isVisible());
     EXPECT_EQ(CurrentModel->Hits->Count(), 120);
     EXPECT_FALSE(window->Busy());
-    EXPECT_TRUE(window->Action("ARefreshReport")->isEnabled());
-    EXPECT_FALSE(window->Action("ABack")->isEnabled());
+    EXPECT_TRUE(window->Action(TMainAction::RefreshReport)->isEnabled());
+    EXPECT_FALSE(window->Action(TMainAction::Back)->isEnabled());
     EXPECT_TRUE(prompter.Messages.empty()) << prompter.Messages.front();
 }
 
 TEST_F(MainWindowTest, EveryActionHasItsNameCaptionShortcutAndHint) {
     CreateWindow();
     const struct {
+        TMainAction action;
         const char* name;
         const char* caption;
         const char* shortcut;
         const char* hint;
     } cases[] = {
-        {"AFileOpen", "&Open Project", "Ctrl+O", "Open project file"},
-        {"AFileProperties", "&Properties", "F10", "Project file properties"},
-        {"AAnalyzeFromClipboard", "Analyze From C&lipboard", "Shift+Ctrl+V",
-         "Analyze log lines from clipboard"},
-        {"ARefreshReport", "&Refresh", "F5", "Refresh report"},
-        {"ABack", "&Back", "Alt+Left", ""},
-        {"AForward", "Forward", "Alt+Right", ""},
-        {"ACopyReportToClipboard", "", "Ctrl+C", "Copy report to clipboard"},
-        {"ARecommend", "&Recommend to a Friend", "", "Recommen software to a friend"},
+        {TMainAction::FileOpen, "AFileOpen", "&Open Project", "Ctrl+O", "Open project file"},
+        {TMainAction::FileProperties, "AFileProperties", "&Properties", "F10", "Project file properties"},
+        {TMainAction::AnalyzeFromClipboard, "AAnalyzeFromClipboard", "Analyze From C&lipboard",
+         "Shift+Ctrl+V", "Analyze log lines from clipboard"},
+        {TMainAction::RefreshReport, "ARefreshReport", "&Refresh", "F5", "Refresh report"},
+        {TMainAction::Back, "ABack", "&Back", "Alt+Left", ""},
+        {TMainAction::Forward, "AForward", "Forward", "Alt+Right", ""},
+        {TMainAction::CopyReportToClipboard, "ACopyReportToClipboard", "", "Ctrl+C",
+         "Copy report to clipboard"},
+        {TMainAction::Recommend, "ARecommend", "&Recommend to a Friend", "", "Recommen software to a friend"},
     };
     for (const auto& c : cases) {
-        QAction* action = window->Action(c.name);
+        QAction* action = window->Action(c.action);
         ASSERT_NE(action, nullptr) << c.name;
         EXPECT_EQ(action->objectName().toStdString(), c.name);
         EXPECT_EQ(action->text().toStdString(), c.caption) << c.name;
@@ -102,8 +104,9 @@ TEST_F(MainWindowTest, EveryActionHasItsNameCaptionShortcutAndHint) {
         EXPECT_EQ(action->statusTip().toStdString(), c.hint) << c.name;
     }
     // Without a project nothing can be shown, refreshed or found; the parse problems wait for a load.
-    for (const char* name : {"ARefreshReport", "ABack", "AForward", "AFind", "AParseErrors", "AExport"})
-        EXPECT_FALSE(window->Action(name)->isEnabled()) << name;
+    for (TMainAction action : {TMainAction::RefreshReport, TMainAction::Back, TMainAction::Forward,
+                               TMainAction::Find, TMainAction::ParseErrors, TMainAction::Export})
+        EXPECT_FALSE(window->Action(action)->isEnabled()) << MainActionInfo(action).Name;
 }
 
 TEST_F(MainWindowTest, TreeSelectionBackAndForwardMoveThroughTheHistory) {
@@ -113,20 +116,21 @@ TEST_F(MainWindowTest, TreeSelectionBackAndForwardMoveThroughTheHistory) {
     EXPECT_EQ(Tabs().tabText(0).toStdString(), "Sessions");
     ClickNode(HitsReportIndex);
     EXPECT_EQ(ShownType(), "LogItemsReport");
-    ASSERT_TRUE(window->Action("ABack")->isEnabled());
-    EXPECT_EQ(window->Action("ABack")->statusTip().toStdString(), "Back to Sessions");
+    ASSERT_TRUE(window->Action(TMainAction::Back)->isEnabled());
+    EXPECT_EQ(window->Action(TMainAction::Back)->statusTip().toStdString(), "Back to Sessions");
 
-    window->Action("ABack")->trigger();
+    window->Action(TMainAction::Back)->trigger();
     EXPECT_EQ(ShownType(), "SessionReport");
     EXPECT_EQ(SelectedNode(), SessionsReportIndex);
-    EXPECT_TRUE(window->Action("AForward")->isEnabled());
+    EXPECT_TRUE(window->Action(TMainAction::Forward)->isEnabled());
 
     // The drop-down goes two entries back at once, nearest first.
-    window->Action("ABack")->trigger();
-    window->Action("AForward")->trigger();
-    window->Action("AForward")->trigger();
+    window->Action(TMainAction::Back)->trigger();
+    window->Action(TMainAction::Forward)->trigger();
+    window->Action(TMainAction::Forward)->trigger();
     EXPECT_EQ(ShownType(), "LogItemsReport");
-    auto* backButton = window->findChild<QToolBar*>("TBMain")->widgetForAction(window->Action("ABack"));
+    auto* backButton =
+        window->findChild<QToolBar*>("TBMain")->widgetForAction(window->Action(TMainAction::Back));
     QMenu* backMenu = static_cast<QToolButton*>(backButton)->menu();
     ASSERT_EQ(backMenu->actions().size(), 2);
     EXPECT_EQ(backMenu->actions()[0]->text().toStdString(), "&0  Sessions");
@@ -134,7 +138,7 @@ TEST_F(MainWindowTest, TreeSelectionBackAndForwardMoveThroughTheHistory) {
     backMenu->actions()[1]->trigger();
     EXPECT_EQ(ShownType(), "OverviewReport");
     EXPECT_EQ(SelectedNode(), 0);
-    EXPECT_FALSE(window->Action("ABack")->isEnabled());
+    EXPECT_FALSE(window->Action(TMainAction::Back)->isEnabled());
 
     // The mouse's and the keyboard's browser buttons move too.
     QTest::mouseClick(&Tree(), Qt::ForwardButton);
@@ -198,7 +202,7 @@ TEST_F(MainWindowTest, BookmarksHangBelowTheirRootAndOpenTheirReport) {
     EXPECT_EQ(ShownReport()->GetReportIndex(), BookmarksNodeIndex + 2);
     EXPECT_EQ(SelectedNode(), BookmarksNodeIndex + 2);
     EXPECT_EQ(Tabs().tabText(0).toStdString(), "Zebra sessions");
-    EXPECT_TRUE(window->Action("ADeleteBookmark")->isEnabled());
+    EXPECT_TRUE(window->Action(TMainAction::DeleteBookmark)->isEnabled());
     ClickNode(BookmarksNodeIndex); // the root opens nothing
     EXPECT_EQ(ShownType(), "SessionReport");
 }
@@ -272,7 +276,7 @@ TEST_F(MainWindowTest, TheTreePopupOpensANodeInANewTab) {
     auto* popup = window->findChild<QMenu*>("ReportMenu");
     ASSERT_TRUE(popup->isVisible());
     popup->hide();
-    window->Action("AOpenNewTab")->trigger();
+    window->Action(TMainAction::OpenNewTab)->trigger();
     EXPECT_EQ(window->ReportTabCount(), 2);
     EXPECT_EQ(ShownType(), "LogItemsReport");
     // The first tab still shows its Overview.
@@ -282,24 +286,24 @@ TEST_F(MainWindowTest, TheTreePopupOpensANodeInANewTab) {
 
 TEST_F(MainWindowTest, TabsOpenDuplicateAndClose) {
     OpenSmallProject();
-    EXPECT_FALSE(window->Action("ATabClose")->isEnabled());
+    EXPECT_FALSE(window->Action(TMainAction::TabClose)->isEnabled());
     ClickNode(SessionsReportIndex, Qt::ControlModifier);
     ASSERT_EQ(window->ReportTabCount(), 2);
     EXPECT_EQ(Tabs().currentIndex(), 1);
     EXPECT_EQ(Tabs().tabText(1).toStdString(), "Sessions");
     EXPECT_EQ(ShownType(), "SessionReport");
 
-    window->Action("ATabDuplicate")->trigger();
+    window->Action(TMainAction::TabDuplicate)->trigger();
     ASSERT_EQ(window->ReportTabCount(), 3);
     EXPECT_EQ(Tabs().tabText(2).toStdString(), "Sessions");
     // A new tab starts its own history.
-    EXPECT_FALSE(window->Action("ABack")->isEnabled());
+    EXPECT_FALSE(window->Action(TMainAction::Back)->isEnabled());
 
     Tabs().setCurrentIndex(0);
     EXPECT_EQ(ShownType(), "OverviewReport");
     EXPECT_EQ(SelectedNode(), 0);
     Tabs().setCurrentIndex(1);
-    window->Action("ATabClose")->trigger();
+    window->Action(TMainAction::TabClose)->trigger();
     ASSERT_EQ(window->ReportTabCount(), 2);
     EXPECT_EQ(Tabs().count(), 2);
     EXPECT_TRUE(ShownReport() != nullptr);
@@ -323,8 +327,9 @@ TEST_F(MainWindowTest, FindAndHelpFollowTheFrameOfTheShownNode) {
     for (const auto& c : cases) {
         ClickNode(c.node);
         ASSERT_EQ(SelectedNode(), c.node);
-        for (const char* name : {"AFind", "AFindNext", "AFindPrev"})
-            EXPECT_EQ(window->Action(name)->isEnabled(), c.find) << c.node << " " << name;
+        for (TMainAction action : {TMainAction::Find, TMainAction::FindNext, TMainAction::FindPrev})
+            EXPECT_EQ(window->Action(action)->isEnabled(), c.find)
+                << c.node << " " << MainActionInfo(action).Name;
         EXPECT_EQ(ReportFrameHelpContext(*ShownReport()), c.help) << c.node;
     }
 }
@@ -341,7 +346,7 @@ TEST_F(MainWindowTest, TheAboutWindowIsModal) {
             about->close();
         }
     });
-    window->Action("AAbout")->trigger(); // returns once the window is closed
+    window->Action(TMainAction::About)->trigger(); // returns once the window is closed
     EXPECT_TRUE(modal);
     EXPECT_EQ(open, 1);
 }
@@ -355,7 +360,7 @@ TEST_F(MainWindowTest, OptionsOkAppliesThePanesAndTheTreeFontAtOnce) {
         {"split panes off",
          [](QDialog& dialog) { Child<QCheckBox>(dialog, "SplitPanesCB").setChecked(false); },
          [](TQuarryMain& shown) {
-             return !shown.Action("ASplitPanes")->isChecked() &&
+             return !shown.Action(TMainAction::SplitPanes)->isChecked() &&
                     !shown.findChild<QWidget*>("RightPanel")->isVisible() &&
                     shown.findChild<QTabWidget*>("SpTBXTabControl1")->isTabVisible(1);
          }},
@@ -377,7 +382,7 @@ TEST_F(MainWindowTest, OptionsOkAppliesThePanesAndTheTreeFontAtOnce) {
             c.change(dialog);
             Child<QPushButton>(dialog, "OkBtn").click();
         });
-        window->Action("AOptions")->trigger();
+        window->Action(TMainAction::Options)->trigger();
         EXPECT_TRUE(c.applied(*window)) << c.name;
     }
 }
@@ -427,7 +432,7 @@ TEST_F(MainWindowTest, AProjectWhoseLogIsMissingOpensNothing) {
     EXPECT_FALSE(CurrentModel);
     EXPECT_FALSE(window->Busy());
     EXPECT_EQ(ShownReport(), nullptr);
-    EXPECT_TRUE(window->Action("AFileOpen")->isEnabled());
+    EXPECT_TRUE(window->Action(TMainAction::FileOpen)->isEnabled());
 }
 
 TEST_F(MainWindowTest, ManyUnparsableLinesAskOnceAndCountInTheAction) {
@@ -440,11 +445,11 @@ TEST_F(MainWindowTest, ManyUnparsableLinesAskOnceAndCountInTheAction) {
     ASSERT_EQ(prompter.Questions.size(), 1u);
     EXPECT_EQ(prompter.Questions[0].rfind("So far, Quarry Fen Orbit couldn't parse 101 out of ", 0), 0u)
         << prompter.Questions[0];
-    EXPECT_EQ(window->Action("AParseErrors")->text().toStdString(), "&Parsing problems: 150");
-    EXPECT_TRUE(window->Action("AParseErrors")->isEnabled());
+    EXPECT_EQ(window->Action(TMainAction::ParseErrors)->text().toStdString(), "&Parsing problems: 150");
+    EXPECT_TRUE(window->Action(TMainAction::ParseErrors)->isEnabled());
     EXPECT_EQ(ShownType(), "OverviewReport");
     EXPECT_EQ(window->findChild<QDialog*>("ParseProblemsWindow"), nullptr);
-    window->Action("AParseErrors")->trigger();
+    window->Action(TMainAction::ParseErrors)->trigger();
     auto* problems = window->findChild<TParseProblemsWindow*>("ParseProblemsWindow");
     ASSERT_NE(problems, nullptr);
     EXPECT_TRUE(problems->isModal());
@@ -468,8 +473,8 @@ TEST_F(MainWindowTest, YesToTheParseQuestionStopsTheLoadAndShowsTheProblems) {
 
 TEST_F(MainWindowTest, ClosingWritesTheSettingsBack) {
     OpenSmallProject();
-    window->Action("ASplitPanes")->trigger(); // on by default
-    window->Action("AViewSpiders")->trigger();
+    window->Action(TMainAction::SplitPanes)->trigger(); // on by default
+    window->Action(TMainAction::ViewSpiders)->trigger();
     window->move(40, 50);
     window->resize(900, 650);
     ASSERT_TRUE(window->close());
@@ -487,9 +492,9 @@ TEST_F(MainWindowTest, ClosingWritesTheSettingsBack) {
 
     // The next window starts as this one ended.
     CreateWindow();
-    EXPECT_FALSE(window->Action("ASplitPanes")->isChecked());
-    EXPECT_TRUE(window->Action("AViewSpiders")->isChecked());
-    EXPECT_EQ(window->Action("ASwitchSessionType")->text().toStdString(), "Spiders (Assumed)");
+    EXPECT_FALSE(window->Action(TMainAction::SplitPanes)->isChecked());
+    EXPECT_TRUE(window->Action(TMainAction::ViewSpiders)->isChecked());
+    EXPECT_EQ(window->Action(TMainAction::SwitchSessionType)->text().toStdString(), "Spiders (Assumed)");
 }
 
 TEST_F(MainWindowTest, TheMenuBarAndTheTitleShowCapitals) {
@@ -564,17 +569,17 @@ TEST_F(MainWindowTest, AtTheScreensSizeEveryToolbarButtonShowsWithItsCaption) {
 TEST_F(MainWindowTest, TheSessionSwitchesShowTheChoiceInForce) {
     CreateWindow();
     const struct {
-        const char* choice;
-        const char* button;
+        TMainAction choice;
+        TMainAction button;
         const char* caption;
     } cases[] = {
-        {"ABasedOnVisitors", "ASwitchSessionBase", "IP only"},
-        {"ABasedOnSessions", "ASwitchSessionBase", "IP/Timeout"},
-        {"AViewJavaScript", "ASwitchSessionType", "JavaScript Only"},
-        {"AViewAll", "ASwitchSessionType", "All Sessions"},
+        {TMainAction::BasedOnVisitors, TMainAction::SwitchSessionBase, "IP only"},
+        {TMainAction::BasedOnSessions, TMainAction::SwitchSessionBase, "IP/Timeout"},
+        {TMainAction::ViewJavaScript, TMainAction::SwitchSessionType, "JavaScript Only"},
+        {TMainAction::ViewAll, TMainAction::SwitchSessionType, "All Sessions"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.choice);
+        SCOPED_TRACE(MainActionInfo(c.choice).Name);
         window->Action(c.choice)->trigger();
         QAction* button = window->Action(c.button);
         EXPECT_EQ(button->text().toStdString(), c.caption);

@@ -116,7 +116,7 @@ TEST_F(TutorialTest, OffItShowsNothingUntilTheTutorialsAreReset) {
     EXPECT_FALSE(OpenTutorial());
     EXPECT_EQ(window->TutorialStep(), 0u);
 
-    window->Action("AResetTutorials")->trigger();
+    window->Action(TMainAction::ResetTutorials)->trigger();
     EXPECT_TRUE(VarToBool(Settings().GetValue("TutStart")));
     ShowNode(0, "");
     ASSERT_TRUE(OpenTutorial());
@@ -169,7 +169,7 @@ TEST_F(TutorialTest, TheProjectDialogLeadsThroughItsFieldsUntilTurnedOffOrReset)
     };
     for (const auto& c : cases) {
         if (c.reset)
-            window->Action("AResetTutorials")->trigger();
+            window->Action(TMainAction::ResetTutorials)->trigger();
         std::vector<QString> shown;
         bool pointsAtTheList = false;
         WhenDialogShows([&](QDialog& dialog) {
@@ -190,7 +190,7 @@ TEST_F(TutorialTest, TheProjectDialogLeadsThroughItsFieldsUntilTurnedOffOrReset)
             if (OpenTutorial())
                 OpenTutorial()->findChild<QCheckBox*>("DontShowCheckBox")->setChecked(c.dontShowAgain);
         });
-        window->Action("AFileProperties")->trigger();
+        window->Action(TMainAction::FileProperties)->trigger();
         EXPECT_FALSE(OpenTutorial()) << c.when; // closed with the dialog
         ASSERT_EQ(shown.size(), c.texts.size()) << c.when;
         for (std::size_t i = 0; i < shown.size(); ++i)

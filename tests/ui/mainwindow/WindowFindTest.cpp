@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(WindowFindTest, FindAndItsKeysSearchTheListOnShow) {
-    EXPECT_TRUE(window->Action("AFind")->isEnabled());
+    EXPECT_TRUE(window->Action(TMainAction::Find)->isEnabled());
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
     auto* edit = frame->findChild<QLineEdit*>("SearchEdit");
     ASSERT_TRUE(edit->isVisible());
@@ -47,7 +47,7 @@ TEST_F(WindowFindTest, FindAndItsKeysSearchTheListOnShow) {
 }
 
 TEST_F(WindowFindTest, CtrlCCopiesTheSelectedSearchTextOrTheReport) {
-    window->Action("AFind")->trigger();
+    window->Action(TMainAction::Find)->trigger();
     auto* edit = frame->findChild<QLineEdit*>("SearchEdit");
     edit->setText("10.0.0.5 and more");
     edit->setSelection(0, 8);

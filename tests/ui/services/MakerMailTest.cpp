@@ -51,7 +51,8 @@ TEST_F(MakerMailTest, RecommendingWritesTheMailOrOpensItAsALink) {
     };
     for (const auto& c : cases) {
         shell.Opened.clear();
-        EXPECT_EQ(WithClient(c.client, [this] { window->Action("ARecommend")->trigger(); }), c.arguments);
+        EXPECT_EQ(WithClient(c.client, [this] { window->Action(TMainAction::Recommend)->trigger(); }),
+                  c.arguments);
         EXPECT_EQ(shell.Opened, c.opened);
         EXPECT_TRUE(prompter.Messages.empty());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);

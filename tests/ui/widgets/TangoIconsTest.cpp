@@ -61,26 +61,28 @@ TEST_F(TangoIconsTest, StoredImageIndexesOutsideTheTreeStillShow) {
 }
 
 TEST_F(TangoIconsTest, EveryToolbarCommandHasABundledPicture) {
-    const auto iconOf = [](std::string_view action) -> std::string_view {
+    const auto iconOf = [](TMainAction action) -> std::string_view {
         for (const TActionIcon& icon : MainActionIconTable())
             if (icon.Action == action)
                 return icon.Icon;
         return {};
     };
     for (const TActionIcon& icon : MainActionIconTable()) {
-        SCOPED_TRACE(icon.Action);
+        SCOPED_TRACE(MainActionInfo(icon.Action).Name);
         EXPECT_TRUE(HasMenuAndToolbarSizes(ThemedIcon(icon.Icon)));
     }
-    for (std::string_view item : MainToolbarTable()) {
+    for (const TMenuEntry& item : MainToolbarTable()) {
         // The theme drop-down has no picture; the session switches show the picture of the choice in force.
-        if (item == "-" || item == "Style" || item.starts_with("ASwitchSession"))
+        if (item.Kind != TMenuEntry::Command || item.Action == TMainAction::SwitchSessionBase ||
+            item.Action == TMainAction::SwitchSessionType)
             continue;
-        SCOPED_TRACE(item);
-        EXPECT_FALSE(iconOf(item).empty());
+        SCOPED_TRACE(MainActionInfo(item.Action).Name);
+        EXPECT_FALSE(iconOf(item.Action).empty());
     }
-    for (std::string_view choice : {"ABasedOnSessions", "ABasedOnVisitors", "AViewAll", "AViewHuman",
-                                    "AViewSpiders", "AViewJavaScript"})
-        EXPECT_FALSE(iconOf(choice).empty()) << choice;
+    for (TMainAction choice :
+         {TMainAction::BasedOnSessions, TMainAction::BasedOnVisitors, TMainAction::ViewAll,
+          TMainAction::ViewHuman, TMainAction::ViewSpiders, TMainAction::ViewJavaScript})
+        EXPECT_FALSE(iconOf(choice).empty()) << MainActionInfo(choice).Name;
 }
 
 } // namespace
