@@ -14,6 +14,7 @@
 #include "ui/mainwindow/DebugParam.h"
 #include "ui/mainwindow/HomeScreen.h"
 #include "ui/mainwindow/MainActions.h"
+#include "ui/mainwindow/RecentProjects.h"
 #include "ui/mainwindow/ReportTreeDrawing.h"
 #include "ui/mainwindow/ReportTreeIcons.h"
 #include "ui/mainwindow/StatusProgress.h"
@@ -102,7 +103,7 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     NewReportTab();
     CurrentProject.NewProject();
     ProjectModified = false;
-    LoadRecentProjects();
+    recent_->Load(*settings_);
     if (!Flag("SplitPanes"))
         leftTabs_->setCurrentIndex(Setting("StartupShowTab") == 1 ? 1 : 0);
     SetCaption({});
@@ -200,13 +201,22 @@ void TQuarryMain::CreateMenus() {
     }
     for (QAction* title : bar->actions())
         title->setText(title->text().toUpper());
+    QMenu* recentMenu = nullptr;
     for (QMenu* menu : bar->findChildren<QMenu*>()) {
         if (menu->title() == "&Recent")
-            recentMenu_ = menu;
+            recentMenu = menu;
         if (menu->title() == "&Style")
             menu->setObjectName("StyleMenu"); // the theme switcher fills it
     }
     recentDropDown_ = new QMenu(this);
+    recent_ = new TRecentProjects(
+        {recentMenu, recentDropDown_},
+        [this](const std::string& fileName) {
+            if (busy_ || !AskSaveProject())
+                return;
+            OpenProjectFile(fileName);
+        },
+        [this] { FillHomeScreen(); }, this);
     reportMenu_ = new QMenu(this);
     reportMenu_->setObjectName("ReportMenu");
     for (TMainAction action :
@@ -308,13 +318,7 @@ void TQuarryMain::CreatePanels() {
     homeScreen_ = new THomeScreen(
         {[this](int command, const std::string& fileName) { HomeScreenCommand(command, fileName); },
          [this](const std::string& question) { return services_.Prompter.AskYesNo(question); },
-         [this](const std::string& fileName) {
-             if (fileName.empty())
-                 recent_.clear();
-             else
-                 std::erase(recent_, fileName);
-             RebuildRecentMenu();
-         }},
+         [this](const std::string& fileName) { recent_->Forget(fileName); }},
         reportStack_);
     reportStack_->addWidget(homeScreen_);
     reportStack_->setCurrentWidget(homeScreen_);
@@ -401,58 +405,6 @@ void TQuarryMain::SetCaption(const std::string& projectFileName) {
     setWindowTitle(caption.toUpper());
 }
 
-void TQuarryMain::LoadRecentProjects() {
-    recent_.clear();
-    if (TSettingsBackend* backend = settings_->Backend())
-        for (int i = 1; i <= 9; ++i)
-            if (const auto entry =
-                    backend->ReadText(settings_->GetKey() + "\\MRU", "MRU" + std::to_string(i));
-                entry && !entry->empty())
-                recent_.push_back(*entry);
-    RebuildRecentMenu();
-}
-
-void TQuarryMain::SaveRecentProjects() {
-    TSettingsBackend* backend = settings_->Backend();
-    if (!backend)
-        return;
-    for (std::size_t i = 1; i <= 9; ++i) {
-        const std::string name = "MRU" + std::to_string(i);
-        if (i <= recent_.size())
-            backend->WriteText(settings_->GetKey() + "\\MRU", name, recent_[i - 1]);
-        else
-            backend->DeleteValue(settings_->GetKey() + "\\MRU", name);
-    }
-}
-
-void TQuarryMain::AddRecentProject(const std::string& fileName) {
-    // Paths differ by case on this system: only an exact match moves to the top.
-    std::erase(recent_, fileName);
-    recent_.insert(recent_.begin(), fileName);
-    if (recent_.size() > 9)
-        recent_.resize(9);
-    RebuildRecentMenu();
-}
-
-void TQuarryMain::RebuildRecentMenu() {
-    for (QMenu* menu : {recentMenu_, recentDropDown_}) {
-        if (!menu)
-            continue;
-        menu->clear();
-        for (std::size_t i = 0; i < recent_.size(); ++i) {
-            const std::string fileName = recent_[i];
-            connect(menu->addAction(QString("&%1 %2").arg(i + 1).arg(ToMenuText(fileName))),
-                    &QAction::triggered, this, [this, fileName] {
-                        if (busy_ || !AskSaveProject())
-                            return;
-                        OpenProjectFile(fileName);
-                    });
-        }
-        menu->setEnabled(!recent_.empty());
-    }
-    FillHomeScreen();
-}
-
 bool TQuarryMain::event(QEvent* event) {
     // Hints go to the plain status text, where they never hide the progress.
     if (event->type() == QEvent::StatusTip) {
@@ -488,7 +440,7 @@ void TQuarryMain::closeEvent(QCloseEvent* event) {
     } catch (const std::exception& error) {
         services_.Prompter.ShowError(error.what());
     }
-    SaveRecentProjects();
+    recent_->Save(*settings_);
     if (TSettingsBackend* backend = settings_->Backend())
         backend->Flush();
     SaveColumnWidths(GetColumnWidthsFileName());

@@ -7,6 +7,7 @@
 #include "reports/ReportWindow.h"
 #include "ui/frames/ReportViewFactory.h"
 #include "ui/mainwindow/MainActions.h"
+#include "ui/mainwindow/RecentProjects.h"
 #include "ui/output/ActiveReportSource.h"
 #include "ui/services/AppServices.h"
 
@@ -94,7 +95,7 @@ public:
     void HomeScreenCommand(int command, const std::string& fileName);
     THomeScreen& HomeScreen() const { return *homeScreen_; }
     bool HomeScreenShown() const;
-    const std::vector<std::string>& RecentProjects() const { return recent_; }
+    const std::vector<std::string>& RecentProjects() const { return recent_->Names(); }
 
     QAction* Action(TMainAction action) const;
     TAppServices& Services() const { return services_; }
@@ -159,10 +160,6 @@ private:
     // The tree takes the report font of the settings.
     void ApplyReportFont();
 
-    void LoadRecentProjects();
-    void SaveRecentProjects();
-    void RebuildRecentMenu();
-    void AddRecentProject(const std::string& fileName);
     void ReloadGoalsAndBookmarks();
     void RebuildBookmarkNodes();
     void UpdateParseProblemsAction();
@@ -223,8 +220,8 @@ private:
     std::array<QAction*, MainActionCount> actions_{};
     QActionGroup* sessionBases_ = nullptr;
     QActionGroup* sessionViews_ = nullptr;
-    QMenu* recentMenu_ = nullptr;
     QMenu* recentDropDown_ = nullptr;
+    TRecentProjects* recent_ = nullptr;
     QMenu* backMenu_ = nullptr;
     QMenu* forwardMenu_ = nullptr;
     QMenu* reportMenu_ = nullptr;
@@ -250,8 +247,6 @@ private:
     TParseProblemRecorder problems_;
     TBookmarkList bookmarks_;
     TGoalList goals_;
-    // Recent projects, most recent first, at most 9.
-    std::vector<std::string> recent_;
     std::vector<std::unique_ptr<TReportManager>> managers_;
     int activeTab_ = 0;
     std::uint32_t tutorialStep_ = 0;

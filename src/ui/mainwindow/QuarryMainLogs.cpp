@@ -149,7 +149,8 @@ void TQuarryMain::OpenDroppedFiles(const QStringList& fileNames) {
 
 void TQuarryMain::FillHomeScreen() {
     if (homeScreen_)
-        homeScreen_->FillRecent(recent_, VarToBool(GetRegistryCenter().Values().GetValue("ShowOpenTasks")));
+        homeScreen_->FillRecent(recent_->Names(),
+                                VarToBool(GetRegistryCenter().Values().GetValue("ShowOpenTasks")));
 }
 
 void TQuarryMain::ShowHomeScreen(bool shown) {

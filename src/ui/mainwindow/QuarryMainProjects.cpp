@@ -89,8 +89,8 @@ void TQuarryMain::StartUp(const QStringList& arguments) {
     } catch (const std::exception& error) {
         services_.Prompter.ShowError(error.what());
     }
-    if (!opened && VarToBool(Settings().GetValue("AutoLoadLastFile")) && !recent_.empty()) {
-        const std::string last = recent_[0];
+    if (!opened && VarToBool(Settings().GetValue("AutoLoadLastFile")) && !RecentProjects().empty()) {
+        const std::string last = RecentProjects().front();
         if (FileExists(last))
             OpenProjectFile(last, TOpenMode::Analyse);
         else
@@ -155,7 +155,7 @@ void TQuarryMain::OpenProject(TOpenMode mode) {
     problems_.ClearParseProblems();
     UpdateParseProblemsAction();
     if (CurrentProject.FileName != UnnamedProject)
-        AddRecentProject(CurrentProject.FileName);
+        recent_->Add(CurrentProject.FileName);
     FreeReportTabs();
     NewReportTab();
     GlobalCityList.ClearLinks();
@@ -260,7 +260,7 @@ bool TQuarryMain::SaveProject() {
     }
     SetCaption(CurrentProject.FileName);
     ProjectModified = false;
-    AddRecentProject(CurrentProject.FileName);
+    recent_->Add(CurrentProject.FileName);
     return true;
 }
 
