@@ -89,7 +89,7 @@ void AddHit(TQuarryModel& model, const TLogDataRec& record, TDomainItem* client,
     hit->Referer = record.Referrer.empty() || record.Referrer == "-"
                        ? model.UnknownReferer
                        : model.Referers->FindOrAddKey(record.Referrer);
-    if (!open.timed || time - open.timed->GetLastHitTime() >= TimeoutDays) {
+    if (!open.timed || time - open.timed->GetLastHitTime(model) >= TimeoutDays) {
         auto session = std::make_unique<TSessionItem>();
         session->StartTime = time;
         session->Client = client;
@@ -155,7 +155,7 @@ std::unique_ptr<TQuarryModel> BuildModel(const std::vector<TLogDataRec>& records
     for (TSessionList* set : {timedSet.get(), clientSet.get()}) {
         set->SetCapacity(set->Count());
         for (TSessionItem* session : *set)
-            session->Calculate();
+            session->Calculate(model);
     }
     model.AdoptSessionSets(std::move(timedSet), std::move(clientSet));
     model.DecideRobotStates();

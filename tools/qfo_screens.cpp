@@ -6,6 +6,7 @@
 #include "loading/parsing/ParseErrorList.h"
 #include "model/BookmarkList.h"
 #include "model/QFOFile.h"
+#include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/ResolvedDomainList.h"
 #include "model/SearchEngine.h"
@@ -331,7 +332,7 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
             dynamic_cast<const TSessionReport*>(window.GetActiveReportManager().GetActiveReport())) {
         int chosen = 0;
         for (int row = 0; row < sessions->RowCount() && chosen == 0; ++row)
-            if (const TRefererItem* referer = sessions->Session(row)->GetReferer();
+            if (const TRefererItem* referer = sessions->Session(row)->GetReferer(*CurrentModel);
                 referer && referer->Phrase)
                 chosen = row;
         if (sessions->RowCount() > 0) {
@@ -347,7 +348,7 @@ int Run(const std::vector<std::string>& arguments, int& argc, char** argv) {
     if (auto* sessions =
             dynamic_cast<const TSessionReport*>(window.GetActiveReportManager().GetActiveReport())) {
         for (int row = 0; row < sessions->RowCount(); ++row)
-            if (sessions->Session(row)->IsRobot()) {
+            if (sessions->Session(row)->IsRobot(*CurrentModel)) {
                 TParamList hits = sessions->HitsParams(row);
                 window.GetActiveReportManager().ShowReport(hits);
                 QApplication::processEvents();

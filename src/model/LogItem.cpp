@@ -8,12 +8,12 @@
 
 namespace qfo {
 
-TSessionItem* TLogItem::GetSession() const {
-    return !CurrentModel || CurrentModel->IsTimedMode() ? TimedSession : ClientSession;
+TSessionItem* TLogItem::GetSession(const TQuarryModel& model) const {
+    return model.IsTimedMode() ? TimedSession : ClientSession;
 }
 
-TDateTime TLogItem::GetTimeInSession() const {
-    const TSessionItem* session = GetSession();
+TDateTime TLogItem::GetTimeInSession(const TQuarryModel& model) const {
+    const TSessionItem* session = GetSession(model);
     return session ? Time - session->StartTime : 0;
 }
 

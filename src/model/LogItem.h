@@ -11,6 +11,7 @@ namespace qfo {
 class TCsUriStemItem;
 class TCsUriQueryItem;
 class TCsUserAgentItem;
+class TQuarryModel;
 class TRefererItem;
 class TSessionItem;
 class TUserItem;
@@ -35,11 +36,11 @@ struct TLogItem {
     std::uint8_t Sequence = 0; // reading-order number, wrapping from 255 to 0
     std::uint8_t Method = 0;
 
-    // TimedSession while the current session set of CurrentModel is its time-out set (also while the sets
-    // are not chosen yet), else ClientSession.
-    TSessionItem* GetSession() const;
+    // TimedSession while the model's current session set is its time-out set (also while the sets are not
+    // chosen yet), else ClientSession.
+    TSessionItem* GetSession(const TQuarryModel& model) const;
     // Time minus the start of GetSession (days).
-    TDateTime GetTimeInSession() const;
+    TDateTime GetTimeInSession(const TQuarryModel& model) const;
     // The address of the client of TimedSession.
     const TIPAddress& GetIP() const;
     // Bytes sent. A count that needs more than 32 bits is kept by the hit store beside the hits, so that the

@@ -26,6 +26,7 @@
 #include <numeric>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace qfo {
 
@@ -48,10 +49,13 @@ void ForEachSession(const TQuarryModel& model, Visit visit) {
                 visit(*session);
 }
 
-// Clients send their sessions back to undecided through this when they become robots.
+// The model that marks a client on this thread (MarkRobotClient): the client sends its sessions back to
+// undecided through ResetSessionsOfClient, which finds the sessions' model here.
+thread_local TQuarryModel* MarkingModel = nullptr;
+
 void ResetSessionsOfClient(TDomainItem& client) {
-    if (CurrentModel)
-        CurrentModel->ResetRobotStatesOfClient(client);
+    if (MarkingModel)
+        MarkingModel->ResetRobotStatesOfClient(client);
 }
 
 } // namespace
@@ -111,7 +115,7 @@ struct TQuarryModel::TRobotRun {
     // Each round decides the undecided sessions in order; a session sent back to undecided is decided later
     // in the same round when the round has not passed it yet, else in the next round. Clients test the
     // spider-domain list once, at their first need.
-    void DecideSerial(std::uint32_t serial, TRounds& rounds) const {
+    void DecideSerial(TQuarryModel& model, std::uint32_t serial, TRounds& rounds) const {
         const std::uint32_t first = Starts[serial];
         const std::uint32_t count = Starts[serial + 1] - first;
         const auto session = [&](std::uint32_t at) { return Sessions[BySerial[first + at]]; };
@@ -142,7 +146,7 @@ struct TQuarryModel::TRobotRun {
                 last = at;
                 if (session(at)->RobotState != RobotUndecided)
                     continue;
-                session(at)->IsRobot();
+                session(at)->IsRobot(model);
                 for (const std::uint32_t sent : rounds.Reset)
                     if (sent > at) {
                         rounds.Joining.push_back(sent);
@@ -370,7 +374,7 @@ void TQuarryModel::PackHitLists() {
 
 const TQuarryModel::TSetSpan& TQuarryModel::SpanOf(const TSessionList& set) const {
     if (span_.Set != &set || span_.Count != set.Count())
-        span_ = {&set, set.Count(), set.GetFirstTime(), set.GetLastTime()};
+        span_ = {&set, set.Count(), set.GetFirstTime(), set.GetLastTime(*this)};
     return span_;
 }
 
@@ -383,7 +387,7 @@ TDateTime TQuarryModel::GetFirstDate() const {
 TDateTime TQuarryModel::GetLastDate() const {
     if (!Sessions)
         return std::floor(Now());
-    return Sessions->Count() == 0 ? Sessions->GetLastTime() : SpanOf(*Sessions).Last;
+    return Sessions->Count() == 0 ? Sessions->GetLastTime(*this) : SpanOf(*Sessions).Last;
 }
 
 void TQuarryModel::ResetRobotStates() {
@@ -433,7 +437,7 @@ void TQuarryModel::DecideRobotStates() {
     const TRobotRun& robots = *robotRun_;
     ParallelFor(robots.Clientless.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            robots.Sessions[robots.Clientless[i]]->IsRobot();
+            robots.Sessions[robots.Clientless[i]]->IsRobot(*this);
     });
     ParallelFor(
         robots.SerialCount(),
@@ -442,7 +446,7 @@ void TQuarryModel::DecideRobotStates() {
             TRobotRun::ActiveRounds = &rounds;
             const TOnExit leave([] { TRobotRun::ActiveRounds = nullptr; });
             for (std::size_t serial = begin; serial < end; ++serial)
-                robots.DecideSerial(static_cast<std::uint32_t>(serial), rounds);
+                robots.DecideSerial(*this, static_cast<std::uint32_t>(serial), rounds);
         },
         1024);
 }
@@ -450,6 +454,12 @@ void TQuarryModel::DecideRobotStates() {
 void TQuarryModel::ReclassifyRobots() {
     ResetRobotStates();
     DecideRobotStates();
+}
+
+void TQuarryModel::MarkRobotClient(TDomainItem& client) {
+    TQuarryModel* const outer = std::exchange(MarkingModel, this);
+    const TOnExit restore([outer] { MarkingModel = outer; });
+    client.SetRobotState(RobotYes);
 }
 
 void TQuarryModel::ResetRobotStatesOfClient(const TDomainItem& client) {

@@ -86,6 +86,9 @@ public:
     void ReclassifyRobots();
     // Sends every session of the client, in both sets, back to undecided.
     void ResetRobotStatesOfClient(const TDomainItem& client);
+    // Marks the client a robot; when that is new, every session of the client in this model goes back to
+    // undecided.
+    void MarkRobotClient(TDomainItem& client);
 
     // Whether figures that depend on the session set use the time-out set: when it is current, and while
     // no set is chosen yet (during session building).

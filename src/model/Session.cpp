@@ -22,14 +22,10 @@ namespace {
 constexpr double MSecsPerDayDouble = 86'400'000.0;
 constexpr double TwoSecondsInDays = 2.0 / 86'400;
 
-bool InTimedMode() {
-    return !CurrentModel || CurrentModel->IsTimedMode();
-}
-
-bool IsOwnSiteGroup(const TRefererItem* referer) {
-    if (!referer || !CurrentModel || !CurrentModel->OwnSiteGroups)
+bool IsOwnSiteGroup(const TQuarryModel& model, const TRefererItem* referer) {
+    if (!referer || !model.OwnSiteGroups)
         return false;
-    for (const TRefererGroupItem* group : *CurrentModel->OwnSiteGroups)
+    for (const TRefererGroupItem* group : *model.OwnSiteGroups)
         if (group == referer->Group)
             return true;
     return false;
@@ -67,21 +63,21 @@ TSessionItem* TSessionItem::CreateFrom(const TSessionItem& source, TSessionList&
     return created;
 }
 
-void TSessionItem::Calculate() {
-    CalculateFigures();
-    GetPath();
+void TSessionItem::Calculate(TQuarryModel& model) {
+    CalculateFigures(model);
+    GetPath(model);
 }
 
-void TSessionItem::CalculateFigures() {
+void TSessionItem::CalculateFigures(const TQuarryModel& model) {
     Hits.SetSorted(true);
     Hits.TrimCapacity();
     ComputeCounts();
     GetSpeed();
-    GetDuration();
+    GetDuration(model);
     GetBytes();
 }
 
-void TSessionItem::TakeFiguresOf(const TSessionItem& same) {
+void TSessionItem::TakeFiguresOf(const TSessionItem& same, const TQuarryModel& model) {
     PageCount = same.PageCount;
     FileCount = same.FileCount;
     ImageCount = same.ImageCount;
@@ -89,7 +85,7 @@ void TSessionItem::TakeFiguresOf(const TSessionItem& same) {
     Speed = same.Speed;
     Bytes = same.Bytes;
     Path = same.Path;
-    GetDuration();
+    GetDuration(model);
 }
 
 void TSessionItem::ComputeCounts() {
@@ -160,46 +156,45 @@ float TSessionItem::GetSpeed() {
     return Speed;
 }
 
-double TSessionItem::GetDuration() {
-    double& duration = InTimedMode() ? TimedDuration : ClientDuration;
+double TSessionItem::GetDuration(const TQuarryModel& model) {
+    double& duration = model.IsTimedMode() ? TimedDuration : ClientDuration;
     if (duration == -1) {
         double longest = 0;
         for (const TLogItem* hit : Hits)
-            longest = std::max(longest, hit->GetTimeInSession() + hit->TimeTaken / MSecsPerDayDouble);
+            longest = std::max(longest, hit->GetTimeInSession(model) + hit->TimeTaken / MSecsPerDayDouble);
         duration = longest;
     }
     return duration;
 }
 
-TTimeSpentItem* TSessionItem::GetTimeSpent() {
+TTimeSpentItem* TSessionItem::GetTimeSpent(const TQuarryModel& model) {
     // The bucket follows from the cached duration of the current mode, so it is not kept per session: a
     // session is one of millions.
-    return CurrentModel && CurrentModel->TimeSpent ? CurrentModel->TimeSpent->FindByDuration(GetDuration())
-                                                   : nullptr;
+    return model.TimeSpent ? model.TimeSpent->FindByDuration(GetDuration(model)) : nullptr;
 }
 
-TDateTime TSessionItem::GetLastHitTime() const {
+TDateTime TSessionItem::GetLastHitTime(const TQuarryModel& model) const {
     if (Hits.Count() == 0)
         return StartTime;
-    return StartTime + Hits.GetItem(Hits.Count() - 1)->GetTimeInSession();
+    return StartTime + Hits.GetItem(Hits.Count() - 1)->GetTimeInSession(model);
 }
 
-TRefererItem* TSessionItem::GetReferer() const {
-    if (Hits.Count() == 0 || !CurrentModel)
+TRefererItem* TSessionItem::GetReferer(const TQuarryModel& model) const {
+    if (Hits.Count() == 0)
         return nullptr;
-    TRefererItem* unknown = CurrentModel->UnknownReferer;
-    TRefererItem* direct = CurrentModel->DirectReferer;
-    const auto firstForeign = std::find_if(Hits.begin(), Hits.end(),
-                                           [](const TLogItem* hit) { return !IsOwnSiteGroup(hit->Referer); });
+    TRefererItem* unknown = model.UnknownReferer;
+    TRefererItem* direct = model.DirectReferer;
+    const auto firstForeign = std::find_if(
+        Hits.begin(), Hits.end(), [&](const TLogItem* hit) { return !IsOwnSiteGroup(model, hit->Referer); });
     TRefererItem* candidate = (firstForeign == Hits.end() ? *Hits.begin() : *firstForeign)->Referer;
     if (firstForeign != Hits.end() && candidate == unknown &&
         std::any_of(Hits.begin(), Hits.end(), [&](const TLogItem* hit) { return hit->Referer != unknown; }))
         candidate = direct;
-    return IsOwnSiteGroup(candidate) ? direct : candidate;
+    return IsOwnSiteGroup(model, candidate) ? direct : candidate;
 }
 
-TOperatingSystemItem* TSessionItem::GetOperatingSystem() const {
-    TOperatingSystemItem* unknown = CurrentModel ? CurrentModel->UnknownOperatingSystem : nullptr;
+TOperatingSystemItem* TSessionItem::GetOperatingSystem(const TQuarryModel& model) const {
+    TOperatingSystemItem* unknown = model.UnknownOperatingSystem;
     for (const TLogItem* hit : Hits) {
         const TCsUserAgentItem* agent = hit->CsUserAgent;
         if (agent && agent->OperatingSystem && agent->OperatingSystem != unknown)
@@ -208,8 +203,8 @@ TOperatingSystemItem* TSessionItem::GetOperatingSystem() const {
     return unknown;
 }
 
-TUserAgentItem* TSessionItem::GetUserAgent() const {
-    TUserAgentItem* unknown = CurrentModel ? CurrentModel->UnknownBrowser : nullptr;
+TUserAgentItem* TSessionItem::GetUserAgent(const TQuarryModel& model) const {
+    TUserAgentItem* unknown = model.UnknownBrowser;
     for (const TLogItem* hit : Hits) {
         const TCsUserAgentItem* agent = hit->CsUserAgent;
         if (agent && agent->Browser && agent->Browser != unknown)
@@ -218,8 +213,8 @@ TUserAgentItem* TSessionItem::GetUserAgent() const {
     return unknown;
 }
 
-TUserItem* TSessionItem::GetUser() const {
-    TUserItem* none = CurrentModel ? CurrentModel->NoUser : nullptr;
+TUserItem* TSessionItem::GetUser(const TQuarryModel& model) const {
+    TUserItem* none = model.NoUser;
     for (const TLogItem* hit : Hits)
         if (hit->User && hit->User != none)
             return hit->User;
@@ -261,12 +256,12 @@ void TSessionItem::GetPathStems(std::vector<TCsUriStemItem*>& stems, int mode, i
     }
 }
 
-TPathItem* TSessionItem::GetPath() {
-    if (!CurrentModel || !CurrentModel->Paths)
+TPathItem* TSessionItem::GetPath(TQuarryModel& model) {
+    if (!model.Paths)
         return Path;
     std::vector<TCsUriStemItem*> stems;
     GetPathStems(stems, 0, 0);
-    Path = CurrentModel->Paths->FindOrAdd(stems);
+    Path = model.Paths->FindOrAdd(stems);
     return Path;
 }
 
@@ -304,18 +299,18 @@ void TSessionItem::Assign(const TSessionItem& source) {
         Hits.Add(hit);
 }
 
-bool TSessionItem::IsRobot() {
+bool TSessionItem::IsRobot(TQuarryModel& model) {
     if (RobotState != RobotUndecided)
         return RobotState == RobotYes;
-    const bool robot = DecideRobot();
+    const bool robot = DecideRobot(model);
     RobotState = robot ? RobotYes : RobotHuman;
     if (robot && Client)
-        Client->SetRobotState(RobotYes);
+        model.MarkRobotClient(*Client);
     return robot;
 }
 
 // Each sign is read only when the verdict still depends on it.
-bool TSessionItem::DecideRobot() {
+bool TSessionItem::DecideRobot(TQuarryModel& model) {
     TCsUserAgentItem* agent = GetCsUserAgent();
     if (agent && agent->IsSpider()) {
         if (Tagged == 1)
@@ -323,17 +318,17 @@ bool TSessionItem::DecideRobot() {
         return true;
     }
     TDomainItem* client = Client;
-    const bool robot = (client && client->IsRobot()) || HasOwnRobotSigns();
+    const bool robot = (client && client->IsRobot()) || HasOwnRobotSigns(model);
     // Page tagging and search phrases are signs of a person, unless the agent is a listed spider.
     if (!robot || Tagged == 1)
         return false;
-    const TRefererItem* entry = GetReferer();
+    const TRefererItem* entry = GetReferer(model);
     return !(entry && entry->Phrase);
 }
 
-bool TSessionItem::HasOwnRobotSigns() {
+bool TSessionItem::HasOwnRobotSigns(const TQuarryModel& model) {
     const int hitCount = Hits.Count();
-    if ((CurrentModel && CurrentModel->HasBytes && GetBytes() == 0) ||
+    if ((model.HasBytes && GetBytes() == 0) ||
         (GetPageCount() > 2 && TimedDuration >= 0 && TimedDuration / PageCount < TwoSecondsInDays) ||
         (hitCount > 0 && static_cast<double>(GetStemCount()) / hitCount < 0.05))
         return true;

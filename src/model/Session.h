@@ -17,6 +17,7 @@ class TCsUserAgentItem;
 class TDomainItem;
 class TOperatingSystemItem;
 class TPathItem;
+class TQuarryModel;
 class TRefererItem;
 class TResolutionItem;
 class TSessionList;
@@ -30,8 +31,8 @@ enum : std::uint8_t { RobotUndecided = 0, RobotHuman = 1, RobotYes = 2 };
 
 // The visit of one client: its hits and the figures that reports filter and aggregate on. Figures are
 // computed once (Calculate, when the session builder finishes the session) and cached; the two that depend
-// on the session set (duration and time spent) are cached once per set mode. Sessions read the model they
-// belong to through CurrentModel.
+// on the session set (duration and time spent) are cached once per set mode. What depends on the model the
+// session belongs to (its set mode, special items and lists) is read from the model the caller hands in.
 //
 // Memory: two sessions exist per few hits (one in each set), so fields are packed, item references are
 // 32-bit handles (ItemRef.h) and the hit list holds a one-hit session without a heap block. The entry
@@ -55,15 +56,15 @@ public:
 
     // Sorts the hits, then computes the kept figures in this order: counts, speed, duration, bytes, path.
     // Also gives back the unused room of the hit list.
-    void Calculate();
+    void Calculate(TQuarryModel& model);
     // Calculate without the path, which interns: it touches only the session and reads its hits, so
     // sessions may run it on several threads (ParallelFor.h), with GetPathStems. GetPath then completes
     // Calculate.
-    void CalculateFigures();
+    void CalculateFigures(const TQuarryModel& model);
     // CalculateFigures and the path for a session whose hits are those of `same`, in the same order (its list
     // shares theirs): the figures are the same session's, taken over; only the duration, which depends on the
     // session each hit has in the current set mode, is computed again.
-    void TakeFiguresOf(const TSessionItem& same);
+    void TakeFiguresOf(const TSessionItem& same, const TQuarryModel& model);
 
     // Distinct page, file and image stems; computed with all counts when not yet known.
     int GetPageCount();
@@ -76,21 +77,21 @@ public:
     // KB per second over the logged time taken; 0 without logged time.
     float GetSpeed();
     // Days, for the current set mode.
-    double GetDuration();
-    TTimeSpentItem* GetTimeSpent();
-    TDateTime GetLastHitTime() const;
+    double GetDuration(const TQuarryModel& model);
+    TTimeSpentItem* GetTimeSpent(const TQuarryModel& model);
+    TDateTime GetLastHitTime(const TQuarryModel& model) const;
     // The entry referrer: the first that does not come from the own site, "[ Direct ]" when there is none.
-    TRefererItem* GetReferer() const;
+    TRefererItem* GetReferer(const TQuarryModel& model) const;
     // The first known value among the hits, else the model's unknown (or "-") item.
-    TOperatingSystemItem* GetOperatingSystem() const;
-    TUserAgentItem* GetUserAgent() const;
-    TUserItem* GetUser() const;
+    TOperatingSystemItem* GetOperatingSystem(const TQuarryModel& model) const;
+    TUserAgentItem* GetUserAgent(const TQuarryModel& model) const;
+    TUserItem* GetUser(const TQuarryModel& model) const;
     // The raw user agent of the first hit.
     TCsUserAgentItem* GetCsUserAgent() const;
     // Page and file stems in hit order without immediate repeats: mode 0 all, 1 the first n, 2 the last n.
     void GetPathStems(std::vector<TCsUriStemItem*>& stems, int mode, int n) const;
     // Path := the model's path of the mode-0 stems.
-    TPathItem* GetPath();
+    TPathItem* GetPath(TQuarryModel& model);
     const TIPAddress& GetIP() const;
     // Whether a hit's stem is one of the list's items.
     bool VisitedAny(const TCsUriStemList& stems) const;
@@ -103,7 +104,7 @@ public:
     // reads and writes only the session (its figure caches too) and its client, and reads the spider verdict
     // of its first hit's agent: sessions of different clients may decide on several threads once the agents
     // are decided.
-    bool IsRobot();
+    bool IsRobot(TQuarryModel& model);
     void ResetRobotState() { RobotState = RobotUndecided; }
 
     TLogList Hits;             // refers to the hits; the model's hit list owns them
@@ -129,9 +130,9 @@ private:
     friend class TSessionStore;
 
     void ComputeCounts();
-    bool DecideRobot();
+    bool DecideRobot(TQuarryModel& model);
     // The bytes, speed, stem ratio or robots.txt test fires.
-    bool HasOwnRobotSigns();
+    bool HasOwnRobotSigns(const TQuarryModel& model);
 
     bool inStore_ = false; // made by a session store, which owns its memory (fits the fields' padding)
 };

@@ -95,12 +95,12 @@ TDateTime TSessionList::GetFirstTime() const {
     return first;
 }
 
-TDateTime TSessionList::GetLastTime() const {
+TDateTime TSessionList::GetLastTime(const TQuarryModel& model) const {
     if (Count() == 0)
         return Today();
-    TDateTime last = GetItem(0)->GetLastHitTime();
+    TDateTime last = GetItem(0)->GetLastHitTime(model);
     for (const TSessionItem* session : *this)
-        last = std::max(last, session->GetLastHitTime());
+        last = std::max(last, session->GetLastHitTime(model));
     return last;
 }
 

@@ -34,9 +34,10 @@ public:
     void FindByIP(TSessionList& destination, const TIPAddress& address, TDateTime time) const;
     void FindByHost(TSessionList& destination, std::string_view hostName, TDateTime time) const;
 
-    // The earliest start and the latest hit time of all sessions; today's date for an empty list.
+    // The earliest start and the latest hit time (in the model's set mode) of all sessions; today's date for
+    // an empty list.
     TDateTime GetFirstTime() const;
-    TDateTime GetLastTime() const;
+    TDateTime GetLastTime(const TQuarryModel& model) const;
 
     // Sorts as SetSorted(true) does, with the same quicksort, reading each session's client as a rank:
     // clientRanks[i] belongs to the session at position i, and ranks order clients as Compare does.

@@ -42,7 +42,7 @@ std::string_view TextOf(const TTextItem* item) {
 }
 
 std::string ClientText(const TLogItem& hit) {
-    const TDomainItem& client = *hit.GetSession()->Client;
+    const TDomainItem& client = *hit.GetSession(*CurrentModel)->Client;
     std::string name = client.GetDisplayName();
     return name.empty() ? client.AddressText() : name;
 }
@@ -156,7 +156,7 @@ std::string TLogItemsReport::CellText(int row, int column) const {
         if (gap > sessionTimeoutMinutes_ / 1440.0)
             return DateTimeToStr(hit.Time);
         if (gap > 1.0 / 86400)
-            return "  + " + DurationToStr(hit.GetTimeInSession(), true);
+            return "  + " + DurationToStr(hit.GetTimeInSession(*CurrentModel), true);
         return {};
     }
     case 1:
@@ -296,20 +296,20 @@ std::vector<TRowSortKey> TLogItemsReport::SortKeys(int column) const {
 
 bool TLogItemsReport::ItemMatches(int row, std::string_view text) const {
     const TLogItem& hit = Hit(row);
-    const TDomainItem& client = *hit.GetSession()->Client;
+    const TDomainItem& client = *hit.GetSession(*CurrentModel)->Client;
     return ContainsText(client.AddressText() + client.GetDisplayName() + std::string(TextOf(hit.Stem)) +
                             std::string(TextOf(hit.Query)) + std::string(TextOf(hit.Referer)),
                         text);
 }
 
 TParamList TLogItemsReport::SessionParams(int row) const {
-    return HitsOfSessionParams(*Hit(row).GetSession());
+    return HitsOfSessionParams(*Hit(row).GetSession(*CurrentModel));
 }
 
 TParamList TLogItemsReport::SessionsFromHostParams(int row) const {
     TParamList params = Params;
     SetSessionsReportKeys(params);
-    SetSessionsOfClientParams(*Hit(row).GetSession(), params);
+    SetSessionsOfClientParams(*Hit(row).GetSession(*CurrentModel), params);
     return params;
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/DomainItem.h"
 #include "model/NumberFormat.h"
+#include "model/QuarryModel.h"
 #include "model/Session.h"
 #include "model/TimeFormat.h"
 #include "platform/Locale.h"
@@ -72,7 +73,7 @@ struct TOverviewPart {
 
 void AddSession(TSessionItem& session, TOverviewPart& part) {
     TOverviewFigures& figures = part.Figures;
-    const TDateTime last = session.GetLastHitTime();
+    const TDateTime last = session.GetLastHitTime(*CurrentModel);
     figures.First = figures.Sessions == 0 ? session.StartTime : std::min(figures.First, session.StartTime);
     figures.Last = figures.Sessions == 0 ? last : std::max(figures.Last, last);
     ++figures.Sessions;
@@ -82,7 +83,7 @@ void AddSession(TSessionItem& session, TOverviewPart& part) {
         part.SpeedSum += speed;
         ++part.Speeds;
     }
-    figures.Duration += session.GetDuration();
+    figures.Duration += session.GetDuration(*CurrentModel);
     const int pages = session.GetPageCount();
     const int files = session.GetFileCount();
     figures.Pages += pages;

@@ -115,7 +115,7 @@ void TRefererParameter::CacheSettings() {
 }
 
 bool TRefererParameter::TestSession(TSessionItem& session) {
-    return !allowed_ || allowed_->contains(session.GetReferer());
+    return !allowed_ || allowed_->contains(session.GetReferer(*CurrentModel));
 }
 
 bool TRefererParameter::TestHit(const TLogItem& hit) {

@@ -1,5 +1,6 @@
 #include "reports/RefererReports.h"
 
+#include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/SearchEngine.h"
 #include "model/Session.h"
@@ -14,7 +15,7 @@ namespace {
 
 // The search phrase of the session's entry referrer; nil without one (or without hits).
 const TSearchEnginePhraseItem* PhraseOf(const TSessionItem& session) {
-    const TRefererItem* referer = session.GetReferer();
+    const TRefererItem* referer = session.GetReferer(*CurrentModel);
     return referer ? referer->Phrase : nullptr;
 }
 
@@ -29,7 +30,7 @@ TRefererReport::TRefererReport(TReportManager& manager)
 
 void TRefererReport::Compute(TTableResult& result) {
     CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
-        const TRefererItem* referer = session.GetReferer();
+        const TRefererItem* referer = session.GetReferer(*CurrentModel);
         if (referer)
             counted.CountSession(referer, session);
         return referer != nullptr;
@@ -68,7 +69,7 @@ void TRefererGroupReport::Compute(TTableResult& result) {
     result.Mode = Params.Value("VALUE") == SearchEnginesValue ? SearchEngines : AllGroups;
     const bool searchesOnly = result.Mode == SearchEngines;
     CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
-        const TRefererItem* referer = session.GetReferer();
+        const TRefererItem* referer = session.GetReferer(*CurrentModel);
         if (!referer || !referer->Group || (searchesOnly && !referer->Phrase))
             return false;
         counted.CountSession(referer->Group, session);

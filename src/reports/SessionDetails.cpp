@@ -4,6 +4,7 @@
 #include "model/DomainItem.h"
 #include "model/LocationItem.h"
 #include "model/NumberFormat.h"
+#include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/Resolution.h"
 #include "model/ResolvedDomainItem.h"
@@ -43,21 +44,21 @@ TSessionDetails DescribeSession(TSessionItem& session) {
     }
     details.VisitorID = TextOf(static_cast<const TVisitorIDItem*>(session.VisitorID));
     details.Resolution = TextOf(static_cast<const TResolutionItem*>(session.Resolution));
-    details.OS = TextOf(session.GetOperatingSystem());
-    details.Browser = TextOf(session.GetUserAgent());
-    details.User = TextOf(session.GetUser());
-    details.Time = DurationToStr(session.GetDuration(), false);
+    details.OS = TextOf(session.GetOperatingSystem(*CurrentModel));
+    details.Browser = TextOf(session.GetUserAgent(*CurrentModel));
+    details.User = TextOf(session.GetUser(*CurrentModel));
+    details.Time = DurationToStr(session.GetDuration(*CurrentModel), false);
     details.Pages = std::to_string(session.GetPageCount());
     details.Files = std::to_string(session.GetFileCount());
     details.Hits = std::to_string(session.Hits.Count());
     details.RawUserAgent = TextOf(session.GetCsUserAgent());
-    const TRefererItem* referer = session.GetReferer();
+    const TRefererItem* referer = session.GetReferer(*CurrentModel);
     details.Referer = TextOf(referer);
     details.Phrase = referer && referer->Phrase ? std::string(referer->Phrase->Text) : "N/A";
     details.Bandwidth = MegabytesToStr(static_cast<double>(session.GetBytes()) / 1024 / 1024);
     const float speed = session.GetSpeed();
     details.BandwidthPerSec = speed >= 0 ? FormatFixed(speed, 15, 2, Locale().DecimalSeparator()) : "N/A";
-    details.Robot = session.IsRobot();
+    details.Robot = session.IsRobot(*CurrentModel);
     return details;
 }
 

@@ -88,7 +88,7 @@ std::string TSessionReport::CellText(int row, int column) const {
     case 6:
         return CountryName(session);
     case 7:
-        return std::string(session.GetReferer()->Text);
+        return std::string(session.GetReferer(*CurrentModel)->Text);
     default:
         return ReachedGoal(session, static_cast<std::size_t>(column - 8)) ? "Yes" : "";
     }
@@ -114,7 +114,7 @@ int TSessionReport::CompareRows(int a, int b, int column) const {
     case 6:
         return CompareText(CountryName(x), CountryName(y));
     case 7:
-        return CompareText(x.GetReferer()->Text, y.GetReferer()->Text);
+        return CompareText(x.GetReferer(*CurrentModel)->Text, y.GetReferer(*CurrentModel)->Text);
     default: {
         const auto goal = static_cast<std::size_t>(column - 8);
         return Compare(ReachedGoal(x, goal) ? 1 : 0, ReachedGoal(y, goal) ? 1 : 0);
@@ -148,7 +148,7 @@ std::vector<TRowSortKey> TSessionReport::SortKeys(int column) const {
         return textRanks([&](std::size_t row) { return CountryName(session(row)); },
                          [](const std::string& country) { return country; });
     case 7:
-        return textRanks([&](std::size_t row) { return sessions_[row]->GetReferer(); },
+        return textRanks([&](std::size_t row) { return sessions_[row]->GetReferer(*CurrentModel); },
                          [](const auto* referer) { return std::string_view(referer->Text); });
     default: {
         const auto goal = static_cast<std::size_t>(column - 8);
@@ -160,7 +160,7 @@ std::vector<TRowSortKey> TSessionReport::SortKeys(int column) const {
 bool TSessionReport::ItemMatches(int row, std::string_view text) const {
     TSessionItem& session = *Session(row);
     return ContainsText(session.Client->AddressText() + session.Client->GetDisplayName() +
-                            CountryName(session) + std::string(session.GetReferer()->Text),
+                            CountryName(session) + std::string(session.GetReferer(*CurrentModel)->Text),
                         text);
 }
 
@@ -188,7 +188,7 @@ TParamList TSessionReport::SessionsFromParams(int row, TSessionsFrom from, bool 
     TParamList params = keepParams ? Params : TParamList();
     SetSessionsReportKeys(params);
     const TSessionItem& session = *Session(row);
-    const TRefererItem* referer = session.GetReferer();
+    const TRefererItem* referer = session.GetReferer(*CurrentModel);
     switch (from) {
     case TSessionsFrom::Host:
         SetSessionsOfClientParams(session, params);
@@ -204,13 +204,13 @@ TParamList TSessionReport::SessionsFromParams(int row, TSessionsFrom from, bool 
 }
 
 bool TSessionReport::CanGoToReferer(int row) const {
-    const TRefererItem* referer = Session(row)->GetReferer();
+    const TRefererItem* referer = Session(row)->GetReferer(*CurrentModel);
     return referer != CurrentModel->DirectReferer && referer != CurrentModel->UnknownReferer;
 }
 
 TRowMark TSessionReport::RowMark(int row) const {
     TSessionItem& session = *Session(row);
-    if (session.IsRobot())
+    if (session.IsRobot(*CurrentModel))
         return TRowMark::Robot;
     return session.Tagged != 0 ? TRowMark::Tagged : TRowMark::Plain;
 }

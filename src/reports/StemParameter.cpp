@@ -231,7 +231,7 @@ bool TStemParameter::TestTimeSpent(TSessionItem& session) const {
     if (!useTime_)
         return true;
     // The buckets' own rounding and bounds, so that a report filtered by a range counts what its buckets do.
-    const int row = TimeGroupIndex(session.GetDuration());
+    const int row = TimeGroupIndex(session.GetDuration(*CurrentModel));
     return fromRow_ <= row && row <= toRow_;
 }
 
@@ -240,7 +240,7 @@ bool TStemParameter::TestHit(const TLogItem& hit) {
         return false;
     if (!TestHitFigures(hit))
         return false;
-    TSessionItem* session = hit.GetSession();
+    TSessionItem* session = hit.GetSession(*CurrentModel);
     if (useTime_ && !(session && TestTimeSpent(*session)))
         return false;
     return !paths_ || (session && paths_->contains(session->Path.Get()));

@@ -2,6 +2,7 @@
 
 #include "model/LogItem.h"
 #include "model/NumberFormat.h"
+#include "model/QuarryModel.h"
 #include "model/RegistryCenter.h"
 #include "model/Session.h"
 #include "model/SettingValue.h"
@@ -392,8 +393,8 @@ void TTrendReport::Compute(TComputed& made) {
         const std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
         BeginProgress(static_cast<std::int64_t>(sessions.size() / 100), 1);
         TimeRange(
-            sessions, [](TSessionItem& s) { return std::pair(s.StartTime, s.GetLastHitTime()); }, made.First,
-            made.Last);
+            sessions, [](TSessionItem& s) { return std::pair(s.StartTime, s.GetLastHitTime(*CurrentModel)); },
+            made.First, made.Last);
         periods = MakePeriods(code, made.First, made.Last, goalNames.size(), made.Grouping, buckets);
         CountSessions(sessions, *periods, buckets);
         // The parts ran side by side; the steps follow them.

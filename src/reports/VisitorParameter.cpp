@@ -168,9 +168,9 @@ bool TVisitorParameter::TestView(TSessionItem& session) const {
     case TSessionView::All:
         return true;
     case TSessionView::Human:
-        return !session.IsRobot();
+        return !session.IsRobot(*CurrentModel);
     case TSessionView::Spiders:
-        return session.IsRobot();
+        return session.IsRobot(*CurrentModel);
     case TSessionView::JavaScript:
         return session.Tagged != 0;
     }
@@ -205,11 +205,11 @@ bool TVisitorParameter::TestVisitor(TSessionItem& session) const {
         return true;
     if (usesClient_ && !TestClient(session.Client))
         return false;
-    if (operatingSystem_ && session.GetOperatingSystem() != operatingSystem_)
+    if (operatingSystem_ && session.GetOperatingSystem(*CurrentModel) != operatingSystem_)
         return false;
-    if (browser_ && session.GetUserAgent() != browser_)
+    if (browser_ && session.GetUserAgent(*CurrentModel) != browser_)
         return false;
-    if (user_ && session.GetUser() != user_)
+    if (user_ && session.GetUser(*CurrentModel) != user_)
         return false;
     if (useCookieID_) {
         const TVisitorIDItem* id = session.VisitorID;
@@ -234,7 +234,7 @@ bool TVisitorParameter::TestSession(TSessionItem& session) {
 }
 
 bool TVisitorParameter::TestHit(const TLogItem& hit) {
-    TSessionItem* session = hit.GetSession();
+    TSessionItem* session = hit.GetSession(*CurrentModel);
     if (!session || !TestVisitor(*session))
         return false;
     const TCsUserAgentItem* agent = hit.CsUserAgent;

@@ -216,11 +216,11 @@ void TUserAgentReport::Compute(TTableResult& result) {
     result.Mode = value == "Operating Systems" ? OperatingSystems : value == "Browsers" ? Browsers : NoKind;
     if (result.Mode == OperatingSystems)
         CountSessions(result, CountByKey([](TSessionItem& session) -> const TUserAgentCommonItem* {
-                          return session.GetOperatingSystem();
+                          return session.GetOperatingSystem(*CurrentModel);
                       }));
     else if (result.Mode == Browsers)
         CountSessions(result, CountByKey([](TSessionItem& session) -> const TUserAgentCommonItem* {
-                          return session.GetUserAgent();
+                          return session.GetUserAgent(*CurrentModel);
                       }));
     value_ = value; // as for locations
 }
@@ -252,7 +252,7 @@ TUserReport::TUserReport(TReportManager& manager)
     : TListedTextReport(manager, TColumnFamily::D) {}
 
 void TUserReport::Compute(TTableResult& result) {
-    CountSessions(result, CountByKey([](TSessionItem& session) { return session.GetUser(); }));
+    CountSessions(result, CountByKey([](TSessionItem& session) { return session.GetUser(*CurrentModel); }));
 }
 
 TCookieIDReport::TCookieIDReport(TReportManager& manager)
@@ -283,9 +283,10 @@ void TTimeSpentReport::Compute(TTableResult& result) {
     std::array<const TTimeSpentItem*, TimeGroups.size()> buckets{};
     for (std::size_t row = 0; row < TimeGroups.size(); ++row)
         buckets[row] = CurrentModel->TimeSpent->FindByDuration(TimeGroups[row].High / 86400.0);
-    CountSessions(result, CountByKey([&buckets](TSessionItem& session) {
-                      return buckets[static_cast<std::size_t>(TimeGroupIndex(session.GetDuration()))];
-                  }));
+    CountSessions(
+        result, CountByKey([&buckets](TSessionItem& session) {
+            return buckets[static_cast<std::size_t>(TimeGroupIndex(session.GetDuration(*CurrentModel)))];
+        }));
 }
 
 int TTimeSpentReport::CompareNames(const TTimeSpentItem& a, const TTimeSpentItem& b) const {

@@ -210,7 +210,7 @@ TEST_F(QuarryModelTest, RobotVerdictsOnSeveralThreadsMatchOneSessionAfterAnother
     for (bool undecided = true; undecided;) {
         for (TSessionItem* session : *model().TimedSessions)
             if (session->RobotState == RobotUndecided)
-                session->IsRobot();
+                session->IsRobot(model());
         undecided =
             std::any_of(model().TimedSessions->begin(), model().TimedSessions->end(),
                         [](const TSessionItem* session) { return session->RobotState == RobotUndecided; });

@@ -73,10 +73,10 @@ TEST_F(SessionTest, BytesAndSpeed) {
 TEST_F(SessionTest, DurationIsTheLongestTimeInSessionWithTimeTaken) {
     TSessionItem* session = Session({{0}, {30, "/b.htm", 100, 2000}, {20, "/c.htm", 100, 15000}});
     FinishSessions();
-    EXPECT_NEAR(session->GetDuration() * 86400, 35.0, 1e-6);
+    EXPECT_NEAR(session->GetDuration(model()) * 86400, 35.0, 1e-6);
     EXPECT_NEAR(session->TimedDuration * 86400, 35.0, 1e-6);
     EXPECT_EQ(session->ClientDuration, -1) << "the other set's duration is computed only when asked";
-    EXPECT_EQ(session->GetTimeSpent()->Text, "30-60 seconds");
+    EXPECT_EQ(session->GetTimeSpent(model())->Text, "30-60 seconds");
 
     // In the client mode the hits measure from their client sessions.
     auto clientSession = std::make_unique<TSessionItem>();
@@ -86,11 +86,11 @@ TEST_F(SessionTest, DurationIsTheLongestTimeInSessionWithTimeTaken) {
         clientSession->Hits.Add(hit);
     }
     model().Sessions = model().ClientSessions.get();
-    EXPECT_NEAR(clientSession->GetDuration() * 86400, 45.0, 1e-6);
-    EXPECT_NEAR(session->GetLastHitTime(), session->StartTime + 10.0 / 86400 + 30.0 / 86400, 1e-9)
+    EXPECT_NEAR(clientSession->GetDuration(model()) * 86400, 45.0, 1e-6);
+    EXPECT_NEAR(session->GetLastHitTime(model()), session->StartTime + 10.0 / 86400 + 30.0 / 86400, 1e-9)
         << "the last hit measured from its client session, added to this session's start";
     model().Sessions = model().TimedSessions.get();
-    EXPECT_NEAR(clientSession->GetDuration() * 86400, 35.0, 1e-6)
+    EXPECT_NEAR(clientSession->GetDuration(model()) * 86400, 35.0, 1e-6)
         << "in the time-out mode a client session takes its hits' time-out sessions";
 }
 
@@ -121,7 +121,7 @@ TEST_F(SessionTest, EntryReferrer) {
             hit->Referer = referer;
             session->Hits.Add(hit);
         }
-        EXPECT_EQ(session->GetReferer(), c.entry) << c.name;
+        EXPECT_EQ(session->GetReferer(model()), c.entry) << c.name;
     }
 }
 
@@ -136,15 +136,15 @@ TEST_F(SessionTest, FirstKnownOperatingSystemBrowserAndUser) {
     session->Hits.GetItem(0)->CsUserAgent = plain;
     session->Hits.GetItem(1)->CsUserAgent = known;
     session->Hits.GetItem(2)->User = model().Users->FindOrAddKey("alice");
-    EXPECT_EQ(session->GetOperatingSystem(), known->OperatingSystem);
-    EXPECT_EQ(session->GetUserAgent(), known->Browser);
-    EXPECT_EQ(session->GetUser()->Text, "alice");
+    EXPECT_EQ(session->GetOperatingSystem(model()), known->OperatingSystem);
+    EXPECT_EQ(session->GetUserAgent(model()), known->Browser);
+    EXPECT_EQ(session->GetUser(model())->Text, "alice");
     EXPECT_EQ(session->GetCsUserAgent(), plain) << "the raw agent is the first hit's";
     TSessionItem* none = Session({{0}});
     none->Hits.GetItem(0)->CsUserAgent = plain;
-    EXPECT_EQ(none->GetOperatingSystem(), model().UnknownOperatingSystem);
-    EXPECT_EQ(none->GetUserAgent(), model().UnknownBrowser);
-    EXPECT_EQ(none->GetUser(), model().NoUser);
+    EXPECT_EQ(none->GetOperatingSystem(model()), model().UnknownOperatingSystem);
+    EXPECT_EQ(none->GetUserAgent(model()), model().UnknownBrowser);
+    EXPECT_EQ(none->GetUser(model()), model().NoUser);
 }
 
 TEST_F(SessionTest, PathStemsModes) {
@@ -246,7 +246,7 @@ TEST_F(SessionTest, RobotTests) {
     FinishSessions();
     model().DecideRobotStates();
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(sessions[i]->IsRobot(), cases[i].robot) << cases[i].name;
+        EXPECT_EQ(sessions[i]->IsRobot(model()), cases[i].robot) << cases[i].name;
     EXPECT_EQ(sessions[4]->Tagged, 0) << "a listed spider loses its tag";
 }
 
@@ -261,8 +261,8 @@ TEST_F(SessionTest, StemRatioBelowOneTwentiethIsARobot) {
             hit->TimedSession = hit->ClientSession = session;
             session->Hits.Add(hit);
         }
-        session->Calculate();
-        EXPECT_EQ(session->IsRobot(), robot) << hits << " hits of one stem";
+        session->Calculate(model());
+        EXPECT_EQ(session->IsRobot(model()), robot) << hits << " hits of one stem";
     }
 }
 

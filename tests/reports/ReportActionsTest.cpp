@@ -122,7 +122,7 @@ TEST_F(AddSpiderTest, AnAgentJoinsTheListAndTheVerdictsAreDecidedAgain) {
     TSessionItem* person = Session({{0, "/a.htm"}}, Client("192.0.2.8"), 40000, "Mozilla/5.0");
     FinishSessions();
     model().DecideRobotStates();
-    ASSERT_FALSE(bot->IsRobot());
+    ASSERT_FALSE(bot->IsRobot(model()));
 
     SetSessionView(TSessionView::Human);
     const auto agents = Compute<TRawUserAgentReport>("SORT=0");
@@ -130,8 +130,8 @@ TEST_F(AddSpiderTest, AnAgentJoinsTheListAndTheVerdictsAreDecidedAgain) {
     EXPECT_EQ(SpiderTextOf(agents->CellText(1, 0)), "mycrawler/2.0 (+http://x)");
     const std::string file = folder / "SpiderList.dat";
     ASSERT_TRUE(AddSpider(SpiderAgentList, "MyCrawler", file));
-    EXPECT_TRUE(bot->IsRobot());
-    EXPECT_FALSE(person->IsRobot());
+    EXPECT_TRUE(bot->IsRobot(model()));
+    EXPECT_FALSE(person->IsRobot(model()));
     ASSERT_EQ(SpiderAgentList.Count(), 1);
     EXPECT_EQ(SpiderAgentList.Entries()[0].Text, "mycrawler");
     EXPECT_FALSE(SpiderAgentList.Entries()[0].Flag);
@@ -142,7 +142,7 @@ TEST_F(AddSpiderTest, AnAgentJoinsTheListAndTheVerdictsAreDecidedAgain) {
 
     ASSERT_TRUE(AddSpider(SpiderAgentList, "[Mozilla/5.0]", file));
     EXPECT_TRUE(SpiderAgentList.Entries()[1].Flag) << "a bracketed agent is an exact entry";
-    EXPECT_TRUE(person->IsRobot());
+    EXPECT_TRUE(person->IsRobot(model()));
 }
 
 TEST_F(AddSpiderTest, EmptyTextIsRefused) {
@@ -160,12 +160,12 @@ TEST_F(AddSpiderTest, ADomainAddressMaskBecomesAnAddressEntry) {
     TSessionItem* session = Session({{0, "/a.htm"}}, Client("192.0.2.9"), 40000);
     FinishSessions();
     model().DecideRobotStates();
-    ASSERT_FALSE(session->IsRobot());
+    ASSERT_FALSE(session->IsRobot(model()));
     const auto domains = Compute<TDomainReport>();
     EXPECT_FALSE(domains->IsRobotRow(0));
     ASSERT_TRUE(AddSpider(SpiderDomainList, "192.0.2.*", folder / "SpiderDomains.dat"));
     EXPECT_TRUE(SpiderDomainList.Entries()[0].Flag);
-    EXPECT_TRUE(session->IsRobot());
+    EXPECT_TRUE(session->IsRobot(model()));
     EXPECT_EQ(SpiderTextOf(domains->DisplayName(0)), "192.0.2.9");
     EXPECT_TRUE(domains->IsRobotRow(0)) << "drawn in grey";
     EXPECT_EQ(&domains->ClientAt(0), session->Client.Get());

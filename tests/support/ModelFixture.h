@@ -91,7 +91,7 @@ protected:
     // Hands the sessions made so far to the model as its time-out set (the client set stays empty).
     void FinishSessions() {
         for (TSessionItem* session : pending_)
-            session->Calculate();
+            session->Calculate(model());
         auto timed = std::make_unique<TSessionList>();
         timed->TakeOwnershipFrom(pending_);
         model().AdoptSessionSets(std::move(timed), std::make_unique<TSessionList>());

@@ -218,7 +218,8 @@ class TBuilderForSessions::TSetMaker {
 public:
     TSetMaker(TQuarryModel& model, const TSessionHandles& handles, TSessionSet& set,
               TSessionItem* TLogItem::*sessionOf)
-        : hits_(*model.Hits)
+        : model_(model)
+        , hits_(*model.Hits)
         , paths_(model.Paths.get())
         , handles_(handles)
         , set_(set)
@@ -293,7 +294,7 @@ private:
             session.Hits.ShareWith(same.Hits);
             for (TLogItem* hit : session.Hits)
                 hit->*sessionOf_ = &session;
-            session.TakeFiguresOf(same);
+            session.TakeFiguresOf(same, model_);
             return;
         }
         TLogItem* single = nullptr;
@@ -307,7 +308,7 @@ private:
             *next++ = hit;
         }
         session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
-        session.CalculateFigures();
+        session.CalculateFigures(model_);
         stems.clear();
         session.GetPathStems(stems, 0, 0);
         if (paths_)
@@ -328,6 +329,7 @@ private:
         }
     }
 
+    const TQuarryModel& model_;
     const THitStore& hits_;
     TPathList* const paths_;
     const TSessionHandles& handles_;

@@ -2,6 +2,7 @@
 // referrer rather than by a filter of the selected row.
 #include "model/DomainItem.h"
 #include "model/LogItem.h"
+#include "model/QuarryModel.h"
 #include "model/Referer.h"
 #include "model/Session.h"
 #include "reports/LogItemsReport.h"
@@ -53,7 +54,7 @@ void TReportListFrame::AddSessionItems(TSessionReport& sessions) {
     popup_->addSeparator();
     referrerItem_ = AddItem("GotoReferrer1", "&Go to Referrer", -1, [this, &sessions] {
         if (const int row = SelectedRow(); row >= 0)
-            OpenWebAddress(sessions.Session(row)->GetReferer()->Text);
+            OpenWebAddress(sessions.Session(row)->GetReferer(*CurrentModel)->Text);
     });
     ruledItems_.push_back({referrerItem_, [&sessions](int row) { return sessions.CanGoToReferer(row); }, {}});
     popup_->addSeparator();

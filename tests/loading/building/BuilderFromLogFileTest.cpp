@@ -447,7 +447,7 @@ TEST_F(BuilderTest, OnlyReferrersOfTheOwnSiteCountAsDirect) {
     for (const TSessionItem* session : *model.TimedSessions) {
         const std::string stem(static_cast<const TCsUriStemItem*>(session->Hits.GetItem(0)->Stem)->Text);
         const auto& c = cases[std::stoi(stem.substr(1))];
-        EXPECT_EQ(session->GetReferer()->Text, c.entry) << c.referrer;
+        EXPECT_EQ(session->GetReferer(model)->Text, c.entry) << c.referrer;
     }
 }
 
@@ -541,8 +541,8 @@ TEST_F(BuilderTest, ClientSessionsHaveTheFiguresTheirHitsGive) {
         TSessionItem computed;
         computed.StartTime = session->StartTime;
         computed.Hits.ShareWith(session->Hits);
-        computed.CalculateFigures();
-        computed.GetPath();
+        computed.CalculateFigures(model);
+        computed.GetPath(model);
         const std::string client = IPToStr(session->Client->Address);
         EXPECT_EQ(session->GetPageCount(), computed.GetPageCount()) << client;
         EXPECT_EQ(session->GetFileCount(), computed.GetFileCount()) << client;
@@ -550,7 +550,7 @@ TEST_F(BuilderTest, ClientSessionsHaveTheFiguresTheirHitsGive) {
         EXPECT_EQ(session->GetStemCount(), computed.GetStemCount()) << client;
         EXPECT_EQ(session->GetBytes(), computed.GetBytes()) << client;
         EXPECT_EQ(session->GetSpeed(), computed.GetSpeed()) << client;
-        EXPECT_EQ(session->GetDuration(), computed.GetDuration()) << client;
+        EXPECT_EQ(session->GetDuration(model), computed.GetDuration(model)) << client;
         EXPECT_EQ(session->Path.Get(), computed.Path.Get()) << client;
         EXPECT_NE(session->Path.Get(), nullptr) << client;
     }
@@ -578,7 +578,7 @@ TEST_F(BuilderTest, RobotVerdictsAreSettledAfterTheLoad) {
     for (const auto& set : {model.TimedSessions.get(), model.ClientSessions.get()})
         for (TSessionItem* session : *set) {
             again.push_back(session->RobotState);
-            EXPECT_EQ(session->IsRobot(),
+            EXPECT_EQ(session->IsRobot(model),
                       session->Client->HasAddress && IPToStr(session->Client->Address) == "10.0.0.1");
         }
     EXPECT_EQ(first, again);

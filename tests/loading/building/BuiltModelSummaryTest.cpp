@@ -139,7 +139,7 @@ std::string ListDigest(const List& list) {
     return digest.Hex();
 }
 
-std::string SessionsDigest(const TSessionList& sessions,
+std::string SessionsDigest(const TQuarryModel& model, const TSessionList& sessions,
                            std::unordered_map<const TLogItem*, int>& hitNumbers) {
     TDigest digest;
     for (TSessionItem* session : sessions) {
@@ -148,10 +148,11 @@ std::string SessionsDigest(const TSessionList& sessions,
                << std::int64_t{session->HasCookie} << std::int64_t{session->GetPageCount()}
                << std::int64_t{session->GetFileCount()} << std::int64_t{session->GetImageCount()}
                << std::int64_t{session->GetStemCount()} << static_cast<std::int64_t>(session->GetBytes())
-               << static_cast<double>(session->GetSpeed()) << session->GetDuration() << session->TimedDuration
-               << session->ClientDuration << TextOf(session->GetTimeSpent()) << TextOf(session->GetReferer())
-               << TextOf(session->GetOperatingSystem()) << TextOf(session->GetUserAgent())
-               << TextOf(session->GetUser()) << TextOf(session->GetCsUserAgent()) << session->GetLastHitTime()
+               << static_cast<double>(session->GetSpeed()) << session->GetDuration(model)
+               << session->TimedDuration << session->ClientDuration << TextOf(session->GetTimeSpent(model))
+               << TextOf(session->GetReferer(model)) << TextOf(session->GetOperatingSystem(model))
+               << TextOf(session->GetUserAgent(model)) << TextOf(session->GetUser(model))
+               << TextOf(session->GetCsUserAgent()) << session->GetLastHitTime(model)
                << (session->Path ? session->Path->GetText() : std::string("(nil)"));
         for (const TLogItem* hit : session->Hits)
             digest << std::int64_t{hitNumbers.at(hit)};
@@ -239,9 +240,9 @@ protected:
                << ListDigest(*model.Resolutions) << ListDigest(*model.TimeSpent);
         for (const TPathItem* path : *model.Paths)
             digest << path->GetText();
-        digest << SessionsDigest(*model.TimedSessions, hitNumbers) << VerdictsDigest(model);
+        digest << SessionsDigest(model, *model.TimedSessions, hitNumbers) << VerdictsDigest(model);
         model.Sessions = model.ClientSessions.get();
-        digest << SessionsDigest(*model.ClientSessions, hitNumbers);
+        digest << SessionsDigest(model, *model.ClientSessions, hitNumbers);
         model.Sessions = model.TimedSessions.get();
         return digest.Hex();
     }
@@ -286,12 +287,12 @@ TEST_F(BuiltModelSummary, TheRealCombinedLogGivesTheSameModel) {
         paths << path->GetText();
     EXPECT_EQ(lists.Hex(), "9d832623b826e3e4");
     EXPECT_EQ(paths.Hex(), "53a174bad36d121c");
-    EXPECT_EQ(SessionsDigest(*model.TimedSessions, hitNumbers), "0db65532fb0b58a3");
+    EXPECT_EQ(SessionsDigest(model, *model.TimedSessions, hitNumbers), "0db65532fb0b58a3");
     EXPECT_EQ(VerdictsDigest(model), "8c447452b3c0402a");
 
     // The client set's figures in its own mode; the time-out set's stay as they were.
     model.Sessions = model.ClientSessions.get();
-    EXPECT_EQ(SessionsDigest(*model.ClientSessions, hitNumbers), "5af872c99df57ef9");
+    EXPECT_EQ(SessionsDigest(model, *model.ClientSessions, hitNumbers), "5af872c99df57ef9");
     model.Sessions = model.TimedSessions.get();
 
     // Deciding again from scratch gives the same verdicts.

@@ -28,7 +28,7 @@ TEST_F(SpiderListEditTest, SessionsOfANewlyListedAgentBecomeRobots) {
         Session({{0}, {5, "/a.htm"}}, nullptr, 40000, "QuietCrawler/2.0 (+https://q.example)");
     FinishSessions();
     model().DecideRobotStates();
-    ASSERT_FALSE(session->IsRobot());
+    ASSERT_FALSE(session->IsRobot(model()));
     WhenDialogShows([](QDialog& dialog) {
         auto& grid = Child<QTableWidget>(dialog, "Grid");
         grid.setRowCount(2);
@@ -38,7 +38,7 @@ TEST_F(SpiderListEditTest, SessionsOfANewlyListedAgentBecomeRobots) {
     const TDataFileUse& agents = DataFileUses()[4];
     ASSERT_EQ(agents.Caption, "Spider User Agents");
     ASSERT_TRUE(EditDataFile(nullptr, agents, services));
-    EXPECT_TRUE(session->IsRobot());
+    EXPECT_TRUE(session->IsRobot(model()));
 }
 
 } // namespace
