@@ -30,6 +30,11 @@ TFileByteSource::~TFileByteSource() {
 
 std::size_t TFileByteSource::Read(char* dest, std::size_t size) {
     const std::size_t done = Get(std::nullopt, dest, size);
+    // A file cut while it is read (a log rotated by truncation) ends before the size it was opened with: its
+    // data is not whole, and a line the cut ran through is not a line of the log.
+    if (done == 0 && size > 0 && position_ < size_) {
+        throw std::runtime_error("Cannot read file: The file became shorter while it was read");
+    }
     position_ += done;
     return done;
 }

@@ -9,7 +9,8 @@
 namespace qfo {
 
 // Reads a file from its start up to the size it had when it was opened, so a log that is still being
-// written is read as it was when reading began.
+// written is read as it was when reading began. A file that becomes shorter meanwhile raises
+// std::runtime_error once the bytes it still has were read.
 class TFileByteSource : public TByteSource {
 public:
     // Raises std::runtime_error when the file cannot be opened or is not a regular file.

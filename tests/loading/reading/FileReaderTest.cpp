@@ -394,6 +394,59 @@ TEST_F(FileReaderTest, DamagedFilesKeepWhatCouldBeReadAndNameTheEntry) {
     EXPECT_TRUE(TempFolderIsEmpty());
 }
 
+// A log cut while it is read (rotated by truncation) is damaged: the reader says so with the file's name,
+// hands over the whole lines it read and none that the cut ran through, and goes on with the next file.
+TEST_F(FileReaderTest, AFileCutWhileItIsReadIsReportedAndKeepsItsWholeLines) {
+    // More blocks than the ring holds: while the first block is held here, the reader is at most the ring's
+    // blocks into the file, so a cut near the start falls behind it and one near the end ahead of it.
+    const std::string text = LogLines(12 * BlockSize + 12345, 4);
+    const std::string gzip = test::GzipMember(text);
+    struct TCase {
+        const char* Name;
+        const char* File;
+        const std::string& Bytes;
+        double CutAt;    // of the file's size
+        bool AllUpToCut; // a plain file cut ahead of the reader gives every whole line before the cut
+    };
+    const std::vector<TCase> cases = {
+        {"plain, cut behind the reader", "behind.log", text, 0.02, false},
+        {"plain, cut ahead of the reader", "ahead.log", text, 0.96, true},
+        {"gzip, cut behind the reader", "behind.log.gz", gzip, 0.02, false},
+        {"gzip, cut ahead of the reader", "ahead.log.gz", gzip, 0.96, false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const std::string file = Write(test.File, test.Bytes);
+        const std::string next = Write("next.log", "next\n");
+        TFileReader reader({{file, "site"}, {next, "site"}}, FTemp);
+        const TSingleBuffer* first = reader.AcquireFilledBuffer();
+        ASSERT_NE(first, nullptr);
+        std::string data(first->Data.get(), first->Length);
+        const auto cut = static_cast<std::uintmax_t>(static_cast<double>(test.Bytes.size()) * test.CutAt);
+        std::filesystem::resize_file(file, cut);
+        const std::vector<TSeen> rest = Drain(reader);
+
+        ASSERT_GE(rest.size(), 2u);
+        EXPECT_THAT(rest[rest.size() - 2].Flags, MatchesRegex("F?P?ED"));
+        EXPECT_EQ(rest.back().Flags, "FPE");
+        EXPECT_EQ(rest.back().Data, "next\n");
+        for (std::size_t i = 0; i + 1 < rest.size(); ++i) {
+            data += rest[i].Data;
+        }
+        ASSERT_FALSE(data.empty());
+        EXPECT_EQ(data.back(), '\n');
+        EXPECT_TRUE(text.starts_with(data)) << "not the file's lines";
+        EXPECT_GE(data.size(), BlockSize - 1000);
+        if (test.AllUpToCut) {
+            EXPECT_EQ(data.size(), text.rfind('\n', cut - 1) + 1);
+        }
+        EXPECT_EQ(reader.GetErrors(), "Error(s) occured while reading log files:\r\r"
+                                      "Cannot read file: The file became shorter while it was read (" +
+                                          file + ")");
+    }
+    EXPECT_TRUE(TempFolderIsEmpty());
+}
+
 // Bytes that make no text are no reading error: they are handed over as lines, and the loader tells that
 // they are of no known format.
 TEST_F(FileReaderTest, BytesOfNoTextAreHandedOverAsTheyAre) {
