@@ -2,6 +2,7 @@
 
 #include "platform/DownloadUrlText.h"
 #include "platform/Errors.h"
+#include "support/DownloadTargetFailures.h"
 #include "support/NetworkWorld.h"
 
 #include <algorithm>
@@ -122,6 +123,36 @@ TEST_F(HttpDownloadTest, FailuresLeaveTheOldFileWholeAndNoPartFile) {
         EXPECT_EQ(ListFolder(target.Path()), std::vector<std::string>{"a.log"});
         if (c.message.starts_with("HTTP/")) {
             EXPECT_EQ(record.Received + record.Expected, 0) << "a refusal's body is no progress";
+        }
+    }
+}
+
+// A target that cannot take the file fails the download with a message naming it, a full disk too, whose
+// error arises inside the transfer; what stood there stays as it was.
+TEST_F(HttpDownloadTest, ATargetThatCannotTakeTheFileIsNamedAndLeftAsItWas) {
+    for (const TDownloadTargetFailure& failure : DownloadTargetFailures()) {
+        SCOPED_TRACE(failure.Name);
+        TTimeBound bound;
+        const TTempFolder folder;
+        const std::filesystem::path file = folder.Path() / "a.log";
+        failure.Arrange(file);
+        if (!failure.TargetIsFolder) {
+            WriteFile(file, "old content");
+        }
+        const std::vector<std::string> before = ListFolder(folder.Path());
+        try {
+            std::optional<TFileSizeLimit> fullDisk;
+            if (failure.FullDisk) {
+                fullDisk.emplace(1000);
+            }
+            HttpGetToFile({Http("/files/a.log"), "", ""}, file, world->Options(), quiet);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), std::string(failure.Message) + " " + file.string());
+        }
+        EXPECT_EQ(ListFolder(folder.Path()), before);
+        if (!failure.TargetIsFolder) {
+            EXPECT_EQ(ReadFile(file), "old content");
         }
     }
 }

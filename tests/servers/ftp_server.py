@@ -66,6 +66,9 @@ def make_handler(args):
             return super().pre_process_command(line, cmd, arg)
 
         def ftp_LIST(self, path):
+            if args.refuse_list:
+                self.respond("550 Listing refused by the test server.")
+                return
             if args.listing:
                 with open(args.listing, "rb") as listing:
                     self.push_dtp_data(listing.read(), isproducer=False, cmd="LIST")
@@ -107,6 +110,7 @@ def main():
     parser.add_argument("--listing")
     parser.add_argument("--log")
     parser.add_argument("--no-rest", action="store_true")
+    parser.add_argument("--refuse-list", action="store_true")
     parser.add_argument("--drop-after", type=int)
     args = parser.parse_args()
 

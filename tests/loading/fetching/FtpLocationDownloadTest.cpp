@@ -2,6 +2,7 @@
 
 #include "loading/RecordingServices.h"
 #include "platform/Errors.h"
+#include "support/DownloadTargetFailures.h"
 #include "support/NetworkWorld.h"
 
 #include <chrono>
@@ -307,6 +308,56 @@ TEST_F(FtpLocationDownloadTest, ANameBrokenByALineBreakEndsTheAttemptWithoutDele
     EXPECT_EQ(ListFolder(Folder()), Strings{});
     EXPECT_TRUE(CommandsStartingWith("DELE").empty());
     EXPECT_TRUE(std::filesystem::exists(Served() / "logs" / "ok.log"));
+}
+
+// A refused listing is told and the attempt goes on with nothing listed: nothing is fetched or deleted.
+TEST_F(FtpLocationDownloadTest, ARefusedListingIsToldAndNothingIsFetchedOrDeleted) {
+    Start({"--refuse-list"});
+    TRemoteLocation location = Location("logs/*.log");
+    location.FTPDeleteOld = true;
+    Download(location);
+    EXPECT_TRUE(prompter.Questions.empty());
+    ASSERT_EQ(messageBox.messages.size(), 1u);
+    EXPECT_TRUE(messageBox.messages[0].starts_with("Error while retrieving file list:\r\r"))
+        << messageBox.messages[0];
+    EXPECT_NE(messageBox.messages[0].find("550 Listing refused"), std::string::npos)
+        << messageBox.messages[0];
+    EXPECT_EQ(ListFolder(target.Path()), Strings{});
+    EXPECT_TRUE(CommandsStartingWith("RETR").empty());
+    EXPECT_TRUE(CommandsStartingWith("DELE").empty());
+}
+
+// A local file that cannot take the download ends the attempt with a question naming it, and leaves what
+// stood there as it was, the user's old copy included.
+TEST_F(FtpLocationDownloadTest, ATargetThatCannotTakeTheFileIsNamedAndLeftAsItWas) {
+    WriteFile(Served() / "logs" / "a.log", SampleLog(20000));
+    Start();
+    const std::filesystem::path file = Folder() / "a.log";
+    for (const TDownloadTargetFailure& failure : DownloadTargetFailures()) {
+        SCOPED_TRACE(failure.Name);
+        std::filesystem::remove_all(Folder());
+        failure.Arrange(file);
+        if (!failure.TargetIsFolder) {
+            WriteFile(file, "old content");
+        }
+        const Strings before = ListFolder(Folder());
+        prompter.Questions.clear();
+        prompter.Answers = {TRetryAnswer::No};
+        {
+            std::optional<TFileSizeLimit> fullDisk;
+            if (failure.FullDisk) {
+                fullDisk.emplace(1000);
+            }
+            Download(Location("logs/a.log"));
+        }
+        ASSERT_EQ(prompter.Questions.size(), 1u);
+        EXPECT_EQ(prompter.Questions[0],
+                  std::string(failure.Message) + " " + file.string() + "\r\rDo you want to retry?");
+        EXPECT_EQ(ListFolder(Folder()), before);
+        if (!failure.TargetIsFolder) {
+            EXPECT_EQ(ReadFile(file), "old content");
+        }
+    }
 }
 
 TEST_F(FtpLocationDownloadTest, DeletesOnlyOldFilesThisRunHolds) {

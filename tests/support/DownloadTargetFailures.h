@@ -1,0 +1,58 @@
+#pragma once
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+namespace qfo::test {
+
+// Lets this process write files of at most `bytes` bytes while it lives, as a full disk does: a longer write
+// fails (EFBIG) instead of ending the process.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+// A download whose target cannot take the file: its part file cannot be created, written or renamed over the
+// target. Arrange puts what stands in the way beside the target; with FullDisk the download runs under a
+// TFileSizeLimit. Every case here runs as root too, where permissions stop nothing.
+struct TDownloadTargetFailure {
+    const char* Name;
+    const char* Message; // how the error begins; the target's path follows
+    bool FullDisk;
+    bool TargetIsFolder; // the target itself stands in the way
+    void (*Arrange)(const std::filesystem::path& target);
+};
+
+inline const std::vector<TDownloadTargetFailure>& DownloadTargetFailures() {
+    static const std::vector<TDownloadTargetFailure> failures = {
+        {"part file cannot be created", "Cannot create file", false, false,
+         [](const std::filesystem::path& target) {
+             std::filesystem::create_directories(target.string() + ".part/held");
+         }},
+        {"disk full while writing", "Cannot write file", true, false, [](const std::filesystem::path&) {}},
+        {"part file cannot be renamed over the target", "Cannot create file", false, true,
+         [](const std::filesystem::path& target) { std::filesystem::create_directories(target / "held"); }},
+    };
+    return failures;
+}
+
+} // namespace qfo::test
