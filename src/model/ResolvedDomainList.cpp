@@ -194,8 +194,13 @@ void TResolvedDomainList::LoadFromFile(const std::string& fileName) {
     std::string bytes;
     try {
         bytes = ReadWholeFile(fileName, MaxFileSize);
-    } catch (const std::runtime_error&) {
-        // Read as an empty file: no entries, and the warning of a damaged file.
+    } catch (const std::runtime_error& failure) {
+        // No entries, and the reason naming the file; it counts as an old file, so that the next save backs
+        // it up rather than writing over it.
+        ResolvedDomainsFileVersion = 0;
+        ReplaceEntries({});
+        Prompter().ShowWarning(failure.what());
+        return;
     }
     LoadFromBytes(bytes);
 }

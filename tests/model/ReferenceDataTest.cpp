@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -31,6 +32,7 @@ void Damage(const std::filesystem::path& file, TDamage damage) {
         std::filesystem::create_directory(file);
         break;
     case TDamage::TooLarge: // sparse: no disk is used
+        std::ofstream(file, std::ios::app).close();
         std::filesystem::resize_file(file, (std::uintmax_t{1} << 30) + 1);
         break;
     case TDamage::CutShort:
@@ -53,7 +55,8 @@ TEST(ReferenceData, AMissingOrDamagedFileAtStartIsNamed) {
         {"SpiderList.dat", TDamage::TooLarge, true}, {"Statuses.dat", TDamage::Missing, true},
         {"countries.dat", TDamage::TooLarge, true},  {"regions.dat", TDamage::Folder, true},
         {"ip2city.dat", TDamage::Missing, true},     {"ip2city.dat", TDamage::TooLarge, true},
-        {"ip2city.dat", TDamage::CutShort, false},
+        {"ip2city.dat", TDamage::CutShort, false},   {"domains.dat", TDamage::TooLarge, false},
+        {"domains.dat", TDamage::Folder, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + std::to_string(static_cast<int>(c.damage)));
