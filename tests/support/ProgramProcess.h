@@ -26,17 +26,21 @@ inline bool CatchesTermination(const QProcess& process) {
     return false;
 }
 
+// The state letter of the process's main thread ('S' sleeping, 'T' stopped...); 0 when it is gone.
+inline char ProcessState(const QProcess& process) {
+    std::string stat;
+    std::getline(std::ifstream("/proc/" + std::to_string(process.processId()) + "/stat"), stat);
+    const auto name = stat.rfind(')'); // the state follows the program's name, which may hold blanks
+    return name == std::string::npos || name + 2 >= stat.size() ? '\0' : stat[name + 2];
+}
+
 // Whether the process's main thread sleeps waiting for events. A kernel that hides where threads sleep says
 // "0" for a sleeping thread as for a running one: then only its sleeping and the signal tell.
 inline bool WaitsForEvents(const QProcess& process) {
-    const std::string proc = "/proc/" + std::to_string(process.processId());
-    std::string stat;
-    std::getline(std::ifstream(proc + "/stat"), stat);
-    const auto name = stat.rfind(')'); // the state follows the program's name, which may hold blanks
-    if (name == std::string::npos || name + 2 >= stat.size() || stat[name + 2] != 'S')
+    if (ProcessState(process) != 'S')
         return false;
     std::string sleepsIn;
-    std::getline(std::ifstream(proc + "/wchan"), sleepsIn);
+    std::getline(std::ifstream("/proc/" + std::to_string(process.processId()) + "/wchan"), sleepsIn);
     return sleepsIn == "0" || sleepsIn.find("poll") != std::string::npos;
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QWidget>
+#include <atomic>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,17 +15,18 @@ namespace qfo {
 namespace {
 
 int signalPipe[2] = {-1, -1};
-volatile std::sig_atomic_t signalsSeen = 0;
+// Taken in one step: two signals that arrive together on two threads are still a first and a second.
+std::atomic<bool> signalSeen = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Only async-signal-safe calls here: the main loop does the rest. A second signal means the first was not
 // heeded (the program hangs, or the user insists): it ends the program at once.
 void WriteSignal(int signal) {
-    if (signalsSeen != 0) {
+    if (signalSeen.exchange(true)) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
         return;
     }
-    signalsSeen = 1;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
 }
