@@ -4,6 +4,11 @@
 #include <memory>
 #include <string>
 
+// Fuzz builds take small blocks (see CMakeLists.txt).
+#ifndef QFO_READER_BLOCK_SIZE
+#define QFO_READER_BLOCK_SIZE 2000000
+#endif
+
 namespace qfo {
 
 // One block of the reader's ring, with what the loader needs to know about where its bytes come from.
@@ -13,7 +18,7 @@ namespace qfo {
 // read before it and drops the file's cache).
 class TSingleBuffer {
 public:
-    static constexpr std::uint32_t Capacity = 2000000;
+    static constexpr std::uint32_t Capacity = QFO_READER_BLOCK_SIZE;
 
     TSingleBuffer()
         : Data(new char[Capacity]) {}
