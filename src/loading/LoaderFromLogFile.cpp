@@ -64,14 +64,14 @@ struct TReplayEntry {
     std::string CacheFile;
 };
 
-// The parsed runs a load has in use, shared between the loading thread and the cache writer.
+// The parsed runs a load has in use, shared between the loading thread and the cache writer. Runs are made
+// when first needed, so a small load makes few.
 class TChunkPool {
 public:
-    TChunkPool(const TLogParserOptions& options, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            chunks_.push_back(std::make_unique<TParsedChunk>(options));
-            free_.push_back(chunks_.back().get());
-        }
+    TChunkPool(const TLogParserOptions& options, std::size_t size)
+        : options_(options)
+        , size_(size) {
+        chunks_.reserve(size);
     }
     // Each run holds thousands of records of small strings: the runs are freed side by side, so the loading
     // thread does not release them one by one before the model can be finished.
@@ -89,8 +89,12 @@ public:
     // Nullptr when every run is in use.
     TParsedChunk* TryAcquire() {
         std::lock_guard lock(lock_);
-        if (free_.empty())
-            return nullptr;
+        if (free_.empty()) {
+            if (chunks_.size() == size_)
+                return nullptr;
+            chunks_.push_back(std::make_unique<TParsedChunk>(options_));
+            return chunks_.back().get();
+        }
         TParsedChunk* chunk = free_.back();
         free_.pop_back();
         return chunk;
@@ -101,6 +105,8 @@ public:
     }
 
 private:
+    const TLogParserOptions& options_;
+    const std::size_t size_;
     std::vector<std::unique_ptr<TParsedChunk>> chunks_;
     std::mutex lock_;
     std::vector<TParsedChunk*> free_;
