@@ -106,6 +106,7 @@ TEST_F(Bookmarks, DamagedFilesKeepWhatWasReadBeforeTheDamage) {
         std::string bytes;
         std::vector<std::string> names;
         bool damaged;
+        std::uintmax_t sparseSize = 0; // grown to this without using the disk
     };
     std::string hugeName = Header(1);
     AppendLittleEndian(hugeName, std::int32_t{0x7fffffff});
@@ -120,9 +121,16 @@ TEST_F(Bookmarks, DamagedFilesKeepWhatWasReadBeforeTheDamage) {
         {"second record cut in its text", two.substr(0, two.size() - 6), {"One"}, true},
         {"length beyond the file", hugeName, {}, true},
         {"records after the count are ignored", Header(1) + Record("One", "", 0) + "junk", {"One"}, false},
+        {"larger than the size limit",
+         Header(1) + Record("One", "", 0),
+         {},
+         true,
+         (std::uintmax_t{64} << 20) + 1},
     };
     for (const Case& c : cases) {
         WriteFile(fileName, c.bytes);
+        if (c.sparseSize > 0)
+            std::filesystem::resize_file(fileName, c.sparseSize);
         TBookmarkList loaded;
         bool raised = false;
         try {

@@ -95,8 +95,10 @@ TEST(GoalList, ADamagedFileKeepsTheGoalsBeforeTheDamage) {
         const char* what;
         std::string bytes;
         int goals;
+        std::uintmax_t sparseSize = 0; // grown to this without using the disk
     };
     const Case cases[] = {
+        {"larger than the size limit", whole, 0, (std::uintmax_t{64} << 20) + 1},
         {"truncated in the second goal", whole.substr(0, whole.size() - 2), 1},
         {"a count far beyond the bytes", hugeCount, 2},
         {"a negative length", negativeLength, 1},
@@ -106,6 +108,9 @@ TEST(GoalList, ADamagedFileKeepsTheGoalsBeforeTheDamage) {
     for (const Case& c : cases) {
         const std::string file = folder / "goal.dat";
         WriteFile(file, c.bytes);
+        if (c.sparseSize > 0) {
+            std::filesystem::resize_file(file, c.sparseSize);
+        }
         TGoalList goals;
         const std::string warning = goals.Load(file, nullptr);
         EXPECT_NE(warning.find(file), std::string::npos) << c.what << ": " << warning;

@@ -3,6 +3,7 @@
 #include "support/RecordingPrompter.h"
 #include "support/TestFolders.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace qfo {
@@ -78,13 +79,27 @@ TEST_F(KnownFilesTest, GarbageLinesAreSkippedAndTheRestKept) {
 }
 
 TEST_F(KnownFilesTest, AMissingFileIsAnEmptyListAndAnUnreadableOneIsNamed) {
-    RecordingPrompter prompter;
-    EXPECT_EQ(TKnownFiles(Path()).Count(), 0);
-    EXPECT_TRUE(prompter.messages.empty());
-    std::filesystem::create_directory(Path());
-    EXPECT_EQ(TKnownFiles(Path()).Count(), 0);
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_NE(prompter.messages[0].find(Path()), std::string::npos) << prompter.messages[0];
+    {
+        RecordingPrompter prompter;
+        EXPECT_EQ(TKnownFiles(Path()).Count(), 0);
+        EXPECT_TRUE(prompter.messages.empty());
+    }
+    const auto folder = [](const std::string& path) { std::filesystem::create_directory(path); };
+    const auto tooLarge = [](const std::string& path) { // sparse: no disk is used
+        WriteFile(path, *MayLog("/logs/a.log").WriteLine() + "\r\n");
+        std::filesystem::resize_file(path, (std::uintmax_t{256} << 20) + 1);
+    };
+    const std::pair<const char*, std::function<void(const std::string&)>> cases[] = {
+        {"a folder", folder}, {"larger than the size limit", tooLarge}};
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(Path());
+        make(Path());
+        RecordingPrompter prompter;
+        EXPECT_EQ(TKnownFiles(Path()).Count(), 0);
+        ASSERT_EQ(prompter.messages.size(), 1u);
+        EXPECT_NE(prompter.messages[0].find(Path()), std::string::npos) << prompter.messages[0];
+    }
 }
 
 TEST_F(KnownFilesTest, ChangedRecordsMoveToTheEndAndEqualOnesStay) {
