@@ -93,7 +93,10 @@ std::string ReadWholeFile(const std::string& fileName, std::size_t maxSize) {
         ::close(fd);
         throw fail("The file is too large.");
     }
-    // Read until the end rather than trusting the size, which may change while reading.
+    // Read until the end rather than trusting the size, which may change while reading; the size spares the
+    // string from growing and copying what it holds on the way (the reference data is tens of megabytes).
+    if (error == 0)
+        data.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     while (error == 0) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);

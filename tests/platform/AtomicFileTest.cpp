@@ -39,6 +39,24 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
         << "no temporary left";
 }
 
+TEST(AtomicFile, ReadsEveryByteOfFilesOfAnySize) {
+    TTempFolder folder;
+    for (const std::size_t size : {0u, 1u, 65535u, 65536u, 65537u, 3u * 65536u + 7u}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 7 % 251);
+        WriteFile(folder / "data", bytes);
+        EXPECT_EQ(ReadWholeFile(folder / "data", size), bytes) << size;
+    }
+}
+
+// A file whose size says nothing of its contents (the kernel's own files say 0) is read to its end.
+TEST(AtomicFile, ReadsPastTheSizeAFileStates) {
+    const std::string status = ReadWholeFile("/proc/self/status", 1 << 20);
+    EXPECT_NE(status.find("\nPid:"), std::string::npos) << status;
+    EXPECT_EQ(status.back(), '\n');
+}
+
 TEST(AtomicFile, ReadingRefusesMissingFoldersAndOversizedFiles) {
     TTempFolder folder;
     WriteFile(folder / "big", std::string(100, 'x'));
