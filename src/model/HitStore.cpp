@@ -47,12 +47,17 @@ THitStore* THitStore::Holding(const TLogItem* hit) {
 
 TLogItem* THitStore::CreateItem() {
     if (count_ == blocks_.size() * BlockHits) {
-        blocks_.push_back(std::make_unique<TLogItem[]>(BlockHits));
+        std::unique_ptr<TLogItem, TFreeBlock> block(std::allocator<TLogItem>().allocate(BlockHits));
+        blocks_.push_back(std::move(block));
         TBlockIndex& index = Blocks();
         const std::unique_lock lock(index.Lock);
         index.Stores.emplace(blocks_.back().get(), this);
     }
-    return At(count_++);
+    return std::construct_at(At(count_++));
+}
+
+void THitStore::TFreeBlock::operator()(TLogItem* block) const {
+    std::allocator<TLogItem>().deallocate(block, BlockHits);
 }
 
 TLogItem* THitStore::GetItem(int index) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,7 @@ class TCsUriStemItem;
 // hits the store keeps what only a few of them have (large byte counts, tag paths), which a hit finds through
 // Holding.
 class THitStore {
+    static_assert(std::is_trivially_destructible_v<TLogItem>, "blocks are freed without ending their hits");
     static constexpr int BlockBits = 13;
     static constexpr std::size_t BlockHits = std::size_t{1} << BlockBits;
 
@@ -67,7 +69,9 @@ public:
     // Raises a list error for an index out of range.
     TLogItem* GetItem(int index) const;
     // The hit at an index below Count, unchecked.
-    TLogItem* At(std::size_t index) const { return &blocks_[index >> BlockBits][index & (BlockHits - 1)]; }
+    TLogItem* At(std::size_t index) const {
+        return blocks_[index >> BlockBits].get() + (index & (BlockHits - 1));
+    }
     TIterator begin() const { return {this, 0}; }
     TIterator end() const { return {this, count_}; }
 
@@ -79,7 +83,13 @@ public:
     std::unordered_map<const TLogItem*, TCsUriStemItem*> TagPaths;
 
 private:
-    std::vector<std::unique_ptr<TLogItem[]>> blocks_;
+    // Gives a block's room back; hits end with nothing to release.
+    struct TFreeBlock {
+        void operator()(TLogItem* block) const;
+    };
+
+    // A block's hits are made one by one as they are created, so that no hit is written twice.
+    std::vector<std::unique_ptr<TLogItem, TFreeBlock>> blocks_;
     std::size_t count_ = 0;
 };
 
