@@ -25,11 +25,11 @@ bool IsReplyLine(std::string_view line) {
 
 TCurlHandle::TCurlHandle(const TNetworkOptions& options, TProxyUse proxyUse) {
     InitialiseOnce();
-    curl = curl_easy_init();
-    if (!curl) {
+    curl_ = curl_easy_init();
+    if (!curl_) {
         throw std::runtime_error("Unable to initialize the network library");
     }
-    Set(CURLOPT_ERRORBUFFER, errorBuffer);
+    Set(CURLOPT_ERRORBUFFER, errorBuffer_);
     Set(CURLOPT_NOSIGNAL, 1L);
     Set(CURLOPT_USERAGENT, "Quarry Fen Orbit");
     Set(CURLOPT_PROTOCOLS_STR, "http,https,ftp");
@@ -48,10 +48,10 @@ TCurlHandle::TCurlHandle(const TNetworkOptions& options, TProxyUse proxyUse) {
     }
     if (proxyUse == TProxyUse::Settings) {
         const TProxySettings& proxy = options.Proxy;
-        usesProxy = proxy.UseProxy && !proxy.Server.empty();
+        usesProxy_ = proxy.UseProxy && !proxy.Server.empty();
         // An empty proxy also keeps libcurl from taking one from the environment.
-        Set(CURLOPT_PROXY, usesProxy ? proxy.Server.c_str() : "");
-        if (usesProxy) {
+        Set(CURLOPT_PROXY, usesProxy_ ? proxy.Server.c_str() : "");
+        if (usesProxy_) {
             Set(CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
             Set(CURLOPT_PROXYPORT, static_cast<long>(proxy.Port));
             if (!proxy.Username.empty()) {
@@ -71,7 +71,7 @@ TCurlHandle::TCurlHandle(const TNetworkOptions& options, TProxyUse proxyUse) {
 }
 
 TCurlHandle::~TCurlHandle() {
-    curl_easy_cleanup(curl);
+    curl_easy_cleanup(curl_);
 }
 
 void TCurlHandle::SetCredentials(const std::string& username, const std::string& password) {
@@ -80,12 +80,12 @@ void TCurlHandle::SetCredentials(const std::string& username, const std::string&
 }
 
 CURLcode TCurlHandle::Perform() {
-    errorBuffer[0] = '\0';
-    lastReply.clear();
-    callbackError = nullptr;
-    const CURLcode code = curl_easy_perform(curl);
-    if (callbackError) {
-        std::rethrow_exception(std::exchange(callbackError, nullptr));
+    errorBuffer_[0] = '\0';
+    lastReply_.clear();
+    callbackError_ = nullptr;
+    const CURLcode code = curl_easy_perform(curl_);
+    if (callbackError_) {
+        std::rethrow_exception(std::exchange(callbackError_, nullptr));
     }
     return code;
 }
@@ -104,37 +104,37 @@ void TCurlHandle::Check(CURLcode code) const {
 }
 
 std::string TCurlHandle::FailureText(CURLcode code) const {
-    std::string text = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
+    std::string text = errorBuffer_[0] ? std::string(errorBuffer_) : std::string(curl_easy_strerror(code));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
         text.pop_back();
     }
     // An FTP server's refusal says more than the library's summary of it.
-    if (!lastReply.empty() && (lastReply[0] == '4' || lastReply[0] == '5')) {
-        text += " (" + lastReply + ")";
+    if (!lastReply_.empty() && (lastReply_[0] == '4' || lastReply_[0] == '5')) {
+        text += " (" + lastReply_ + ")";
     }
     return text;
 }
 
 long TCurlHandle::ResponseCode() const {
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &code);
     return code;
 }
 
 void TCurlHandle::RequireHttpSuccess() const {
     const long code = ResponseCode();
     if (code < 200 || code > 299)
-        throw std::runtime_error(lastReply.empty() ? "HTTP error " + std::to_string(code) : lastReply);
+        throw std::runtime_error(lastReply_.empty() ? "HTTP error " + std::to_string(code) : lastReply_);
 }
 
 std::size_t TCurlHandle::WriteCallback(char* data, std::size_t size, std::size_t count, void* self) {
     auto& handle = *static_cast<TCurlHandle*>(self);
     const std::size_t bytes = size * count;
-    if (handle.bodySink) {
+    if (handle.bodySink_) {
         try {
-            handle.bodySink(std::string_view(data, bytes));
+            handle.bodySink_(std::string_view(data, bytes));
         } catch (...) {
-            handle.callbackError = std::current_exception();
+            handle.callbackError_ = std::current_exception();
             return 0;
         }
     }
@@ -148,20 +148,20 @@ std::size_t TCurlHandle::HeaderCallback(char* data, std::size_t size, std::size_
         line.remove_suffix(1);
     }
     if (IsReplyLine(line)) {
-        handle.lastReply = std::string(line);
+        handle.lastReply_ = std::string(line);
     }
     return size * count;
 }
 
 int TCurlHandle::ProgressCallback(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto& handle = *static_cast<TCurlHandle*>(self);
-    if (!handle.progressSink) {
+    if (!handle.progressSink_) {
         return 0;
     }
     try {
-        return handle.progressSink(now, total) ? 1 : 0;
+        return handle.progressSink_(now, total) ? 1 : 0;
     } catch (...) {
-        handle.callbackError = std::current_exception();
+        handle.callbackError_ = std::current_exception();
         return 1;
     }
 }

@@ -27,22 +27,22 @@ public:
 
     template <typename T>
     void Set(CURLoption option, T value) {
-        if (curl_easy_setopt(curl, option, value) != CURLE_OK) {
+        if (curl_easy_setopt(curl_, option, value) != CURLE_OK) {
             throw std::runtime_error("Network option not supported");
         }
     }
     // For resetting an option where no failure can be raised.
     template <typename T>
     void SetQuietly(CURLoption option, T value) noexcept {
-        curl_easy_setopt(curl, option, value);
+        curl_easy_setopt(curl_, option, value);
     }
     void SetCredentials(const std::string& username, const std::string& password);
 
     // Every piece of the body goes to `body`; without one the body is dropped.
-    void OnBody(std::function<void(std::string_view)> body) { bodySink = std::move(body); }
+    void OnBody(std::function<void(std::string_view)> body) { bodySink_ = std::move(body); }
     // Called with the bytes received and expected (0: unknown) while the transfer runs; true cancels it.
     void OnProgress(std::function<bool(std::int64_t, std::int64_t)> progress) {
-        progressSink = std::move(progress);
+        progressSink_ = std::move(progress);
     }
 
     // Runs the transfer. An exception thrown by a callback comes out here.
@@ -54,24 +54,24 @@ public:
     std::string FailureText(CURLcode code) const;
 
     // The last HTTP status line or FTP reply line of the last transfer.
-    const std::string& LastReply() const { return lastReply; }
+    const std::string& LastReply() const { return lastReply_; }
     long ResponseCode() const;
     // Raises the last status line (or "HTTP error " and the code) unless the reply was 2xx.
     void RequireHttpSuccess() const;
-    bool UsesProxy() const { return usesProxy; }
+    bool UsesProxy() const { return usesProxy_; }
 
 private:
     static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* self);
     static int ProgressCallback(void* self, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t);
 
-    CURL* curl = nullptr;
-    char errorBuffer[CURL_ERROR_SIZE] = {};
-    std::function<void(std::string_view)> bodySink;
-    std::function<bool(std::int64_t, std::int64_t)> progressSink;
-    std::exception_ptr callbackError;
-    std::string lastReply;
-    bool usesProxy = false;
+    CURL* curl_ = nullptr;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+    std::function<void(std::string_view)> bodySink_;
+    std::function<bool(std::int64_t, std::int64_t)> progressSink_;
+    std::exception_ptr callbackError_;
+    std::string lastReply_;
+    bool usesProxy_ = false;
 };
 
 } // namespace qfo

@@ -48,9 +48,9 @@ private:
     std::string FolderUrl() const;
     CURLcode Transfer(const std::string& url, bool withBody, const TFtpWork& work);
 
-    TCurlHandle handle;
-    std::string base;
-    std::string folder;
+    TCurlHandle handle_;
+    std::string base_;
+    std::string folder_;
 };
 
 class TFtpResumeRefused : public std::runtime_error {

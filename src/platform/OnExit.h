@@ -9,13 +9,13 @@ template <typename F>
 class TOnExit {
 public:
     explicit TOnExit(F undo)
-        : undo(std::move(undo)) {}
-    ~TOnExit() { undo(); }
+        : undo_(std::move(undo)) {}
+    ~TOnExit() { undo_(); }
     TOnExit(const TOnExit&) = delete;
     TOnExit& operator=(const TOnExit&) = delete;
 
 private:
-    F undo;
+    F undo_;
 };
 
 } // namespace qfo

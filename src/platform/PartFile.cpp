@@ -7,11 +7,11 @@
 namespace qfo {
 
 TPartFile::TPartFile(std::filesystem::path path)
-    : finalPath(std::move(path))
-    , partPath(finalPath.string() + ".part") {
+    : finalPath_(std::move(path))
+    , partPath_(finalPath_.string() + ".part") {
     std::error_code error;
-    if (finalPath.has_parent_path()) {
-        std::filesystem::create_directories(finalPath.parent_path(), error);
+    if (finalPath_.has_parent_path()) {
+        std::filesystem::create_directories(finalPath_.parent_path(), error);
     }
     if (error) {
         Fail("Cannot create folder for");
@@ -21,9 +21,9 @@ TPartFile::TPartFile(std::filesystem::path path)
 
 TPartFile::~TPartFile() {
     Close();
-    if (!committed) {
+    if (!committed_) {
         std::error_code ignored;
-        std::filesystem::remove(partPath, ignored);
+        std::filesystem::remove(partPath_, ignored);
     }
 }
 
@@ -32,17 +32,17 @@ void TPartFile::Open() {
     // A fresh file each time: whatever stood under the part name (a link too) is replaced, never written
     // through.
     std::error_code ignored;
-    std::filesystem::remove(partPath, ignored);
-    file = std::fopen(partPath.c_str(), "wbx");
-    if (!file) {
+    std::filesystem::remove(partPath_, ignored);
+    file_ = std::fopen(partPath_.c_str(), "wbx");
+    if (!file_) {
         Fail("Cannot create file");
     }
-    size = 0;
+    size_ = 0;
 }
 
 bool TPartFile::Close() {
-    const bool closed = !file || std::fclose(file) == 0;
-    file = nullptr;
+    const bool closed = !file_ || std::fclose(file_) == 0;
+    file_ = nullptr;
     return closed;
 }
 
@@ -69,26 +69,26 @@ void TPartFile::Restart() {
 }
 
 void TPartFile::Write(std::string_view data) {
-    if (!file || std::fwrite(data.data(), 1, data.size(), file) != data.size()) {
+    if (!file_ || std::fwrite(data.data(), 1, data.size(), file_) != data.size()) {
         Fail("Cannot write file");
     }
-    size += static_cast<std::int64_t>(data.size());
+    size_ += static_cast<std::int64_t>(data.size());
 }
 
 void TPartFile::Commit() {
-    if (!file || std::fflush(file) != 0 || !Close()) {
+    if (!file_ || std::fflush(file_) != 0 || !Close()) {
         Fail("Cannot write file");
     }
     std::error_code error;
-    std::filesystem::rename(partPath, finalPath, error);
+    std::filesystem::rename(partPath_, finalPath_, error);
     if (error) {
         Fail("Cannot create file");
     }
-    committed = true;
+    committed_ = true;
 }
 
 void TPartFile::Fail(const char* what) const {
-    throw std::runtime_error(std::string(what) + " " + finalPath.string());
+    throw std::runtime_error(std::string(what) + " " + finalPath_.string());
 }
 
 } // namespace qfo

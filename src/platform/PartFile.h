@@ -22,22 +22,22 @@ public:
     // Starts over empty.
     void Restart();
     void Write(std::string_view data);
-    std::int64_t Size() const { return size; }
+    std::int64_t Size() const { return size_; }
     void Commit();
 
-    const std::filesystem::path& FinalPath() const { return finalPath; }
-    const std::filesystem::path& PartPath() const { return partPath; }
+    const std::filesystem::path& FinalPath() const { return finalPath_; }
+    const std::filesystem::path& PartPath() const { return partPath_; }
 
 private:
     void Open();
     bool Close();
     [[noreturn]] void Fail(const char* what) const;
 
-    std::filesystem::path finalPath;
-    std::filesystem::path partPath;
-    std::FILE* file = nullptr;
-    std::int64_t size = 0;
-    bool committed = false;
+    std::filesystem::path finalPath_;
+    std::filesystem::path partPath_;
+    std::FILE* file_ = nullptr;
+    std::int64_t size_ = 0;
+    bool committed_ = false;
 };
 
 } // namespace qfo

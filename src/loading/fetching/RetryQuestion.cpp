@@ -5,23 +5,23 @@
 namespace qfo {
 
 TRetryQuestion::TRetryQuestion(TRetryPrompter& prompter, TProgressSink& sink)
-    : prompter(prompter)
-    , sink(sink) {}
+    : prompter_(prompter)
+    , sink_(sink) {}
 
 bool TRetryQuestion::ShouldRetry(const std::string& errorMessage) {
-    if (noToAll) {
+    if (noToAll_) {
         return false;
     }
-    switch (prompter.AskRetry(errorMessage + "\r\rDo you want to retry?")) {
+    switch (prompter_.AskRetry(errorMessage + "\r\rDo you want to retry?")) {
     case TRetryAnswer::Yes:
         return true;
     case TRetryAnswer::No:
         return false;
     case TRetryAnswer::Abort:
-        sink.RequestCancel();
+        sink_.RequestCancel();
         return false;
     case TRetryAnswer::NoToAll:
-        noToAll = true;
+        noToAll_ = true;
         return false;
     }
     return false;

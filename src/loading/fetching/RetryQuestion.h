@@ -23,13 +23,13 @@ public:
     // True when the user wants another attempt. Abort raises the cancel request; No to All answers No to
     // every later question until the mark is cleared.
     bool ShouldRetry(const std::string& errorMessage);
-    void ClearNoToAll() { noToAll = false; }
-    bool NoToAll() const { return noToAll; }
+    void ClearNoToAll() { noToAll_ = false; }
+    bool NoToAll() const { return noToAll_; }
 
 private:
-    TRetryPrompter& prompter;
-    TProgressSink& sink;
-    bool noToAll = false;
+    TRetryPrompter& prompter_;
+    TProgressSink& sink_;
+    bool noToAll_ = false;
 };
 
 } // namespace qfo
