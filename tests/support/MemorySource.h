@@ -14,10 +14,10 @@ class TMemorySource : public TByteSource {
 public:
     explicit TMemorySource(std::string_view bytes, std::size_t chunk = 65536)
         : bytes_(bytes)
-        , FChunk(chunk) {}
+        , chunk_(chunk) {}
 
     std::size_t Read(char* dest, std::size_t size) override {
-        const std::size_t count = std::min({size, FChunk, bytes_.size() - position_});
+        const std::size_t count = std::min({size, chunk_, bytes_.size() - position_});
         std::memcpy(dest, bytes_.data() + position_, count);
         position_ += count;
         return count;
@@ -25,7 +25,7 @@ public:
 
 private:
     std::string_view bytes_;
-    std::size_t FChunk;
+    std::size_t chunk_;
     std::size_t position_ = 0;
 };
 

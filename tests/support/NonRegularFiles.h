@@ -19,7 +19,7 @@ namespace qfo::test {
 class TNonRegularFiles {
 public:
     ~TNonRegularFiles() {
-        for (const int handle : FSockets) {
+        for (const int handle : sockets_) {
             ::close(handle);
         }
     }
@@ -28,7 +28,7 @@ public:
         if (::mkfifo(path.c_str(), 0600) != 0) {
             throw std::runtime_error("mkfifo " + path.string());
         }
-        FFifos.push_back(path);
+        fifos_.push_back(path);
         return path;
     }
 
@@ -43,7 +43,7 @@ public:
         if (handle < 0 || ::bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
             throw std::runtime_error("socket " + path.string());
         }
-        FSockets.push_back(handle);
+        sockets_.push_back(handle);
         return path;
     }
 
@@ -57,7 +57,7 @@ public:
             return true;
         }
         while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-            for (const std::filesystem::path& fifo : FFifos) {
+            for (const std::filesystem::path& fifo : fifos_) {
                 const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
                 if (writer >= 0) {
                     ::close(writer);
@@ -69,8 +69,8 @@ public:
     }
 
 private:
-    std::vector<std::filesystem::path> FFifos;
-    std::vector<int> FSockets;
+    std::vector<std::filesystem::path> fifos_;
+    std::vector<int> sockets_;
 };
 
 } // namespace qfo::test

@@ -305,22 +305,22 @@ TEST(CacheFile, AFailedWriteIsReportedAtCommitAndLeavesNoFile) {
 class TFileSizeLimit {
 public:
     explicit TFileSizeLimit(rlim_t limit) {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit lowered = FOld;
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
         lowered.rlim_cur = limit;
         ::setrlimit(RLIMIT_FSIZE, &lowered);
     }
     ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
     }
     TFileSizeLimit(const TFileSizeLimit&) = delete;
     TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
 
 private:
-    rlimit FOld{};
-    void (*FOldHandler)(int) = nullptr;
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
 };
 
 TEST(CacheFile, AWriteThatFailsMidwayIsReportedAndLeavesNoFile) {

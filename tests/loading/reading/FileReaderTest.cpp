@@ -84,7 +84,7 @@ std::string LogLines(std::size_t size, int seed = 0) {
 
 class FileReaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { std::filesystem::create_directory(FTemp); }
+    void SetUp() override { std::filesystem::create_directory(temp_); }
 
     // Runs a reader over the files (each with the location prefix "site") and returns what it handed over.
     std::vector<TSeen> ReadAll(const std::vector<std::string>& files) {
@@ -92,7 +92,7 @@ protected:
         for (const std::string& file : files) {
             list.push_back({file, "site"});
         }
-        TFileReader reader(list, FTemp);
+        TFileReader reader(list, temp_);
         std::vector<TSeen> seen = Drain(reader);
         errors_ = reader.GetErrors();
         return seen;
@@ -101,10 +101,10 @@ protected:
         test::WriteFile(folder_ / name, bytes);
         return folder_ / name;
     }
-    bool TempFolderIsEmpty() const { return std::filesystem::is_empty(FTemp); }
+    bool TempFolderIsEmpty() const { return std::filesystem::is_empty(temp_); }
 
     test::TTempFolder folder_;
-    const std::filesystem::path FTemp = folder_.Path() / "tmp";
+    const std::filesystem::path temp_ = folder_.Path() / "tmp";
     std::string errors_;
 };
 
@@ -210,7 +210,7 @@ TEST_F(FileReaderTest, ArchiveEntriesEachBeginAPartAndNothingIsWrittenToDisk) {
     EXPECT_EQ(seen[2].Data, "b line\n");
     EXPECT_EQ(seen[3].Data, "c line\n");
     EXPECT_EQ(seen[4].Data, "");
-    const std::string temp = FTemp.string();
+    const std::string temp = temp_.string();
     EXPECT_THAT(seen[0].PartName, MatchesRegex(temp + "/site1_a\\.log-[0-9]+\\.tmp"));
     EXPECT_THAT(seen[2].PartName, MatchesRegex(temp + "/b\\.log-[0-9]+\\.tmp"));
     EXPECT_THAT(seen[3].PartName, MatchesRegex(temp + "/site2_c\\.log-[0-9]+\\.tmp"));
@@ -418,7 +418,7 @@ TEST_F(FileReaderTest, AFileCutWhileItIsReadIsReportedAndKeepsItsWholeLines) {
         SCOPED_TRACE(test.Name);
         const std::string file = Write(test.File, test.Bytes);
         const std::string next = Write("next.log", "next\n");
-        TFileReader reader({{file, "site"}, {next, "site"}}, FTemp);
+        TFileReader reader({{file, "site"}, {next, "site"}}, temp_);
         const TSingleBuffer* first = reader.AcquireFilledBuffer();
         ASSERT_NE(first, nullptr);
         std::string data(first->Data.get(), first->Length);
@@ -519,7 +519,7 @@ TEST_F(FileReaderTest, TerminateStopsTheReaderAndAWaitingLoader) {
         "a first line that is long enough to read" + std::string(LogSniffLength, '.') + "\n";
     const std::string path = Write("hole.log", firstLine);
     std::filesystem::resize_file(path, std::uintmax_t{64} << 30);
-    TFileReader reader({{path, ""}}, FTemp);
+    TFileReader reader({{path, ""}}, temp_);
     std::vector<std::string> blocks;
     std::atomic<bool> firstTaken = false;
     std::thread loader([&] {
