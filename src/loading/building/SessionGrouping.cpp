@@ -194,14 +194,14 @@ class TFirstPassWalk {
 public:
     TFirstPassWalk(const std::vector<TSessionSeed>& seeds, const std::vector<std::uint32_t>& order,
                    const TSessionGrouping& rules)
-        : Seeds(seeds)
-        , Order(order)
-        , Rules(rules) {}
+        : seeds_(seeds)
+        , order_(order)
+        , rules_(rules) {}
 
     TOpenSessions OpenAt(std::uint32_t at) const {
         TOpenSessions open;
-        open.Timed = open.Client = StartGroup(Seeds[Order[at]], Order[at], at);
-        open.LastMillis = Seeds[Order[at]].Millis;
+        open.Timed = open.Client = StartGroup(seeds_[order_[at]], order_[at], at);
+        open.LastMillis = seeds_[order_[at]].Millis;
         return open;
     }
 
@@ -210,8 +210,8 @@ public:
     void Walk(TOpenSessions& open, std::uint32_t from, std::uint32_t to, TClosedSessions& closed) const {
         constexpr std::uint32_t LookAhead = 32;
         for (std::uint32_t at = from; at < to; ++at) {
-            if (at + LookAhead < Order.size())
-                __builtin_prefetch(&Seeds[Order[at + LookAhead]]);
+            if (at + LookAhead < order_.size())
+                __builtin_prefetch(&seeds_[order_[at + LookAhead]]);
             Step(open, at, closed);
         }
     }
@@ -219,21 +219,21 @@ public:
     // Takes one seed; whether both sessions closed before it. Then the walk goes on from it just as a walk
     // that starts there: nothing before the seed bears on the sessions after it.
     bool Step(TOpenSessions& open, std::uint32_t at, TClosedSessions& closed) const {
-        const TSessionSeed& seed = Seeds[Order[at]];
+        const TSessionSeed& seed = seeds_[order_[at]];
         bool both = false;
-        if (JoinsTimed(open.Timed, open.LastMillis, seed, Rules)) {
-            TakeOver(open.Timed, seed, Rules);
-            TakeOver(open.Client, seed, Rules);
+        if (JoinsTimed(open.Timed, open.LastMillis, seed, rules_)) {
+            TakeOver(open.Timed, seed, rules_);
+            TakeOver(open.Client, seed, rules_);
         } else {
-            if (!JoinsClient(open.Client, seed, Rules)) {
+            if (!JoinsClient(open.Client, seed, rules_)) {
                 Close(open, at, closed);
-                open.Client = StartGroup(seed, Order[at], at);
+                open.Client = StartGroup(seed, order_[at], at);
                 both = true;
             } else {
                 open.Timed.End = at;
                 closed.Timed.push_back(open.Timed);
             }
-            open.Timed = StartGroup(seed, Order[at], at);
+            open.Timed = StartGroup(seed, order_[at], at);
         }
         open.LastMillis = seed.Millis;
         return both;
@@ -242,7 +242,7 @@ public:
     // Takes the seed at `end`, or closes the sessions at the end of the order; whether both sessions closed
     // before `end`.
     bool Finish(TOpenSessions& open, std::uint32_t end, TClosedSessions& closed) const {
-        if (end < Order.size())
+        if (end < order_.size())
             return Step(open, end, closed);
         Close(open, end, closed);
         return true;
@@ -257,9 +257,9 @@ public:
     }
 
 private:
-    const std::vector<TSessionSeed>& Seeds;
-    const std::vector<std::uint32_t>& Order;
-    const TSessionGrouping& Rules;
+    const std::vector<TSessionSeed>& seeds_;
+    const std::vector<std::uint32_t>& order_;
+    const TSessionGrouping& rules_;
 };
 
 // A stretch [Begin, End) of the first-pass order walked on its own, as if the sessions closed before Begin.

@@ -64,10 +64,10 @@ std::int64_t LocalSize(const std::filesystem::path& path) {
 class TFtpLocationRun {
 public:
     TFtpLocationRun(const TRemoteLocation& location, const TDownloadServices& services)
-        : location(location)
-        , services(services)
-        , sink(services.Sink)
-        , url(ParseFtpLocationUrl(location.Url)) {}
+        : location_(location)
+        , services_(services)
+        , sink_(services.Sink)
+        , url_(ParseFtpLocationUrl(location.Url)) {}
 
     // The mask that names the location's files in its folder.
     std::string Download();
@@ -80,21 +80,21 @@ private:
     void DeleteOld(TFtpClient& client, const std::vector<TFtpListEntry>& entries,
                    const std::vector<bool>& held);
     bool Waiting(std::int64_t) {
-        sink.ProcessEvents();
-        return sink.CancelRequested();
+        sink_.ProcessEvents();
+        return sink_.CancelRequested();
     }
 
-    const TRemoteLocation& location;
-    const TDownloadServices& services;
-    TProgressSink& sink;
-    const TFtpLocationUrl url;
-    std::string localMask = url.Mask;
-    TFtpWork waiting = [this](std::int64_t received) { return Waiting(received); };
+    const TRemoteLocation& location_;
+    const TDownloadServices& services_;
+    TProgressSink& sink_;
+    const TFtpLocationUrl url_;
+    std::string localMask_ = url_.Mask;
+    TFtpWork waiting_ = [this](std::int64_t received) { return Waiting(received); };
 };
 
 std::string TFtpLocationRun::Download() {
-    if (TrimBlanks(location.Url).empty()) {
-        return localMask;
+    if (TrimBlanks(location_.Url).empty()) {
+        return localMask_;
     }
     for (;;) {
         try {
@@ -103,44 +103,44 @@ std::string TFtpLocationRun::Download() {
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception& error) {
-            if (sink.CancelRequested() || !services.Retry.ShouldRetry(error.what())) {
+            if (sink_.CancelRequested() || !services_.Retry.ShouldRetry(error.what())) {
                 break;
             }
         }
     }
-    if (sink.CancelRequested()) {
+    if (sink_.CancelRequested()) {
         throw EAbort();
     }
-    return localMask;
+    return localMask_;
 }
 
 void TFtpLocationRun::Attempt() {
-    TOnExit clearStatus([this] { sink.SetStatusText(""); });
-    const bool ownUser = !location.Username.empty();
+    TOnExit clearStatus([this] { sink_.SetStatusText(""); });
+    const bool ownUser = !location_.Username.empty();
     TFtpConnection connection;
-    connection.Host = url.Host;
-    connection.Port = url.Port != 0 ? url.Port : location.FTPPort;
-    connection.Username = ownUser ? location.Username : url.Username.empty() ? "Anonymous" : url.Username;
-    connection.Password = ownUser || url.Username.empty() ? location.Password : url.Password;
-    connection.ExplicitTls = url.ExplicitTls;
-    connection.Passive = location.FTPPassive;
+    connection.Host = url_.Host;
+    connection.Port = url_.Port != 0 ? url_.Port : location_.FTPPort;
+    connection.Username = ownUser ? location_.Username : url_.Username.empty() ? "Anonymous" : url_.Username;
+    connection.Password = ownUser || url_.Username.empty() ? location_.Password : url_.Password;
+    connection.ExplicitTls = url_.ExplicitTls;
+    connection.Passive = location_.FTPPassive;
 
-    sink.SetStatusText("Connecting to " + url.Root + "...");
-    TFtpClient client(services.Network, connection);
-    client.Connect(waiting);
-    sink.SetStatusText("Changing directory to " + url.Directory + "...");
-    client.ChangeDir(url.Directory, waiting);
-    sink.SetStatusText("Retrieving file list...");
-    auto entries = ListMatching(client, url.Mask);
+    sink_.SetStatusText("Connecting to " + url_.Root + "...");
+    TFtpClient client(services_.Network, connection);
+    client.Connect(waiting_);
+    sink_.SetStatusText("Changing directory to " + url_.Directory + "...");
+    client.ChangeDir(url_.Directory, waiting_);
+    sink_.SetStatusText("Retrieving file list...");
+    auto entries = ListMatching(client, url_.Mask);
     // A mask that names one folder stands for the files inside it.
     if (entries.size() == 1 && entries[0].Kind == TFtpEntryKind::Directory &&
         IsPlainRemoteName(entries[0].Name)) {
-        client.ChangeDir(url.Directory + entries[0].Name + "/", waiting);
+        client.ChangeDir(url_.Directory + entries[0].Name + "/", waiting_);
         entries = ListMatching(client, "*");
         // Its files land in the folder under their own names, which the URL's mask need not match.
-        localMask = "*";
+        localMask_ = "*";
     }
-    sink.SetStatusText("");
+    sink_.SetStatusText("");
 
     std::vector<bool> held(entries.size(), false);
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -149,7 +149,7 @@ void TFtpLocationRun::Attempt() {
         if (entry.Kind != TFtpEntryKind::File || !name) {
             continue;
         }
-        const std::filesystem::path path = location.Folder / *name;
+        const std::filesystem::path path = location_.Folder / *name;
         const std::int64_t localSize = LocalSize(path);
         if (localSize != entry.Size) {
             Fetch(client, entry, path, localSize);
@@ -158,7 +158,7 @@ void TFtpLocationRun::Attempt() {
         // counting only fresh fetches would never let an old file go.
         held[i] = true;
     }
-    if (location.FTPDeleteOld) {
+    if (location_.FTPDeleteOld) {
         DeleteOld(client, entries, held);
     }
 }
@@ -166,11 +166,11 @@ void TFtpLocationRun::Attempt() {
 std::vector<TFtpListEntry> TFtpLocationRun::ListMatching(TFtpClient& client, const std::string& mask) {
     std::vector<TFtpListEntry> entries;
     try {
-        entries = client.List(Now(), waiting, entries);
+        entries = client.List(Now(), waiting_, entries);
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception& error) {
-        services.Messages.ShowError(std::string("Error while retrieving file list:\r\r") + error.what());
+        services_.Messages.ShowError(std::string("Error while retrieving file list:\r\r") + error.what());
     }
     std::erase_if(entries, [&](const TFtpListEntry& entry) { return !MatchesFileMask(entry.Name, mask); });
     return entries;
@@ -178,9 +178,9 @@ std::vector<TFtpListEntry> TFtpLocationRun::ListMatching(TFtpClient& client, con
 
 void TFtpLocationRun::Fetch(TFtpClient& client, const TFtpListEntry& entry, const std::filesystem::path& path,
                             std::int64_t localSize) {
-    const bool resume = localSize >= 0 && location.FTPResume && entry.Size > localSize;
+    const bool resume = localSize >= 0 && location_.FTPResume && entry.Size > localSize;
     TPartFile part(path);
-    TDownloadProgress progress(sink);
+    TDownloadProgress progress(sink_);
     const TFtpWork work = [&](std::int64_t received) { return progress.HTTPWork(received); };
     progress.HTTPWorkBegin(path.filename().string(), resume ? entry.Size - localSize : entry.Size);
     try {
@@ -198,7 +198,7 @@ void TFtpLocationRun::Fetch(TFtpClient& client, const TFtpListEntry& entry, cons
     } catch (const EAbort&) {
         throw;
     } catch (const std::exception&) {
-        if (sink.CancelRequested()) {
+        if (sink_.CancelRequested()) {
             throw EAbort();
         }
         throw;
@@ -212,26 +212,26 @@ void TFtpLocationRun::Fetch(TFtpClient& client, const TFtpListEntry& entry, cons
 
 void TFtpLocationRun::DeleteOld(TFtpClient& client, const std::vector<TFtpListEntry>& entries,
                                 const std::vector<bool>& held) {
-    const int days = std::max(1, location.FTPDeleteOldDays);
+    const int days = std::max(1, location_.FTPDeleteOldDays);
     const double today = std::floor(Now());
-    sink.BeginProgress(static_cast<std::int64_t>(entries.size()), 1, TProgressAnimation::None,
-                       "Deleting old files", true, true);
-    TOnExit endProgress([this] { sink.EndProgress(); });
-    for (std::size_t i = 0; i < entries.size() && !sink.CancelRequested(); ++i) {
+    sink_.BeginProgress(static_cast<std::int64_t>(entries.size()), 1, TProgressAnimation::None,
+                        "Deleting old files", true, true);
+    TOnExit endProgress([this] { sink_.EndProgress(); });
+    for (std::size_t i = 0; i < entries.size() && !sink_.CancelRequested(); ++i) {
         const TFtpListEntry& entry = entries[i];
         // Only what this run holds locally at the listed size, with a listed date that was read, goes.
         const bool old = entry.HasTime && std::floor(entry.Modified) < today - days;
         const bool deletable = old && held[i] && IsPlainRemoteName(entry.Name) &&
-                               LocalSize(location.Folder / entry.Name) == entry.Size;
+                               LocalSize(location_.Folder / entry.Name) == entry.Size;
         if (!deletable) {
-            sink.StepProgress("");
+            sink_.StepProgress("");
             continue;
         }
-        if (sink.ReportProgress("Deleting " + entry.Name, -1)) {
+        if (sink_.ReportProgress("Deleting " + entry.Name, -1)) {
             break;
         }
         try {
-            client.Delete(entry.Name, waiting);
+            client.Delete(entry.Name, waiting_);
         } catch (const EAbort&) {
             throw;
         } catch (const std::exception&) {

@@ -69,11 +69,11 @@ TLogLineParser::TLogLineParser(const TLogParserOptions& options)
     , ConvertToLower(options.ConvertToLower)
     , QueryAsFilename(options.QueryAsFilename)
     , MultipleSites(options.MultipleSites)
-    , ReadFixedDate(options.ReadFixedDate)
-    , ReadFixedTime(options.ReadFixedTime) {}
+    , readFixedDate_(options.ReadFixedDate)
+    , readFixedTime_(options.ReadFixedTime) {}
 
 bool TLogLineParser::Fail(std::string reason) {
-    FailText = std::move(reason);
+    failText_ = std::move(reason);
     return false;
 }
 
@@ -86,7 +86,7 @@ bool TLogLineParser::FailTooLong() {
 }
 
 bool TLogLineParser::FailNotA(std::string_view text, const char* what) {
-    FailText = QuotedForMessage(text) + " is not a valid " + what;
+    failText_ = QuotedForMessage(text) + " is not a valid " + what;
     return false;
 }
 
@@ -111,8 +111,8 @@ bool TLogLineParser::SetTime(TDateTime time) {
 }
 
 std::string_view TLogLineParser::Column(TW3CColumn column) const {
-    const std::int32_t index = Columns[column];
-    return index >= 0 && index <= LastToken ? Tokens[index] : std::string_view();
+    const std::int32_t index = columns_[column];
+    return index >= 0 && index <= lastToken_ ? tokens_[index] : std::string_view();
 }
 
 TParseResult TLogLineParser::ParseDirective(std::string_view line) {
@@ -144,26 +144,26 @@ TParseResult TLogLineParser::ParseDirective(std::string_view line) {
     };
     if (line.size() > MaxLineLength)
         return Result(FailTooLong());
-    LastToken = SplitLogTokens(' ', line, Tokens);
-    if (Tokens[0] == "#Fields:") {
-        Columns.fill(NoColumn);
+    lastToken_ = SplitLogTokens(' ', line, tokens_);
+    if (tokens_[0] == "#Fields:") {
+        columns_.fill(NoColumn);
         bool named = false;
-        for (int token = 1; token <= LastToken; ++token) {
-            named = named || !Tokens[token].empty();
+        for (int token = 1; token <= lastToken_; ++token) {
+            named = named || !tokens_[token].empty();
             const auto* field = std::find_if(std::begin(fieldNames), std::end(fieldNames),
-                                             [&](const TFieldName& f) { return f.Name == Tokens[token]; });
+                                             [&](const TFieldName& f) { return f.Name == tokens_[token]; });
             if (field == std::end(fieldNames) || field->Column == NotKept)
                 continue;
             if (field->Column == ColSiteName && !MultipleSites)
                 continue;
-            Columns[field->Column] = token - 1;
+            columns_[field->Column] = token - 1;
         }
         if (!named)
             return Result(Fail("The #Fields: directive names no field"));
-    } else if (Tokens[0] == "#Date:") {
-        const std::string_view text = LastToken >= 1 ? Tokens[1] : std::string_view();
+    } else if (tokens_[0] == "#Date:") {
+        const std::string_view text = lastToken_ >= 1 ? tokens_[1] : std::string_view();
         TDateTime date = 0;
-        HasDefaultDate = ReadWith(ReadFixedDate, text, date);
+        HasDefaultDate = ReadWith(readFixedDate_, text, date);
         if (!HasDefaultDate)
             return Result(FailNotA(text, "date"));
         DefaultDate = date;
@@ -186,7 +186,7 @@ TParseResult TLogLineParser::ParseLine(std::string_view line) {
 }
 
 bool TLogLineParser::ParseW3CLine(std::string_view line) {
-    LastToken = SplitLogTokens(' ', line, Tokens);
+    lastToken_ = SplitLogTokens(' ', line, tokens_);
     if (!ReadW3CTime())
         return false;
     ReadW3CClient();
@@ -208,12 +208,12 @@ bool TLogLineParser::ReadW3CTime() {
     bool dated = HasDefaultDate;
     TDateTime time = 0;
     if (const std::string_view text = Column(ColDate); !text.empty()) {
-        if (!ReadWith(ReadFixedDate, text, date))
+        if (!ReadWith(readFixedDate_, text, date))
             return FailNotA(text, "date");
         dated = true;
     }
     if (const std::string_view text = Column(ColTime);
-        !text.empty() && !ReadTimeOfDay(ReadFixedTime, text, time))
+        !text.empty() && !ReadTimeOfDay(readFixedTime_, text, time))
         return FailNotA(text, "time");
     if (const std::string_view text = Column(ColTimestamp); !text.empty() && !IsNoValue(text)) {
         std::int64_t seconds = 0;

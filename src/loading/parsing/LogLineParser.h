@@ -32,7 +32,7 @@ public:
     // which leaves no column, and on a "#Date:" that is no date, which leaves no default date.
     TParseResult ParseDirective(std::string_view line);
     TParseResult ParseLine(std::string_view line);
-    const std::string& FailReason() const { return FailText; }
+    const std::string& FailReason() const { return failText_; }
 
     // The record of the line parsed last; only the fields its format writes are changed.
     TLogDataRec LogData;
@@ -84,7 +84,7 @@ private:
     bool ParseApacheRequest(std::string_view request);
     void ReadApacheAgentAndReferrer(std::string_view line, std::size_t pos);
 
-    bool HasColumn(TW3CColumn column) const { return Columns[column] >= 0; }
+    bool HasColumn(TW3CColumn column) const { return columns_[column] >= 0; }
     // An absent column and one past the line's last token read as empty.
     std::string_view Column(TW3CColumn column) const;
 
@@ -93,18 +93,18 @@ private:
     // Sets LogData.Time when the model can hold it (the years 100 to 9999).
     bool SetTime(TDateTime time);
 
-    // Each sets FailText and returns false.
+    // Each sets failText_ and returns false.
     bool Fail(std::string reason);
     bool FailTooLong();
     bool FailNotA(std::string_view text, const char* what);
     static TParseResult Result(bool parsed);
 
-    TFixedTextReader ReadFixedDate;
-    TFixedTextReader ReadFixedTime;
-    std::array<std::int32_t, ColumnCount> Columns{};
-    TLogTokens Tokens;
-    int LastToken = 0;
-    std::string FailText;
+    TFixedTextReader readFixedDate_;
+    TFixedTextReader readFixedTime_;
+    std::array<std::int32_t, ColumnCount> columns_{};
+    TLogTokens tokens_;
+    int lastToken_ = 0;
+    std::string failText_;
 };
 
 } // namespace qfo
