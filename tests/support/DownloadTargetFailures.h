@@ -1,35 +1,12 @@
 #pragma once
 
-#include <csignal>
+#include "support/FileSizeLimit.h"
+
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace qfo::test {
-
-// Lets this process write files of at most `bytes` bytes while it lives, as a full disk does: a longer write
-// fails (EFBIG) instead of ending the process.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
 
 // A download whose target cannot take the file: its part file cannot be created, written or renamed over the
 // target. Arrange puts what stands in the way beside the target; with FullDisk the download runs under a

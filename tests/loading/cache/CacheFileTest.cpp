@@ -4,12 +4,11 @@
 #include "loading/cache/CacheFileReader.h"
 #include "loading/cache/CacheFileWriter.h"
 #include "platform/ArchiveReader.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestFolders.h"
 
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace qfo {
 namespace {
@@ -301,34 +300,12 @@ TEST(CacheFile, AFailedWriteIsReportedAtCommitAndLeavesNoFile) {
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
-// Lets this process write files up to `limit` bytes; a longer write fails instead of stopping the process.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t limit) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    TFileSizeLimit(const TFileSizeLimit&) = delete;
-    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
 TEST(CacheFile, AWriteThatFailsMidwayIsReportedAndLeavesNoFile) {
     for (const int zipLevel : {0, 1}) {
         SCOPED_TRACE(zipLevel);
         TTempFolder folder;
         {
-            const TFileSizeLimit limit(100'000);
+            const test::TFileSizeLimit limit(100'000);
             TCacheFileWriter writer(folder.Folder() + "a.cache.tmp", "a.cache", zipLevel);
             // Far more than the limit, even compressed.
             for (int i = 0; i < 100'000; ++i) {
