@@ -3,6 +3,7 @@
 // A main window without a screen for computing reports in benchmarks and drivers: no frames, no progress.
 
 #include "loading/progress/ProgressSink.h"
+#include "model/Wildcards.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportView.h"
 #include "reports/ReportWindow.h"
@@ -18,12 +19,14 @@ public:
                        bool) override {}
     bool ReportProgress(std::string_view, std::int64_t) override { return false; }
     void StepProgress(std::string_view) override {}
-    void EndProgress() override {}
+    // Without a window, what the reports have to say goes to standard error.
+    void EndProgress() override { TellInvalidMasks(ConsolePrompter()); }
     std::int64_t SecondsSinceBegin() const override { return 0; }
     void SetStatusText(std::string_view) override {}
     void ProcessEvents() override {}
     bool CancelRequested() const override { return false; }
     void RequestCancel() override {}
+    TPrompter& Prompter() override { return ConsolePrompter(); }
 };
 
 class TBenchWindow final : public TReportWindow {

@@ -65,13 +65,7 @@ std::vector<TFileToRead> ProjectFiles(TQFOFile& project, const std::filesystem::
 } // namespace
 
 TDriverMessages::TDriverMessages(std::string_view program)
-    : program_(program) {
-    SetPrompter(this);
-}
-
-TDriverMessages::~TDriverMessages() {
-    SetPrompter(nullptr);
-}
+    : program_(program) {}
 
 void TDriverMessages::ShowMessage(const std::string& text) {
     Print(text);
@@ -98,22 +92,22 @@ void TDriverMessages::Print(std::string text) const {
     std::cerr << program_ << ": " << text << "\n";
 }
 
-bool PrepareDriverData(const std::string& dataDir) {
+bool PrepareDriverData(const std::string& dataDir, TPrompter& prompter) {
     std::filesystem::create_directories(dataDir);
     setenv("QFO_DATA_DIR", dataDir.c_str(), 1);
     if (!InstallReferenceFiles(GetShippedDataFolder()))
         return false;
     try {
-        LoadReferenceData();
+        LoadReferenceData(prompter);
     } catch (const EReferenceDataError& error) {
-        Prompter().ShowError(ReferenceDataErrorText(error));
+        prompter.ShowError(ReferenceDataErrorText(error));
         return false;
     }
     return true;
 }
 
 TDriverLoadResult LoadInputs(const std::vector<std::string>& inputs, const TDriverLoadOptions& options,
-                             TQFOFile& project) {
+                             TQFOFile& project, TPrompter& prompter) {
     std::vector<TFileToRead> files;
     if (inputs.size() == 1 && inputs[0].ends_with(".qfo")) {
         project.Load(inputs[0]);
@@ -134,7 +128,7 @@ TDriverLoadResult LoadInputs(const std::vector<std::string>& inputs, const TDriv
         TCaching(loadOptions.CacheFolder, loadOptions.Cache, "").Clear();
 
     test::TQuietDisplay display;
-    TProgress progress(display);
+    TProgress progress(display, prompter);
     TNoQuestions view;
     TParseProblemRecorder problems(progress, view);
     std::int64_t bytesRead = 0;

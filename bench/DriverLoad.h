@@ -31,11 +31,10 @@ struct TDriverLoadResult {
 
 // Passes the messages of the loading on to the error stream, each after the program's name, and counts the
 // warnings and errors: a log that could not be read leaves the rest of the model, so the drivers print them
-// beside the figures, while a reference list that could not be read fails the run. Installed for its life.
+// beside the figures, while a reference list that could not be read fails the run.
 class TDriverMessages final : public TPrompter {
 public:
     explicit TDriverMessages(std::string_view program);
-    ~TDriverMessages() override;
     TDriverMessages(const TDriverMessages&) = delete;
     TDriverMessages& operator=(const TDriverMessages&) = delete;
 
@@ -54,10 +53,11 @@ private:
 
 // Installs the reference data into the data folder and reads it as the program does at its start. False
 // when it cannot be installed or read (the prompter has the reason).
-bool PrepareDriverData(const std::string& dataDir);
+bool PrepareDriverData(const std::string& dataDir, TPrompter& prompter);
 // Loads the inputs (one project, else log files) into CurrentModel; the project is read into project. Raises
 // std::runtime_error when the project cannot be read or has no local log file to load.
+// The loading's messages go to the prompter.
 TDriverLoadResult LoadInputs(const std::vector<std::string>& inputs, const TDriverLoadOptions& options,
-                             TQFOFile& project);
+                             TQFOFile& project, TPrompter& prompter);
 
 } // namespace qfo::bench

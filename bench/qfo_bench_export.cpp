@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
 
     const std::string dataDir = (temp / "qfo-bench-export-data").string();
     bench::TDriverMessages messages("qfo-bench-export");
-    if (!bench::PrepareDriverData(dataDir) || messages.Warnings > 0)
+    if (!bench::PrepareDriverData(dataDir, messages) || messages.Warnings > 0)
         return 1;
     TQFOFile project;
-    const bench::TDriverLoadResult load = bench::LoadInputs({argv[1]}, {}, project);
+    const bench::TDriverLoadResult load = bench::LoadInputs({argv[1]}, {}, project, messages);
     if (!CurrentModel)
         return 1;
     TGoalList goals;

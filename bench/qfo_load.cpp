@@ -124,7 +124,7 @@ int Run(const TArguments& arguments) {
                                     ? (bench::DriverTemporaryFolder() / "qfo-load-data").string()
                                     : arguments.DataDir;
     bench::TDriverMessages messages(Syntax.Program);
-    if (!bench::PrepareDriverData(dataDir) || messages.Warnings > 0)
+    if (!bench::PrepareDriverData(dataDir, messages) || messages.Warnings > 0)
         return bench::DriverFailure(Syntax.Program,
                                     "cannot install or read the reference data in " + dataDir);
 
@@ -133,7 +133,7 @@ int Run(const TArguments& arguments) {
     options.Threads = arguments.Threads;
     options.UseCache = arguments.UseCache;
     options.ClearCache = arguments.ClearCache;
-    const bench::TDriverLoadResult loaded = bench::LoadInputs(arguments.Inputs, options, project);
+    const bench::TDriverLoadResult loaded = bench::LoadInputs(arguments.Inputs, options, project, messages);
 
     const TQuarryModel& model = *CurrentModel;
     const THitSummary summary = SummaryOf(*model.Hits);

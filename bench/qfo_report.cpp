@@ -101,14 +101,14 @@ std::optional<TArguments> ArgumentsOf(const bench::TDriverCommandLine& line, std
 int Run(const TArguments& arguments) {
     const std::string dataDir = (bench::DriverTemporaryFolder() / "qfo-report-data").string();
     bench::TDriverMessages messages(Syntax.Program);
-    if (!bench::PrepareDriverData(dataDir) || messages.Warnings > 0)
+    if (!bench::PrepareDriverData(dataDir, messages) || messages.Warnings > 0)
         return bench::DriverFailure(Syntax.Program,
                                     "cannot install or read the reference data in " + dataDir);
     for (const std::string& input : arguments.Inputs)
         if (!std::filesystem::exists(input))
             return bench::DriverFailure(Syntax.Program, input + " does not exist");
     TQFOFile project;
-    const bench::TDriverLoadResult loaded = bench::LoadInputs(arguments.Inputs, {}, project);
+    const bench::TDriverLoadResult loaded = bench::LoadInputs(arguments.Inputs, {}, project, messages);
     std::cerr << Syntax.Program << ": parse_problems=" << loaded.ParseProblems << "\n"
               << Syntax.Program << ": read_errors=" << messages.Warnings << "\n";
     TQuarryModel& model = *CurrentModel;

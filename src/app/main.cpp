@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
     std::transform(first.begin(), first.end(), first.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (first == "/FIRSTSTART") {
-        DoFirstStart();
+        // Before any window: nobody answers, so an existing file is kept.
+        DoFirstStart(ConsolePrompter());
         return 0;
     }
     TSingleInstance instance;

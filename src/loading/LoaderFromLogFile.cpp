@@ -15,7 +15,6 @@
 #include "platform/FileDate.h"
 #include "platform/OnExit.h"
 #include "platform/ParallelFor.h"
-#include "platform/Prompter.h"
 #include "platform/Tasks.h"
 
 #include <algorithm>
@@ -257,7 +256,7 @@ void TLoadRun::Execute(std::vector<TFileToRead>& files) {
 }
 
 void TLoadRun::ReadKnownFiles() {
-    knownFiles_ = std::make_unique<TKnownFiles>(options_.KnownFilesFileName);
+    knownFiles_ = std::make_unique<TKnownFiles>(options_.KnownFilesFileName, progress_.Prompter());
 }
 
 void TLoadRun::TakeReplayList(std::vector<TFileToRead>& files) {
@@ -650,12 +649,12 @@ void TLoadRun::Finish() noexcept {
     // A cache still being written belongs to a log that was not read to its end.
     cacheWriter_.reset();
     if (!errors.empty())
-        Prompter().ShowWarning(ReadErrorsText(errors));
+        progress_.Prompter().ShowWarning(ReadErrorsText(errors));
     if (knownFiles_) {
         try {
             knownFiles_->Save();
         } catch (const std::exception& error) {
-            Prompter().ShowWarning(error.what());
+            progress_.Prompter().ShowWarning(error.what());
         }
     }
     if (caching_) {

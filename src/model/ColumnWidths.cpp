@@ -3,7 +3,6 @@
 #include "model/TextCompare.h"
 #include "platform/AtomicFile.h"
 #include "platform/DataFolders.h"
-#include "platform/Prompter.h"
 
 #include <charconv>
 #include <memory>
@@ -32,19 +31,19 @@ std::unique_ptr<TColumnWidths>& Store() {
 }
 
 // The first use reads the per-user file, so that widths are never saved over unread ones.
-TColumnWidths& StoreInUse() {
+TColumnWidths& StoreInUse(TPrompter& prompter) {
     auto& store = Store();
     if (!store) {
         store = std::make_unique<TColumnWidths>();
         if (!GetUserDataFolder().empty())
-            store->Load(GetColumnWidthsFileName());
+            store->Load(GetColumnWidthsFileName(), prompter);
     }
     return *store;
 }
 
 } // namespace
 
-void TColumnWidths::Load(const std::filesystem::path& file) {
+void TColumnWidths::Load(const std::filesystem::path& file, TPrompter& prompter) {
     lines_.clear();
     std::error_code error;
     if (!std::filesystem::exists(file, error))
@@ -54,7 +53,7 @@ void TColumnWidths::Load(const std::filesystem::path& file) {
         bytes = ReadWholeFile(file.string(), MaxFileSize);
     } catch (const std::exception& failure) {
         // The widths then start from the defaults.
-        Prompter().ShowWarning(failure.what());
+        prompter.ShowWarning(failure.what());
         return;
     }
     std::string_view rest = bytes;
@@ -104,16 +103,16 @@ void TColumnWidths::SetColumnWidth(std::string_view key, int width) {
         lines_.push_back(std::move(line));
 }
 
-void LoadColumnWidths(const std::filesystem::path& file) {
-    StoreInUse().Load(file);
+void LoadColumnWidths(const std::filesystem::path& file, TPrompter& prompter) {
+    StoreInUse(prompter).Load(file, prompter);
 }
 
-int GetColumnWidth(std::string_view key, int defaultWidth) {
-    return StoreInUse().GetColumnWidth(key, defaultWidth);
+int GetColumnWidth(std::string_view key, int defaultWidth, TPrompter& prompter) {
+    return StoreInUse(prompter).GetColumnWidth(key, defaultWidth);
 }
 
-void SetColumnWidth(std::string_view key, int width) {
-    StoreInUse().SetColumnWidth(key, width);
+void SetColumnWidth(std::string_view key, int width, TPrompter& prompter) {
+    StoreInUse(prompter).SetColumnWidth(key, width);
 }
 
 void SaveColumnWidths(const std::filesystem::path& file) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Prompter.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,7 +14,7 @@ class TColumnWidths {
 public:
     // Reads the file; a missing file gives an empty store, an unreadable or too large one an empty store and
     // a warning naming it.
-    void Load(const std::filesystem::path& file);
+    void Load(const std::filesystem::path& file, TPrompter& prompter);
     // Writes the lines in their order, through a temporary file; raises when the write fails.
     void Save(const std::filesystem::path& file) const;
 
@@ -28,10 +30,11 @@ private:
 };
 
 // The program's one store. Load at start; Get and Set read the per-user "ColWidths.ini" first when nothing is
-// loaded; Save writes the store (when it exists) and frees it.
-void LoadColumnWidths(const std::filesystem::path& file);
-int GetColumnWidth(std::string_view key, int defaultWidth);
-void SetColumnWidth(std::string_view key, int width);
+// loaded; Save writes the store (when it exists) and frees it. The prompter hears of a file that cannot be
+// read.
+void LoadColumnWidths(const std::filesystem::path& file, TPrompter& prompter);
+int GetColumnWidth(std::string_view key, int defaultWidth, TPrompter& prompter);
+void SetColumnWidth(std::string_view key, int width, TPrompter& prompter);
 void SaveColumnWidths(const std::filesystem::path& file);
 
 } // namespace qfo

@@ -4,7 +4,6 @@
 #include "model/UrlHelpers.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
-#include "platform/Prompter.h"
 
 #include <algorithm>
 
@@ -27,11 +26,12 @@ TCityList GlobalCityList(TOwnership::Owns);
 TCountryIPRangeList IPRangeList;
 TCityItem* UnknownCity = &NoTableCity;
 
-void TCountryIPRangeList::LoadFromFile(const std::string& fileName) {
-    LoadFromBytes(ReadWholeFile(fileName, MaxCityFileSize), fileName);
+void TCountryIPRangeList::LoadFromFile(const std::string& fileName, TPrompter& prompter) {
+    LoadFromBytes(ReadWholeFile(fileName, MaxCityFileSize), fileName, prompter);
 }
 
-void TCountryIPRangeList::LoadFromBytes(std::string_view bytes, std::string_view fileName) {
+void TCountryIPRangeList::LoadFromBytes(std::string_view bytes, std::string_view fileName,
+                                        TPrompter& prompter) {
     Clear();
     UnknownCity = &NoTableCity;
     TBinaryReader reader(bytes);
@@ -52,8 +52,8 @@ void TCountryIPRangeList::LoadFromBytes(std::string_view bytes, std::string_view
     }
     UnknownCity = LookupCity(0);
     if (!complete)
-        Prompter().ShowWarning("File \"" + std::string(fileName) +
-                               "\" is corrupted. Ignoring incomplete entries...");
+        prompter.ShowWarning("File \"" + std::string(fileName) +
+                             "\" is corrupted. Ignoring incomplete entries...");
 }
 
 void TCountryIPRangeList::Clear() {

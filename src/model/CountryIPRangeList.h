@@ -2,6 +2,7 @@
 
 #include "model/IPAddress.h"
 #include "model/LocationList.h"
+#include "platform/Prompter.h"
 
 #include <cstdint>
 #include <string>
@@ -23,8 +24,9 @@ public:
     // Reads "ip2city.dat" into GlobalCityList and this list and sets UnknownCity. Raises std::runtime_error
     // when the file cannot be read. A damaged file keeps what was read before the damage and is reported
     // through the prompter.
-    void LoadFromFile(const std::string& fileName);
-    void LoadFromBytes(std::string_view bytes, std::string_view fileName);
+    void LoadFromFile(const std::string& fileName, TPrompter& prompter = ConsolePrompter());
+    void LoadFromBytes(std::string_view bytes, std::string_view fileName,
+                       TPrompter& prompter = ConsolePrompter());
     void Clear();
 
     int Count() const { return static_cast<int>(starts_.size()); }

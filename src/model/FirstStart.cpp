@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/DataFolders.h"
-#include "platform/Prompter.h"
 
 #include <filesystem>
 
@@ -35,14 +34,15 @@ constexpr const char* ReferenceFiles[] = {
 
 } // namespace
 
-void MoveDataFile(const std::string& source, const std::string& target, bool deleteOnly) {
+void MoveDataFile(const std::string& source, const std::string& target, bool deleteOnly,
+                  TPrompter& prompter) {
     try {
         if (!Exists(source))
             return;
         bool copied = true;
         if (!deleteOnly) {
             const std::string name = std::filesystem::path(source).filename().string();
-            if (!Exists(target) || Prompter().AskYesNo("Overwrite file \"" + name + "\"?"))
+            if (!Exists(target) || prompter.AskYesNo("Overwrite file \"" + name + "\"?"))
                 copied = CopyFileAtomically(source, target);
         }
         // A file whose copy failed stays, so no data is lost.
@@ -53,17 +53,17 @@ void MoveDataFile(const std::string& source, const std::string& target, bool del
     }
 }
 
-void DoFirstStart() {
-    DoFirstStart(GetExeFolder());
+void DoFirstStart(TPrompter& prompter) {
+    DoFirstStart(GetExeFolder(), prompter);
 }
 
-void DoFirstStart(const std::string& programFolder) {
+void DoFirstStart(const std::string& programFolder, TPrompter& prompter) {
     if (DataFolderIsOverridden() || programFolder.empty())
         return;
     for (const MovedFile& file : MovedFiles) {
         const std::string folder = file.userFolder ? GetUserDataFolder() : GetCommonDataFolder();
         if (!folder.empty())
-            MoveDataFile(programFolder + file.name, folder + file.name, file.deleteOnly);
+            MoveDataFile(programFolder + file.name, folder + file.name, file.deleteOnly, prompter);
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include "model/ReferenceFile.h"
 #include "model/TextCompare.h"
-#include "platform/Prompter.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,11 +24,11 @@ void TIDListList::Reset() {
     Add(std::make_unique<TIDListItem>(TIDListItem{"", std::string(UnknownName)}));
 }
 
-void TIDListList::LoadFromFile(const std::string& fileName) {
+void TIDListList::LoadFromFile(const std::string& fileName, TPrompter& prompter) {
     std::error_code error;
     Reset();
     if (!std::filesystem::exists(fileName, error)) {
-        Prompter().ShowError("File not found \"" + fileName + "\"");
+        prompter.ShowError("File not found \"" + fileName + "\"");
         return;
     }
     Reset();

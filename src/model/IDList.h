@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SortedObjectList.h"
+#include "platform/Prompter.h"
 
 #include <string>
 #include <string_view>
@@ -26,7 +27,7 @@ public:
 
     // Replaces the rows with row 0 and the rows of the file. A missing file is reported ("File not found")
     // and leaves row 0 alone; an unreadable one raises std::runtime_error naming it.
-    void LoadFromFile(const std::string& fileName);
+    void LoadFromFile(const std::string& fileName, TPrompter& prompter = ConsolePrompter());
     // Replaces the rows with row 0 and the rows of the lines ("pattern", TAB, "name").
     void LoadFromLines(const std::vector<std::string>& lines);
     // The row whose pattern occurs in the agent ("+" read as a blank), the first of the longest; a row

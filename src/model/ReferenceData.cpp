@@ -10,7 +10,7 @@
 
 namespace qfo {
 
-void LoadReferenceData(const std::function<void(std::string_view stepText)>& onStep) {
+void LoadReferenceData(TPrompter& prompter, const std::function<void(std::string_view stepText)>& onStep) {
     std::string current;
     const auto step = [&](std::string_view text, std::string fileName, const auto& load) {
         current = std::move(fileName);
@@ -23,15 +23,15 @@ void LoadReferenceData(const std::function<void(std::string_view stepText)>& onS
         }
     };
     step("Loading resolved domains...", GetResolvedDomainsFileName(),
-         [](const std::string& file) { ResolvedDomains.LoadFromFile(file); });
+         [&prompter](const std::string& file) { ResolvedDomains.LoadFromFile(file, prompter); });
     step("Loading operating systems list...", GetOSFileName(),
-         [](const std::string& file) { OSPatternList.LoadFromFile(file); });
+         [&prompter](const std::string& file) { OSPatternList.LoadFromFile(file, prompter); });
     step("Loading spiders...", GetSpiderListFileName(),
          [](const std::string& file) { SpiderAgentList.LoadFromFile(file); });
     step("Loading spider domains...", GetSpiderDomainsFileName(),
          [](const std::string& file) { SpiderDomainList.LoadFromFile(file); });
     step("Loading user agents...", GetUserAgentsFileName(),
-         [](const std::string& file) { BrowserPatternList.LoadFromFile(file); });
+         [&prompter](const std::string& file) { BrowserPatternList.LoadFromFile(file, prompter); });
     step("Loading status list...", GetStatusesFileName(),
          [](const std::string& file) { StatusNameList.LoadFromFile(file); });
     step("Loading countries...", GetCountriesFileName(),
@@ -39,7 +39,7 @@ void LoadReferenceData(const std::function<void(std::string_view stepText)>& onS
     step("Loading regions...", GetRegionsFileName(),
          [](const std::string& file) { RegionNameList.LoadFromFile(file); });
     step("Loading cities...", GetIPToCityFileName(),
-         [](const std::string& file) { IPRangeList.LoadFromFile(file); });
+         [&prompter](const std::string& file) { IPRangeList.LoadFromFile(file, prompter); });
 }
 
 std::string ReferenceDataErrorText(const EReferenceDataError& error) {

@@ -6,7 +6,6 @@
 #include "model/TextCompare.h"
 #include "platform/AtomicFile.h"
 #include "platform/ParallelFor.h"
-#include "platform/Prompter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -185,7 +184,7 @@ void TResolvedDomainList::AttachEntries(std::span<TDomainItem* const> clients) {
     Pointers().swap(merged);
 }
 
-void TResolvedDomainList::LoadFromFile(const std::string& fileName) {
+void TResolvedDomainList::LoadFromFile(const std::string& fileName, TPrompter& prompter) {
     std::error_code error;
     if (!std::filesystem::exists(fileName, error)) {
         ReplaceEntries({});
@@ -199,17 +198,17 @@ void TResolvedDomainList::LoadFromFile(const std::string& fileName) {
         // it up rather than writing over it.
         ResolvedDomainsFileVersion = 0;
         ReplaceEntries({});
-        Prompter().ShowWarning(failure.what());
+        prompter.ShowWarning(failure.what());
         return;
     }
-    LoadFromBytes(bytes);
+    LoadFromBytes(bytes, prompter);
 }
 
-void TResolvedDomainList::LoadFromBytes(std::string_view bytes) {
+void TResolvedDomainList::LoadFromBytes(std::string_view bytes, TPrompter& prompter) {
     TParsedEntries parsed = ParseFile(bytes);
     ReplaceEntries(SortedUnique(std::move(parsed.entries)));
     if (!parsed.complete)
-        Prompter().ShowWarning(std::string(CorruptedMessage));
+        prompter.ShowWarning(std::string(CorruptedMessage));
 }
 
 void TResolvedDomainList::ReplaceEntries(std::vector<std::unique_ptr<TResolvedDomainItem>> sortedEntries) {

@@ -2,6 +2,7 @@
 
 #include "model/InterningList.h"
 #include "model/ResolvedDomainItem.h"
+#include "platform/Prompter.h"
 #include "platform/SerialQueue.h"
 
 #include <atomic>
@@ -50,8 +51,8 @@ public:
 
     // Replaces the entries with those of the file (none when it does not exist). A damaged file keeps the
     // entries before the damage and is reported through the prompter.
-    void LoadFromFile(const std::string& fileName);
-    void LoadFromBytes(std::string_view bytes);
+    void LoadFromFile(const std::string& fileName, TPrompter& prompter = ConsolePrompter());
+    void LoadFromBytes(std::string_view bytes, TPrompter& prompter = ConsolePrompter());
     // The file image of the entries; the caller holds ResolvedDomainsLock.
     std::string SaveToBytes() const;
 

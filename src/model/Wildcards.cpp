@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <set>
+#include <utility>
 
 namespace qfo {
 namespace {
@@ -16,15 +17,16 @@ std::string_view StripDoubleQuotes(std::string_view text) {
     return text;
 }
 
-void TellInvalidMaskOnce(std::string_view mask) {
-    static std::mutex guard;
-    static std::set<std::string, std::less<>> told;
-    {
-        std::lock_guard lock(guard);
-        if (!told.emplace(mask).second)
-            return;
-    }
-    Prompter().ShowWarning("Invalid mask \"" + std::string(mask) + "\" in a filter: it matches nothing.");
+// The malformed masks met so far, and the warnings about them that nobody has told yet.
+std::mutex invalidMasksLock;
+std::set<std::string, std::less<>> invalidMasksMet;
+std::vector<std::string> warningsToTell;
+
+void NoteInvalidMaskOnce(std::string_view mask) {
+    const std::lock_guard lock(invalidMasksLock);
+    if (invalidMasksMet.emplace(mask).second)
+        warningsToTell.push_back("Invalid mask \"" + std::string(mask) +
+                                 "\" in a filter: it matches nothing.");
 }
 
 struct TEntryParts {
@@ -87,7 +89,7 @@ TEntry ReadEntry(std::string_view text) {
 
 bool MatchesReadMask(std::string_view text, std::string_view mask, std::string_view head, bool valid) {
     if (!valid) {
-        TellInvalidMaskOnce(mask);
+        NoteInvalidMaskOnce(mask);
         return false;
     }
     return BeginsWithHead(text, head) && MatchesValidMask(text, mask);
@@ -172,7 +174,7 @@ std::string_view CleanMask(std::string_view mask) {
 
 bool MatchesStoredMask(std::string_view text, std::string_view mask) {
     if (!IsValidMask(mask)) {
-        TellInvalidMaskOnce(mask);
+        NoteInvalidMaskOnce(mask);
         return false;
     }
     return MatchesMask(text, mask);
@@ -255,6 +257,16 @@ bool MatchesWildcardListEx(std::string_view text, const std::vector<std::string_
 bool MatchesWildcardListEx(std::string_view text, const std::vector<std::string>& entries,
                            bool& hasExclusion) {
     return MatchesListEx(text, entries, hasExclusion);
+}
+
+void TellInvalidMasks(TPrompter& prompter) {
+    std::vector<std::string> warnings;
+    {
+        const std::lock_guard lock(invalidMasksLock);
+        warnings = std::exchange(warningsToTell, {});
+    }
+    for (const std::string& warning : warnings)
+        prompter.ShowWarning(warning);
 }
 
 void CheckWildcardFilter(std::string_view filter) {

@@ -7,9 +7,12 @@
 
 namespace qfo {
 
+class TPrompter;
+
 // Include/exclude filters. A filter text is a list of entries separated by "," or ";" (or line ends); an
 // entry is a mask (an include), "-" and a mask (an exclusion), either optionally followed by "|" and an
-// exception mask. A malformed mask stored in a filter matches nothing, and the user is told once per mask.
+// exception mask. A malformed mask stored in a filter matches nothing, and the user is told once per mask
+// (TellInvalidMasks).
 
 // The entries of a filter text: split outside quotes, leading blanks skipped, empty entries dropped.
 std::vector<std::string_view> SplitWildcardFilter(std::string_view filter);
@@ -64,6 +67,10 @@ private:
     std::unique_ptr<const std::string> text_;
     std::vector<TEntry> entries_;
 };
+
+// Warns of the malformed masks that matching met since the last call, each mask once in the program's life.
+// Matching runs on any thread, so whoever shows the progress tells them, on its own thread.
+void TellInvalidMasks(TPrompter& prompter);
 
 // For filters that a user types: raises EMaskError "Invalid mask" when any mask of the filter is malformed.
 void CheckWildcardFilter(std::string_view filter);

@@ -1,12 +1,8 @@
 #include "platform/Prompter.h"
 
-#include <atomic>
 #include <cassert>
 #include <cstdio>
-#include <mutex>
-#include <thread>
 #include <utility>
-#include <vector>
 
 namespace qfo {
 namespace {
@@ -24,70 +20,66 @@ public:
     }
 };
 
-TConsolePrompter consolePrompter;
-std::atomic<TPrompter*> current = &consolePrompter;
-std::atomic<std::thread::id> owner;
-
-struct THeldPrompt {
-    void (TPrompter::*Show)(const std::string&);
-    std::string Text;
-};
-
-std::mutex heldLock;
-std::vector<THeldPrompt> held;
-
-std::vector<THeldPrompt> TakeHeld() {
-    const std::lock_guard hold(heldLock);
-    return std::exchange(held, {});
-}
-
-// Stands in for the installed prompter on every thread but its own.
-class THoldingPrompter final : public TPrompter {
-public:
-    void ShowMessage(const std::string& text) override { Hold(&TPrompter::ShowMessage, text); }
-    void ShowWarning(const std::string& text) override { Hold(&TPrompter::ShowWarning, text); }
-    void ShowError(const std::string& text) override { Hold(&TPrompter::ShowError, text); }
-    bool AskYesNo(const std::string& text) override {
-        assert(!"a question asked off the prompter's thread");
-        return consolePrompter.AskYesNo(text);
-    }
-
-private:
-    static void Hold(void (TPrompter::*show)(const std::string&), const std::string& text) {
-        const std::lock_guard hold(heldLock);
-        held.push_back({show, text});
-    }
-};
-
-THoldingPrompter holdingPrompter;
-
-bool OnOwnerThread() {
-    return owner.load(std::memory_order_acquire) == std::this_thread::get_id();
-}
-
 } // namespace
 
-TPrompter& Prompter() {
-    TPrompter* installed = current.load(std::memory_order_acquire);
-    // Standard error takes messages from any thread.
-    if (installed == &consolePrompter || OnOwnerThread())
-        return *installed;
-    return holdingPrompter;
+TPrompter& ConsolePrompter() {
+    static TConsolePrompter console;
+    return console;
 }
 
-void SetPrompter(TPrompter* prompter) {
+THeldPrompter::THeldPrompter(TPrompter& shown)
+    : shown_(shown)
+    , owner_(std::this_thread::get_id()) {}
+
+THeldPrompter::~THeldPrompter() {
     for (const THeldPrompt& prompt : TakeHeld())
-        (consolePrompter.*prompt.Show)(prompt.Text);
-    owner.store(std::this_thread::get_id(), std::memory_order_release);
-    current.store(prompter ? prompter : &consolePrompter, std::memory_order_release);
+        (ConsolePrompter().*prompt.Show)(prompt.Text);
 }
 
-void ShowHeldPrompts() {
-    if (!OnOwnerThread())
+void THeldPrompter::ShowMessage(const std::string& text) {
+    Tell(&TPrompter::ShowMessage, text);
+}
+
+void THeldPrompter::ShowWarning(const std::string& text) {
+    Tell(&TPrompter::ShowWarning, text);
+}
+
+void THeldPrompter::ShowError(const std::string& text) {
+    Tell(&TPrompter::ShowError, text);
+}
+
+bool THeldPrompter::AskYesNo(const std::string& text) {
+    if (ShownHere())
+        return shown_.AskYesNo(text);
+    assert(!"a question asked off the prompter's thread");
+    return ConsolePrompter().AskYesNo(text);
+}
+
+void THeldPrompter::ShowHeld() {
+    if (!OnOwnThread())
         return;
     // Taken first: a message box handles events, and they may show held messages again.
     for (const THeldPrompt& prompt : TakeHeld())
-        (Prompter().*prompt.Show)(prompt.Text);
+        (shown_.*prompt.Show)(prompt.Text);
+}
+
+void THeldPrompter::Tell(TShow show, const std::string& text) {
+    if (ShownHere()) {
+        (shown_.*show)(text);
+        return;
+    }
+    const std::lock_guard hold(heldLock_);
+    held_.push_back({show, text});
+}
+
+// Standard error takes messages from any thread.
+bool THeldPrompter::ShownHere() const {
+    return OnOwnThread() || &shown_ == &ConsolePrompter();
+}
+
+std::vector<THeldPrompter::THeldPrompt> THeldPrompter::TakeHeld() {
+    const std::lock_guard hold(heldLock_);
+    return std::exchange(held_, {});
 }
 
 } // namespace qfo

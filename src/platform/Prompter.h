@@ -1,12 +1,14 @@
 #pragma once
 
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace qfo {
 
-// How code below the user interface tells the user something or asks a question. The main window installs
-// its own; tests install one that records and answers; without one, messages go to standard error and
-// questions take their safe answer.
+// How code below the user interface tells the user something or asks a question. Whoever makes that code
+// hands it one: the window its own, tests one that records and answers, the drivers one that prints.
 class TPrompter {
 public:
     virtual ~TPrompter() = default;
@@ -17,15 +19,45 @@ public:
     virtual bool AskYesNo(const std::string& text) = 0;
 };
 
-// An installed prompter belongs to the thread that installed it (the window's). Work on any other thread
-// gets a stand-in: its messages are held until that thread shows them (ShowHeldPrompts), and its questions,
-// which nobody on that thread waits to answer, take the safe answer.
-TPrompter& Prompter();
-// Installs a prompter (not owned) for the calling thread; nullptr restores the default one. Messages still
-// held go to standard error: the thread that was to show them is done with them.
-void SetPrompter(TPrompter* prompter);
-// On the installed prompter's thread: shows the messages other threads raised, in their order. Elsewhere it
-// does nothing, so that progress and pool code may call it wherever they run.
-void ShowHeldPrompts();
+// Messages go to standard error, from any thread; questions take their safe answer.
+TPrompter& ConsolePrompter();
+
+// A prompter that work on any thread may be handed. On the thread that made it, everything goes to the shown
+// prompter. Any other thread's messages are held until that thread shows them (ShowHeld), and its questions,
+// which nobody there waits to answer, take the safe answer.
+class THeldPrompter final : public TPrompter {
+public:
+    explicit THeldPrompter(TPrompter& shown);
+    // Messages still held go to standard error: the thread that was to show them is done with them.
+    ~THeldPrompter() override;
+    THeldPrompter(const THeldPrompter&) = delete;
+    THeldPrompter& operator=(const THeldPrompter&) = delete;
+
+    void ShowMessage(const std::string& text) override;
+    void ShowWarning(const std::string& text) override;
+    void ShowError(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+
+    // On the making thread: shows the messages other threads raised, in their order. Elsewhere it does
+    // nothing, so that progress and pool code may call it wherever they run.
+    void ShowHeld();
+
+private:
+    using TShow = void (TPrompter::*)(const std::string&);
+    struct THeldPrompt {
+        TShow Show;
+        std::string Text;
+    };
+
+    void Tell(TShow show, const std::string& text);
+    std::vector<THeldPrompt> TakeHeld();
+    bool OnOwnThread() const { return owner_ == std::this_thread::get_id(); }
+    bool ShownHere() const;
+
+    TPrompter& shown_;
+    const std::thread::id owner_;
+    std::mutex heldLock_;
+    std::vector<THeldPrompt> held_;
+};
 
 } // namespace qfo

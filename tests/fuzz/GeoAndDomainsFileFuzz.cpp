@@ -14,10 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qfo::test::RecordingPrompter prompter;
     if (data[0] % 2 == 0) {
         qfo::TResolvedDomainList cache;
-        cache.LoadFromBytes(input);
+        cache.LoadFromBytes(input, prompter);
         cache.SaveToBytes();
     } else {
-        qfo::IPRangeList.LoadFromBytes(input, "ip2city.dat");
+        qfo::IPRangeList.LoadFromBytes(input, "ip2city.dat", prompter);
         qfo::IPRangeList.LookupCity(0x0A000001);
         qfo::IPRangeList.LookupCity(0xFFFFFFFF);
     }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Warnings of damaged files are kept from the console.
     qfo::test::RecordingPrompter prompter;
     if (data[0] % 2 == 0) {
-        const qfo::TKnownFiles known(qfo::fuzz::WriteScratch("KnownFiles.dat", input).string());
+        const qfo::TKnownFiles known(qfo::fuzz::WriteScratch("KnownFiles.dat", input).string(), prompter);
         for (const qfo::TKnownFile* record : known.Records())
             known.ShouldLoad(record->Name, 1000, 0, 45000, 46000);
     } else {

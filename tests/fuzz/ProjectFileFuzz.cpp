@@ -6,7 +6,6 @@
 #include "model/QFOFile.h"
 #include "platform/Protector.h"
 #include "reports/ParamList.h"
-#include "support/RecordingPrompter.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    // Warnings of damaged files are kept from the console.
-    qfo::test::RecordingPrompter prompter;
     switch (data[0] % 3) {
     case 0: {
         qfo::TQFOFile project;

@@ -18,14 +18,14 @@
 
 namespace {
 
-void Load(std::uint8_t pick, const std::string& file) {
+void Load(std::uint8_t pick, const std::string& file, qfo::TPrompter& prompter) {
     switch (pick % 9) {
     case 0:
-        qfo::OSPatternList.LoadFromFile(file);
+        qfo::OSPatternList.LoadFromFile(file, prompter);
         qfo::OSPatternList.FindBestMatch("Mozilla/5.0 (X11; Linux x86_64)");
         break;
     case 1:
-        qfo::BrowserPatternList.LoadFromFile(file);
+        qfo::BrowserPatternList.LoadFromFile(file, prompter);
         qfo::BrowserPatternList.FindBestMatch("Mozilla/5.0 Firefox/120.0");
         break;
     case 2:
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Warnings of damaged files are kept from the console.
     qfo::test::RecordingPrompter prompter;
     try {
-        Load(data[0], qfo::fuzz::WriteScratch("list.dat", input).string());
+        Load(data[0], qfo::fuzz::WriteScratch("list.dat", input).string(), prompter);
     } catch (const std::runtime_error&) {
     }
     return 0;

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     default: {
         qfo::TColumnWidths widths;
-        widths.Load(qfo::fuzz::WriteScratch("ColWidths.ini", input));
+        widths.Load(qfo::fuzz::WriteScratch("ColWidths.ini", input), prompter);
         widths.GetColumnWidth("Report.Column0", 80);
         break;
     }

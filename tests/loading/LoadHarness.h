@@ -101,7 +101,7 @@ public:
              const std::function<void(TProgress&)>& prepare) {
         test::RecordingPrompter prompter;
         test::TQuietDisplay display;
-        TProgress progress(display);
+        TProgress progress(display, prompter);
         TNoQuestions view;
         TParseProblemRecorder problems(progress, view);
         prepare(progress);

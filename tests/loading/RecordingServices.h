@@ -15,9 +15,13 @@
 namespace qfo::test {
 
 // Records what reaches the progress display as lines ("begin <caption> max=<n>", "report <text>", "step",
-// "end", "status <text>"); can raise the cancel request when a condition on the calls holds.
+// "end", "status <text>"); can raise the cancel request when a condition on the calls holds. Messages go to
+// the prompter.
 class TRecordingSink final : public TProgressSink {
 public:
+    explicit TRecordingSink(TPrompter& prompter = ConsolePrompter())
+        : prompter_(prompter) {}
+
     void BeginProgress(std::int64_t max, std::int64_t, TProgressAnimation, std::string_view caption, bool,
                        bool) override {
         Calls.push_back("begin " + std::string(caption) + " max=" + std::to_string(max));
@@ -42,6 +46,7 @@ public:
     void ProcessEvents() override { ++EventRounds; }
     bool CancelRequested() const override { return cancel; }
     void RequestCancel() override { cancel = true; }
+    TPrompter& Prompter() override { return prompter_; }
 
     std::vector<std::string> CallsStartingWith(const std::string& prefix) const {
         std::vector<std::string> found;
@@ -60,6 +65,7 @@ public:
     int EventRounds = 0;
 
 private:
+    TPrompter& prompter_;
     bool cancel = false;
 };
 

@@ -72,9 +72,9 @@ protected:
     ScopedDataFolder data;
     TTempFolder logs;
     TQFOFile project;
-    TRecordingSink sink;
-    TScriptedRetryPrompter retry;
     RecordingPrompter messages;
+    TRecordingSink sink{messages};
+    TScriptedRetryPrompter retry;
     TSettingsScope settings{{"UseCache", false}};
 };
 

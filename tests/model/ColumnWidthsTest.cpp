@@ -19,8 +19,9 @@ TEST(ColumnWidths, ReadsAnyLineEndsAndFallsBackToDefaults) {
     const auto file = folder.Path() / "ColWidths.ini";
     WriteFile(file,
               "\xEF\xBB\xBFTReportFrameList0=120\r\nTReportFrameList1=abc\nno separator\rTOther2= 45 \n");
+    test::RecordingPrompter prompter;
     TColumnWidths widths;
-    widths.Load(file);
+    widths.Load(file, prompter);
     struct Case {
         const char* key;
         int defaultWidth, expected;
@@ -68,7 +69,7 @@ TEST(ColumnWidths, AFileThatCannotBeReadGivesDefaultsAndAWarningNamingIt) {
         c.make(file);
         test::RecordingPrompter prompter;
         TColumnWidths widths;
-        widths.Load(file);
+        widths.Load(file, prompter);
         EXPECT_EQ(widths.GetColumnWidth("A0", 33), 33);
         ASSERT_EQ(prompter.messages.size(), 1u);
         EXPECT_NE(prompter.messages[0].find("\"" + file.string() + "\""), std::string::npos)
@@ -79,8 +80,9 @@ TEST(ColumnWidths, AFileThatCannotBeReadGivesDefaultsAndAWarningNamingIt) {
 
 TEST(ColumnWidths, AMissingFileGivesAnEmptyStoreAndAFailedSaveKeepsTheOldFile) {
     const test::TTempFolder folder;
+    test::RecordingPrompter prompter;
     TColumnWidths widths;
-    widths.Load(folder.Path() / "absent.ini");
+    widths.Load(folder.Path() / "absent.ini", prompter);
     EXPECT_EQ(widths.GetColumnWidth("A0", 33), 33);
     EXPECT_THROW(widths.Save(folder.Path() / "no such folder" / "ColWidths.ini"), std::runtime_error);
 
@@ -99,21 +101,22 @@ TEST(ColumnWidths, TheProgramStoreIsFreedWhenSavedAndReadsTheUserFileOnFirstUse)
     const test::ScopedDataFolder data;
     const auto file = data.Path() / "explicit.ini";
     WriteFile(file, "A0=5\r\n");
-    LoadColumnWidths(file);
-    EXPECT_EQ(GetColumnWidth("A0", 1), 5);
-    SetColumnWidth("B1", 7);
+    test::RecordingPrompter prompter;
+    LoadColumnWidths(file, prompter);
+    EXPECT_EQ(GetColumnWidth("A0", 1, prompter), 5);
+    SetColumnWidth("B1", 7, prompter);
     SaveColumnWidths(file);
     EXPECT_EQ(ReadFile(file), "A0=5\r\nB1=7\r\n");
 
     // Freed by the save: the next use reads the per-user file, so its widths are never saved over unread.
     const std::string userFile = GetColumnWidthsFileName();
     WriteFile(userFile, "A0=9\r\nC2=3\r\n");
-    EXPECT_EQ(GetColumnWidth("A0", 1), 9);
-    SetColumnWidth("D3", 4);
+    EXPECT_EQ(GetColumnWidth("A0", 1, prompter), 9);
+    SetColumnWidth("D3", 4, prompter);
     SaveColumnWidths(userFile);
     EXPECT_EQ(ReadFile(userFile), "A0=9\r\nC2=3\r\nD3=4\r\n");
     std::filesystem::remove(userFile);
-    EXPECT_EQ(GetColumnWidth("A0", 1), 1) << "no file: an empty store";
+    EXPECT_EQ(GetColumnWidth("A0", 1, prompter), 1) << "no file: an empty store";
     SaveColumnWidths(userFile);
     EXPECT_EQ(ReadFile(userFile), "A0=1\r\n");
 }

@@ -2,6 +2,7 @@
 
 #include "model/RegistryCenter.h"
 #include "model/SettingsCatalogue.h"
+#include "model/Wildcards.h"
 #include "support/RecordingPrompter.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,7 @@ TEST(CsUriStem, WildcardClasses) {
     test::RecordingPrompter prompter;
     for (const TMatchCase& c : cases)
         EXPECT_EQ(Bits(c.stem, c.wildcards), c.bits) << c.stem << " against " << c.wildcards;
+    TellInvalidMasks(prompter);
     EXPECT_EQ(prompter.messages.size(), 1u) << "the broken mask is reported once";
 }
 

@@ -41,7 +41,7 @@ TEST_F(FirstStart, MovesDataFilesIntoTheirFolders) {
     for (const auto& file : CopiedFiles)
         WriteFile(program / file.name, file.name);
     RecordingPrompter prompter(true);
-    DoFirstStart(program.Folder());
+    DoFirstStart(program.Folder(), prompter);
     for (const auto& file : CopiedFiles) {
         EXPECT_FALSE(FileExists(program / file.name)) << file.name;
         EXPECT_EQ(ReadFile((file.user ? user : common) + file.name), file.name);
@@ -52,7 +52,7 @@ TEST_F(FirstStart, MovesDataFilesIntoTheirFolders) {
 TEST_F(FirstStart, DeletesGeoFilesWithoutCopyingAndLeavesOthersAlone) {
     for (const char* name : {"countries.dat", "ip2city.dat", "regions.dat", "SpiderDomains.dat", "goal.dat"})
         WriteFile(program / name, name);
-    DoFirstStart(program.Folder());
+    DoFirstStart(program.Folder(), ConsolePrompter());
     for (const char* name : {"countries.dat", "ip2city.dat"}) {
         EXPECT_FALSE(FileExists(program / name)) << name;
         EXPECT_FALSE(FileExists(common + name)) << name;
@@ -69,7 +69,7 @@ TEST_F(FirstStart, AsksBeforeOverwritingAndDeletesTheOldCopyEitherWay) {
         std::filesystem::create_directories(common);
         WriteFile(common + "OS.dat", "current");
         RecordingPrompter prompter(answer);
-        DoFirstStart(program.Folder());
+        DoFirstStart(program.Folder(), prompter);
         ASSERT_EQ(prompter.questions.size(), 1u);
         EXPECT_EQ(prompter.questions[0], "Overwrite file \"OS.dat\"?");
         EXPECT_EQ(ReadFile(common + "OS.dat"), answer ? "old" : "current");
@@ -84,7 +84,7 @@ TEST_F(FirstStart, AsksInTheOrderOfTheMove) {
         WriteFile((file.user ? user : common) + file.name, "current");
     }
     RecordingPrompter prompter(false);
-    DoFirstStart(program.Folder());
+    DoFirstStart(program.Folder(), prompter);
     ASSERT_EQ(prompter.questions.size(), std::size(CopiedFiles));
     for (std::size_t i = 0; i < std::size(CopiedFiles); ++i)
         EXPECT_EQ(prompter.questions[i], "Overwrite file \"" + std::string(CopiedFiles[i].name) + "\"?");
@@ -93,7 +93,7 @@ TEST_F(FirstStart, AsksInTheOrderOfTheMove) {
 TEST_F(FirstStart, KeepsTheSourceWhenTheCopyFails) {
     WriteFile(program / "OS.dat", "only copy");
     std::filesystem::create_directories(common + "OS.dat"); // a folder where the file should go
-    DoFirstStart(program.Folder());
+    DoFirstStart(program.Folder(), ConsolePrompter());
     EXPECT_EQ(ReadFile(program / "OS.dat"), "only copy");
 }
 
@@ -102,7 +102,7 @@ TEST_F(FirstStart, DoesNothingWhenTheDataFolderIsOverridden) {
     const ScopedEnvironment override("QFO_DATA_DIR", data.Folder());
     WriteFile(program / "OS.dat", "x");
     WriteFile(program / "countries.dat", "x");
-    DoFirstStart(program.Folder());
+    DoFirstStart(program.Folder(), ConsolePrompter());
     EXPECT_TRUE(FileExists(program / "OS.dat"));
     EXPECT_TRUE(FileExists(program / "countries.dat"));
     EXPECT_FALSE(FileExists(data / "OS.dat"));
@@ -110,7 +110,7 @@ TEST_F(FirstStart, DoesNothingWhenTheDataFolderIsOverridden) {
 
 TEST_F(FirstStart, MoveOfAMissingSourceDoesNothing) {
     RecordingPrompter prompter(true);
-    MoveDataFile(program / "none.dat", common + "none.dat", false);
+    MoveDataFile(program / "none.dat", common + "none.dat", false, prompter);
     EXPECT_FALSE(FileExists(common + "none.dat"));
     EXPECT_TRUE(prompter.questions.empty());
 }

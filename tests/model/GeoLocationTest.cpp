@@ -78,11 +78,11 @@ protected:
         Load(CityFile(SampleCities, SampleRanges));
     }
     void TearDown() override {
-        IPRangeList.LoadFromBytes(CityFile({}, {}), "empty");
+        IPRangeList.LoadFromBytes(CityFile({}, {}), "empty", prompter);
         CountryNameList.Clear();
         RegionNameList.Clear();
     }
-    void Load(const std::string& bytes) { IPRangeList.LoadFromBytes(bytes, "ip2city.dat"); }
+    void Load(const std::string& bytes) { IPRangeList.LoadFromBytes(bytes, "ip2city.dat", prompter); }
     static TCityItem* City(int index) { return GlobalCityList.GetItem(index); }
 
     test::RecordingPrompter prompter;
@@ -195,7 +195,7 @@ TEST_F(GeoLocation, ReadsTheFileFromDisk) {
     test::TTempFolder folder;
     test::WriteFile(folder / "ip2city.dat", CityFile(SampleCities, SampleRanges));
     test::WriteFile(folder / "countries.dat", "\xEF\xBB\xBFNZ=New Zealand\n");
-    IPRangeList.LoadFromFile(folder / "ip2city.dat");
+    IPRangeList.LoadFromFile(folder / "ip2city.dat", prompter);
     CountryNameList.LoadFromFile(folder / "countries.dat");
     EXPECT_EQ(IPRangeList.FindCity(Address("10.0.0.1"))->GetName(), "London");
     EXPECT_EQ(CountryNameList.Value("nz"), "New Zealand");

@@ -70,7 +70,7 @@ TEST(ReferenceData, AMissingOrDamagedFileAtStartIsNamed) {
         test::RecordingPrompter prompter;
         std::string message;
         try {
-            LoadReferenceData();
+            LoadReferenceData(prompter);
             EXPECT_FALSE(c.stopsStart);
             ASSERT_FALSE(prompter.messages.empty());
             message = prompter.messages[0];

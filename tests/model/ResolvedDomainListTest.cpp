@@ -95,7 +95,7 @@ TEST_F(ResolvedDomainCache, TheFileIsWrittenByteForByte) {
     EXPECT_EQ(ResolvedDomainsFileVersion, 110);
 
     TResolvedDomainList reread;
-    reread.LoadFromFile(fileName);
+    reread.LoadFromFile(fileName, prompter);
     EXPECT_EQ(Rows(reread), Rows(cache));
     EXPECT_EQ(reread.SaveToBytes(), written);
     EXPECT_THAT(prompter.messages, IsEmpty());
@@ -111,7 +111,7 @@ TEST_F(ResolvedDomainCache, ReadingSortsMergesAndCleansEntries) {
                                     {"10.0.0.2", "other", 6},
                                     {"10.0.0.3", "3.0.0.10.IN-ADDR.ARPA", 7},
                                     {"10.0.0.4", "Not-Delegated.example", 8}}));
-    cache.LoadFromFile(fileName);
+    cache.LoadFromFile(fileName, prompter);
     EXPECT_THAT(Rows(cache), ElementsAre("10.0.0.1=second@2", "10.0.0.2=first@1", "10.0.0.3=[ Unknown ]@7",
                                          "10.0.0.4=[ Unknown ]@8"));
     EXPECT_EQ(ResolvedDomainsFileVersion, 110);
@@ -123,7 +123,7 @@ TEST_F(ResolvedDomainCache, ReadingSortsMergesAndCleansEntries) {
 
 TEST_F(ResolvedDomainCache, AMissingFileEmptiesTheCache) {
     cache.FindOrAdd(Address("1.1.1.1"));
-    cache.LoadFromFile(folder / "none.dat");
+    cache.LoadFromFile(folder / "none.dat", prompter);
     EXPECT_EQ(cache.Count(), 0);
     EXPECT_EQ(ResolvedDomainsFileVersion, 0);
     EXPECT_THAT(prompter.messages, IsEmpty());
@@ -163,7 +163,7 @@ TEST_F(ResolvedDomainCache, DamagedFilesKeepTheCompleteEntriesAndWarn) {
     };
     for (const auto& damaged : cases) {
         prompter.messages.clear();
-        cache.LoadFromBytes(damaged.bytes);
+        cache.LoadFromBytes(damaged.bytes, prompter);
         EXPECT_EQ(Rows(cache), damaged.rows) << damaged.name;
         if (damaged.warned)
             EXPECT_THAT(prompter.messages, ElementsAre(Corrupted)) << damaged.name;
@@ -178,7 +178,7 @@ TEST_F(ResolvedDomainCache, ANegativeNameLengthIsAnEmptyName) {
     file.WriteBytes(std::string_view(reinterpret_cast<const char*>(Address("10.0.0.1").Bytes.data()), 16));
     file.WriteInt32(-4);
     file.WriteDouble(3);
-    cache.LoadFromBytes(file.Take());
+    cache.LoadFromBytes(file.Take(), prompter);
     EXPECT_THAT(Rows(cache), ElementsAre("10.0.0.1=@3"));
     EXPECT_THAT(prompter.messages, IsEmpty());
 }
@@ -195,7 +195,7 @@ TEST_F(ResolvedDomainCache, AVersionOneFileIsReadBackedUpAndWrittenAsTheCurrentV
     const std::string oldBytes = old.Take();
     test::WriteFile(fileName, oldBytes);
 
-    cache.LoadFromFile(fileName);
+    cache.LoadFromFile(fileName, prompter);
     EXPECT_EQ(ResolvedDomainsFileVersion, 100);
     EXPECT_THAT(Rows(cache), ElementsAre("10.0.0.1=ten.example@39000", "192.0.2.7=@0"));
     EXPECT_TRUE(cache.GetItem(0)->Address.IsIPv4());
@@ -222,7 +222,7 @@ TEST_F(ResolvedDomainCache, BackupNamesNeverReplaceAnEarlierBackup) {
 
     // A damaged file counts as an old one, so the next save keeps a copy of it.
     test::WriteFile(fileName, "damaged");
-    cache.LoadFromFile(fileName);
+    cache.LoadFromFile(fileName, prompter);
     cache.SaveToFile(fileName);
     cache.WaitForSaving();
     EXPECT_EQ(test::ReadFile(folder / "domains.old.2"), "damaged");
@@ -281,7 +281,7 @@ TEST_F(ResolvedDomainCache, BulkAddingGivesTheSameOrder) {
 }
 
 TEST_F(ResolvedDomainCache, AttachingEntriesMergesNewAddressesAndReusesKnownOnes) {
-    cache.LoadFromBytes(File({{"10.0.0.5", "five.example", 3}, {"10.0.0.7", "seven.example", 4}}));
+    cache.LoadFromBytes(File({{"10.0.0.5", "five.example", 3}, {"10.0.0.7", "seven.example", 4}}), prompter);
     TResolvedDomainItem* five = cache.FindOrAdd(Address("10.0.0.5"));
     cache.BeginBulkAdd(4); // a load's host-name filter added an address meanwhile
     TResolvedDomainItem* filtered = cache.FindOrAdd(Address("10.0.0.9"));

@@ -72,7 +72,7 @@ class ShippedGeo : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         test::RecordingPrompter prompter;
-        IPRangeList.LoadFromFile(QFO_BUILD_DATA "/ip2city.dat");
+        IPRangeList.LoadFromFile(QFO_BUILD_DATA "/ip2city.dat", prompter);
         CountryNameList.LoadFromFile(QFO_SOURCE_DATA "/countries.dat");
         RegionNameList.LoadFromFile(QFO_SOURCE_DATA "/regions.dat");
         loadMessages = prompter.messages;

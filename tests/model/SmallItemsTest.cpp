@@ -1,7 +1,6 @@
 #include "model/Path.h"
 #include "model/TimeSpent.h"
 #include "model/VisitorID.h"
-#include "support/RecordingPrompter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -208,7 +207,6 @@ TEST_F(Paths, StepMatching) {
         {{"*"}, {}, true},
         {{"/a"}, {}, false},
     };
-    test::RecordingPrompter prompter;
     for (const auto& c : cases) {
         const TPathItem path(Sequence(c.stems));
         std::string steps;

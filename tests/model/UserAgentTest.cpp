@@ -48,7 +48,7 @@ TEST(PatternFile, MissingFileIsReportedAndLeavesTheUnknownRow) {
     TIDListList list;
     list.LoadFromLines({"Linux\tLinux"});
     const std::string file = folder / "UserAgent.dat";
-    list.LoadFromFile(file);
+    list.LoadFromFile(file, prompter);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"=[ Unknown ]"}));
     EXPECT_EQ(prompter.messages, (std::vector<std::string>{"File not found \"" + file + "\""}));
     EXPECT_EQ(list.FindBestMatch("Linux").Name, "[ Unknown ]");

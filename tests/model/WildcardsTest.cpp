@@ -174,6 +174,7 @@ TEST(Wildcards, AStoredMalformedMaskMatchesNothingAndIsToldOnce) {
     EXPECT_TRUE(MatchesWildcards("abc", "-[abc"));     // an exclusion that matches nothing
     EXPECT_TRUE(MatchesWildcards("abc", "[abc, abc")); // the valid include still matches
     EXPECT_TRUE(MatchesWildcards("abc", "a*|[zz"));    // the exception matches nothing
+    TellInvalidMasks(prompter);
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_NE(prompter.messages[0].find("[abc"), std::string::npos);
     EXPECT_NE(prompter.messages[1].find("[zz"), std::string::npos);
@@ -196,6 +197,7 @@ TEST(Wildcards, AFilterSplitOnceKeepsItsTextThroughCopiesAndMoves) {
         EXPECT_TRUE(filter.Matches("abc"));
         EXPECT_FALSE(filter.Matches("xbc"));
     }
+    TellInvalidMasks(prompter);
     EXPECT_EQ(prompter.messages.size(), 1u) << "the malformed exception is told once";
 }
 

@@ -8,14 +8,11 @@
 
 namespace qfo::test {
 
-// Records every message and question and answers questions with the given answer; installed for its life.
+// Records every message and question and answers questions with the given answer.
 class RecordingPrompter final : public TPrompter {
 public:
     explicit RecordingPrompter(bool answer = false)
-        : answer_(answer) {
-        SetPrompter(this);
-    }
-    ~RecordingPrompter() override { SetPrompter(nullptr); }
+        : answer_(answer) {}
     RecordingPrompter(const RecordingPrompter&) = delete;
     RecordingPrompter& operator=(const RecordingPrompter&) = delete;
 

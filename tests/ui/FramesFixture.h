@@ -2,6 +2,7 @@
 
 #include "reports/ReportFakes.h"
 #include "reports/ReportManager.h"
+#include "ui/ScriptedServices.h"
 #include "ui/TestApplication.h"
 #include "ui/frames/ReportListFrame.h"
 #include "ui/frames/ReportRowsModel.h"
@@ -64,6 +65,7 @@ public:
         TReportFrameHooks hooks;
         hooks.OpenReport = [this](int index) { Opened.push_back(index); };
         hooks.NewTabOnce = [this] { MiddleClicked = true; };
+        hooks.Prompter = [this]() -> TUserPrompter& { return Prompter; };
         return std::make_unique<TReportListFrame>(report, "TCountingFrame", ReportPanel, ParameterPanel,
                                                   hooks);
     }
@@ -86,6 +88,7 @@ public:
     TReportRegistry Registry;
     std::unique_ptr<TReportManager> Manager;
     std::vector<int> Opened;
+    test::TScriptedPrompter Prompter;
 };
 
 } // namespace qfo::test

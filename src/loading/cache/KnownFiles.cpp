@@ -2,7 +2,6 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/FileDate.h"
-#include "platform/Prompter.h"
 #include "platform/TextFile.h"
 
 #include <filesystem>
@@ -15,12 +14,12 @@ constexpr std::size_t MaxFileSize = 256u << 20;
 
 } // namespace
 
-TKnownFiles::TKnownFiles(std::string path)
+TKnownFiles::TKnownFiles(std::string path, TPrompter& prompter)
     : path_(std::move(path)) {
-    LoadFromFile();
+    LoadFromFile(prompter);
 }
 
-void TKnownFiles::LoadFromFile() {
+void TKnownFiles::LoadFromFile(TPrompter& prompter) {
     std::error_code error;
     if (!std::filesystem::exists(path_, error))
         return;
@@ -29,7 +28,7 @@ void TKnownFiles::LoadFromFile() {
         text = DecodeText(ReadWholeFile(path_, MaxFileSize));
     } catch (const std::exception& failure) {
         // The list then starts afresh; the next load reads every file.
-        Prompter().ShowWarning(failure.what());
+        prompter.ShowWarning(failure.what());
         return;
     }
     for (const std::string& line : SplitLines(text)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loading/cache/KnownFile.h"
+#include "platform/Prompter.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,10 +16,11 @@ namespace qfo {
 // Tells the collection of a date-range load which unchanged files cannot hold hits of that range.
 class TKnownFiles {
 public:
-    // Loads the file when it exists; bad lines are skipped.
-    explicit TKnownFiles(std::string path);
+    // Loads the file when it exists; bad lines are skipped, and the prompter hears of a file that cannot be
+    // read.
+    explicit TKnownFiles(std::string path, TPrompter& prompter = ConsolePrompter());
 
-    void LoadFromFile();
+    void LoadFromFile(TPrompter& prompter);
     // Replaces the file with every record in list order; raises std::runtime_error when it cannot be written.
     void Save() const;
 

@@ -17,7 +17,6 @@
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
 #include "platform/OnExit.h"
-#include "platform/Prompter.h"
 #include "platform/UrlParts.h"
 
 #include <algorithm>
@@ -133,8 +132,8 @@ std::unique_ptr<TCaching> OpenCache(const TLoadOptions& options) {
 
 // What one collection works with.
 struct TStartManager::TCollection {
-    explicit TCollection(const TLoadOptions& options)
-        : Known(options.KnownFilesFileName)
+    TCollection(const TLoadOptions& options, TPrompter& prompter)
+        : Known(options.KnownFilesFileName, prompter)
         , Cache(OpenCache(options)) {}
 
     TKnownFiles Known;
@@ -166,7 +165,7 @@ void TStartManager::Run() {
     TLogFileList files = Collect();
     if (files.empty()) {
         progress_.SetStatusText("");
-        Prompter().ShowError("No log files to load.");
+        progress_.Prompter().ShowError("No log files to load.");
         return;
     }
     const bool showBar = files.size() > FilesWithoutBar;
@@ -207,7 +206,7 @@ std::int64_t TStartManager::TotalSizeKB(const TLogFileList& files, bool showProg
 }
 
 TLogFileList TStartManager::Collect() {
-    TCollection collection(LoadOptionsFromProject(project_));
+    TCollection collection(LoadOptionsFromProject(project_), progress_.Prompter());
     collection.RangeStart = project_.GetStartDate();
     collection.RangeEnd = project_.GetStopDate();
     retry_->ClearNoToAll();
@@ -282,11 +281,11 @@ void TStartManager::CollectLocation(TLocation& location, TCollection& collection
 }
 
 std::string TStartManager::DownloadFtp(const TRemoteLocation& remote) {
-    return DownloadFtpLocation(remote, {Network, progress_, *retry_, Prompter()});
+    return DownloadFtpLocation(remote, {Network, progress_, *retry_, progress_.Prompter()});
 }
 
 void TStartManager::DownloadHttp(const TRemoteLocation& remote) {
-    DownloadHttpLocation(remote, {Network, progress_, *retry_, Prompter()});
+    DownloadHttpLocation(remote, {Network, progress_, *retry_, progress_.Prompter()});
 }
 
 std::vector<TFoundFile> TStartManager::FindFiles(const std::string& folder, std::string_view wildcard,

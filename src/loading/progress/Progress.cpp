@@ -1,8 +1,8 @@
 #include "loading/progress/Progress.h"
 
 #include "loading/progress/ProgressRelay.h"
+#include "model/Wildcards.h"
 #include "platform/OnExit.h"
-#include "platform/Prompter.h"
 #include "platform/Tasks.h"
 
 #include <algorithm>
@@ -27,8 +27,9 @@ void TProgressDisplay::ProcessMessagesUntil(const std::function<bool()>& finishe
     }
 }
 
-TProgress::TProgress(TProgressDisplay& display, const TClock& clock)
+TProgress::TProgress(TProgressDisplay& display, TPrompter& prompter, const TClock& clock)
     : display_(display)
+    , prompter_(prompter)
     , clock_(clock) {}
 
 void TProgress::BeginProgress(std::int64_t Max, std::int64_t Step, TProgressAnimation Animation,
@@ -84,7 +85,7 @@ void TProgress::RunAside(const std::function<void(TProgressSink& progress)>& wor
         work(*this);
         return;
     }
-    TProgressRelay relay(cancelRequested_);
+    TProgressRelay relay(cancelRequested_, prompter_);
     std::atomic<bool> done = false;
     TTask task;
     task.Post(
@@ -135,8 +136,13 @@ void TProgress::ShowReadingStatus(std::string_view FileName, std::int64_t HitsIm
 }
 
 void TProgress::ProgressStopItemClick() {
-    if (Prompter().AskYesNo("Cancel operation?"))
+    if (prompter_.AskYesNo("Cancel operation?"))
         RequestCancel();
+}
+
+void TProgress::ShowHeldPrompts() {
+    prompter_.ShowHeld();
+    TellInvalidMasks(prompter_);
 }
 
 std::string ReadingStatusText(std::string_view FileName, std::int64_t HitsImported) {

@@ -3,6 +3,7 @@
 #include "loading/progress/ProgressDisplay.h"
 #include "loading/progress/ProgressSink.h"
 #include "platform/Clock.h"
+#include "platform/Prompter.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,10 +15,10 @@ namespace qfo {
 // The one progress of the program's long operations on the main thread. Positions are set on every call;
 // captions, animation frames and event processing happen at most once per 100 ms, so loops may report per
 // item. A new begin replaces whatever progress is shown. The progress never stops anything itself: callers
-// poll CancelRequested.
+// poll CancelRequested. What the operations have to say goes to the prompter, on this thread.
 class TProgress final : public TProgressSink {
 public:
-    explicit TProgress(TProgressDisplay& display, const TClock& clock = SystemClock());
+    TProgress(TProgressDisplay& display, TPrompter& prompter, const TClock& clock = SystemClock());
 
     // An empty caption shows none. A step below 1 counts as 1, so loops that step always move on.
     void BeginProgress(std::int64_t Max, std::int64_t Step, TProgressAnimation Animation,
@@ -35,6 +36,10 @@ public:
     void RequestCancel() override { cancelRequested_ = true; }
     // On the shared pool, while the display keeps handling events and shows what the work reports.
     void RunAside(const std::function<void(TProgressSink& progress)>& work) override;
+    // Messages from any thread are held for this one.
+    TPrompter& Prompter() override { return prompter_; }
+    // Shows the messages held for this thread and the warnings about malformed masks that matching met.
+    void ShowHeldPrompts();
     // ReportProgress for the thread that handles the events already: shows the position, and the caption
     // and animation at most every 100 ms, without handling events.
     void ShowPosition(std::string_view Text, std::int64_t Position);
@@ -57,6 +62,7 @@ private:
     bool UpdateShown(std::string_view Text, std::int64_t Position);
 
     TProgressDisplay& display_;
+    THeldPrompter prompter_;
     const TClock& clock_;
     TProgressBar bar_;
     bool shown_ = false;

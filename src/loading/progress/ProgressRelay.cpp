@@ -1,7 +1,6 @@
 #include "loading/progress/ProgressRelay.h"
 
 #include "loading/progress/Progress.h"
-#include "platform/Prompter.h"
 
 #include <algorithm>
 
@@ -82,7 +81,7 @@ void TProgressRelay::Forward(TProgress& shown) {
         RequestCancel();
     seconds_.store(shown.SecondsSinceBegin(), std::memory_order_relaxed);
     // The work's messages were held for this thread, which alone may show them.
-    ShowHeldPrompts();
+    shown.ShowHeldPrompts();
 }
 
 } // namespace qfo

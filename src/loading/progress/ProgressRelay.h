@@ -18,9 +18,11 @@ class TProgress;
 // the last of them.
 class TProgressRelay final : public TProgressSink {
 public:
-    // Starts with the cancel request of the progress shown.
-    explicit TProgressRelay(bool cancelRequested)
-        : cancel_(cancelRequested) {}
+    // Starts with the cancel request of the progress shown; the work's messages go to its prompter, which
+    // holds them for the thread that forwards.
+    TProgressRelay(bool cancelRequested, TPrompter& prompter)
+        : prompter_(prompter)
+        , cancel_(cancelRequested) {}
 
     void BeginProgress(std::int64_t Max, std::int64_t Step, TProgressAnimation Animation,
                        std::string_view Caption, bool ShowPriority, bool ShowStop) override;
@@ -34,6 +36,7 @@ public:
     void ProcessEvents() override {}
     bool CancelRequested() const override { return cancel_.load(std::memory_order_acquire); }
     void RequestCancel() override { cancel_.store(true, std::memory_order_release); }
+    TPrompter& Prompter() override { return prompter_; }
 
     // On the thread that shows the progress: passes the calls made since the last forward on, and shares the
     // cancel request both ways.
@@ -54,6 +57,7 @@ private:
         bool ShowStop = false;
     };
 
+    TPrompter& prompter_;
     std::mutex lock_;
     std::vector<TCall> calls_;
     // The bar as the calls leave it, so that steps become positions.

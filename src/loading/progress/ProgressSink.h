@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Prompter.h"
+
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -33,8 +35,10 @@ public:
     virtual void RequestCancel() = 0;
     // Runs work that touches nothing of the window and reports only to the sink it is handed, raising its
     // failure again. The window runs it on the shared pool and keeps handling its events meanwhile, showing
-    // the messages the work holds for it (platform/Prompter.h); a sink without a window runs it here.
+    // the messages the work holds for it (Prompter); a sink without a window runs it here.
     virtual void RunAside(const std::function<void(TProgressSink& progress)>& work) { work(*this); }
+    // Tells the user what the operation has to say, from any thread the operation runs on.
+    virtual TPrompter& Prompter() = 0;
 };
 
 } // namespace qfo

@@ -13,6 +13,7 @@
 #include "ui/frames/ReportRowsModel.h"
 #include "ui/frames/SessionDetailsPanel.h"
 #include "ui/parameters/ParameterFrameWidget.h"
+#include "ui/services/AppServices.h"
 #include "ui/widgets/QtText.h"
 
 #include <QApplication>
@@ -459,7 +460,7 @@ void TReportListFrame::LoadColumnWidths() {
     for (int column = 0; column < model_->columnCount(); ++column) {
         // Without a stored width a column fits its caption and the rows in view, within reason.
         const int fitting = FittingWidth(column);
-        const int width = GetColumnWidth(widthKey_ + std::to_string(column), fitting);
+        const int width = GetColumnWidth(widthKey_ + std::to_string(column), fitting, hooks_.Prompter());
         header->resizeSection(column, width);
     }
 }
@@ -470,7 +471,8 @@ void TReportListFrame::SaveColumnWidths() {
     QHeaderView* header = list_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column)
         if (!header->isSectionHidden(column))
-            SetColumnWidth(widthKey_ + std::to_string(column), header->sectionSize(column));
+            SetColumnWidth(widthKey_ + std::to_string(column), header->sectionSize(column),
+                           hooks_.Prompter());
 }
 
 } // namespace qfo

@@ -71,10 +71,9 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     , viewFactory_(std::move(viewFactory))
     , settings_(
           CreateProgramSettings(services.MakeSettingsBackend ? services.MakeSettingsBackend() : nullptr))
-    , progress_(*new TStatusProgress(*statusBar()), services.Clock)
+    , progress_(*new TStatusProgress(*statusBar()), services.Prompter, services.Clock)
     , problems_(progress_, *this) {
     setObjectName("QuarryMain");
-    SetPrompter(&services_.Prompter);
     SetRegistryCenter(settings_.get());
     status_ = findChild<TStatusProgress*>();
     status_->SetProgress(&progress_);
@@ -131,7 +130,6 @@ TQuarryMain::~TQuarryMain() {
     managers_.clear();
     InstallGoalEvaluation(nullptr);
     SetRegistryCenter(nullptr);
-    SetPrompter(nullptr);
 }
 
 QAction* TQuarryMain::Action(TMainAction action) const {

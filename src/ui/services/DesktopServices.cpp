@@ -22,8 +22,8 @@ QString Text(const std::string& text) {
 }
 
 // Boxes and dialogs belong to the window's thread, and work on the pool reaches them through the progress.
-// A call from another thread is a fault: debug builds stop on it; release builds show nothing there, hold a
-// message for the window's thread and give a question its safe answer.
+// A call from another thread is a fault: debug builds stop on it; release builds show nothing there, write a
+// message to standard error and give a question its safe answer.
 bool OffWindowThread() {
     const bool off = QThread::currentThread() != QCoreApplication::instance()->thread();
     assert(!off && "a prompt off the window's thread");
@@ -41,10 +41,10 @@ QMessageBox::StandardButton Ask(QMessageBox::Icon icon, const std::string& text,
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-// A message box; off the window's thread the message is held for it instead (Prompter() there holds it).
-void Tell(QMessageBox::Icon icon, const std::string& text, void (TPrompter::*hold)(const std::string&)) {
+// A message box; off the window's thread the message goes to standard error instead.
+void Tell(QMessageBox::Icon icon, const std::string& text, void (TPrompter::*instead)(const std::string&)) {
     if (OffWindowThread())
-        (Prompter().*hold)(text);
+        (ConsolePrompter().*instead)(text);
     else
         Ask(icon, text, QMessageBox::Ok);
 }

@@ -3,7 +3,6 @@
 #include "model/FirstStart.h"
 #include "model/ReferenceData.h"
 #include "platform/DataFolders.h"
-#include "platform/Prompter.h"
 #include "reports/AllReports.h"
 #include "reports/ReportRegistry.h"
 
@@ -17,7 +16,7 @@ bool PrepareProgram(TPrompter& prompter, const std::function<void(std::string_vi
     QApplication::setOrganizationName("Marrowby Software");
     InstallReferenceFiles(GetShippedDataFolder());
     try {
-        LoadReferenceData(onStep);
+        LoadReferenceData(prompter, onStep);
     } catch (const EReferenceDataError& error) {
         prompter.ShowError(ReferenceDataErrorText(error));
         return false;

@@ -99,7 +99,7 @@ protected:
     test::RecordingPrompter prompter_;
     test::TFakeClock clock_;
     TQuietDisplay display_;
-    TProgress progress_{display_, clock_};
+    TProgress progress_{display_, prompter_, clock_};
     TAnsweringView view_;
     TParseProblemRecorder problems_{progress_, view_};
     std::unique_ptr<TBuilderFromLogFile> builder_;
@@ -496,7 +496,7 @@ TEST_F(BuilderTest, SessionProgressStepsEvery2000SessionsOfEachPass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.hits) + " hits of " + std::to_string(c.clients) + " clients");
         TStepRecordingDisplay display;
-        TProgress progress(display, clock_);
+        TProgress progress(display, prompter_, clock_);
         {
             TBuilderFromLogFile builder({}, nullptr, &progress, QFO_SOURCE_DATA "/SearchEngines.dat");
             std::vector<TLogDataRec> records;

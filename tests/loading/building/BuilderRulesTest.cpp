@@ -6,6 +6,7 @@
 #include "loading/building/PageTag.h"
 #include "loading/building/UrlRewrites.h"
 #include "loading/parsing/LogLineParser.h"
+#include "model/Wildcards.h"
 #include "support/RecordingPrompter.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,7 @@ TEST(BuilderFilters, AnInvalidStoredMaskMatchesNothingAndIsToldOnce) {
     filters.SetFileFilter("/[broken*");
     EXPECT_FALSE(filters.PassesFile("/[broken.html"));
     EXPECT_FALSE(filters.PassesFile("/other.html"));
+    TellInvalidMasks(prompter);
     EXPECT_EQ(prompter.messages.size(), 1u);
 }
 

@@ -23,7 +23,6 @@
 #include "model/TimeSpent.h"
 #include "model/User.h"
 #include "model/VisitorID.h"
-#include "support/RecordingPrompter.h"
 #include "support/TestFolders.h"
 
 #include <algorithm>
@@ -250,7 +249,6 @@ protected:
     static constexpr const char* StemKindSettings[] = {"PageWildcard", "FileWildcard", "ImageWildcard"};
     std::vector<TSettingValue> saved_;
     test::ScopedDataFolder folder_;
-    test::RecordingPrompter prompter_;
 };
 
 TEST_F(BuiltModelSummary, TheRealCombinedLogGivesTheSameModel) {

@@ -71,7 +71,7 @@ TEST_F(KnownFilesTest, GarbageLinesAreSkippedAndTheRestKept) {
     WriteFile(Path(), good1 + "\r\n\x01\xff\xfe garbage \x00\x00*1*2\r\n"s + std::string(300, '*') + "\n" +
                           good2 + "\r\n/logs/cut.log*2024-5-4 6:0:0*10");
     RecordingPrompter prompter;
-    TKnownFiles files(Path());
+    TKnownFiles files(Path(), prompter);
     ASSERT_EQ(files.Count(), 2);
     EXPECT_EQ(files.Records()[0]->Name, "/logs/a.log");
     EXPECT_EQ(files.Records()[1]->Name, "/logs/b.log");
@@ -81,7 +81,7 @@ TEST_F(KnownFilesTest, GarbageLinesAreSkippedAndTheRestKept) {
 TEST_F(KnownFilesTest, AMissingFileIsAnEmptyListAndAnUnreadableOneIsNamed) {
     {
         RecordingPrompter prompter;
-        EXPECT_EQ(TKnownFiles(Path()).Count(), 0);
+        EXPECT_EQ(TKnownFiles(Path(), prompter).Count(), 0);
         EXPECT_TRUE(prompter.messages.empty());
     }
     const auto folder = [](const std::string& path) { std::filesystem::create_directory(path); };
@@ -96,7 +96,7 @@ TEST_F(KnownFilesTest, AMissingFileIsAnEmptyListAndAnUnreadableOneIsNamed) {
         std::filesystem::remove_all(Path());
         make(Path());
         RecordingPrompter prompter;
-        EXPECT_EQ(TKnownFiles(Path()).Count(), 0);
+        EXPECT_EQ(TKnownFiles(Path(), prompter).Count(), 0);
         ASSERT_EQ(prompter.messages.size(), 1u);
         EXPECT_NE(prompter.messages[0].find(Path()), std::string::npos) << prompter.messages[0];
     }

@@ -219,7 +219,7 @@ TEST_F(StartManagerDownloadTest, AnFtpFolderLoadsIntoTheSameModelAsTheLocalFolde
     WriteFile(served / "site/notes.txt", "not a log");
     const auto load = [&](TQFOFile& own) {
         TQuietDisplay display;
-        TProgress progress(display);
+        TProgress progress(display, messages);
         TNoParseQuestions view;
         TParseProblemRecorder problems(progress, view);
         TStartManager manager(own, progress, retry);

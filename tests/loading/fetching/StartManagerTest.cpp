@@ -6,6 +6,7 @@
 #include "loading/cache/Caching.h"
 #include "loading/cache/KnownFiles.h"
 #include "model/QuarryModel.h"
+#include "model/Wildcards.h"
 #include "platform/DataFolders.h"
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
@@ -67,6 +68,7 @@ TEST(FindFiles, MatchesTheWildcardInEveryFolderWithoutFollowingLinkedFolders) {
                   c.expected)
             << c.wildcard << (c.recursive ? " recursive" : "");
     }
+    TellInvalidMasks(prompter);
     EXPECT_EQ(prompter.messages.size(), 1u) << "an invalid mask is told once";
     EXPECT_TRUE(TStartManager::FindFiles(root.Folder() + "none/", "*", true).empty());
 }

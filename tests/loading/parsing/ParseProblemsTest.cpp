@@ -149,7 +149,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
     for (const Case& c : cases) {
         test::TFakeClock clock;
         test::TQuietDisplay display;
-        TProgress progress(display, clock);
+        TProgress progress(display, ConsolePrompter(), clock);
         TAnsweringView view(c.answer);
         TParseProblemRecorder recorder(progress, view);
         recorder.LinesRead = c.linesRead;
@@ -171,7 +171,7 @@ TEST(ParseQuestion, AskedOnceWhenManyLinesFail) {
 TEST(ParseQuestion, ComesAgainAfterTheNextOpening) {
     test::TFakeClock clock;
     test::TQuietDisplay display;
-    TProgress progress(display, clock);
+    TProgress progress(display, ConsolePrompter(), clock);
     TAnsweringView view(false);
     TParseProblemRecorder recorder(progress, view);
     for (int load = 0; load < 2; ++load) {

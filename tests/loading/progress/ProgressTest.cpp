@@ -51,7 +51,9 @@ class Progress : public ::testing::Test {
 protected:
     test::TFakeClock clock{50'000};
     TFakeDisplay display;
-    TProgress progress{display, clock};
+    // Answers Yes.
+    test::RecordingPrompter prompter{true};
+    TProgress progress{display, prompter, clock};
 };
 
 TEST_F(Progress, CaptionFrameAndEventsAtMostEvery100Milliseconds) {
@@ -183,11 +185,11 @@ TEST_F(Progress, CancelRequestIsReturnedUntilTheNextOpening) {
 
 TEST_F(Progress, StopItemAsksFirst) {
     for (const bool answer : {false, true}) {
-        test::RecordingPrompter prompter(answer);
-        progress.ClearCancelRequest();
-        progress.ProgressStopItemClick();
-        EXPECT_EQ(prompter.questions, std::vector<std::string>{"Cancel operation?"});
-        EXPECT_EQ(progress.CancelRequested(), answer);
+        test::RecordingPrompter answering(answer);
+        TProgress asking{display, answering, clock};
+        asking.ProgressStopItemClick();
+        EXPECT_EQ(answering.questions, std::vector<std::string>{"Cancel operation?"});
+        EXPECT_EQ(asking.CancelRequested(), answer);
     }
 }
 
@@ -237,20 +239,19 @@ TEST_F(Progress, WorkRunAsideSharesTheCancelRequestBothWays) {
 // Messages of work run aside, from its worker and from tasks of its own, are shown in order on the waiting
 // thread, which alone may show them; a question there takes the safe answer and asks nobody.
 TEST_F(Progress, WorkRunAsideHasItsMessagesShownOnTheWaitingThread) {
-    test::RecordingPrompter prompter(true);
-    progress.RunAside([&](TProgressSink&) {
-        Prompter().ShowWarning("from the worker");
+    progress.RunAside([&](TProgressSink& sink) {
+        sink.Prompter().ShowWarning("from the worker");
         TTask nested;
-        nested.Post([] { Prompter().ShowError("from a task of its own"); });
+        nested.Post([&sink] { sink.Prompter().ShowError("from a task of its own"); });
         nested.Wait();
-        Prompter().ShowMessage("last");
+        sink.Prompter().ShowMessage("last");
     });
     EXPECT_EQ(prompter.messages,
               (std::vector<std::string>{"from the worker", "from a task of its own", "last"}));
     EXPECT_EQ(prompter.messageThreads, std::vector<std::thread::id>(3, std::this_thread::get_id()));
 #ifdef NDEBUG
     bool answer = true;
-    progress.RunAside([&](TProgressSink&) { answer = Prompter().AskYesNo("Overwrite?"); });
+    progress.RunAside([&](TProgressSink& sink) { answer = sink.Prompter().AskYesNo("Overwrite?"); });
     EXPECT_FALSE(answer);
     EXPECT_TRUE(prompter.questions.empty());
 #endif
@@ -308,7 +309,6 @@ TEST_F(Progress, DownloadShowsOnTheBarAndDisconnectsOnStop) {
     EXPECT_EQ(display.Position, 524'288);
     EXPECT_EQ(display.Processed, 2) << "once in the report, once more for the transfer";
 
-    test::RecordingPrompter yes(true);
     display.OnProcessMessages = [&] { progress.ProgressStopItemClick(); };
     EXPECT_TRUE(download.HTTPWork(600'000)) << "the stop answered in the same event disconnects";
     download.HTTPWorkEnd();

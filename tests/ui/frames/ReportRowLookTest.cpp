@@ -143,7 +143,7 @@ TEST_F(ReportRowLookTest, TheHotRowMovesWithThePointerAndEndsWithANewResult) {
 TEST_F(ReportRowLookTest, ColumnsFitTheirTextUnlessTheUserStoredAWidth) {
     // An empty store: another test's widths are forgotten.
     SaveColumnWidths(home / "earlier-widths.ini");
-    SetColumnWidth("TSessionFrame1", 333);
+    SetColumnWidth("TSessionFrame1", 333, prompter);
     OpenReport(SessionsReportIndex, RefererLog());
     const QFontMetrics metrics(List()->font());
     struct TCase {
