@@ -15,6 +15,7 @@
 #include "ui/mainwindow/HomeScreen.h"
 #include "ui/mainwindow/MainActions.h"
 #include "ui/mainwindow/RecentProjects.h"
+#include "ui/mainwindow/ReportTabs.h"
 #include "ui/mainwindow/ReportTreeDrawing.h"
 #include "ui/mainwindow/ReportTreeIcons.h"
 #include "ui/mainwindow/StatusProgress.h"
@@ -127,7 +128,7 @@ TQuarryMain::~TQuarryMain() {
     // The balloon points at the window's controls and writes its setting into the window's settings.
     CloseTutorial();
     // Reports refer to the window; they go before it.
-    managers_.clear();
+    reportTabs_->FreeAll();
     InstallGoalEvaluation(nullptr);
     SetRegistryCenter(nullptr);
 }
@@ -237,8 +238,6 @@ void TQuarryMain::CreateToolbar() {
     toolbar_->setToolButtonStyle(::Qt::ToolButtonTextBesideIcon);
     // Small pictures beside the captions keep every button on the bar at 1280 pixels.
     toolbar_->setIconSize(QSize(16, 16));
-    backMenu_ = new QMenu(this);
-    forwardMenu_ = new QMenu(this);
     for (const TMenuEntry& item : MainToolbarTable()) {
         if (item.Kind == TMenuEntry::Separator) {
             toolbar_->addSeparator();
@@ -264,8 +263,8 @@ void TQuarryMain::CreateToolbar() {
         }
     };
     dropDown(TMainAction::FileOpen, recentDropDown_);
-    dropDown(TMainAction::Back, backMenu_);
-    dropDown(TMainAction::Forward, forwardMenu_);
+    dropDown(TMainAction::Back, reportTabs_->BackMenu());
+    dropDown(TMainAction::Forward, reportTabs_->ForwardMenu());
     auto* baseMenu = new QMenu(this);
     baseMenu->addActions(sessionBases_->actions());
     dropDown(TMainAction::SwitchSessionBase, baseMenu);
@@ -309,6 +308,10 @@ void TQuarryMain::CreatePanels() {
     tabs_->setDocumentMode(true);
     tabs_->setContextMenuPolicy(::Qt::CustomContextMenu);
     reportArea_->layout()->addWidget(tabs_);
+    reportTabs_ = new TReportTabs(
+        {tabs_, Action(TMainAction::Back), Action(TMainAction::Forward)}, *this, registry_,
+        [this](const std::string& error) { services_.Prompter.ShowError(error); },
+        [this] { UpdateActions(); }, this);
     // The home screen and the report panel share the report area; the home screen shows while no report does.
     reportStack_ = new QStackedWidget(reportArea_);
     reportPanel_ = Panel("ReportPanel", reportStack_);
@@ -361,13 +364,6 @@ void TQuarryMain::CreatePanels() {
     connect(tree_, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { TreeChanged(item); });
     connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { TreeItemEdited(item); });
-    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { ActivateTab(index); });
-    connect(tabs_, &QTabBar::tabMoved, this, [this](int from, int to) {
-        auto manager = std::move(managers_[static_cast<std::size_t>(from)]);
-        managers_.erase(managers_.begin() + from);
-        managers_.insert(managers_.begin() + to, std::move(manager));
-        activeTab_ = tabs_->currentIndex();
-    });
     suppressTreeChange_ = true;
     tree_->setCurrentItem(NodeItem(0));
     suppressTreeChange_ = false;
@@ -442,7 +438,7 @@ void TQuarryMain::closeEvent(QCloseEvent* event) {
     if (TSettingsBackend* backend = settings_->Backend())
         backend->Flush();
     SaveColumnWidths(GetColumnWidthsFileName());
-    managers_.clear();
+    reportTabs_->FreeAll();
     CurrentModel.reset();
     event->accept();
 }

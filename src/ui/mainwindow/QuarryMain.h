@@ -42,6 +42,7 @@ class TRegistryCenter;
 class TReportRegistry;
 class TResolvedDomainItem;
 class THomeScreen;
+class TReportTabs;
 class TStatusProgress;
 
 // The main window: menus and toolbar, the report tree and parameters on the left, the report tabs, and the
@@ -85,7 +86,7 @@ public:
     void PopupReportMenu(int index, const QPoint& globalPosition);
     // The absolute index of the selected tree node, -1 when none is.
     int SelectedNodeIndex() const;
-    int ReportTabCount() const { return static_cast<int>(managers_.size()); }
+    int ReportTabCount() const;
     void CloseActiveTab();
     bool Busy() const { return busy_; }
 
@@ -200,10 +201,6 @@ private:
     bool IsBookmarkNode(const QTreeWidgetItem* item) const;
     void OpenBookmark(const TBookmarkItem& bookmark, int nodeIndex, bool keepParameters);
     TParamList NewReportParams(bool keepParameters) const;
-    void FreeReportTabs();
-    void ActivateTab(int index);
-    void DuplicateTab();
-    void UpdateHistoryMenus();
     void ShowPageTaggingHint();
     // The next "Getting Started" step when the shown report is the one the step before asked for.
     void AdvanceTutorial(const TReport& report);
@@ -222,8 +219,6 @@ private:
     QActionGroup* sessionViews_ = nullptr;
     QMenu* recentDropDown_ = nullptr;
     TRecentProjects* recent_ = nullptr;
-    QMenu* backMenu_ = nullptr;
-    QMenu* forwardMenu_ = nullptr;
     QMenu* reportMenu_ = nullptr;
     QMenu* tabMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;
@@ -239,6 +234,7 @@ private:
     THomeScreen* homeScreen_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QTabBar* tabs_ = nullptr;
+    TReportTabs* reportTabs_ = nullptr;
     TStatusProgress* status_ = nullptr;
     // The hidden parameter window; a tool window of its own, it goes with the main window.
     std::unique_ptr<TDebugParam> debugParams_;
@@ -247,8 +243,6 @@ private:
     TParseProblemRecorder problems_;
     TBookmarkList bookmarks_;
     TGoalList goals_;
-    std::vector<std::unique_ptr<TReportManager>> managers_;
-    int activeTab_ = 0;
     std::uint32_t tutorialStep_ = 0;
 
     bool busy_ = false;

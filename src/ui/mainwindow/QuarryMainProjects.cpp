@@ -25,6 +25,7 @@
 #include "ui/mainwindow/HomeScreen.h"
 #include "ui/mainwindow/QuarryMain.h"
 #include "ui/mainwindow/ReportFrameTraits.h"
+#include "ui/mainwindow/ReportTabs.h"
 #include "ui/mainwindow/StatusProgress.h"
 #include "ui/output/ExportForm.h"
 #include "ui/output/PrintForm.h"
@@ -156,7 +157,7 @@ void TQuarryMain::OpenProject(TOpenMode mode) {
     UpdateParseProblemsAction();
     if (CurrentProject.FileName != UnnamedProject)
         recent_->Add(CurrentProject.FileName);
-    FreeReportTabs();
+    reportTabs_->FreeAll();
     NewReportTab();
     GlobalCityList.ClearLinks();
     ReloadGoalsAndBookmarks();
@@ -444,7 +445,7 @@ void TQuarryMain::ConnectTreeAndTabActions() {
         if (popupNode_)
             tree_->setCurrentItem(popupNode_);
     });
-    On(TMainAction::TabDuplicate, [this] { DuplicateTab(); });
+    On(TMainAction::TabDuplicate, [this] { reportTabs_->DuplicateActive(); });
     On(TMainAction::TabClose, [this] { CloseActiveTab(); });
 }
 

@@ -13,6 +13,7 @@
 #include "ui/mainwindow/DebugParam.h"
 #include "ui/mainwindow/QuarryMain.h"
 #include "ui/mainwindow/ReportFrameTraits.h"
+#include "ui/mainwindow/ReportTabs.h"
 #include "ui/mainwindow/ReportTreeIcons.h"
 #include "ui/services/Help.h"
 #include "ui/widgets/QtText.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int IndexRole = ::Qt::UserRole;
 constexpr int ImageRole = ::Qt::UserRole + 1;
-constexpr int MaxHistoryItems = 10;
 
 } // namespace
 
@@ -273,7 +273,11 @@ void TQuarryMain::OpenBookmark(const TBookmarkItem& bookmark, int nodeIndex, boo
 }
 
 TReportManager& TQuarryMain::GetActiveReportManager() const {
-    return *managers_.at(static_cast<std::size_t>(activeTab_));
+    return reportTabs_->Active();
+}
+
+int TQuarryMain::ReportTabCount() const {
+    return reportTabs_->Count();
 }
 
 const TReport* TQuarryMain::ActiveReport() const {
@@ -281,66 +285,11 @@ const TReport* TQuarryMain::ActiveReport() const {
 }
 
 TReportManager& TQuarryMain::NewReportTab() {
-    if (!managers_.empty())
-        if (TReport* shown = GetActiveReportManager().GetActiveReport())
-            shown->Hide();
-    managers_.push_back(std::make_unique<TReportManager>(*this, registry_));
-    activeTab_ = static_cast<int>(managers_.size()) - 1;
-    const QSignalBlocker block(tabs_);
-    tabs_->addTab(" ");
-    tabs_->setCurrentIndex(activeTab_);
-    return *managers_.back();
-}
-
-void TQuarryMain::FreeReportTabs() {
-    const QSignalBlocker block(tabs_);
-    while (tabs_->count() > 0)
-        tabs_->removeTab(0);
-    managers_.clear();
-    activeTab_ = 0;
+    return reportTabs_->Add();
 }
 
 void TQuarryMain::CloseActiveTab() {
-    if (managers_.size() < 2)
-        return;
-    const int closing = activeTab_;
-    managers_.erase(managers_.begin() + closing);
-    {
-        const QSignalBlocker block(tabs_);
-        tabs_->removeTab(closing);
-    }
-    activeTab_ = -1;
-    ActivateTab(tabs_->currentIndex());
-}
-
-void TQuarryMain::ActivateTab(int index) {
-    if (index < 0 || index >= static_cast<int>(managers_.size()) || index == activeTab_)
-        return;
-    if (activeTab_ >= 0 && activeTab_ < static_cast<int>(managers_.size()))
-        if (TReport* shown = GetActiveReportManager().GetActiveReport())
-            shown->Hide();
-    activeTab_ = index;
-    try {
-        GetActiveReportManager().ShowCurrentEntry();
-    } catch (const std::exception& error) {
-        services_.Prompter.ShowError(error.what());
-    }
-    UpdateActions();
-}
-
-void TQuarryMain::DuplicateTab() {
-    TReport* report = GetActiveReportManager().GetActiveReport();
-    if (!report)
-        return;
-    TParamList list = report->Params;
-    NewReportTab();
-    TReportManager::SkipNewTabOnce = true;
-    try {
-        GetActiveReportManager().ShowReport(list);
-    } catch (const std::exception& error) {
-        services_.Prompter.ShowError(error.what());
-    }
-    TReportManager::SkipNewTabOnce = false;
+    reportTabs_->CloseActive();
 }
 
 void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
@@ -349,12 +298,7 @@ void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
     if (QTreeWidgetItem* item = NodeItem(reportIndex))
         tree_->setCurrentItem(item);
     suppressTreeChange_ = false;
-    // The manager that shows the report may be another tab's (a drill-down from a list in it).
-    for (std::size_t tab = 0; tab < managers_.size(); ++tab)
-        if (managers_[tab]->GetActiveReport() == &report) {
-            tabs_->setTabText(static_cast<int>(tab), ToMenuText(report.GetDescription()));
-            tabs_->setTabIcon(static_cast<int>(tab), ReportTreeIcon(TreeImageIndex(reportIndex)));
-        }
+    reportTabs_->NameTabsOf(report, ReportTreeIcon(TreeImageIndex(reportIndex)));
     ShowHomeScreen(false);
     ShowPageTaggingHint();
     AdvanceTutorial(report);
@@ -379,7 +323,7 @@ void TQuarryMain::ShowHelp(int context) {
 }
 
 void TQuarryMain::UpdateActions() {
-    if (managers_.empty() || busy_)
+    if (ReportTabCount() == 0 || busy_)
         return;
     const TReportManager& manager = GetActiveReportManager();
     TReport* report = manager.GetActiveReport();
@@ -402,35 +346,8 @@ void TQuarryMain::UpdateActions() {
         Action(action)->setEnabled(bookmark);
     Action(TMainAction::AnalyzeFromClipboard)->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     tabs_->setVisible(shown);
-    Action(TMainAction::TabClose)->setEnabled(managers_.size() > 1);
-    UpdateHistoryMenus();
-}
-
-void TQuarryMain::UpdateHistoryMenus() {
-    const auto fill = [this](QMenu* menu, QAction* action, bool backward) {
-        menu->clear();
-        const TReportManager& manager = GetActiveReportManager();
-        const std::vector<std::string> texts =
-            action->isEnabled() ? manager.GetHistoryDescriptions(backward) : std::vector<std::string>();
-        for (int i = 0; i < static_cast<int>(texts.size()) && i < MaxHistoryItems; ++i) {
-            const int delta = backward ? -(i + 1) : i + 1;
-            QString caption = QString("&%1  ").arg(i) + ToMenuText(texts[static_cast<std::size_t>(i)]);
-            connect(menu->addAction(caption), &QAction::triggered, this, [this, delta] {
-                try {
-                    GetActiveReportManager().GoBy(delta);
-                } catch (const std::exception& error) {
-                    services_.Prompter.ShowError(error.what());
-                }
-                UpdateActions();
-            });
-        }
-        const QString hint =
-            texts.empty() ? QString() : (backward ? "Back to " : "Forward to ") + ToQString(texts.front());
-        action->setStatusTip(hint);
-        action->setToolTip(hint.isEmpty() ? action->text().remove('&') : hint);
-    };
-    fill(backMenu_, Action(TMainAction::Back), true);
-    fill(forwardMenu_, Action(TMainAction::Forward), false);
+    Action(TMainAction::TabClose)->setEnabled(ReportTabCount() > 1);
+    reportTabs_->UpdateHistoryMenus();
 }
 
 bool TQuarryMain::HandleNavigation(QObject* watched, QEvent* event) {
