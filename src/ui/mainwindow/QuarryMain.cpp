@@ -10,14 +10,12 @@
 #include "platform/SettingsBackend.h"
 #include "reports/ReportHelpTexts.h"
 #include "reports/ReportManager.h"
-#include "reports/ReportTree.h"
 #include "ui/mainwindow/DebugParam.h"
 #include "ui/mainwindow/HomeScreen.h"
 #include "ui/mainwindow/MainActions.h"
 #include "ui/mainwindow/RecentProjects.h"
 #include "ui/mainwindow/ReportTabs.h"
-#include "ui/mainwindow/ReportTreeDrawing.h"
-#include "ui/mainwindow/ReportTreeIcons.h"
+#include "ui/mainwindow/ReportTreePanel.h"
 #include "ui/mainwindow/StatusProgress.h"
 #include "ui/mainwindow/TutorialBalloon.h"
 #include "ui/widgets/QtText.h"
@@ -281,17 +279,15 @@ void TQuarryMain::CreatePanels() {
     leftPanel_ = Panel("LeftPanel", splitter_);
     leftTabs_ = new QTabWidget(leftPanel_);
     leftTabs_->setObjectName("SpTBXTabControl1");
-    tree_ = new QTreeWidget(leftTabs_);
-    tree_->setObjectName("TreeView1");
-    tree_->setHeaderHidden(true);
-    tree_->setToolTip("Click - Select report; Shift+Click - Keep parameters and select report");
-    tree_->setStatusTip(tree_->toolTip());
-    tree_->setUniformRowHeights(true);
-    tree_->setContextMenuPolicy(::Qt::CustomContextMenu);
-    // Only bookmark nodes are editable.
-    tree_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
-    UseReportTreeDrawing(*tree_);
-    leftTabs_->addTab(tree_, "Reports");
+    treePanel_ = new TReportTreePanel(leftTabs_, reportMenu_, services_,
+                                      {[this](int index, bool keepParameters, bool newTab) {
+                                           if (CurrentModel)
+                                               SelectReport(index, keepParameters, newTab);
+                                       },
+                                       [this] { return GetActiveReportManager().GetActiveReport(); },
+                                       [this](TReport& report, int index) { ReportShown(report, index); },
+                                       [this] { UpdateActions(); }});
+    leftTabs_->addTab(treePanel_->Tree(), "Reports");
     auto* leftParameters = Panel("SpTBXTabSheet2", leftTabs_);
     leftTabs_->addTab(leftParameters, "Parameters");
     leftPanel_->layout()->addWidget(leftTabs_);
@@ -346,33 +342,7 @@ void TQuarryMain::CreatePanels() {
         if (rightPanel_->isVisible())
             GetRegistryCenter().Values().SetValue("ParameterPanelWidth", rightPanel_->width());
     });
-
-    for (const TReportTreeEntry& entry : ReportTreeEntries(nullptr)) {
-        if (entry.Index >= ReportNodeCount)
-            break;
-        auto* item = entry.Depth == 0
-                         ? new QTreeWidgetItem(tree_)
-                         : new QTreeWidgetItem(tree_->topLevelItem(tree_->topLevelItemCount() - 1));
-        item->setText(0, ToQString(entry.Caption));
-        item->setData(0, ::Qt::UserRole, entry.Index);
-        item->setData(0, ::Qt::UserRole + 1, entry.Image);
-        item->setIcon(0, ReportTreeIcon(entry.Image));
-        item->setSizeHint(0, QSize(-1, ReportTreeItemHeight));
-    }
-    ApplyReportFont();
-    tree_->expandAll();
-    connect(tree_, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) { TreeChanged(item); });
-    connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { TreeItemEdited(item); });
-    suppressTreeChange_ = true;
-    tree_->setCurrentItem(NodeItem(0));
-    suppressTreeChange_ = false;
-}
-
-void TQuarryMain::ApplyReportFont() {
-    tree_->setFont(
-        QFont(QString::fromStdString(VarToStr(GetRegistryCenter().Values().GetValue("ReportFontName"))),
-              Setting("ReportFontSize")));
+    treePanel_->ApplyReportFont();
 }
 
 void TQuarryMain::ArrangePanes() {

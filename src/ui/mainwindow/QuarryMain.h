@@ -18,7 +18,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,8 +31,6 @@ class QSplitter;
 class QTabBar;
 class QTabWidget;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace qfo {
 
@@ -43,6 +40,7 @@ class TReportRegistry;
 class TResolvedDomainItem;
 class THomeScreen;
 class TReportTabs;
+class TReportTreePanel;
 class TStatusProgress;
 
 // The main window: menus and toolbar, the report tree and parameters on the left, the report tabs, and the
@@ -101,7 +99,7 @@ public:
     QAction* Action(TMainAction action) const;
     TAppServices& Services() const { return services_; }
     const TGoalList& Goals() const { return goals_; }
-    const TBookmarkList& Bookmarks() const override { return bookmarks_; }
+    const TBookmarkList& Bookmarks() const override;
     // "Add this as goal" of a "File" page: asks for a name and adds a goal of the definition, which is then
     // stored and evaluated; false when the user cancelled.
     bool AddGoal(const std::string& definition);
@@ -120,10 +118,10 @@ public:
     void ReportShown(TReport& report, int reportIndex) override;
     void UpdateActions() override;
     bool CtrlHeld() const override;
-    bool NewTabOnce() const override { return newTabOnce_; }
-    void ClearNewTabOnce() override { newTabOnce_ = false; }
+    bool NewTabOnce() const override;
+    void ClearNewTabOnce() override;
     // A middle press in a report's list: the drill-down that follows opens in a new tab.
-    void SetNewTabOnce() { newTabOnce_ = true; }
+    void SetNewTabOnce();
     TReportManager& NewReportTab() override;
 
     // TParseProblemsView
@@ -158,11 +156,8 @@ private:
     void ConnectTreeAndTabActions();
     void ConnectHelpActions();
     void ArrangePanes();
-    // The tree takes the report font of the settings.
-    void ApplyReportFont();
 
     void ReloadGoalsAndBookmarks();
-    void RebuildBookmarkNodes();
     void UpdateParseProblemsAction();
     void SetCaption(const std::string& projectFileName);
 
@@ -183,22 +178,6 @@ private:
     void OpenLogFiles(const std::vector<std::string>& fileNames);
     void FillHomeScreen();
     void ShowHomeScreen(bool shown);
-    TBookmarkItem* SelectedBookmark() const;
-    void BookmarksChanged();
-    void AddBookmark();
-    void EditSelectedBookmark();
-    // The bookmark's stored description, and the report on show when it came from the bookmark's node,
-    // take the bookmark's new name.
-    void BookmarkRenamed(TBookmarkItem& bookmark, int nodeIndex);
-    // A node's text edited in place (F2 or a click on the selected node): bookmarks take it as their name.
-    void TreeItemEdited(QTreeWidgetItem* item);
-    void UpdateBookmark();
-    void DeleteBookmark();
-
-    void TreeChanged(QTreeWidgetItem* item);
-    ::Qt::KeyboardModifiers HeldModifiers() const;
-    QTreeWidgetItem* NodeItem(int index) const;
-    bool IsBookmarkNode(const QTreeWidgetItem* item) const;
     void OpenBookmark(const TBookmarkItem& bookmark, int nodeIndex, bool keepParameters);
     TParamList NewReportParams(bool keepParameters) const;
     void ShowPageTaggingHint();
@@ -232,7 +211,7 @@ private:
     QWidget* reportArea_ = nullptr;
     QStackedWidget* reportStack_ = nullptr;
     THomeScreen* homeScreen_ = nullptr;
-    QTreeWidget* tree_ = nullptr;
+    TReportTreePanel* treePanel_ = nullptr;
     QTabBar* tabs_ = nullptr;
     TReportTabs* reportTabs_ = nullptr;
     TStatusProgress* status_ = nullptr;
@@ -241,18 +220,11 @@ private:
 
     TProgress progress_;
     TParseProblemRecorder problems_;
-    TBookmarkList bookmarks_;
     TGoalList goals_;
     std::uint32_t tutorialStep_ = 0;
 
     bool busy_ = false;
     bool closeAfterWork_ = false;
-    bool suppressTreeChange_ = false;
-    bool keepParametersOnce_ = false;
-    bool newTabOnce_ = false;
-    QTreeWidgetItem* popupNode_ = nullptr;
-    // The keys held at the mouse press that is selecting a tree node, in place of the keyboard's state.
-    std::optional<::Qt::KeyboardModifiers> clickModifiers_;
 };
 
 } // namespace qfo

@@ -11,6 +11,7 @@
 #include "ui/dialogs/ProjectPropertiesDialog.h"
 #include "ui/frames/ReportListFrame.h"
 #include "ui/mainwindow/QuarryMain.h"
+#include "ui/mainwindow/ReportTreePanel.h"
 #include "ui/resolving/ResolvingForm.h"
 #include "ui/resolving/ResolvingProgress.h"
 
@@ -30,13 +31,13 @@ void TQuarryMain::EditOptions() {
     if (!ShowOptions(this, TOptionsDialog::GeneralPage, *settings_, services_))
         return;
     Action(TMainAction::SplitPanes)->setChecked(VarToBool(settings_->Values().GetValue("SplitPanes")));
-    ApplyReportFont();
+    treePanel_->ApplyReportFont();
     ArrangePanes();
     TReport* report = GetActiveReportManager().GetActiveReport();
     if (!report)
         return;
     if (auto* frame = dynamic_cast<TReportListFrame*>(report->GetReportFrame()))
-        frame->List()->setFont(tree_->font());
+        frame->List()->setFont(treePanel_->Tree()->font());
     // The hits report reads options into its rows as it computes.
     if (report->Params.Value("REPORTTYPE") == TLogItemsReport::ReportType)
         RefreshShownReport();

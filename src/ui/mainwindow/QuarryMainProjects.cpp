@@ -26,6 +26,7 @@
 #include "ui/mainwindow/QuarryMain.h"
 #include "ui/mainwindow/ReportFrameTraits.h"
 #include "ui/mainwindow/ReportTabs.h"
+#include "ui/mainwindow/ReportTreePanel.h"
 #include "ui/mainwindow/StatusProgress.h"
 #include "ui/output/ExportForm.h"
 #include "ui/output/PrintForm.h"
@@ -183,7 +184,7 @@ void TQuarryMain::AnalyseProject(TOpenMode mode) {
         CurrentProject.SetTimeCorrection(correction + SampleShiftDays());
     std::string failure;
     {
-        std::vector<QWidget*> held{menuBar(),       toolbar_,     tree_,      tabs_,
+        std::vector<QWidget*> held{menuBar(),       toolbar_,     treePanel_->Tree(), tabs_,
                                    parameterPanel_, reportPanel_, homeScreen_};
         TBusyGuard guard(held, busy_);
         std::vector<std::pair<QAction*, bool>> actionStates;
@@ -218,9 +219,7 @@ void TQuarryMain::AnalyseProject(TOpenMode mode) {
             CurrentModel->Sessions = Action(TMainAction::BasedOnSessions)->isChecked()
                                          ? CurrentModel->TimedSessions.get()
                                          : CurrentModel->ClientSessions.get();
-        suppressTreeChange_ = true;
-        tree_->setCurrentItem(NodeItem(0));
-        suppressTreeChange_ = false;
+        treePanel_->ShowSelected(0);
         if (CurrentModel && !closeAfterWork_)
             SelectReport(0, false, false);
         for (const auto& [action, enabled] : actionStates)
@@ -369,10 +368,10 @@ void TQuarryMain::ConnectProjectActions() {
 }
 
 void TQuarryMain::ConnectBookmarkActions() {
-    On(TMainAction::AddBookmark, [this] { AddBookmark(); });
-    On(TMainAction::EditBookmark, [this] { EditSelectedBookmark(); });
-    On(TMainAction::UpdateBookmark, [this] { UpdateBookmark(); });
-    On(TMainAction::DeleteBookmark, [this] { DeleteBookmark(); });
+    On(TMainAction::AddBookmark, [this] { treePanel_->AddBookmark(); });
+    On(TMainAction::EditBookmark, [this] { treePanel_->EditSelectedBookmark(); });
+    On(TMainAction::UpdateBookmark, [this] { treePanel_->UpdateBookmark(); });
+    On(TMainAction::DeleteBookmark, [this] { treePanel_->DeleteBookmark(); });
 }
 
 void TQuarryMain::ConnectViewActions() {
@@ -431,20 +430,9 @@ void TQuarryMain::ConnectReportActions() {
 }
 
 void TQuarryMain::ConnectTreeAndTabActions() {
-    On(TMainAction::SelectReport, [this] {
-        if (popupNode_)
-            tree_->setCurrentItem(popupNode_);
-    });
-    On(TMainAction::KeepAndSelectReport, [this] {
-        keepParametersOnce_ = true;
-        if (popupNode_)
-            tree_->setCurrentItem(popupNode_);
-    });
-    On(TMainAction::OpenNewTab, [this] {
-        newTabOnce_ = true;
-        if (popupNode_)
-            tree_->setCurrentItem(popupNode_);
-    });
+    On(TMainAction::SelectReport, [this] { treePanel_->ChoosePopupNode(false, false); });
+    On(TMainAction::KeepAndSelectReport, [this] { treePanel_->ChoosePopupNode(true, false); });
+    On(TMainAction::OpenNewTab, [this] { treePanel_->ChoosePopupNode(false, true); });
     On(TMainAction::TabDuplicate, [this] { reportTabs_->DuplicateActive(); });
     On(TMainAction::TabClose, [this] { CloseActiveTab(); });
 }

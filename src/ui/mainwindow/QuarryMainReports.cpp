@@ -9,12 +9,12 @@
 #include "reports/ReportHelpTexts.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportTree.h"
-#include "ui/dialogs/BookmarkEditorDialog.h"
 #include "ui/mainwindow/DebugParam.h"
 #include "ui/mainwindow/QuarryMain.h"
 #include "ui/mainwindow/ReportFrameTraits.h"
 #include "ui/mainwindow/ReportTabs.h"
 #include "ui/mainwindow/ReportTreeIcons.h"
+#include "ui/mainwindow/ReportTreePanel.h"
 #include "ui/services/Help.h"
 #include "ui/widgets/QtText.h"
 
@@ -28,20 +28,13 @@
 #include <QTreeWidget>
 
 namespace qfo {
-namespace {
-
-constexpr int IndexRole = ::Qt::UserRole;
-constexpr int ImageRole = ::Qt::UserRole + 1;
-
-} // namespace
 
 std::unique_ptr<TReportView> TQuarryMain::CreateReportView(std::string_view reportType, TReport& report) {
     return viewFactory_ ? viewFactory_(reportType, report, {reportPanel_, parameterPanel_}) : nullptr;
 }
 
 int TQuarryMain::TreeImageIndex(int reportIndex) const {
-    const QTreeWidgetItem* item = NodeItem(reportIndex);
-    return item ? item->data(0, ImageRole).toInt() : -1;
+    return treePanel_->ImageIndex(reportIndex);
 }
 
 std::string TQuarryMain::ReportHelpText(int reportIndex) const {
@@ -52,190 +45,43 @@ bool TQuarryMain::ShowReportInfo() const {
     return VarToBool(GetRegistryCenter().Values().GetValue("ShowReportInfo"));
 }
 
-::Qt::KeyboardModifiers TQuarryMain::HeldModifiers() const {
-    return clickModifiers_ ? *clickModifiers_ : QGuiApplication::keyboardModifiers();
-}
-
 bool TQuarryMain::CtrlHeld() const {
-    return HeldModifiers().testFlag(::Qt::ControlModifier);
+    return treePanel_->CtrlHeld();
 }
 
-QTreeWidgetItem* TQuarryMain::NodeItem(int index) const {
-    for (QTreeWidgetItemIterator it(tree_); *it; ++it)
-        if ((*it)->data(0, IndexRole).toInt() == index)
-            return *it;
-    return nullptr;
+bool TQuarryMain::NewTabOnce() const {
+    return treePanel_->NewTabOnce();
+}
+
+void TQuarryMain::ClearNewTabOnce() {
+    treePanel_->ClearNewTabOnce();
+}
+
+void TQuarryMain::SetNewTabOnce() {
+    treePanel_->SetNewTabOnce();
+}
+
+const TBookmarkList& TQuarryMain::Bookmarks() const {
+    return treePanel_->Bookmarks();
 }
 
 int TQuarryMain::SelectedNodeIndex() const {
-    const QTreeWidgetItem* item = tree_->currentItem();
-    return item ? item->data(0, IndexRole).toInt() : -1;
+    return treePanel_->SelectedNodeIndex();
 }
 
 void TQuarryMain::ReportMenuClick(int index) {
-    if (QTreeWidgetItem* item = NodeItem(index))
-        tree_->setCurrentItem(item);
+    treePanel_->Choose(index);
 }
 
 void TQuarryMain::PopupReportMenu(int index, const QPoint& globalPosition) {
-    popupNode_ = NodeItem(index);
-    if (popupNode_)
-        reportMenu_->popup(globalPosition);
-}
-
-bool TQuarryMain::IsBookmarkNode(const QTreeWidgetItem* item) const {
-    return item && item->parent() && item->parent()->data(0, IndexRole).toInt() == BookmarksNodeIndex;
+    treePanel_->PopupNodeMenu(index, globalPosition);
 }
 
 void TQuarryMain::ReloadGoalsAndBookmarks() {
     const std::string warning = goals_.Load(GetGoalsFileName(), &CurrentProject);
     if (!warning.empty())
         services_.Prompter.ShowWarning(warning);
-    try {
-        bookmarks_.Load(GetBookmarksFileName(), CurrentProject);
-    } catch (const std::exception& error) {
-        services_.Prompter.ShowWarning(error.what());
-    }
-    RebuildBookmarkNodes();
-}
-
-void TQuarryMain::RebuildBookmarkNodes() {
-    QTreeWidgetItem* root = NodeItem(BookmarksNodeIndex);
-    if (!root)
-        return;
-    const int selected = SelectedNodeIndex();
-    const TBookmarkItem* selectedBookmark = nullptr;
-    if (QTreeWidgetItem* item = tree_->currentItem(); IsBookmarkNode(item))
-        selectedBookmark = static_cast<const TBookmarkItem*>(item->data(0, ImageRole + 1).value<void*>());
-    suppressTreeChange_ = true;
-    qDeleteAll(root->takeChildren());
-    bookmarks_.SortByName();
-    for (const TReportTreeEntry& entry : ReportTreeEntries(&bookmarks_)) {
-        if (!entry.Bookmark)
-            continue;
-        auto* item = new QTreeWidgetItem(root);
-        item->setText(0, ToQString(entry.Caption));
-        item->setData(0, IndexRole, entry.Index);
-        item->setData(0, ImageRole, entry.Image);
-        item->setData(0, ImageRole + 1,
-                      QVariant::fromValue(static_cast<void*>(const_cast<TBookmarkItem*>(entry.Bookmark))));
-        item->setIcon(0, ReportTreeIcon(entry.Image));
-        item->setSizeHint(0, NodeItem(0)->sizeHint(0));
-        item->setFlags(item->flags() | ::Qt::ItemIsEditable); // renamed in place
-        if (entry.Bookmark == selectedBookmark)
-            tree_->setCurrentItem(item);
-    }
-    root->setExpanded(true);
-    if (!selectedBookmark && selected >= 0 && selected < ReportNodeCount)
-        tree_->setCurrentItem(NodeItem(selected));
-    suppressTreeChange_ = false;
-}
-
-TBookmarkItem* TQuarryMain::SelectedBookmark() const {
-    QTreeWidgetItem* item = tree_->currentItem();
-    return IsBookmarkNode(item) ? static_cast<TBookmarkItem*>(item->data(0, ImageRole + 1).value<void*>())
-                                : nullptr;
-}
-
-void TQuarryMain::BookmarksChanged() {
-    try {
-        bookmarks_.Save(GetBookmarksFileName(), CurrentProject);
-    } catch (const std::exception& error) {
-        services_.Prompter.ShowError(error.what());
-    }
-    RebuildBookmarkNodes();
-    // Project bookmarks live in the project file.
-    ProjectModified = true;
-    UpdateActions();
-}
-
-void TQuarryMain::AddBookmark() {
-    const TReport* report = GetActiveReportManager().GetActiveReport();
-    if (!report)
-        return;
-    QTreeWidgetItem* node = tree_->currentItem();
-    auto bookmark = std::make_unique<TBookmarkItem>(report->Params.Value("REPORTDESC"), report->Params.Text(),
-                                                    node ? node->data(0, ImageRole).toInt() : 0);
-    if (!EditBookmark(this, bookmark.get(), services_))
-        return;
-    // The report opened from the bookmark carries the name confirmed in the dialog.
-    TParamList params = TParamList::FromText(bookmark->Params);
-    params.SetValue("REPORTDESC", bookmark->Name);
-    bookmark->Params = params.Text();
-    bookmarks_.Add(std::move(bookmark));
-    BookmarksChanged();
-}
-
-void TQuarryMain::EditSelectedBookmark() {
-    TBookmarkItem* bookmark = SelectedBookmark();
-    const int nodeIndex = SelectedNodeIndex();
-    if (!EditBookmark(this, bookmark, services_))
-        return;
-    BookmarkRenamed(*bookmark, nodeIndex);
-    BookmarksChanged();
-}
-
-void TQuarryMain::BookmarkRenamed(TBookmarkItem& bookmark, int nodeIndex) {
-    TParamList params = TParamList::FromText(bookmark.Params);
-    params.SetValue("REPORTDESC", bookmark.Name);
-    bookmark.Params = params.Text();
-    // The report opened from this bookmark takes the new name too.
-    if (params.IntValue("REPORTINDEX", -1) == nodeIndex)
-        if (TReport* report = GetActiveReportManager().GetActiveReport();
-            report && report->GetReportIndex() == nodeIndex) {
-            report->SetDescription(bookmark.Name);
-            report->UpdateHeader();
-            ReportShown(*report, nodeIndex);
-        }
-}
-
-void TQuarryMain::TreeItemEdited(QTreeWidgetItem* item) {
-    if (!IsBookmarkNode(item))
-        return;
-    auto* bookmark = static_cast<TBookmarkItem*>(item->data(0, ImageRole + 1).value<void*>());
-    const std::string name = item->text(0).toStdString();
-    if (!bookmark || name == bookmark->Name)
-        return; // the rebuild setting its texts, or an edit that changed nothing
-    bookmark->Name = name;
-    BookmarkRenamed(*bookmark, item->data(0, IndexRole).toInt());
-    // The edited node is still in use by the editor that wrote it: the nodes are rebuilt after it is done.
-    QMetaObject::invokeMethod(
-        this, [this] { BookmarksChanged(); }, ::Qt::QueuedConnection);
-}
-
-void TQuarryMain::UpdateBookmark() {
-    TBookmarkItem* bookmark = SelectedBookmark();
-    const TReport* report = GetActiveReportManager().GetActiveReport();
-    if (!bookmark || !report)
-        return;
-    bookmark->Params = report->Params.Text();
-    bookmark->ImageIndex = tree_->currentItem()->data(0, ImageRole).toInt();
-    BookmarksChanged();
-}
-
-void TQuarryMain::DeleteBookmark() {
-    const TBookmarkItem* bookmark = SelectedBookmark();
-    if (!bookmark ||
-        !services_.Prompter.AskYesNo("Are you sure you want to delete bookmark '" + bookmark->Name + "'?"))
-        return;
-    suppressTreeChange_ = true;
-    tree_->setCurrentItem(NodeItem(BookmarksNodeIndex));
-    suppressTreeChange_ = false;
-    bookmarks_.Remove(bookmark);
-    BookmarksChanged();
-}
-
-void TQuarryMain::TreeChanged(QTreeWidgetItem* item) {
-    if (suppressTreeChange_ || !item)
-        return;
-    const ::Qt::KeyboardModifiers modifiers = HeldModifiers();
-    const bool keep = modifiers.testFlag(::Qt::ShiftModifier) || keepParametersOnce_;
-    const bool newTab = modifiers.testFlag(::Qt::ControlModifier) || newTabOnce_;
-    if (CurrentModel)
-        SelectReport(item->data(0, IndexRole).toInt(), keep, newTab);
-    keepParametersOnce_ = false;
-    newTabOnce_ = false;
-    UpdateActions();
+    treePanel_->ReloadBookmarks();
 }
 
 TParamList TQuarryMain::NewReportParams(bool keepParameters) const {
@@ -254,9 +100,7 @@ void TQuarryMain::SelectReport(int index, bool keepParameters, bool newTab) {
             TParamList list = NewReportParams(keepParameters);
             SetReportNodeParams(index, list);
             GetActiveReportManager().ShowReport(list);
-        } else if (QTreeWidgetItem* item = NodeItem(index); IsBookmarkNode(item)) {
-            const auto* bookmark =
-                static_cast<const TBookmarkItem*>(item->data(0, ImageRole + 1).value<void*>());
+        } else if (const TBookmarkItem* bookmark = treePanel_->BookmarkAt(index)) {
             OpenBookmark(*bookmark, index, keepParameters);
         }
     } catch (const EAbort&) {
@@ -294,10 +138,7 @@ void TQuarryMain::CloseActiveTab() {
 
 void TQuarryMain::ReportShown(TReport& report, int reportIndex) {
     debugParams_->ShowParams(&report.Params);
-    suppressTreeChange_ = true;
-    if (QTreeWidgetItem* item = NodeItem(reportIndex))
-        tree_->setCurrentItem(item);
-    suppressTreeChange_ = false;
+    treePanel_->ShowSelected(reportIndex);
     reportTabs_->NameTabsOf(report, ReportTreeIcon(TreeImageIndex(reportIndex)));
     ShowHomeScreen(false);
     ShowPageTaggingHint();
@@ -335,12 +176,12 @@ void TQuarryMain::UpdateActions() {
                             ReportSearchEnabled(*report);
     for (TMainAction find : {TMainAction::Find, TMainAction::FindNext, TMainAction::FindPrev})
         Action(find)->setEnabled(searchable);
-    tree_->setEnabled(shown);
+    treePanel_->Tree()->setEnabled(shown);
     parameterPanel_->setEnabled(shown);
     for (TMainAction action : {TMainAction::AddBookmark, TMainAction::Export, TMainAction::SendByEmail,
                                TMainAction::CopyToClipboardMenu, TMainAction::PrintReport})
         Action(action)->setEnabled(shown);
-    const bool bookmark = IsBookmarkNode(tree_->currentItem());
+    const bool bookmark = treePanel_->BookmarkSelected();
     for (TMainAction action :
          {TMainAction::UpdateBookmark, TMainAction::EditBookmark, TMainAction::DeleteBookmark})
         Action(action)->setEnabled(bookmark);
@@ -391,28 +232,9 @@ bool TQuarryMain::HandleNavigation(QObject* watched, QEvent* event) {
 bool TQuarryMain::eventFilter(QObject* watched, QEvent* event) {
     if (HandleNavigation(watched, event))
         return true;
-    const bool press = event->type() == QEvent::MouseButtonPress;
-    if (event->type() == QEvent::MouseButtonRelease && watched == tree_->viewport())
-        clickModifiers_.reset();
-    if (press && watched == tree_->viewport()) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        QTreeWidgetItem* item = tree_->itemAt(mouse->position().toPoint());
-        if (mouse->button() == ::Qt::RightButton) {
-            popupNode_ = item;
-            if (item)
-                reportMenu_->popup(mouse->globalPosition().toPoint());
-            return true;
-        }
-        if (mouse->button() == ::Qt::LeftButton)
-            clickModifiers_ = mouse->modifiers();
-        if (mouse->button() == ::Qt::MiddleButton) {
-            newTabOnce_ = true;
-            if (item)
-                tree_->setCurrentItem(item);
-            return true;
-        }
-    }
-    if (press && watched == tabs_) {
+    if (treePanel_->HandleMouse(watched, event))
+        return true;
+    if (event->type() == QEvent::MouseButtonPress && watched == tabs_) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const int tab = tabs_->tabAt(mouse->position().toPoint());
         if (mouse->button() == ::Qt::RightButton && tab >= 0) {

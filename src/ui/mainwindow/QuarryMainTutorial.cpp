@@ -3,6 +3,7 @@
 #include "model/SettingValue.h"
 #include "reports/Report.h"
 #include "ui/mainwindow/QuarryMain.h"
+#include "ui/mainwindow/ReportTreePanel.h"
 #include "ui/mainwindow/TutorialBalloon.h"
 
 #include <QTreeWidget>
@@ -38,7 +39,7 @@ std::uint32_t NextStep(int node, const TParamList& params, std::uint32_t current
 } // namespace
 
 void TQuarryMain::ShowTutorialStep(std::uint32_t step) {
-    QWidget* tree = tree_;
+    QWidget* tree = treePanel_->Tree();
     QWidget* parameters = parameterPanel_;
     QWidget* reports = reportPanel_;
     // Centred on the main window, without a pointer.
