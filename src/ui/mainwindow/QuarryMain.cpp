@@ -13,6 +13,7 @@
 #include "ui/mainwindow/DebugParam.h"
 #include "ui/mainwindow/HomeScreen.h"
 #include "ui/mainwindow/MainActions.h"
+#include "ui/mainwindow/ProjectSession.h"
 #include "ui/mainwindow/RecentProjects.h"
 #include "ui/mainwindow/ReportTabs.h"
 #include "ui/mainwindow/ReportTreePanel.h"
@@ -74,6 +75,13 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
     , problems_(progress_, *this) {
     setObjectName("QuarryMain");
     SetRegistryCenter(settings_.get());
+    session_ = new TProjectSession(services_.Prompter, progress_, problems_,
+                                   {[this](TOpenMode mode) { OpenProject(mode); },
+                                    [this] {
+                                        SetCaption(CurrentProject.FileName);
+                                        recent_->Add(CurrentProject.FileName);
+                                    }},
+                                   this);
     status_ = findChild<TStatusProgress*>();
     status_->SetProgress(&progress_);
     status_->AllowUserInputWhile([this] { return busy_; });

@@ -39,12 +39,14 @@ class TRegistryCenter;
 class TReportRegistry;
 class TResolvedDomainItem;
 class THomeScreen;
+class TProjectSession;
 class TReportTabs;
 class TReportTreePanel;
 class TStatusProgress;
 
 // The main window: menus and toolbar, the report tree and parameters on the left, the report tabs, and the
-// status bar with the progress of long work. It opens and analyses projects and shows their reports.
+// status bar with the progress of long work. It wires together the report tree, the report tabs and the
+// project session, and shows the dialogs they lead to.
 class TQuarryMain final : public QMainWindow,
                           public TReportWindow,
                           public TParseProblemsView,
@@ -170,12 +172,7 @@ private:
     // The goals were edited or added: stored in the goals file and the project, and evaluated.
     void GoalsChanged();
     void EditReferenceFile(std::size_t use);
-    void FileOpen();
-    void FileSave();
-    bool FileSaveAs();
-    void SampleLogs();
     void AnalyseClipboard();
-    void OpenLogFiles(const std::vector<std::string>& fileNames);
     void FillHomeScreen();
     void ShowHomeScreen(bool shown);
     void OpenBookmark(const TBookmarkItem& bookmark, int nodeIndex, bool keepParameters);
@@ -214,6 +211,7 @@ private:
     TReportTreePanel* treePanel_ = nullptr;
     QTabBar* tabs_ = nullptr;
     TReportTabs* reportTabs_ = nullptr;
+    TProjectSession* session_ = nullptr;
     TStatusProgress* status_ = nullptr;
     // The hidden parameter window; a tool window of its own, it goes with the main window.
     std::unique_ptr<TDebugParam> debugParams_;

@@ -10,6 +10,7 @@
 #include "ui/dialogs/OptionsDialog.h"
 #include "ui/dialogs/ProjectPropertiesDialog.h"
 #include "ui/frames/ReportListFrame.h"
+#include "ui/mainwindow/ProjectSession.h"
 #include "ui/mainwindow/QuarryMain.h"
 #include "ui/mainwindow/ReportTreePanel.h"
 #include "ui/resolving/ResolvingForm.h"
@@ -22,7 +23,7 @@
 namespace qfo {
 
 void TQuarryMain::EditProperties() {
-    const TProjectSaving saving{[this] { FileSave(); }, [this] { FileSaveAs(); }};
+    const TProjectSaving saving{[this] { session_->FileSave(); }, [this] { session_->FileSaveAs(); }};
     if (EditProjectProperties(this, CurrentProject, *settings_, services_, saving))
         OpenProject(TOpenMode::Analyse);
 }

@@ -5,6 +5,7 @@
 #include "model/RegistryCenter.h"
 #include "platform/DataFolders.h"
 #include "ui/mainwindow/HomeScreen.h"
+#include "ui/mainwindow/ProjectSession.h"
 #include "ui/mainwindow/QuarryMain.h"
 
 #include <QAction>
@@ -72,15 +73,6 @@ std::string UnreadableReason(const std::string& fileName) {
 
 } // namespace
 
-void TQuarryMain::OpenLogFiles(const std::vector<std::string>& fileNames) {
-    CurrentProject.NewProject();
-    // A log brought in by hand is read whole, whatever its dates.
-    CurrentProject.SetLastDays(0);
-    for (const std::string& fileName : fileNames)
-        CurrentProject.AddLogFileLocation(fileName);
-    OpenProject(TOpenMode::Ask);
-}
-
 void TQuarryMain::AnalyseClipboard() {
     const QString text = QGuiApplication::clipboard()->text();
     if (IsBinary(text)) {
@@ -108,7 +100,7 @@ void TQuarryMain::AnalyseClipboard() {
         return;
     }
     file.close();
-    OpenLogFiles({fileName});
+    session_->OpenLogFiles({fileName});
 }
 
 void TQuarryMain::dragEnterEvent(QDragEnterEvent* event) {
@@ -144,7 +136,7 @@ void TQuarryMain::OpenDroppedFiles(const QStringList& fileNames) {
         logs.push_back(fileName);
     }
     if (AskSaveProject())
-        OpenLogFiles(logs);
+        session_->OpenLogFiles(logs);
 }
 
 void TQuarryMain::FillHomeScreen() {

@@ -1,14 +1,10 @@
 // Opening, analysing and saving projects, and the window's commands.
-#include "loading/ProjectLoad.h"
-#include "loading/fetching/LogFileList.h"
-#include "loading/fetching/StartManager.h"
 #include "loading/resolving/ResolveSelection.h"
 #include "model/CountryIPRangeList.h"
 #include "model/LocationList.h"
 #include "model/QFOFile.h"
 #include "model/QuarryModel.h"
 #include "model/RegistryCenter.h"
-#include "model/SampleProject.h"
 #include "model/SessionList.h"
 #include "platform/DataFolders.h"
 #include "platform/DateTime.h"
@@ -23,6 +19,7 @@
 #include "ui/mainwindow/BusyGuard.h"
 #include "ui/mainwindow/DebugParam.h"
 #include "ui/mainwindow/HomeScreen.h"
+#include "ui/mainwindow/ProjectSession.h"
 #include "ui/mainwindow/QuarryMain.h"
 #include "ui/mainwindow/ReportFrameTraits.h"
 #include "ui/mainwindow/ReportTabs.h"
@@ -52,11 +49,6 @@
 namespace qfo {
 namespace {
 
-constexpr const char* UnnamedProject = "Unnamed.qfo";
-constexpr const char* OpenFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo|Log files (*.log)|*.log|Zip files "
-                                   "(*.zip)|*.zip|GZip files (*.gz)|*.gz|All files (*.*)|*.*";
-constexpr const char* SaveFilter = "Quarry Fen Orbit File (*.qfo)|*.qfo";
-
 bool FileExists(const std::string& fileName) {
     std::error_code error;
     return std::filesystem::is_regular_file(fileName, error);
@@ -64,13 +56,6 @@ bool FileExists(const std::string& fileName) {
 
 TKeyValues& Settings() {
     return GetRegistryCenter().Values();
-}
-
-// The whole days from the sample logs' last day to today, by which the sample's times move forward.
-double SampleShiftDays() {
-    TDateTime lastSampleDay = 0;
-    TryEncodeDate(2009, 5, 31, lastSampleDay);
-    return std::trunc(Now()) - lastSampleDay;
 }
 
 } // namespace
@@ -125,18 +110,7 @@ void TQuarryMain::Timer1Timer() {
 }
 
 void TQuarryMain::OpenProjectFile(const std::string& fileName, TOpenMode mode) {
-    if (!FileExists(fileName)) {
-        services_.Prompter.ShowError("File not found (" + fileName + ")");
-        return;
-    }
-    try {
-        CurrentProject.Load(fileName);
-    } catch (const std::exception& error) {
-        services_.Prompter.ShowError(error.what());
-        return;
-    }
-    ProjectModified = false;
-    OpenProject(mode);
+    session_->OpenProjectFile(fileName, mode);
 }
 
 void TQuarryMain::OpenProject(TOpenMode mode) {
@@ -156,7 +130,7 @@ void TQuarryMain::OpenProject(TOpenMode mode) {
     SetCaption(CurrentProject.FileName);
     problems_.ClearParseProblems();
     UpdateParseProblemsAction();
-    if (CurrentProject.FileName != UnnamedProject)
+    if (!session_->Unnamed())
         recent_->Add(CurrentProject.FileName);
     reportTabs_->FreeAll();
     NewReportTab();
@@ -177,11 +151,6 @@ void TQuarryMain::OpenProject(TOpenMode mode) {
 }
 
 void TQuarryMain::AnalyseProject(TOpenMode mode) {
-    const bool sample = IsSampleProject(CurrentProject.FileName);
-    const double correction = CurrentProject.GetTimeCorrection();
-    CurrentProject.IsSample = sample;
-    if (sample)
-        CurrentProject.SetTimeCorrection(correction + SampleShiftDays());
     std::string failure;
     {
         std::vector<QWidget*> held{menuBar(),       toolbar_,     treePanel_->Tree(), tabs_,
@@ -193,26 +162,7 @@ void TQuarryMain::AnalyseProject(TOpenMode mode) {
             action->setEnabled(false);
         }
         QApplication::processEvents();
-        try {
-            if (!progress_.CancelRequested()) {
-                TStartManager manager(CurrentProject, progress_, services_.Prompter);
-                manager.SkipDownload = mode == TOpenMode::SkipDownload;
-                manager.OnSizeKnown = [this](std::int64_t total, std::int64_t step) {
-                    progress_.BeginLoadProgress(total, step);
-                };
-                manager.OnLoad = [this](TLogFileList& files, std::int64_t step) {
-                    LoadProjectFiles(CurrentProject, files, step, progress_, problems_);
-                };
-                manager.Run();
-            }
-        } catch (const EAbort&) {
-            // A cancelled load shows what was read.
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-        progress_.EndProgress();
-        if (sample)
-            CurrentProject.SetTimeCorrection(correction);
+        failure = session_->Analyse(mode);
         // The Overview is computed while the window handles its events: the commands stay held until it
         // shows.
         if (CurrentModel)
@@ -236,85 +186,11 @@ void TQuarryMain::AnalyseProject(TOpenMode mode) {
 }
 
 bool TQuarryMain::AskSaveProject() {
-    if (!ProjectModified)
-        return true;
-    switch (services_.Prompter.AskYesNoCancel("File \"" + CurrentProject.FileName + "\" is not saved.\r" +
-                                              "Do you want to save it now?")) {
-    case TYesNoCancel::Yes:
-        // A cancelled or failed save keeps the project open, so nothing is lost.
-        return CurrentProject.FileName == UnnamedProject ? FileSaveAs() : SaveProject();
-    case TYesNoCancel::No:
-        return true;
-    case TYesNoCancel::Cancel:
-        break;
-    }
-    return false;
+    return session_->AskSaveProject();
 }
 
 bool TQuarryMain::SaveProject() {
-    try {
-        CurrentProject.Save();
-    } catch (const std::exception& error) {
-        services_.Prompter.ShowError(error.what());
-        return false;
-    }
-    SetCaption(CurrentProject.FileName);
-    ProjectModified = false;
-    recent_->Add(CurrentProject.FileName);
-    return true;
-}
-
-void TQuarryMain::FileSave() {
-    if (CurrentProject.FileName == UnnamedProject)
-        FileSaveAs();
-    else
-        SaveProject();
-}
-
-bool TQuarryMain::FileSaveAs() {
-    const std::string chosen = services_.Prompter.SaveFileName("Save Quarry Fen Orbit file", SaveFilter,
-                                                               "qfo", CurrentProject.FileName);
-    if (chosen.empty())
-        return false;
-    const std::string previous = CurrentProject.FileName;
-    CurrentProject.FileName = chosen;
-    if (SaveProject())
-        return true;
-    CurrentProject.FileName = previous;
-    return false;
-}
-
-void TQuarryMain::FileOpen() {
-    if (!AskSaveProject())
-        return;
-    const std::string chosen = services_.Prompter.OpenFileName("Open Quarry Fen Orbit file", OpenFilter);
-    if (chosen.empty())
-        return;
-    if (!IsProjectFileName(chosen)) {
-        CurrentProject.NewProject();
-        CurrentProject.AddLogFileLocation(chosen);
-    } else {
-        try {
-            CurrentProject.Load(chosen);
-        } catch (const std::exception& error) {
-            services_.Prompter.ShowError(error.what());
-            return;
-        }
-        ProjectModified = false;
-    }
-    OpenProject(TOpenMode::Ask);
-}
-
-void TQuarryMain::SampleLogs() {
-    if (!AskSaveProject())
-        return;
-    try {
-        CreateSampleProject(GetShippedDataFolder());
-    } catch (const std::exception& error) {
-        services_.Prompter.ShowError(error.what());
-        return;
-    }
-    OpenProject(TOpenMode::Ask);
+    return session_->SaveProject();
 }
 
 bool TQuarryMain::AskToCancelReading(const std::string& text) {
@@ -358,10 +234,10 @@ void TQuarryMain::ConnectProjectActions() {
         CurrentProject.NewProject();
         EditProperties();
     });
-    On(TMainAction::FileOpen, [this] { FileOpen(); });
-    On(TMainAction::FileSave, [this] { FileSave(); });
-    On(TMainAction::FileSaveAs, [this] { FileSaveAs(); });
-    On(TMainAction::SampleLogs, [this] { SampleLogs(); });
+    On(TMainAction::FileOpen, [this] { session_->FileOpen(); });
+    On(TMainAction::FileSave, [this] { session_->FileSave(); });
+    On(TMainAction::FileSaveAs, [this] { session_->FileSaveAs(); });
+    On(TMainAction::SampleLogs, [this] { session_->SampleLogs(); });
     On(TMainAction::AnalyzeFromClipboard, [this] { AnalyseClipboard(); });
     On(TMainAction::Exit, [this] { close(); });
     On(TMainAction::ParseErrors, [this] { ShowParseProblems(problems_.ParseProblems); });
