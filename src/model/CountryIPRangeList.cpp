@@ -4,8 +4,11 @@
 #include "model/UrlHelpers.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
+#include "platform/LittleEndian.h"
+#include "platform/Prompter.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace qfo {
 namespace {
@@ -22,33 +25,33 @@ std::size_t FittingCount(std::int32_t count, std::size_t bytesLeft, std::size_t 
 
 } // namespace
 
-TCityList GlobalCityList(TOwnership::Owns);
+TCityList GlobalCityList(TOwnership::Refers);
 TCountryIPRangeList IPRangeList;
 TCityItem* UnknownCity = &NoTableCity;
 
 void TCountryIPRangeList::LoadFromFile(const std::string& fileName, TPrompter& prompter) {
-    LoadFromBytes(ReadWholeFile(fileName, MaxCityFileSize), fileName, prompter);
+    auto file = std::make_unique<TMappedFile>(fileName, MaxCityFileSize);
+    Clear();
+    mappedFile_ = std::move(file);
+    Load(mappedFile_->Bytes(), fileName, prompter);
 }
 
 void TCountryIPRangeList::LoadFromBytes(std::string_view bytes, std::string_view fileName,
                                         TPrompter& prompter) {
     Clear();
+    ownBytes_.assign(bytes);
+    Load(ownBytes_, fileName, prompter);
+}
+
+void TCountryIPRangeList::Load(std::string_view bytes, std::string_view fileName, TPrompter& prompter) {
     UnknownCity = &NoTableCity;
     TBinaryReader reader(bytes);
     std::int32_t rangeCount = 0;
     bool complete = GlobalCityList.LoadFromStream(reader) && reader.ReadInt32(rangeCount);
     if (complete) {
-        const std::size_t capacity = FittingCount(rangeCount, reader.Left(), RangeRecordSize);
-        starts_.reserve(capacity);
-        cities_.reserve(capacity);
-        std::uint32_t start = 0;
-        std::int32_t city = 0;
-        while (Count() < rangeCount && reader.ReadUInt32(start) && reader.ReadInt32(city) && city >= 0 &&
-               city < GlobalCityList.Count()) {
-            starts_.push_back(start);
-            cities_.push_back(static_cast<std::uint32_t>(city));
-        }
-        complete = Count() == std::max(rangeCount, 0);
+        ranges_ = bytes.data() + reader.Position();
+        count_ = ValidRanges(FittingCount(rangeCount, reader.Left(), RangeRecordSize));
+        complete = count_ == static_cast<std::size_t>(std::max(rangeCount, 0));
     }
     UnknownCity = LookupCity(0);
     if (!complete)
@@ -56,18 +59,40 @@ void TCountryIPRangeList::LoadFromBytes(std::string_view bytes, std::string_view
                              "\" is corrupted. Ignoring incomplete entries...");
 }
 
+std::size_t TCountryIPRangeList::ValidRanges(std::size_t count) const {
+    // A city index outside the table ends what is kept, as a file cut short there would.
+    const auto cityCount = static_cast<std::int64_t>(GlobalCityList.Count());
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto city =
+            ReadLittleEndian<std::int32_t>(ranges_ + i * RangeRecordSize + sizeof(std::uint32_t));
+        if (city < 0 || city >= cityCount)
+            return i;
+    }
+    return count;
+}
+
 void TCountryIPRangeList::Clear() {
-    starts_.clear();
-    starts_.shrink_to_fit();
-    cities_.clear();
-    cities_.shrink_to_fit();
+    ranges_ = nullptr;
+    count_ = 0;
+    mappedFile_.reset();
+    ownBytes_.clear();
+    ownBytes_.shrink_to_fit();
+}
+
+std::uint32_t TCountryIPRangeList::Start(std::size_t index) const {
+    return ReadLittleEndian<std::uint32_t>(ranges_ + index * RangeRecordSize);
+}
+
+TCityItem* TCountryIPRangeList::CityOf(std::size_t index) const {
+    const auto city =
+        ReadLittleEndian<std::int32_t>(ranges_ + index * RangeRecordSize + sizeof(std::uint32_t));
+    return GlobalCityList.GetItem(city);
 }
 
 TCountryIPRange TCountryIPRangeList::GetItem(int index) const {
     if (index < 0 || index >= Count())
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    return {starts_[static_cast<std::size_t>(index)],
-            GlobalCityList.GetItem(static_cast<int>(cities_[index]))};
+    return {Start(static_cast<std::size_t>(index)), CityOf(static_cast<std::size_t>(index))};
 }
 
 TCityItem* TCountryIPRangeList::LookupCity(std::uint32_t address) const {
@@ -80,10 +105,10 @@ TCityItem* TCountryIPRangeList::LookupCity(std::uint32_t address) const {
     bool found = false;
     while (high >= low && !found) {
         middle = (low + high) / 2;
-        const std::size_t at = static_cast<std::size_t>(middle);
-        found = starts_[at] <= address && (middle == last || address < starts_[at + 1]);
+        const auto at = static_cast<std::size_t>(middle);
+        found = Start(at) <= address && (middle == last || address < Start(at + 1));
         if (!found) {
-            if (address < starts_[at])
+            if (address < Start(at))
                 high = middle - 1;
             else
                 low = middle + 1;
@@ -91,7 +116,7 @@ TCityItem* TCountryIPRangeList::LookupCity(std::uint32_t address) const {
     }
     if (!found && middle != 0)
         return UnknownCity;
-    return GlobalCityList.GetItem(static_cast<int>(cities_[static_cast<std::size_t>(middle)]));
+    return CityOf(static_cast<std::size_t>(middle));
 }
 
 TCityItem* TCountryIPRangeList::FindCity(const TIPAddress& address) const {

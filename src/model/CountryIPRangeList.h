@@ -2,12 +2,13 @@
 
 #include "model/IPAddress.h"
 #include "model/LocationList.h"
+#include "platform/AtomicFile.h"
 #include "platform/Prompter.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace qfo {
 
@@ -17,8 +18,9 @@ struct TCountryIPRange {
     TCityItem* City = nullptr;
 };
 
-// The ranges of "ip2city.dat" in file order (ascending). Kept as two flat arrays, since the table holds
-// millions of ranges: 8 bytes a range.
+// The ranges of "ip2city.dat" in file order (ascending), read in place: the table holds millions of
+// ranges, 8 bytes each as stored (start, then the city's index in GlobalCityList), and a file is mapped
+// rather than copied.
 class TCountryIPRangeList {
 public:
     // Reads "ip2city.dat" into GlobalCityList and this list and sets UnknownCity. Raises std::runtime_error
@@ -29,7 +31,7 @@ public:
                        TPrompter& prompter = ConsolePrompter());
     void Clear();
 
-    int Count() const { return static_cast<int>(starts_.size()); }
+    int Count() const { return static_cast<int>(count_); }
     TCountryIPRange GetItem(int index) const;
 
     // The city of the range holding the address; an address below the first start gets the first range's
@@ -39,11 +41,20 @@ public:
     TCityItem* FindCity(const TIPAddress& address) const;
 
 private:
-    std::vector<std::uint32_t> starts_;
-    std::vector<std::uint32_t> cities_; // indexes into GlobalCityList
+    void Load(std::string_view bytes, std::string_view fileName, TPrompter& prompter);
+    // How many of the first count ranges come before the first whose city is not in the table.
+    std::size_t ValidRanges(std::size_t count) const;
+    std::uint32_t Start(std::size_t index) const;
+    TCityItem* CityOf(std::size_t index) const;
+
+    // The table's bytes: the mapped file, or a copy of the bytes given.
+    std::unique_ptr<TMappedFile> mappedFile_;
+    std::string ownBytes_;
+    const char* ranges_ = nullptr;
+    std::size_t count_ = 0;
 };
 
-// Every city of "ip2city.dat", in file order, owned.
+// Every city of "ip2city.dat", in file order; the list keeps them in blocks of its own.
 extern TCityList GlobalCityList;
 extern TCountryIPRangeList IPRangeList;
 // The city of address 0 once "ip2city.dat" is read (before that, and for an empty table, a city of its own);

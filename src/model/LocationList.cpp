@@ -5,6 +5,7 @@
 #include "model/TextCompare.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace qfo {
@@ -171,7 +172,7 @@ TCityItem* TCityList::FindOrAdd(std::string_view regionCode) {
 }
 
 TCityItem* TCityList::FindOrAdd(TCityItem* city) {
-    if (OwnsObjects())
+    if (OwnsObjects() || holdsTable_)
         throw std::logic_error("this list owns its cities; it cannot take another list's city");
     if (!city)
         return nullptr;
@@ -212,16 +213,50 @@ TCityItem* TCityList::AddCity(std::string_view regionCode, std::string_view name
     return added;
 }
 
+// Cities made side by side in one allocation and destroyed with it: a table holds a hundred thousand and
+// more, and an allocation each was a large part of every start.
+class TCityList::TCityBlock {
+public:
+    static constexpr std::size_t Capacity = 4096;
+
+    TCityBlock()
+        : items_(std::allocator<TCityItem>().allocate(Capacity)) {}
+    TCityBlock(const TCityBlock&) = delete;
+    TCityBlock& operator=(const TCityBlock&) = delete;
+    ~TCityBlock() {
+        std::destroy_n(items_, count_);
+        std::allocator<TCityItem>().deallocate(items_, Capacity);
+    }
+
+    bool Full() const { return count_ == Capacity; }
+    TCityItem* Make(std::string_view regionCode, std::string_view name) {
+        return std::construct_at(items_ + count_++, regionCode, name);
+    }
+
+private:
+    TCityItem* items_;
+    std::size_t count_ = 0;
+};
+
+TCityList::TCityList(TOwnership ownership)
+    : TLocationList(ownership) {}
+
+TCityList::~TCityList() = default;
+
 void TCityList::Clear() {
     TLocationList::Clear();
     made_.clear();
+    tableBlocks_.clear();
     index_.clear();
 }
 
 bool TCityList::LoadFromStream(TBinaryReader& reader) {
     // The smallest city: two empty texts.
     constexpr std::size_t SmallestCity = 8;
+    if (OwnsObjects())
+        throw std::logic_error("an owning list frees its cities one by one; a table's cities live in blocks");
     Clear();
+    holdsTable_ = true;
     std::int32_t count = 0;
     if (!reader.ReadInt32(count))
         return false;
@@ -233,7 +268,10 @@ bool TCityList::LoadFromStream(TBinaryReader& reader) {
     for (std::int32_t i = 0; i < count; ++i) {
         if (!reader.ReadCountedText(regionCode) || !reader.ReadCountedText(name))
             return false;
-        AddCity(regionCode, name);
+        if (tableBlocks_.empty() || tableBlocks_.back()->Full())
+            tableBlocks_.push_back(std::make_unique<TCityBlock>());
+        Add(static_cast<TLocationItem*>(
+            tableBlocks_.back()->Make(texts_->Store(regionCode), texts_->Store(name))));
     }
     return true;
 }

@@ -63,14 +63,15 @@ public:
 // the same joined text.
 class TCityList final : public TLocationList {
 public:
-    using TLocationList::TLocationList;
+    explicit TCityList(TOwnership ownership = TOwnership::Owns);
 
     int Compare(const TLocationItem& a, const TLocationItem& b) const override;
 
     // The city with the upper-cased region code and an empty name, made when new. A list that does not own
     // its items keeps the cities it makes itself.
     TCityItem* FindOrAdd(std::string_view regionCode);
-    // The city equal to the given one (a city of another list), added when new. Lists that refer only.
+    // The city equal to the given one (a city of another list), added when new. Lists that refer only, and
+    // that hold no table read by LoadFromStream: a table's cities are its own.
     TCityItem* FindOrAdd(TCityItem* city);
     // A load adds cities for many new clients: between these, FindOrAdd finds through a hash index and
     // appends, and the list is sorted once at the end.
@@ -80,10 +81,13 @@ public:
     TCityItem* AddCity(std::string_view regionCode, std::string_view name);
     TCityItem* GetItem(int index) const { return static_cast<TCityItem*>(TLocationList::GetItem(index)); }
 
+    ~TCityList() override;
+
     // Also frees the cities it made.
     void Clear();
     // Empties the list and appends the cities of the table: a signed 32-bit count, then per city the region
     // code and the name, each a signed 32-bit length and the bytes. False when the table is cut short.
+    // Lists that refer only: the table's cities are made in blocks of the list's own, not one by one.
     bool LoadFromStream(TBinaryReader& reader);
 
     // Clears the country and region links of every city of the list and of UnknownCity.
@@ -102,7 +106,11 @@ private:
     TCityItem* Find(const TCityItem& probe) const;
     void Insert(TCityItem* city);
 
+    class TCityBlock;
+
     std::vector<std::unique_ptr<TCityItem>> made_;
+    std::vector<std::unique_ptr<TCityBlock>> tableBlocks_;
+    bool holdsTable_ = false;
     std::unordered_map<TCityKey, TCityItem*, TCityKeyHash> index_;
     bool bulk_ = false;
     bool sortAtEnd_ = false;

@@ -4,8 +4,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace qfo {
@@ -77,26 +79,38 @@ bool CopyFileAtomically(const std::string& source, const std::string& target) {
     }
 }
 
-std::string ReadWholeFile(const std::string& fileName, std::size_t maxSize) {
-    const auto fail = [&](const std::string& why) {
-        return std::runtime_error("Cannot open file \"" + fileName + "\". " + why);
-    };
+namespace {
+
+std::runtime_error CannotOpen(const std::string& fileName, const std::string& why) {
+    return std::runtime_error("Cannot open file \"" + fileName + "\". " + why);
+}
+
+// The open handle of a regular file of at most maxSize bytes, and its size.
+std::pair<int, std::size_t> OpenWholeFile(const std::string& fileName, std::size_t maxSize) {
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw fail(SystemError(errno));
+        throw CannotOpen(fileName, SystemError(errno));
     struct stat info {};
-    std::string data;
     int error = ::fstat(fd, &info) == 0 ? 0 : errno;
     if (error == 0 && !S_ISREG(info.st_mode))
         error = EISDIR;
-    if (error == 0 && static_cast<std::uint64_t>(info.st_size) > maxSize) {
+    if (error != 0 || static_cast<std::uint64_t>(info.st_size) > maxSize) {
         ::close(fd);
-        throw fail("The file is too large.");
+        throw CannotOpen(fileName, error != 0 ? SystemError(error) : "The file is too large.");
     }
+    return {fd, static_cast<std::size_t>(info.st_size)};
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::string& fileName, std::size_t maxSize) {
+    const auto fail = [&](const std::string& why) { return CannotOpen(fileName, why); };
+    const auto [fd, size] = OpenWholeFile(fileName, maxSize);
+    std::string data;
+    int error = 0;
     // Read until the end rather than trusting the size, which may change while reading; the size spares the
     // string from growing and copying what it holds on the way (the reference data is tens of megabytes).
-    if (error == 0)
-        data.reserve(static_cast<std::size_t>(info.st_size));
+    data.reserve(size);
     char buffer[65536];
     while (error == 0) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -116,6 +130,25 @@ std::string ReadWholeFile(const std::string& fileName, std::size_t maxSize) {
     if (error != 0)
         throw fail(SystemError(error));
     return data;
+}
+
+TMappedFile::TMappedFile(const std::string& fileName, std::size_t maxSize) {
+    const auto [fd, size] = OpenWholeFile(fileName, maxSize);
+    // The pages are mapped at once, from the page cache: a table read this way costs no copy and no fresh
+    // memory, where reading it into the heap touched every page of a copy.
+    void* mapped =
+        size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    const int error = errno;
+    ::close(fd);
+    if (size != 0 && mapped == MAP_FAILED)
+        throw CannotOpen(fileName, SystemError(error));
+    if (size != 0)
+        bytes_ = {static_cast<const char*>(mapped), size};
+}
+
+TMappedFile::~TMappedFile() {
+    if (!bytes_.empty())
+        ::munmap(const_cast<char*>(bytes_.data()), bytes_.size());
 }
 
 } // namespace qfo

@@ -18,4 +18,20 @@ bool CopyFileAtomically(const std::string& source, const std::string& target);
 // maxSize bytes.
 std::string ReadWholeFile(const std::string& fileName, std::size_t maxSize);
 
+// The whole file mapped read-only for as long as the object lives, for large tables that are read in place.
+// Raises as ReadWholeFile does. The file must not be cut short meanwhile: files are replaced by renaming,
+// which leaves the mapped one whole.
+class TMappedFile {
+public:
+    TMappedFile(const std::string& fileName, std::size_t maxSize);
+    TMappedFile(const TMappedFile&) = delete;
+    TMappedFile& operator=(const TMappedFile&) = delete;
+    ~TMappedFile();
+
+    std::string_view Bytes() const { return bytes_; }
+
+private:
+    std::string_view bytes_;
+};
+
 } // namespace qfo

@@ -158,18 +158,50 @@ TEST_F(GeoLocation, ADamagedFileKeepsWhatWasReadBeforeTheDamageAndWarns) {
          CityFile(SampleCities, {{0, 1}, {V4(9, 0, 0, 0), 4}, {V4(10, 0, 0, 0), 2}}), 4, 1},
         {"a negative city index", CityFile(SampleCities, {{0, 1}, {V4(9, 0, 0, 0), -1}}), 4, 1},
     };
+    test::TTempFolder folder;
+    const std::string onDisk = folder / "ip2city.dat";
     for (const auto& damaged : cases) {
-        prompter.messages.clear();
-        Load(damaged.bytes);
-        EXPECT_EQ(GlobalCityList.Count(), damaged.cities) << damaged.name;
-        EXPECT_EQ(IPRangeList.Count(), damaged.ranges) << damaged.name;
-        EXPECT_THAT(prompter.messages,
-                    ElementsAre("File \"ip2city.dat\" is corrupted. Ignoring incomplete entries..."))
-            << damaged.name;
-        ASSERT_NE(UnknownCity, nullptr) << damaged.name;
-        EXPECT_EQ(IPRangeList.LookupCity(V4(10, 0, 0, 9)), damaged.ranges ? City(1) : UnknownCity)
-            << damaged.name;
+        test::WriteFile(onDisk, damaged.bytes);
+        // The same bytes given and read from the file.
+        for (const bool fromFile : {false, true}) {
+            const std::string name = damaged.name + (fromFile ? ", from the file" : "");
+            prompter.messages.clear();
+            if (fromFile)
+                IPRangeList.LoadFromFile(onDisk, prompter);
+            else
+                Load(damaged.bytes);
+            EXPECT_EQ(GlobalCityList.Count(), damaged.cities) << name;
+            EXPECT_EQ(IPRangeList.Count(), damaged.ranges) << name;
+            EXPECT_THAT(prompter.messages, ElementsAre("File \"" + (fromFile ? onDisk : "ip2city.dat") +
+                                                       "\" is corrupted. Ignoring incomplete entries..."))
+                << name;
+            ASSERT_NE(UnknownCity, nullptr) << name;
+            EXPECT_EQ(IPRangeList.LookupCity(V4(10, 0, 0, 9)), damaged.ranges ? City(1) : UnknownCity)
+                << name;
+        }
     }
+}
+
+// Cities are made in blocks of thousands: every city keeps its texts and its place across the blocks, and
+// a second table replaces the first whole.
+TEST_F(GeoLocation, ALargeTableKeepsEveryCityInFileOrder) {
+    constexpr int CityCount = 10'000;
+    std::vector<TCity> cities;
+    std::vector<TRange> ranges;
+    for (int i = 0; i < CityCount; ++i) {
+        cities.push_back({"R" + std::to_string(i % 97), "City " + std::to_string(i)});
+        ranges.push_back({static_cast<std::uint32_t>(i) * 1000, i});
+    }
+    Load(CityFile(cities, ranges));
+    ASSERT_EQ(GlobalCityList.Count(), CityCount);
+    for (int i = 0; i < CityCount; ++i) {
+        ASSERT_EQ(City(i)->GetName(), cities[i].name);
+        ASSERT_EQ(City(i)->RegionCode, cities[i].regionCode);
+        ASSERT_EQ(IPRangeList.LookupCity(ranges[i].start + 999), City(i)) << i;
+    }
+    Load(CityFile(SampleCities, SampleRanges));
+    EXPECT_THAT(Names(GlobalCityList), ElementsAre("", "London", "Cardiff", "Brisbane"));
+    EXPECT_EQ(IPRangeList.FindCity(Address("10.0.1.7")), City(2));
 }
 
 TEST_F(GeoLocation, NegativeCountsAreEmptyTables) {
@@ -187,6 +219,9 @@ TEST_F(GeoLocation, AMissingFileRaisesAnErrorNamingIt) {
     const std::string missing = folder / "ip2city.dat";
     EXPECT_THAT([&] { IPRangeList.LoadFromFile(missing); },
                 ::testing::ThrowsMessage<std::runtime_error>(HasSubstr(missing)));
+    // The table read before stays.
+    EXPECT_EQ(IPRangeList.Count(), 4);
+    EXPECT_EQ(IPRangeList.FindCity(Address("10.0.1.7"))->GetName(), "Cardiff");
     EXPECT_THAT([&] { CountryNameList.LoadFromFile(folder / "countries.dat"); },
                 ::testing::Throws<std::runtime_error>());
 }

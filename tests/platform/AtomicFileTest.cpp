@@ -47,7 +47,17 @@ TEST(AtomicFile, ReadsEveryByteOfFilesOfAnySize) {
             bytes[i] = static_cast<char>(i * 7 % 251);
         WriteFile(folder / "data", bytes);
         EXPECT_EQ(ReadWholeFile(folder / "data", size), bytes) << size;
+        EXPECT_EQ(TMappedFile(folder / "data", size).Bytes(), bytes) << size;
     }
+}
+
+// A mapped file keeps the bytes it had when the file is replaced, as the program replaces its files.
+TEST(AtomicFile, AMappedFileOutlivesItsReplacement) {
+    TTempFolder folder;
+    WriteFile(folder / "table", "old bytes");
+    const TMappedFile mapped(folder / "table", 100);
+    WriteFileAtomically(folder / "table", "new");
+    EXPECT_EQ(mapped.Bytes(), "old bytes");
 }
 
 // A file whose size says nothing of its contents (the kernel's own files say 0) is read to its end.
@@ -61,8 +71,10 @@ TEST(AtomicFile, ReadingRefusesMissingFoldersAndOversizedFiles) {
     TTempFolder folder;
     WriteFile(folder / "big", std::string(100, 'x'));
     EXPECT_EQ(ReadWholeFile(folder / "big", 100).size(), 100u);
-    for (const std::string& name : {folder / "none", folder.Folder(), folder / "big"})
+    for (const std::string& name : {folder / "none", folder.Folder(), folder / "big"}) {
         EXPECT_THROW(ReadWholeFile(name, 99), std::runtime_error) << name;
+        EXPECT_THROW(TMappedFile(name, 99), std::runtime_error) << name;
+    }
 }
 
 } // namespace
