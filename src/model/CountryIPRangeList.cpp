@@ -51,6 +51,7 @@ void TCountryIPRangeList::Load(std::string_view bytes, std::string_view fileName
     if (complete) {
         ranges_ = bytes.data() + reader.Position();
         count_ = ValidRanges(FittingCount(rangeCount, reader.Left(), RangeRecordSize));
+        IndexBlocks();
         complete = count_ == static_cast<std::size_t>(std::max(rangeCount, 0));
     }
     UnknownCity = LookupCity(0);
@@ -71,9 +72,23 @@ std::size_t TCountryIPRangeList::ValidRanges(std::size_t count) const {
     return count;
 }
 
+void TCountryIPRangeList::IndexBlocks() {
+    for (std::size_t i = 1; i < count_; ++i)
+        if (Start(i) < Start(i - 1))
+            return;
+    blockFirst_.resize(BlockCount + 1);
+    std::size_t range = 0;
+    for (std::uint64_t block = 0; block <= BlockCount; ++block) {
+        while (range < count_ && Start(range) < block << BlockShift)
+            ++range;
+        blockFirst_[block] = static_cast<std::uint32_t>(range);
+    }
+}
+
 void TCountryIPRangeList::Clear() {
     ranges_ = nullptr;
     count_ = 0;
+    blockFirst_.clear();
     mappedFile_.reset();
     ownBytes_.clear();
     ownBytes_.shrink_to_fit();
@@ -99,6 +114,22 @@ TCityItem* TCountryIPRangeList::LookupCity(std::uint32_t address) const {
     const int last = Count() - 1;
     if (last < 0)
         return UnknownCity;
+    if (!blockFirst_.empty()) {
+        // The ranges before the address's block start below it and those after it above it, so the last
+        // start at or below the address is found among the block's own ranges.
+        const std::uint32_t block = address >> BlockShift;
+        std::size_t low = blockFirst_[block];
+        std::size_t high = blockFirst_[block + 1];
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            if (Start(middle) <= address)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return CityOf(low == 0 ? 0 : low - 1);
+    }
+    // A table out of order: the search that the table's order was once read with.
     int low = 0;
     int high = last;
     int middle = 0;

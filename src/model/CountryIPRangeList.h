@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qfo {
 
@@ -44,6 +45,8 @@ private:
     void Load(std::string_view bytes, std::string_view fileName, TPrompter& prompter);
     // How many of the first count ranges come before the first whose city is not in the table.
     std::size_t ValidRanges(std::size_t count) const;
+    // Notes the first range of every block of addresses, when the starts are in ascending order.
+    void IndexBlocks();
     std::uint32_t Start(std::size_t index) const;
     TCityItem* CityOf(std::size_t index) const;
 
@@ -52,6 +55,12 @@ private:
     std::string ownBytes_;
     const char* ranges_ = nullptr;
     std::size_t count_ = 0;
+    // Blocks of 65,536 addresses: the index of the first range that starts in or after each block, and the
+    // count at the end; empty for a table out of order. A lookup searches a few ranges instead of millions
+    // spread over tens of megabytes.
+    static constexpr unsigned BlockShift = 16;
+    static constexpr std::uint64_t BlockCount = std::uint64_t{1} << (32 - BlockShift);
+    std::vector<std::uint32_t> blockFirst_;
 };
 
 // Every city of "ip2city.dat", in file order; the list keeps them in blocks of its own.

@@ -109,6 +109,45 @@ TEST_F(GeoLocation, RangesRunFromTheirStartUpToTheNextStart) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
+// A lookup finds the last range that starts at or below the address, wherever the ranges lie: several in
+// one block of 65,536 addresses, blocks without any, starts on a block's first and last addresses, equal
+// starts, the ends of the address space.
+TEST_F(GeoLocation, LookupsFindTheLastRangeStartingAtOrBelowTheAddress) {
+    const std::uint32_t starts[] = {5,         0x10000,   0x10000,   0x1FFFF,    0x20001,    V4(10, 0, 0, 0),
+                                    0xA000100, 0xA00FFFF, 0xA010000, 0x7FFFFFFF, 0xFFFF0000, 0xFFFFFFFF};
+    std::vector<TRange> ranges;
+    for (const std::uint32_t start : starts)
+        ranges.push_back({start, static_cast<std::int32_t>(ranges.size() % SampleCities.size())});
+    Load(CityFile(SampleCities, ranges));
+    std::vector<std::uint32_t> addresses = {0, 0x8000, 0x30000, V4(9, 255, 255, 255), V4(100, 0, 0, 0)};
+    for (const std::uint32_t start : starts)
+        for (const std::uint32_t near : {start - 1, start, start + 1})
+            addresses.push_back(near);
+    for (const std::uint32_t address : addresses) {
+        std::size_t expected = 0;
+        for (std::size_t i = 0; i < ranges.size(); ++i)
+            if (ranges[i].start <= address)
+                expected = i;
+        EXPECT_EQ(IPRangeList.LookupCity(address), City(ranges[expected].city)) << std::hex << address;
+    }
+}
+
+// A table whose starts are out of order is searched as it always was; its answers stay the same.
+TEST_F(GeoLocation, ATableOutOfOrderKeepsItsAnswers) {
+    Load(CityFile(SampleCities, {{V4(10, 0, 0, 0), 1}, {V4(1, 0, 0, 0), 2}, {V4(200, 0, 0, 0), 3}}));
+    const struct {
+        std::uint32_t address;
+        int city;
+    } cases[] = {
+        {V4(10, 0, 0, 5), 2},
+        {V4(5, 0, 0, 0), 2},
+        {V4(0, 0, 0, 1), 1},
+        {V4(250, 0, 0, 0), 3},
+    };
+    for (const auto& probe : cases)
+        EXPECT_EQ(IPRangeList.LookupCity(probe.address), City(probe.city)) << std::hex << probe.address;
+}
+
 TEST_F(GeoLocation, OnlyIPv4AddressesAreLookedUp) {
     EXPECT_EQ(IPRangeList.FindCity(Address("10.0.1.7")), City(2));
     EXPECT_EQ(IPRangeList.FindCity(Address("200.1.2.3")), City(3));
