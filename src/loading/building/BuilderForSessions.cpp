@@ -102,7 +102,7 @@ void NoteOwnSiteGroups(TQuarryModel& model, const std::vector<std::string>& ownH
 
 // Groups the one-hit sessions, which it empties, into the sessions of both sets, with the rules' time-out and
 // second pass; the rules get the ranks of the visitor ID "-" and of the unknown resolution.
-TSessionSets GroupOneHitSessions(const TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
+TSessionSets GroupOneHitSessions(const TQuarryModel& model, TOneHitSessions& oneHitSessions,
                                  TSessionGrouping& rules) {
     const auto visitorRanks = RanksOf(*model.VisitorIDs);
     const auto resolutionRanks = RanksOf(*model.Resolutions);
@@ -116,7 +116,7 @@ TSessionSets GroupOneHitSessions(const TQuarryModel& model, std::vector<TOneHitS
         return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
     };
     const THitStore& hits = *model.Hits;
-    std::vector<TSessionSeed> seeds(oneHitSessions.size());
+    std::vector<TSessionSeed> seeds(oneHitSessions.Size());
     ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const TOneHitSession& line = oneHitSessions[i];
@@ -125,8 +125,7 @@ TSessionSets GroupOneHitSessions(const TQuarryModel& model, std::vector<TOneHitS
         }
     });
     // The seeds say all the sets need: the one-hit sessions go before the sets take room.
-    oneHitSessions.clear();
-    oneHitSessions.shrink_to_fit();
+    oneHitSessions.Clear();
     ReturnFreeMemory();
     return GroupSessions(seeds, rules);
 }
@@ -340,7 +339,7 @@ private:
     std::vector<TFoundPath> foundPaths_;
 };
 
-void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
+void TBuilderForSessions::BuildSessions(TQuarryModel& model, TOneHitSessions& oneHitSessions,
                                         const std::vector<std::string>& ownHosts, int timeoutMinutes) {
     NoteOwnSiteGroups(model, ownHosts);
     TimedSessions = std::make_unique<TSessionList>(TOwnership::Owns);
@@ -349,11 +348,11 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, std::vector<TOneHit
         if (progress_)
             progress_->EndProgress();
     });
-    if (oneHitSessions.empty())
+    if (oneHitSessions.Empty())
         return;
-    if (oneHitSessions.size() != static_cast<std::size_t>(model.Hits->Count()))
+    if (oneHitSessions.Size() != static_cast<std::size_t>(model.Hits->Count()))
         throw std::logic_error("The lines for the sessions do not match the hits");
-    const std::size_t hitCount = oneHitSessions.size();
+    const std::size_t hitCount = oneHitSessions.Size();
 
     TSessionGrouping rules;
     rules.TimeoutMinutes = timeoutMinutes;

@@ -34,7 +34,7 @@ public:
     // Notes the own site's referrer groups, groups the one-hit sessions (which it empties) with the time-out
     // of minutes, and makes both sets. There is one line per hit of the model, in its order; the model's
     // interning lists must be in their final order.
-    void BuildSessions(TQuarryModel& model, std::vector<TOneHitSession>& oneHitSessions,
+    void BuildSessions(TQuarryModel& model, TOneHitSessions& oneHitSessions,
                        const std::vector<std::string>& ownHosts, int timeoutMinutes);
 
     std::unique_ptr<TSessionList> TimedSessions;

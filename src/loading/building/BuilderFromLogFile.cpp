@@ -203,8 +203,6 @@ void TBuilderFromLogFile::WaitForLanes() {
 }
 
 void TBuilderFromLogFile::CompleteBatch() {
-    for (const TPlannedHit& plan : interning_->Plans)
-        oneHitSessions_.push_back(plan.Session);
     interning_->Plans.clear();
 }
 
@@ -271,15 +269,16 @@ void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
         model.HasBytes = true;
     hit->TimeTaken = record.TimeTaken;
     plan.Hit = hit;
-    plan.Session.VisitorID = model.NoVisitorID;
-    plan.Session.Resolution = model.UnknownResolution;
+    plan.Session = &oneHitSessions_.Append();
+    plan.Session->VisitorID = model.NoVisitorID;
+    plan.Session->Resolution = model.UnknownResolution;
 }
 
 void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
     for (TPlannedHit& plan : plans) {
         const TLogDataRec& record = *plan.Record;
-        TOneHitSession& session = plan.Session;
+        TOneHitSession& session = *plan.Session;
         bool added = false;
         TDomainItem* client = nullptr;
         if (record.ClientIsIP) {

@@ -105,7 +105,7 @@ private:
         std::string_view StemText;
         TTagRequest Tag = TTagRequest::None;
         TLogItem* Hit = nullptr;
-        TOneHitSession Session;
+        TOneHitSession* Session = nullptr; // the hit's, in place among the others
     };
     struct TPlanBatch {
         std::vector<TPlannedHit> Plans;
@@ -130,7 +130,7 @@ private:
                                       &TBuilderFromLogFile::InternReferrers};
     // Waits for the batch being interned and completes it.
     void WaitForLanes();
-    // Takes the one-hit sessions of the interned batch, in order.
+    // Empties the interned batch for the next records.
     void CompleteBatch();
 
     TLogParserOptions options_;
@@ -153,7 +153,7 @@ private:
     TPlanBatch* interning_ = &batches_[1];
     TTaskGroup lanes_;
     bool lanesRunning_ = false;
-    std::vector<TOneHitSession> oneHitSessions_;
+    TOneHitSessions oneHitSessions_;
     bool finished_ = false;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace qfo {
 
@@ -15,6 +18,37 @@ struct TOneHitSession {
     std::uint32_t ClientSerial = 0;        // the client's, at hand without visiting the client
     std::uint8_t Tagged = 0;
     std::uint8_t HasCookie = 0;
+};
+
+// The one-hit sessions of a load in blocks of a fixed size: each is written once where it stays, rather
+// than copied into a list of millions that is copied again each time it grows.
+class TOneHitSessions {
+    static constexpr int BlockBits = 16;
+    static constexpr std::size_t BlockLines = std::size_t{1} << BlockBits;
+
+public:
+    // A new line with every field zero, after the others; it stays where it is until Clear.
+    TOneHitSession& Append() {
+        if (count_ == blocks_.size() * BlockLines)
+            blocks_.push_back(std::make_unique_for_overwrite<TOneHitSession[]>(BlockLines));
+        TOneHitSession& line = (*this)[count_++];
+        line = {};
+        return line;
+    }
+    std::size_t Size() const { return count_; }
+    bool Empty() const { return count_ == 0; }
+    TOneHitSession& operator[](std::size_t index) const {
+        return blocks_[index >> BlockBits][index & (BlockLines - 1)];
+    }
+    // Gives every block back.
+    void Clear() {
+        blocks_ = std::vector<std::unique_ptr<TOneHitSession[]>>();
+        count_ = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<TOneHitSession[]>> blocks_;
+    std::size_t count_ = 0;
 };
 
 } // namespace qfo

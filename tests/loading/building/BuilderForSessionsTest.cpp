@@ -21,8 +21,8 @@ protected:
     // Each client's visits, a letter a hit: a to d pages, z a file, g an image (never on a path). A client
     // visits on a day of its own and its visits lie hours apart, so the sessions are made in the order
     // they are listed in, client by client.
-    std::vector<TOneHitSession> Visits(const std::vector<std::vector<std::string>>& clients) {
-        std::vector<TOneHitSession> lines;
+    TOneHitSessions Visits(const std::vector<std::vector<std::string>>& clients) {
+        TOneHitSessions lines;
         for (std::size_t c = 0; c < clients.size(); ++c) {
             TDomainItem* client = Client("192.0.2." + std::to_string(c + 1));
             for (std::size_t v = 0; v < clients[c].size(); ++v) {
@@ -33,7 +33,7 @@ protected:
                     hit->Stem = Stem(letter == 'g'   ? "/g.gif"
                                      : letter == 'z' ? "/z.zip"
                                                      : "/" + std::string(1, letter) + ".htm");
-                    lines.push_back({model().NoVisitorID, model().UnknownResolution, client->Serial, 0, 0});
+                    lines.Append() = {model().NoVisitorID, model().UnknownResolution, client->Serial, 0, 0};
                 }
             }
         }
@@ -62,7 +62,7 @@ TEST_F(BuilderForSessions, PathsKeepTheOrderOfOneSessionAtATime) {
         CurrentModel = std::make_unique<TQuarryModel>();
         model().CreateLists();
         model().CreateSpecialItems();
-        std::vector<TOneHitSession> lines = Visits(clients);
+        TOneHitSessions lines = Visits(clients);
         TBuilderForSessions builder(nullptr, size);
         builder.BuildSessions(model(), lines, {}, 30);
         ASSERT_EQ(builder.TimedSessions->Count(), 18);
