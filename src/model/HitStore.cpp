@@ -1,6 +1,7 @@
 #include "model/HitStore.h"
 
 #include "platform/Errors.h"
+#include "platform/FreeMemory.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,7 +48,8 @@ THitStore* THitStore::Holding(const TLogItem* hit) {
 
 TLogItem* THitStore::CreateItem() {
     if (count_ == blocks_.size() * BlockHits) {
-        std::unique_ptr<TLogItem, TFreeBlock> block(std::allocator<TLogItem>().allocate(BlockHits));
+        std::unique_ptr<TLogItem, TFreeBlock> block(
+            static_cast<TLogItem*>(AllocateLarge(BlockHits * sizeof(TLogItem))));
         blocks_.push_back(std::move(block));
         TBlockIndex& index = Blocks();
         const std::unique_lock lock(index.Lock);
@@ -57,7 +59,7 @@ TLogItem* THitStore::CreateItem() {
 }
 
 void THitStore::TFreeBlock::operator()(TLogItem* block) const {
-    std::allocator<TLogItem>().deallocate(block, BlockHits);
+    FreeLarge(block, BlockHits * sizeof(TLogItem));
 }
 
 TLogItem* THitStore::GetItem(int index) const {

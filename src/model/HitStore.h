@@ -20,7 +20,8 @@ class TCsUriStemItem;
 // Holding.
 class THitStore {
     static_assert(std::is_trivially_destructible_v<TLogItem>, "blocks are freed without ending their hits");
-    static constexpr int BlockBits = 13;
+    // Blocks of several megabytes, most of which take huge pages (AllocateLarge).
+    static constexpr int BlockBits = 17;
     static constexpr std::size_t BlockHits = std::size_t{1} << BlockBits;
 
 public:

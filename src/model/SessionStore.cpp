@@ -1,6 +1,7 @@
 #include "model/SessionStore.h"
 
 #include "model/Session.h"
+#include "platform/FreeMemory.h"
 #include "platform/ParallelFor.h"
 
 #include <iterator>
@@ -11,7 +12,7 @@ namespace qfo {
 std::span<TSessionItem> TSessionStore::Create(std::size_t count) {
     if (count == 0)
         return {};
-    TSessionItem* const first = std::allocator<TSessionItem>().allocate(count);
+    TSessionItem* const first = static_cast<TSessionItem*>(AllocateLarge(count * sizeof(TSessionItem)));
     std::unique_ptr<TSessionItem, TFreeBlock> block(first, TFreeBlock{count});
     ParallelFor(count, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
@@ -23,7 +24,7 @@ std::span<TSessionItem> TSessionStore::Create(std::size_t count) {
 }
 
 void TSessionStore::TFreeBlock::operator()(TSessionItem* block) const {
-    std::allocator<TSessionItem>().deallocate(block, Count);
+    FreeLarge(block, Count * sizeof(TSessionItem));
 }
 
 void TSessionStore::TakeFrom(TSessionStore& source) {

@@ -1,6 +1,15 @@
 #pragma once
 
+#include <cstddef>
+
 namespace qfo {
+
+// Room for a large array that is written through once: every whole 2 MiB stretch of it is asked for in huge
+// pages where the system offers them, so that its first touch faults once a stretch rather than once every
+// 4 KiB. Smaller room comes from the heap. Raises std::bad_alloc when there is no room.
+void* AllocateLarge(std::size_t bytes);
+// Gives back room that AllocateLarge gave for as many bytes.
+void FreeLarge(void* room, std::size_t bytes);
 
 // Hands the heap's free pages back to the system, so that a big temporary freed before the next big step
 // does not stay in the process's resident size.

@@ -33,5 +33,24 @@ TEST(FreeMemoryTest, ReturningPagesKeepsThePartialPagesAtBothEndsAndTheBufferUsa
     EXPECT_EQ(buffer[15], 0x11);
 }
 
+// Small and large room alike (large room is mapped apart, on a border of its huge pages) holds every byte
+// asked for, and goes back whole.
+TEST(FreeMemoryTest, LargeRoomHoldsEveryByteAskedFor) {
+    constexpr std::size_t Stretch = std::size_t{2} << 20;
+    for (const std::size_t bytes :
+         {std::size_t{1}, std::size_t{4096}, Stretch - 1, Stretch, 3 * Stretch + 123}) {
+        SCOPED_TRACE(bytes);
+        auto* const room = static_cast<unsigned char*>(AllocateLarge(bytes));
+        ASSERT_NE(room, nullptr);
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(room) % alignof(std::max_align_t), 0u);
+        for (std::size_t i = 0; i < bytes; ++i)
+            room[i] = static_cast<unsigned char>(i);
+        for (std::size_t i = 0; i < bytes; ++i)
+            ASSERT_EQ(room[i], static_cast<unsigned char>(i)) << i;
+        FreeLarge(room, bytes);
+    }
+    FreeLarge(nullptr, 3 * Stretch);
+}
+
 } // namespace
 } // namespace qfo

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/FreeMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace qfo {
@@ -23,31 +26,41 @@ struct TOneHitSession {
 // The one-hit sessions of a load in blocks of a fixed size: each is written once where it stays, rather
 // than copied into a list of millions that is copied again each time it grows.
 class TOneHitSessions {
-    static constexpr int BlockBits = 16;
+    // Each block is three whole stretches of huge pages (AllocateLarge).
+    static constexpr int BlockBits = 18;
     static constexpr std::size_t BlockLines = std::size_t{1} << BlockBits;
 
 public:
     // A new line with every field zero, after the others; it stays where it is until Clear.
     TOneHitSession& Append() {
-        if (count_ == blocks_.size() * BlockLines)
-            blocks_.push_back(std::make_unique_for_overwrite<TOneHitSession[]>(BlockLines));
-        TOneHitSession& line = (*this)[count_++];
-        line = {};
-        return line;
+        if (count_ == blocks_.size() * BlockLines) {
+            std::unique_ptr<TOneHitSession, TFreeBlock> block(
+                static_cast<TOneHitSession*>(AllocateLarge(BlockLines * sizeof(TOneHitSession))));
+            blocks_.push_back(std::move(block));
+        }
+        return *std::construct_at(&(*this)[count_++]);
     }
     std::size_t Size() const { return count_; }
     bool Empty() const { return count_ == 0; }
     TOneHitSession& operator[](std::size_t index) const {
-        return blocks_[index >> BlockBits][index & (BlockLines - 1)];
+        return blocks_[index >> BlockBits].get()[index & (BlockLines - 1)];
     }
     // Gives every block back.
     void Clear() {
-        blocks_ = std::vector<std::unique_ptr<TOneHitSession[]>>();
+        blocks_ = std::vector<std::unique_ptr<TOneHitSession, TFreeBlock>>();
         count_ = 0;
     }
 
 private:
-    std::vector<std::unique_ptr<TOneHitSession[]>> blocks_;
+    static_assert(std::is_trivially_destructible_v<TOneHitSession>,
+                  "blocks are freed without ending their lines");
+    struct TFreeBlock {
+        void operator()(TOneHitSession* block) const {
+            FreeLarge(block, BlockLines * sizeof(TOneHitSession));
+        }
+    };
+
+    std::vector<std::unique_ptr<TOneHitSession, TFreeBlock>> blocks_;
     std::size_t count_ = 0;
 };
 

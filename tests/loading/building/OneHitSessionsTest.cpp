@@ -7,7 +7,7 @@ namespace {
 
 // Lines stay where they were written, in order, across the blocks that hold them; Clear starts again.
 TEST(OneHitSessions, LinesKeepTheirPlacesAcrossBlocks) {
-    constexpr std::uint32_t Count = (std::uint32_t{1} << 18) + 5; // more than one block holds
+    constexpr std::uint32_t Count = (std::uint32_t{1} << 19) + 5; // more than two blocks hold
     TOneHitSessions lines;
     EXPECT_TRUE(lines.Empty());
     std::vector<const TOneHitSession*> places;
