@@ -3,6 +3,7 @@
 // A main window without a screen for computing reports in benchmarks and drivers: no frames, no progress.
 
 #include "loading/progress/ProgressSink.h"
+#include "model/QuarryModel.h"
 #include "model/Wildcards.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportView.h"
@@ -41,7 +42,7 @@ public:
     TProgressSink& Progress() override { return progress_; }
     bool ExportRunning() const override { return false; }
     TReportManager& NewReportTab() override {
-        tabs_.push_back(std::make_unique<TReportManager>(*this, registry_));
+        tabs_.push_back(std::make_unique<TReportManager>(*this, registry_, CurrentModel.get()));
         return *tabs_.back();
     }
 

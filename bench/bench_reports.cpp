@@ -87,7 +87,7 @@ void ComputeNode(benchmark::State& state, int index, bool drilled) {
         return;
     }
     bench::TBenchWindow window(Registry());
-    TReportManager manager(window, Registry());
+    TReportManager manager(window, Registry(), CurrentModel.get());
     TParamList params = ReportNodeParams(index);
     if (drilled) {
         params = DrilledParams(*ComputeReport(manager, params));
@@ -122,7 +122,7 @@ void SortColumn(benchmark::State& state, int index, int column, bool byCompare) 
         return;
     }
     bench::TBenchWindow window(Registry());
-    TReportManager manager(window, Registry());
+    TReportManager manager(window, Registry(), CurrentModel.get());
     const auto report = ComputeReport(manager, ReportNodeParams(index));
     const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
@@ -148,7 +148,7 @@ void AllNodes(benchmark::State& state) {
         return;
     }
     bench::TBenchWindow window(Registry());
-    TReportManager manager(window, Registry());
+    TReportManager manager(window, Registry(), CurrentModel.get());
     int reports = 0;
     for (auto _ : state) {
         reports = 0;
@@ -171,6 +171,7 @@ void PagesOnly(benchmark::State& state) {
     }
     TParamList params = ReportNodeParams(0);
     const auto pages = MakeStandardParameterFrame();
+    pages->SetModel(CurrentModel.get());
     for (auto _ : state) {
         pages->LoadParams(params);
         pages->SaveParams(params);

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
 
     const TClock::time_point start = TClock::now();
     const double startCpu = ThreadCpuSeconds();
-    THtmlExport exporter(window, registry, nullptr, hooks);
+    THtmlExport exporter(window, registry, CurrentModel.get(), nullptr, hooks);
     if (exporter.Run(folder, TParamList(), false) != TExportOutcome::Done)
         return 1;
     const TClock::time_point end = TClock::now();

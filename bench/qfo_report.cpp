@@ -124,7 +124,7 @@ int Run(const TArguments& arguments) {
     TReportRegistry registry;
     RegisterAllReports(registry);
     bench::TBenchWindow window(registry);
-    TReportManager manager(window, registry);
+    TReportManager manager(window, registry, &model);
     TParamList params = ReportNodeParams(arguments.Node);
     for (const auto& [key, value] : arguments.Params)
         params.SetValue(key, value);

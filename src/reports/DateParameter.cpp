@@ -28,12 +28,12 @@ TDateTime MondayOf(TDateTime day) {
     return day - (qfo::DayOfWeek(day) + 5) % 7;
 }
 
-TDateTime ModelFirstDay() {
-    return WholeDay(CurrentModel ? CurrentModel->GetFirstDate() : Now());
+TDateTime ModelFirstDay(const TQuarryModel* model) {
+    return WholeDay(model ? model->GetFirstDate() : Now());
 }
 
-TDateTime ModelLastDay() {
-    return WholeDay(CurrentModel ? CurrentModel->GetLastDate() : Now());
+TDateTime ModelLastDay(const TQuarryModel* model) {
+    return WholeDay(model ? model->GetLastDate() : Now());
 }
 
 // A stored date in the user's short date format; a text that is no such date takes the fallback.
@@ -108,8 +108,8 @@ void TDateParameter::LoadFrom(const TParamList& list) {
     FilterType = type.empty() || type == "all" ? TFilterType::All
                  : type == "range"             ? TFilterType::Range
                                                : TFilterType::Relative;
-    BeginDate = ModelFirstDay();
-    EndDate = ModelLastDay();
+    BeginDate = ModelFirstDay(Model());
+    EndDate = ModelLastDay(Model());
     if (FilterType == TFilterType::Range) {
         BeginDate = WholeDay(DateValue(list, "BEGINDATE", BeginDate));
         EndDate = WholeDay(DateValue(list, "ENDDATE", EndDate));
@@ -155,9 +155,9 @@ void TDateParameter::SaveTo(TParamList& list) {
 }
 
 bool TDateParameter::IsDefault() const {
-    const bool allDates = FilterType == TFilterType::All ||
-                          (FilterType == TFilterType::Range && WholeDay(BeginDate) == ModelFirstDay() &&
-                           WholeDay(EndDate) == ModelLastDay());
+    const bool allDates = FilterType == TFilterType::All || (FilterType == TFilterType::Range &&
+                                                             WholeDay(BeginDate) == ModelFirstDay(Model()) &&
+                                                             WholeDay(EndDate) == ModelLastDay(Model()));
     return allDates && FromHour == 0 && ToHour == 24 && DayOfWeek == 0 && MonthOfYear == 0;
 }
 

@@ -79,7 +79,7 @@ void TFileReport::Compute(TTableResult& result) {
     const bool stemRows = mode != Directories && mode != FileTypes;
     const TStemMarks* shown = stemRows ? ShownStems(GetParameterFrame()) : nullptr;
     const bool hitLevel = Params.Value("HITLEVEL") == "1";
-    const TCsUriStemItem* tagImage = CurrentModel ? CurrentModel->TagImageStem : nullptr;
+    const TCsUriStemItem* tagImage = Model() ? Model()->TagImageStem : nullptr;
     CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
         thread_local TSessionKeys keys;
         if (!HasKind(session, mode))
@@ -157,7 +157,7 @@ void TFileReport::AddSelectionFilter(int row, TParamList& params) const {
         // Stems without an extension have the empty type, which "*." stands for. The tagging image has no
         // row, so its type leaves it out.
         filter = text.empty() ? "*." : "\"*" + MaskLiteral(text) + "\"";
-        const TCsUriStemItem* tagImage = CurrentModel ? CurrentModel->TagImageStem : nullptr;
+        const TCsUriStemItem* tagImage = Model() ? Model()->TagImageStem : nullptr;
         if (tagImage && !text.empty())
             filter += "|" + SelectionTerm(tagImage->Text);
         break;

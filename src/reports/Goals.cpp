@@ -60,8 +60,9 @@ void TGoalItem::Assign(const TGoalItem& source) {
     IsGlobal = source.IsGlobal;
 }
 
-void TGoalItem::PrepareTest() {
+void TGoalItem::PrepareTest(TQuarryModel& model) {
     auto page = std::make_unique<TStemParameter>();
+    page->SetModel(&model);
     page->LoadFrom(TParamList::FromText(Definition));
     TestPage = std::move(page);
 }
@@ -137,7 +138,7 @@ void TGoalList::Save(const std::string& fileName, TQFOFile* project) const {
 void TGoalList::EvaluateGoals(TQuarryModel& model, TProgressSink* progress) {
     std::vector<TGoalItem*> goals;
     for (const auto& goal : items_) {
-        goal->PrepareTest();
+        goal->PrepareTest(model);
         goals.push_back(goal.get());
     }
     const TOnExit freeTests([&] {

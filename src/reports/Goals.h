@@ -25,8 +25,8 @@ public:
 
     void Assign(const TGoalItem& source);
 
-    // A "File" page loaded from the definition and compiled against the current model, kept until FreeTest.
-    void PrepareTest();
+    // A "File" page loaded from the definition and compiled against the model, kept until FreeTest.
+    void PrepareTest(TQuarryModel& model);
     bool TestSession(TSessionItem& session) const;
     void FreeTest() { TestPage.reset(); }
 

@@ -60,10 +60,11 @@ void OpenNode(TReportManager& manager, const TReportTreeEntry& node, bool keepPa
 
 } // namespace
 
-THtmlExport::THtmlExport(TReportWindow& mainWindow, const TReportRegistry& registry,
+THtmlExport::THtmlExport(TReportWindow& mainWindow, const TReportRegistry& registry, TQuarryModel* model,
                          const TBookmarkList* bookmarks, THtmlExportHooks hooks)
     : mainWindow_(mainWindow)
     , registry_(registry)
+    , model_(model)
     , bookmarks_(bookmarks)
     , hooks_(std::move(hooks)) {}
 
@@ -114,7 +115,7 @@ void THtmlExport::RenderNode(const TReportWindow& window, const TReport* active,
 
 TExportOutcome THtmlExport::Run(const std::string& folder, const TParamList& current, bool keepParameters) {
     TExportWindow window(mainWindow_);
-    TReportManager manager(window, registry_);
+    TReportManager manager(window, registry_, model_);
     window.Manager = &manager;
 
     const std::vector<TReportTreeEntry> nodes = ExportedNodes(bookmarks_);

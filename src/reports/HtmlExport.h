@@ -11,6 +11,7 @@
 namespace qfo {
 
 class TBookmarkList;
+class TQuarryModel;
 class TReport;
 class TReportRegistry;
 
@@ -32,14 +33,14 @@ enum class TExportOutcome { Done, Stopped };
 // Writes every report of the report tree into a folder as a small static web site: index.html (frames),
 // tree.html (the tree as links), report.html (every report: heading, help text, chart picture, the first rows
 // of its table, status line) and style.css. Each bookmark is a report of the tree too, opened with its own
-// parameters. The reports are computed by a report manager of the export's own, so the user's tabs keep
-// theirs; the given window stands in for the main window (help texts, images, progress) and reports know by
-// ExportRunning that no progress is shown.
+// parameters. The reports are computed over the given model by a report manager of the export's own, so the
+// user's tabs keep theirs; the given window stands in for the main window (help texts, images, progress) and
+// reports know by ExportRunning that no progress is shown.
 class THtmlExport {
 public:
     // bookmarks (null for none) in the order of their tree nodes.
-    THtmlExport(TReportWindow& mainWindow, const TReportRegistry& registry, const TBookmarkList* bookmarks,
-                THtmlExportHooks hooks);
+    THtmlExport(TReportWindow& mainWindow, const TReportRegistry& registry, TQuarryModel* model,
+                const TBookmarkList* bookmarks, THtmlExportHooks hooks);
 
     // Starts from the current parameters; with keepParameters every later report carries them on. Raises
     // std::runtime_error "Cannot create directory" when the folder cannot be made, and the write error of a
@@ -61,6 +62,7 @@ private:
 
     TReportWindow& mainWindow_;
     const TReportRegistry& registry_;
+    TQuarryModel* model_;
     const TBookmarkList* bookmarks_;
     THtmlExportHooks hooks_;
 };

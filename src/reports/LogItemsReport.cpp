@@ -41,8 +41,8 @@ std::string_view TextOf(const TTextItem* item) {
     return item ? item->Text : std::string_view();
 }
 
-std::string ClientText(const TLogItem& hit) {
-    const TDomainItem& client = *hit.GetSession(*CurrentModel)->Client;
+std::string ClientText(const TQuarryModel& model, const TLogItem& hit) {
+    const TDomainItem& client = *hit.GetSession(model)->Client;
     std::string name = client.GetDisplayName();
     return name.empty() ? client.AddressText() : name;
 }
@@ -77,7 +77,8 @@ TLogItemsReport::TLogItemsReport(TReportManager& manager)
 
 std::vector<TLogItem*> TLogItemsReport::SelectHits(TSessionItem*& session) const {
     session = nullptr;
-    if (!CurrentModel || !CurrentModel->Hits)
+    const TQuarryModel* model = Model();
+    if (!model || !model->Hits)
         return {};
     const std::string_view address = Params.Value("SESSIONCIP");
     const std::string_view host = Params.Value("SESSIONHOST");
@@ -86,13 +87,13 @@ std::vector<TLogItem*> TLogItemsReport::SelectHits(TSessionItem*& session) const
     if (Params.Has("SESSIONTIME") && (!address.empty() || !host.empty()) &&
         TryFixedStrToDateTime(Params.Value("SESSIONTIME"), time)) {
         TSessionList found(TOwnership::Refers);
-        if (CurrentModel->Sessions) {
+        if (model->Sessions) {
             TIPAddress ip;
             if (!address.empty()) {
                 if (StrToIP(address, ip))
-                    CurrentModel->Sessions->FindByIP(found, ip, time);
+                    model->Sessions->FindByIP(found, ip, time);
             } else {
-                CurrentModel->Sessions->FindByHost(found, host, time);
+                model->Sessions->FindByHost(found, host, time);
             }
         }
         if (found.Count() == 0)
@@ -100,7 +101,7 @@ std::vector<TLogItem*> TLogItemsReport::SelectHits(TSessionItem*& session) const
         session = *found.begin();
         return std::vector<TLogItem*>(session->Hits.begin(), session->Hits.end());
     }
-    return std::vector<TLogItem*>(CurrentModel->Hits->begin(), CurrentModel->Hits->end());
+    return std::vector<TLogItem*>(model->Hits->begin(), model->Hits->end());
 }
 
 void TLogItemsReport::UpdateResult() {
@@ -156,11 +157,11 @@ std::string TLogItemsReport::CellText(int row, int column) const {
         if (gap > sessionTimeoutMinutes_ / 1440.0)
             return DateTimeToStr(hit.Time);
         if (gap > 1.0 / 86400)
-            return "  + " + DurationToStr(hit.GetTimeInSession(*CurrentModel), true);
+            return "  + " + DurationToStr(hit.GetTimeInSession(*Model()), true);
         return {};
     }
     case 1:
-        return ClientText(hit);
+        return ClientText(*Model(), hit);
     case 2: {
         const TCsUriStemItem* stem = hit.Stem;
         const bool main = stem->IsPage || (stem->IsFile && hit.Status != 206);
@@ -296,20 +297,20 @@ std::vector<TRowSortKey> TLogItemsReport::SortKeys(int column) const {
 
 bool TLogItemsReport::ItemMatches(int row, std::string_view text) const {
     const TLogItem& hit = Hit(row);
-    const TDomainItem& client = *hit.GetSession(*CurrentModel)->Client;
+    const TDomainItem& client = *hit.GetSession(*Model())->Client;
     return ContainsText(client.AddressText() + client.GetDisplayName() + std::string(TextOf(hit.Stem)) +
                             std::string(TextOf(hit.Query)) + std::string(TextOf(hit.Referer)),
                         text);
 }
 
 TParamList TLogItemsReport::SessionParams(int row) const {
-    return HitsOfSessionParams(*Hit(row).GetSession(*CurrentModel));
+    return HitsOfSessionParams(*Hit(row).GetSession(*Model()));
 }
 
 TParamList TLogItemsReport::SessionsFromHostParams(int row) const {
     TParamList params = Params;
     SetSessionsReportKeys(params);
-    SetSessionsOfClientParams(*Hit(row).GetSession(*CurrentModel), params);
+    SetSessionsOfClientParams(*Hit(row).GetSession(*Model()), params);
     return params;
 }
 

@@ -71,9 +71,9 @@ struct TOverviewPart {
     std::int64_t Speeds = 0;
 };
 
-void AddSession(TSessionItem& session, TOverviewPart& part) {
+void AddSession(const TQuarryModel& model, TSessionItem& session, TOverviewPart& part) {
     TOverviewFigures& figures = part.Figures;
-    const TDateTime last = session.GetLastHitTime(*CurrentModel);
+    const TDateTime last = session.GetLastHitTime(model);
     figures.First = figures.Sessions == 0 ? session.StartTime : std::min(figures.First, session.StartTime);
     figures.Last = figures.Sessions == 0 ? last : std::max(figures.Last, last);
     ++figures.Sessions;
@@ -83,7 +83,7 @@ void AddSession(TSessionItem& session, TOverviewPart& part) {
         part.SpeedSum += speed;
         ++part.Speeds;
     }
-    figures.Duration += session.GetDuration(*CurrentModel);
+    figures.Duration += session.GetDuration(model);
     const int pages = session.GetPageCount();
     const int files = session.GetFileCount();
     figures.Pages += pages;
@@ -116,8 +116,10 @@ void Merge(const TOverviewPart& from, TOverviewPart& into) {
     into.Speeds += from.Speeds;
 }
 
-// Sums the figures over the sessions, in parts side by side (each session's cached figures are its own).
-TOverviewFigures CalculateOverview(const std::vector<TSessionItem*>& sessions, int goalCount) {
+// Sums the figures over the sessions of the model, in parts side by side (each session's cached figures are
+// its own).
+TOverviewFigures CalculateOverview(const TQuarryModel* model, const std::vector<TSessionItem*>& sessions,
+                                   int goalCount) {
     const auto makePart = [goalCount] {
         TOverviewPart part;
         part.Figures.Goals.assign(static_cast<std::size_t>(std::max(goalCount, 0)), 0);
@@ -126,7 +128,7 @@ TOverviewFigures CalculateOverview(const std::vector<TSessionItem*>& sessions, i
     const std::vector<TOverviewPart> parts = CountInParts<TOverviewPart>(
         sessions.size(), makePart, [&](TOverviewPart& part, std::size_t begin, std::size_t end) {
             for (std::size_t j = begin; j < end; ++j)
-                AddSession(*sessions[j], part);
+                AddSession(*model, *sessions[j], part);
         });
     TOverviewPart total = makePart();
     for (const TOverviewPart& part : parts)
@@ -158,10 +160,10 @@ void TOverviewReport::UpdateResult() {
     TReport::UpdateResult();
     std::vector<TSessionItem*> sessions;
     ComputeAside([&] { sessions = GetParameterFrame().FilterModelSessions(); });
-    const int goals = static_cast<int>(CurrentGoalNames().size());
+    const int goals = static_cast<int>(ModelGoalNames(Model()).size());
     BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + 1, 1);
     TOverviewFigures figures;
-    ComputeAside([&] { figures = CalculateOverview(sessions, goals); });
+    ComputeAside([&] { figures = CalculateOverview(Model(), sessions, goals); });
     // The parts ran side by side; the steps follow them.
     for (std::size_t j = 0; j < sessions.size(); j += 100)
         StepProgress();
@@ -183,7 +185,7 @@ std::string TOverviewReport::CellText(int row, int column) const {
         return ValueText(row);
     if (row < FixedRowCount)
         return std::string(Captions[static_cast<std::size_t>(row)]);
-    const std::vector<std::string> names = CurrentGoalNames();
+    const std::vector<std::string> names = ModelGoalNames(Model());
     const auto goal = static_cast<std::size_t>(row - FixedRowCount);
     return goal < names.size() ? names[goal] : std::string();
 }
@@ -245,7 +247,7 @@ std::string TOverviewReport::ValueText(int row) const {
     }
     const int goal = row - FixedRowCount;
     if (goal < 0 || f.Sessions == 0 || goal >= static_cast<int>(f.Goals.size()) ||
-        goal >= static_cast<int>(CurrentGoalNames().size()))
+        goal >= static_cast<int>(ModelGoalNames(Model()).size()))
         return {};
     const std::int64_t reached = f.Goals[static_cast<std::size_t>(goal)];
     return std::to_string(reached) + " (" + Fixed2(static_cast<long double>(reached) * 100 / n) + "%)";
@@ -254,7 +256,7 @@ std::string TOverviewReport::ValueText(int row) const {
 void TOverviewReport::AddSelectionFilter(int row, TParamList& params) const {
     if (!IsGoalRow(row) || row >= rowCount_)
         return;
-    const TParamList definition = TParamList::FromText(CurrentGoalDefinition(row - FixedRowCount));
+    const TParamList definition = TParamList::FromText(ModelGoalDefinition(Model(), row - FixedRowCount));
     for (const std::string& line : definition.Lines())
         params.SetValue(TParamList::NameOf(line), TParamList::ValueOf(line));
 }

@@ -26,6 +26,17 @@ void TParameterSubFrame::SaveTo(TParamList& list) {
     CacheSettings();
 }
 
+void TParameterFrame::AddPage(std::unique_ptr<TParameterSubFrame> page) {
+    page->SetModel(model_);
+    pages_.push_back(std::move(page));
+}
+
+void TParameterFrame::SetModel(TQuarryModel* model) {
+    model_ = model;
+    for (const auto& page : pages_)
+        page->SetModel(model);
+}
+
 void TParameterFrame::LoadParams(const TParamList& list) {
     for (const auto& page : pages_) {
         page->LoadFrom(list);
@@ -119,16 +130,15 @@ std::vector<TLogItem*> TParameterFrame::FilterHits(const std::vector<TLogItem*>&
 }
 
 std::vector<TSessionItem*> TParameterFrame::FilterModelSessions() {
-    if (!CurrentModel || !CurrentModel->Sessions)
+    if (!model_ || !model_->Sessions)
         return {};
-    return FilterSessions(*CurrentModel->Sessions);
+    return FilterSessions(*model_->Sessions);
 }
 
 std::vector<TLogItem*> TParameterFrame::FilterModelHits() {
-    if (!CurrentModel || !CurrentModel->Hits)
+    if (!model_ || !model_->Hits)
         return {};
-    return FilterHitRange(*CurrentModel->Hits, static_cast<std::size_t>(CurrentModel->Hits->Count()),
-                          ActivePages());
+    return FilterHitRange(*model_->Hits, static_cast<std::size_t>(model_->Hits->Count()), ActivePages());
 }
 
 } // namespace qfo

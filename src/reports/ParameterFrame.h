@@ -7,6 +7,7 @@
 
 namespace qfo {
 
+class TQuarryModel;
 class TSessionItem;
 class TSessionList;
 struct TLogItem;
@@ -15,7 +16,10 @@ struct TLogItem;
 // hits through them.
 class TParameterFrame {
 public:
-    void AddPage(std::unique_ptr<TParameterSubFrame> page) { pages_.push_back(std::move(page)); }
+    void AddPage(std::unique_ptr<TParameterSubFrame> page);
+    // The model the frame and its pages filter (none before a load).
+    TQuarryModel* Model() const { return model_; }
+    void SetModel(TQuarryModel* model);
     const std::vector<std::unique_ptr<TParameterSubFrame>>& Pages() const { return pages_; }
 
     // Every page reads the list, and is opened when it restricts something or is always open.
@@ -30,7 +34,7 @@ public:
     std::vector<TSessionItem*> FilterSessions(const TSessionList& source);
     std::vector<TSessionItem*> FilterSessions(const std::vector<TSessionItem*>& source);
     std::vector<TLogItem*> FilterHits(const std::vector<TLogItem*>& source);
-    // The same over the current model's current session set, and over all its hits; empty without a model.
+    // The same over the model's current session set, and over all its hits; empty without a model.
     std::vector<TSessionItem*> FilterModelSessions();
     std::vector<TLogItem*> FilterModelHits();
     // The pages that filter: those that cannot be skipped, in their order.
@@ -38,6 +42,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TParameterSubFrame>> pages_;
+    TQuarryModel* model_ = nullptr;
 };
 
 } // namespace qfo

@@ -6,6 +6,7 @@
 
 namespace qfo {
 
+class TQuarryModel;
 class TSessionItem;
 struct TLogItem;
 
@@ -35,9 +36,16 @@ public:
 
     std::string LockKey() const;
 
+    // The model whose items the page names and whose sessions and hits it tests (none before a load).
+    TQuarryModel* Model() const { return model_; }
+    void SetModel(TQuarryModel* model) { model_ = model; }
+
     bool Locked = false;     // the page's lock button
     bool AlwaysOpen = false; // opened on every load even when it restricts nothing
     bool Opened = false;     // shown open: set by each load of the frame
+
+private:
+    TQuarryModel* model_ = nullptr;
 };
 
 } // namespace qfo

@@ -60,9 +60,9 @@ bool TRefererParameter::IsDefault() const {
 
 void TRefererParameter::CacheSettings() {
     allowed_.reset();
-    if (IsDefault() || !CurrentModel || !CurrentModel->Referers)
+    if (IsDefault() || !Model() || !Model()->Referers)
         return;
-    const TQuarryModel& model = *CurrentModel;
+    const TQuarryModel& model = *Model();
     const TRefererList& referers = *model.Referers;
     auto allowed = std::make_unique<TRefererSet>();
     const auto addEvery = [&](auto predicate) {
@@ -115,7 +115,7 @@ void TRefererParameter::CacheSettings() {
 }
 
 bool TRefererParameter::TestSession(TSessionItem& session) {
-    return !allowed_ || allowed_->contains(session.GetReferer(*CurrentModel));
+    return !allowed_ || allowed_->contains(session.GetReferer(*Model()));
 }
 
 bool TRefererParameter::TestHit(const TLogItem& hit) {

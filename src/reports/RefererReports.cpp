@@ -14,8 +14,8 @@ namespace qfo {
 namespace {
 
 // The search phrase of the session's entry referrer; nil without one (or without hits).
-const TSearchEnginePhraseItem* PhraseOf(const TSessionItem& session) {
-    const TRefererItem* referer = session.GetReferer(*CurrentModel);
+const TSearchEnginePhraseItem* PhraseOf(const TQuarryModel& model, const TSessionItem& session) {
+    const TRefererItem* referer = session.GetReferer(model);
     return referer ? referer->Phrase : nullptr;
 }
 
@@ -30,7 +30,7 @@ TRefererReport::TRefererReport(TReportManager& manager)
 
 void TRefererReport::Compute(TTableResult& result) {
     CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
-        const TRefererItem* referer = session.GetReferer(*CurrentModel);
+        const TRefererItem* referer = session.GetReferer(*Model());
         if (referer)
             counted.CountSession(referer, session);
         return referer != nullptr;
@@ -69,7 +69,7 @@ void TRefererGroupReport::Compute(TTableResult& result) {
     result.Mode = Params.Value("VALUE") == SearchEnginesValue ? SearchEngines : AllGroups;
     const bool searchesOnly = result.Mode == SearchEngines;
     CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
-        const TRefererItem* referer = session.GetReferer(*CurrentModel);
+        const TRefererItem* referer = session.GetReferer(*Model());
         if (!referer || !referer->Group || (searchesOnly && !referer->Phrase))
             return false;
         counted.CountSession(referer->Group, session);
@@ -98,7 +98,7 @@ void TSearchEnginePhraseReport::Compute(TTableResult& result) {
     CountSessions(
         result,
         [&](TSessionItem& session, TTableResult& counted) {
-            const TSearchEnginePhraseItem* phrase = PhraseOf(session);
+            const TSearchEnginePhraseItem* phrase = PhraseOf(*Model(), session);
             if (!phrase)
                 return false;
             counted.CountSession(phrase, session);
@@ -132,7 +132,7 @@ void TSearchEngineWordReport::Compute(TTableResult& result) {
     CountSessions(
         result,
         [&](TSessionItem& session, TTableResult& counted) {
-            const TSearchEnginePhraseItem* phrase = PhraseOf(session);
+            const TSearchEnginePhraseItem* phrase = PhraseOf(*Model(), session);
             if (!phrase)
                 return false;
             // A word that the phrase repeats counts once.

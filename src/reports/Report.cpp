@@ -13,6 +13,10 @@ TReport::TReport(TReportManager& manager)
 
 TReport::~TReport() = default;
 
+TQuarryModel* TReport::Model() const {
+    return manager_.Model();
+}
+
 void TReport::SignInFrame(std::unique_ptr<TReportView> frame) {
     frame_ = std::move(frame);
     SignIn();
@@ -20,6 +24,7 @@ void TReport::SignInFrame(std::unique_ptr<TReportView> frame) {
 
 void TReport::SignInParameterFrame(std::unique_ptr<TParameterFrame> frame) {
     parameterFrame_ = std::move(frame);
+    parameterFrame_->SetModel(Model());
 }
 
 void TReport::SignIn() {

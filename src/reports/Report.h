@@ -13,6 +13,7 @@
 
 namespace qfo {
 
+class TQuarryModel;
 class TReportManager;
 class TReportWindow;
 class TSessionItem;
@@ -34,12 +35,14 @@ public:
     TReportView* GetReportFrame() const { return frame_.get(); }
     TParameterFrame& GetParameterFrame() const { return *parameterFrame_; }
     TReportManager& GetManager() const { return manager_; }
+    // The model the report is computed over: its manager's (none before a load).
+    TQuarryModel* Model() const;
 
     // Takes the frame over and shows it (none for a report that shows nothing itself). The manager signs in
     // the frame the window makes for the report's type.
     void SignInFrame(std::unique_ptr<TReportView> frame);
-    // Takes the report's parameter pages over; a report type's constructor signs in its own (the base starts
-    // with none).
+    // Takes the report's parameter pages over, and hands them the report's model; a report type's
+    // constructor signs in its own (the base starts with none).
     void SignInParameterFrame(std::unique_ptr<TParameterFrame> frame);
     // Shows the signed-in frame again after Hide.
     void SignIn();

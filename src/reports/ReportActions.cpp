@@ -82,13 +82,13 @@ std::string SpiderTextOf(std::string_view rowText) {
     return LowerCaseAscii(rowText);
 }
 
-bool AddSpider(TSpiderList& list, std::string_view text, const std::string& fileName) {
+bool AddSpider(TQuarryModel* model, TSpiderList& list, std::string_view text, const std::string& fileName) {
     const std::string_view trimmed = Trim(text);
     if (trimmed.empty())
         return false;
     list.Add(LowerCaseAscii(trimmed));
-    if (CurrentModel)
-        CurrentModel->ReclassifyRobots();
+    if (model)
+        model->ReclassifyRobots();
     list.SaveToFile(fileName);
     return true;
 }

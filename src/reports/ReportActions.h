@@ -6,6 +6,7 @@
 namespace qfo {
 
 class TQFOFile;
+class TQuarryModel;
 class TSpiderList;
 
 // The report actions that change data: excluding a file from the project's global file filter, and adding
@@ -45,10 +46,10 @@ inline constexpr std::string_view AddSpiderDomainPrompt =
 std::string SpiderTextOf(std::string_view rowText);
 
 // Appends the edited text, lower-cased, to the spider list (an agent in square brackets becomes an exact
-// entry, a domain that reads as an address mask an address entry), makes every robot verdict of the current
-// model be decided again, then writes the list to its file (raising std::runtime_error naming it when that
-// fails). Text that is empty or blank is refused: false, and nothing changes. The caller refreshes the
-// report.
-bool AddSpider(TSpiderList& list, std::string_view text, const std::string& fileName);
+// entry, a domain that reads as an address mask an address entry), makes every robot verdict of the model
+// (when there is one) be decided again, then writes the list to its file (raising std::runtime_error naming
+// it when that fails). Text that is empty or blank is refused: false, and nothing changes. The caller
+// refreshes the report.
+bool AddSpider(TQuarryModel* model, TSpiderList& list, std::string_view text, const std::string& fileName);
 
 } // namespace qfo

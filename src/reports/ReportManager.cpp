@@ -17,9 +17,10 @@ constexpr int MaxHistoryDescriptions = 10;
 
 } // namespace
 
-TReportManager::TReportManager(TReportWindow& window, const TReportRegistry& registry)
+TReportManager::TReportManager(TReportWindow& window, const TReportRegistry& registry, TQuarryModel* model)
     : window_(window)
-    , registry_(registry) {}
+    , registry_(registry)
+    , model_(model) {}
 
 TReportManager::~TReportManager() = default;
 

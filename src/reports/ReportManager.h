@@ -8,21 +8,26 @@
 
 namespace qfo {
 
+class TQuarryModel;
 class TReport;
 class TReportRegistry;
 class TReportWindow;
 
 // The reports of one report tab: turns parameter lists into reports, shows them, and keeps the Back/Forward
 // history. Every entry holds a copy of a list and the report computed for it, so moving through the history
-// shows a report again without computing it.
+// shows a report again without computing it. Its reports read the model it holds (none before a load).
 class TReportManager {
 public:
-    TReportManager(TReportWindow& window, const TReportRegistry& registry);
+    TReportManager(TReportWindow& window, const TReportRegistry& registry, TQuarryModel* model);
     ~TReportManager();
     TReportManager(const TReportManager&) = delete;
     TReportManager& operator=(const TReportManager&) = delete;
 
     TReportWindow& GetWindow() const { return window_; }
+    TQuarryModel* Model() const { return model_; }
+    // The owner hands over the model that replaced the one the reports were computed on; the reports of the
+    // history must be freed before that one was.
+    void SetModel(TQuarryModel* model) { model_ = model; }
     TReport* GetActiveReport() const { return active_; }
     TReport* GetPreviousReport() const { return previous_; }
 
@@ -82,6 +87,7 @@ private:
 
     TReportWindow& window_;
     const TReportRegistry& registry_;
+    TQuarryModel* model_;
     TReport* active_ = nullptr;
     TReport* previous_ = nullptr;
     // The report on show before AddToHistory lists it.

@@ -27,7 +27,7 @@ std::string TextOf(const Item* item) {
 
 } // namespace
 
-TSessionDetails DescribeSession(TSessionItem& session) {
+TSessionDetails DescribeSession(TQuarryModel& model, TSessionItem& session) {
     TSessionDetails details;
     const TDomainItem& client = *session.Client;
     details.Date = DateTimeToStr(session.StartTime);
@@ -44,21 +44,21 @@ TSessionDetails DescribeSession(TSessionItem& session) {
     }
     details.VisitorID = TextOf(static_cast<const TVisitorIDItem*>(session.VisitorID));
     details.Resolution = TextOf(static_cast<const TResolutionItem*>(session.Resolution));
-    details.OS = TextOf(session.GetOperatingSystem(*CurrentModel));
-    details.Browser = TextOf(session.GetUserAgent(*CurrentModel));
-    details.User = TextOf(session.GetUser(*CurrentModel));
-    details.Time = DurationToStr(session.GetDuration(*CurrentModel), false);
+    details.OS = TextOf(session.GetOperatingSystem(model));
+    details.Browser = TextOf(session.GetUserAgent(model));
+    details.User = TextOf(session.GetUser(model));
+    details.Time = DurationToStr(session.GetDuration(model), false);
     details.Pages = std::to_string(session.GetPageCount());
     details.Files = std::to_string(session.GetFileCount());
     details.Hits = std::to_string(session.Hits.Count());
     details.RawUserAgent = TextOf(session.GetCsUserAgent());
-    const TRefererItem* referer = session.GetReferer(*CurrentModel);
+    const TRefererItem* referer = session.GetReferer(model);
     details.Referer = TextOf(referer);
     details.Phrase = referer && referer->Phrase ? std::string(referer->Phrase->Text) : "N/A";
     details.Bandwidth = MegabytesToStr(static_cast<double>(session.GetBytes()) / 1024 / 1024);
     const float speed = session.GetSpeed();
     details.BandwidthPerSec = speed >= 0 ? FormatFixed(speed, 15, 2, Locale().DecimalSeparator()) : "N/A";
-    details.Robot = session.IsRobot(*CurrentModel);
+    details.Robot = session.IsRobot(model);
     return details;
 }
 

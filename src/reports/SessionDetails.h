@@ -6,6 +6,7 @@
 
 namespace qfo {
 
+class TQuarryModel;
 class TSessionItem;
 
 // The values of the details panel that the hits report shows above the hits of one session.
@@ -33,7 +34,7 @@ struct TSessionDetails {
     bool Robot = false; // shows the spider mark
 };
 
-TSessionDetails DescribeSession(TSessionItem& session);
+TSessionDetails DescribeSession(TQuarryModel& model, TSessionItem& session);
 
 // The values of the panel that link to the sessions that share them.
 enum class TDetailLink {

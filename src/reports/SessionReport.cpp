@@ -47,7 +47,7 @@ void TSessionReport::UpdateResult() {
     // The current set is in session order already: start time, then client.
     std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
     sessions_ = std::move(sessions);
-    goalNames_ = CurrentGoalNames();
+    goalNames_ = ModelGoalNames(Model());
     ApplySort();
     // By start time the session order stands (it also orders starts within a second by client); descending
     // reverses it.
@@ -88,7 +88,7 @@ std::string TSessionReport::CellText(int row, int column) const {
     case 6:
         return CountryName(session);
     case 7:
-        return std::string(session.GetReferer(*CurrentModel)->Text);
+        return std::string(session.GetReferer(*Model())->Text);
     default:
         return ReachedGoal(session, static_cast<std::size_t>(column - 8)) ? "Yes" : "";
     }
@@ -114,7 +114,7 @@ int TSessionReport::CompareRows(int a, int b, int column) const {
     case 6:
         return CompareText(CountryName(x), CountryName(y));
     case 7:
-        return CompareText(x.GetReferer(*CurrentModel)->Text, y.GetReferer(*CurrentModel)->Text);
+        return CompareText(x.GetReferer(*Model())->Text, y.GetReferer(*Model())->Text);
     default: {
         const auto goal = static_cast<std::size_t>(column - 8);
         return Compare(ReachedGoal(x, goal) ? 1 : 0, ReachedGoal(y, goal) ? 1 : 0);
@@ -148,7 +148,7 @@ std::vector<TRowSortKey> TSessionReport::SortKeys(int column) const {
         return textRanks([&](std::size_t row) { return CountryName(session(row)); },
                          [](const std::string& country) { return country; });
     case 7:
-        return textRanks([&](std::size_t row) { return sessions_[row]->GetReferer(*CurrentModel); },
+        return textRanks([&](std::size_t row) { return sessions_[row]->GetReferer(*Model()); },
                          [](const auto* referer) { return std::string_view(referer->Text); });
     default: {
         const auto goal = static_cast<std::size_t>(column - 8);
@@ -160,7 +160,7 @@ std::vector<TRowSortKey> TSessionReport::SortKeys(int column) const {
 bool TSessionReport::ItemMatches(int row, std::string_view text) const {
     TSessionItem& session = *Session(row);
     return ContainsText(session.Client->AddressText() + session.Client->GetDisplayName() +
-                            CountryName(session) + std::string(session.GetReferer(*CurrentModel)->Text),
+                            CountryName(session) + std::string(session.GetReferer(*Model())->Text),
                         text);
 }
 
@@ -188,7 +188,7 @@ TParamList TSessionReport::SessionsFromParams(int row, TSessionsFrom from, bool 
     TParamList params = keepParams ? Params : TParamList();
     SetSessionsReportKeys(params);
     const TSessionItem& session = *Session(row);
-    const TRefererItem* referer = session.GetReferer(*CurrentModel);
+    const TRefererItem* referer = session.GetReferer(*Model());
     switch (from) {
     case TSessionsFrom::Host:
         SetSessionsOfClientParams(session, params);
@@ -204,13 +204,13 @@ TParamList TSessionReport::SessionsFromParams(int row, TSessionsFrom from, bool 
 }
 
 bool TSessionReport::CanGoToReferer(int row) const {
-    const TRefererItem* referer = Session(row)->GetReferer(*CurrentModel);
-    return referer != CurrentModel->DirectReferer && referer != CurrentModel->UnknownReferer;
+    const TRefererItem* referer = Session(row)->GetReferer(*Model());
+    return referer != Model()->DirectReferer && referer != Model()->UnknownReferer;
 }
 
 TRowMark TSessionReport::RowMark(int row) const {
     TSessionItem& session = *Session(row);
-    if (session.IsRobot(*CurrentModel))
+    if (session.IsRobot(*Model()))
         return TRowMark::Robot;
     return session.Tagged != 0 ? TRowMark::Tagged : TRowMark::Plain;
 }

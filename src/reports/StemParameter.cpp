@@ -140,7 +140,7 @@ void TStemParameter::CacheSettings() {
     fromRow_ = std::max(TimeRow(TimeSpentFrom, false), 0);
     toRow_ = TimeRow(TimeSpentTo, true);
 
-    const TQuarryModel* model = CurrentModel.get();
+    const TQuarryModel* model = Model();
     const TCsUriStemList* stems = model ? model->Stems.get() : nullptr;
     files_ = {};
     mustVisit_.clear();
@@ -231,7 +231,7 @@ bool TStemParameter::TestTimeSpent(TSessionItem& session) const {
     if (!useTime_)
         return true;
     // The buckets' own rounding and bounds, so that a report filtered by a range counts what its buckets do.
-    const int row = TimeGroupIndex(session.GetDuration(*CurrentModel));
+    const int row = TimeGroupIndex(session.GetDuration(*Model()));
     return fromRow_ <= row && row <= toRow_;
 }
 
@@ -240,7 +240,7 @@ bool TStemParameter::TestHit(const TLogItem& hit) {
         return false;
     if (!TestHitFigures(hit))
         return false;
-    TSessionItem* session = hit.GetSession(*CurrentModel);
+    TSessionItem* session = hit.GetSession(*Model());
     if (useTime_ && !(session && TestTimeSpent(*session)))
         return false;
     return !paths_ || (session && paths_->contains(session->Path.Get()));

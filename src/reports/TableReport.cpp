@@ -74,8 +74,8 @@ TTableReport::TTableReport(TReportManager& manager, TColumnFamily family)
 void TTableReport::UpdateResult() {
     TReport::UpdateResult();
     hitPages_ = GetParameterFrame().ActivePages();
-    auto result =
-        std::make_unique<TTableResult>(HasGoalColumns() ? CurrentGoalNames() : std::vector<std::string>{});
+    auto result = std::make_unique<TTableResult>(HasGoalColumns() ? ModelGoalNames(Model())
+                                                                  : std::vector<std::string>{});
     Compute(*result);
     result->EndCounting();
     std::vector<std::uint32_t> order(result->Rows.size());
@@ -87,12 +87,6 @@ void TTableReport::UpdateResult() {
     SortRows();
     if (TReportView* frame = GetReportFrame())
         frame->ResultChanged();
-}
-
-std::vector<TSessionItem*> TTableReport::FilteredSessions() {
-    if (!CurrentModel || !CurrentModel->Sessions)
-        return {};
-    return GetParameterFrame().FilterSessions(*CurrentModel->Sessions);
 }
 
 bool TTableReport::PassesHitTests(const TLogItem& hit) const {

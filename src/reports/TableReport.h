@@ -119,7 +119,6 @@ private:
 
     struct TColumnRef;
     TColumnRef ColumnAt(int column) const;
-    std::vector<TSessionItem*> FilteredSessions();
 
     TColumnFamily family_;
     std::unique_ptr<TTableResult> result_;
@@ -223,9 +222,10 @@ protected:
 
 template <class Visit>
 void TTableReport::CountHits(TTableResult& result, Visit count) {
-    if (!CurrentModel || !CurrentModel->Hits)
+    const TQuarryModel* model = Model();
+    if (!model || !model->Hits)
         return;
-    const THitStore& hits = *CurrentModel->Hits;
+    const THitStore& hits = *model->Hits;
     BeginProgress(hits.Count() / 100 + 1, 1);
     std::int64_t i = 0;
     for (TLogItem* hit : hits) {
@@ -260,7 +260,7 @@ protected:
 
 template <class Visit>
 void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraStep) {
-    const std::vector<TSessionItem*> sessions = FilteredSessions();
+    const std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
     BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + (extraStep ? 1 : 0), 1);
     // Each part counts into a result of its own; the parts, added in their order, give what one pass would.
     const std::vector<TTableResult> counted = CountInParts<TTableResult>(

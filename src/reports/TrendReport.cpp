@@ -382,7 +382,7 @@ void TTrendReport::Compute(TComputed& made) {
     const TMeasure measure = MeasureOf(Params.Value("VALUE"));
     const TTrendValueMode mode = TrendValueMode(Params.Value("VALUETYPE"));
     const int code = TrendGroupingCode(Params.Value("GROUPBY"));
-    const std::vector<std::string> goalNames = CurrentGoalNames();
+    const std::vector<std::string> goalNames = ModelGoalNames(Model());
     if (measure == TMeasure::None)
         return;
     SetTitles(measure, mode, made.ChartTitle, made.SeriesTitle);
@@ -393,7 +393,8 @@ void TTrendReport::Compute(TComputed& made) {
         const std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
         BeginProgress(static_cast<std::int64_t>(sessions.size() / 100), 1);
         TimeRange(
-            sessions, [](TSessionItem& s) { return std::pair(s.StartTime, s.GetLastHitTime(*CurrentModel)); },
+            sessions,
+            [model = Model()](TSessionItem& s) { return std::pair(s.StartTime, s.GetLastHitTime(*model)); },
             made.First, made.Last);
         periods = MakePeriods(code, made.First, made.Last, goalNames.size(), made.Grouping, buckets);
         CountSessions(sessions, *periods, buckets);

@@ -34,17 +34,16 @@ TNames Names(const List* list, Name name) {
 }
 
 template <class Item, class List>
-TNames Texts(std::unique_ptr<List> TQuarryModel::*member) {
-    if (!CurrentModel)
+TNames Texts(const TQuarryModel* model, std::unique_ptr<List> TQuarryModel::*member) {
+    if (!model)
         return WithAll({});
-    return WithAll(
-        Names<Item>((CurrentModel.get()->*member).get(), [](const Item& item) { return item.Text; }));
+    return WithAll(Names<Item>((model->*member).get(), [](const Item& item) { return item.Text; }));
 }
 
-const TCountryItem* FindCountry(std::string_view text) {
-    if (!CurrentModel || !CurrentModel->Countries)
+const TCountryItem* FindCountry(const TQuarryModel* model, std::string_view text) {
+    if (!model || !model->Countries)
         return nullptr;
-    for (auto* item : *CurrentModel->Countries)
+    for (auto* item : *model->Countries)
         if (SameText(static_cast<const TCountryItem&>(*item).GetName(), text))
             return static_cast<const TCountryItem*>(item);
     return nullptr;
@@ -52,51 +51,50 @@ const TCountryItem* FindCountry(std::string_view text) {
 
 } // namespace
 
-TNames CountryChoices() {
-    if (!CurrentModel)
+TNames CountryChoices(const TQuarryModel* model) {
+    if (!model)
         return WithAll({});
-    return WithAll(Names<TCountryItem>(CurrentModel->Countries.get(),
-                                       [](const TCountryItem& item) { return item.GetName(); }));
+    return WithAll(
+        Names<TCountryItem>(model->Countries.get(), [](const TCountryItem& item) { return item.GetName(); }));
 }
 
-TNames RegionChoices(std::string_view country) {
-    const TCountryItem* chosen = FindCountry(country);
+TNames RegionChoices(const TQuarryModel* model, std::string_view country) {
+    const TCountryItem* chosen = FindCountry(model, country);
     if (!chosen)
         return WithAll({});
-    return WithAll(Names<TRegionItem>(CurrentModel->Regions.get(), [&](const TRegionItem& item) {
+    return WithAll(Names<TRegionItem>(model->Regions.get(), [&](const TRegionItem& item) {
         return item.Code.substr(0, 2) == chosen->Code ? item.GetDisplayName() : std::string();
     }));
 }
 
-TNames CityChoices(std::string_view country) {
-    const TCountryItem* chosen = FindCountry(country);
+TNames CityChoices(const TQuarryModel* model, std::string_view country) {
+    const TCountryItem* chosen = FindCountry(model, country);
     if (!chosen)
         return WithAll({});
-    return WithAll(Names<TCityItem>(CurrentModel->Cities.get(), [&](const TCityItem& item) {
+    return WithAll(Names<TCityItem>(model->Cities.get(), [&](const TCityItem& item) {
         return item.GetCountryCode() == chosen->Code ? item.GetDisplayName() : std::string();
     }));
 }
 
-TNames OperatingSystemChoices() {
-    return Texts<TOperatingSystemItem>(&TQuarryModel::OperatingSystems);
+TNames OperatingSystemChoices(const TQuarryModel* model) {
+    return Texts<TOperatingSystemItem>(model, &TQuarryModel::OperatingSystems);
 }
 
-TNames BrowserChoices() {
-    return Texts<TUserAgentItem>(&TQuarryModel::Browsers);
+TNames BrowserChoices(const TQuarryModel* model) {
+    return Texts<TUserAgentItem>(model, &TQuarryModel::Browsers);
 }
 
-TNames UserChoices() {
-    return Texts<TUserItem>(&TQuarryModel::Users);
+TNames UserChoices(const TQuarryModel* model) {
+    return Texts<TUserItem>(model, &TQuarryModel::Users);
 }
 
-TNames ResolutionChoices() {
-    if (!CurrentModel)
+TNames ResolutionChoices(const TQuarryModel* model) {
+    if (!model)
         return WithAll({});
-    const TResolutionItem* unknown = CurrentModel->UnknownResolution;
-    TNames names =
-        WithAll(Names<TResolutionItem>(CurrentModel->Resolutions.get(), [&](const TResolutionItem& item) {
-            return &item == unknown ? std::string_view() : item.Text;
-        }));
+    const TResolutionItem* unknown = model->UnknownResolution;
+    TNames names = WithAll(Names<TResolutionItem>(model->Resolutions.get(), [&](const TResolutionItem& item) {
+        return &item == unknown ? std::string_view() : item.Text;
+    }));
     if (unknown)
         names.insert(names.begin() + 1, std::string(unknown->Text));
     return names;

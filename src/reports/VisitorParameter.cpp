@@ -37,31 +37,31 @@ const Item* FindText(const List* list, std::string_view text) {
     return FindNamed<Item>(list, text, [](const Item& item) { return item.Text; });
 }
 
-const TCountryItem* FindCountry(std::string_view text) {
-    return FindNamed<TCountryItem>(CurrentModel ? CurrentModel->Countries.get() : nullptr, text,
+const TCountryItem* FindCountry(const TQuarryModel* model, std::string_view text) {
+    return FindNamed<TCountryItem>(model ? model->Countries.get() : nullptr, text,
                                    [](const TCountryItem& item) { return item.GetName(); });
 }
 
 // Regions and cities are offered only under their chosen country.
-const TRegionItem* FindRegion(const TCountryItem* country, std::string_view text) {
-    if (!country)
+const TRegionItem* FindRegion(const TQuarryModel* model, const TCountryItem* country, std::string_view text) {
+    if (!model || !country)
         return nullptr;
-    return FindNamed<TRegionItem>(CurrentModel->Regions.get(), text, [&](const TRegionItem& item) {
+    return FindNamed<TRegionItem>(model->Regions.get(), text, [&](const TRegionItem& item) {
         return item.Code.substr(0, 2) == country->Code ? item.GetDisplayName() : std::string();
     });
 }
 
-const TCityItem* FindCity(const TCountryItem* country, std::string_view text) {
-    if (!country)
+const TCityItem* FindCity(const TQuarryModel* model, const TCountryItem* country, std::string_view text) {
+    if (!model || !country)
         return nullptr;
-    return FindNamed<TCityItem>(CurrentModel->Cities.get(), text, [&](const TCityItem& item) {
+    return FindNamed<TCityItem>(model->Cities.get(), text, [&](const TCityItem& item) {
         return item.GetCountryCode() == country->Code ? item.GetDisplayName() : std::string();
     });
 }
 
 template <class List>
-const List* ModelList(std::unique_ptr<List> TQuarryModel::*member) {
-    return CurrentModel ? (CurrentModel.get()->*member).get() : nullptr;
+const List* ModelList(const TQuarryModel* model, std::unique_ptr<List> TQuarryModel::*member) {
+    return model ? (model->*member).get() : nullptr;
 }
 
 // A list key: " All" when absent, the chosen item's text when the model has it, else no choice.
@@ -97,16 +97,20 @@ void TVisitorParameter::LoadFrom(const TParamList& list) {
     Host = list.Value("VISITORHOST");
     RawUserAgent = list.Value("VISITORRAWUSERAGENT");
     CookieID = list.Value("VISITORID");
-    Country = ListValue<TCountryItem>(list, "VISITORCOUNTRY", FindCountry, "");
-    const TCountryItem* country = FindCountry(Country);
+    const TQuarryModel* model = Model();
+    Country = ListValue<TCountryItem>(
+        list, "VISITORCOUNTRY", [&](std::string_view value) { return FindCountry(model, value); }, "");
+    const TCountryItem* country = FindCountry(model, Country);
     Region = ListValue<TRegionItem>(
-        list, "VISITORREGION", [&](std::string_view value) { return FindRegion(country, value); }, AllItems);
+        list, "VISITORREGION", [&](std::string_view value) { return FindRegion(model, country, value); },
+        AllItems);
     City = ListValue<TCityItem>(
-        list, "VISITORCITY", [&](std::string_view value) { return FindCity(country, value); }, AllItems);
-    OperatingSystem = TextValue(list, "VISITOROS", ModelList(&TQuarryModel::OperatingSystems));
-    Browser = TextValue(list, "VISITORAGENT", ModelList(&TQuarryModel::Browsers));
-    User = TextValue(list, "VISITORUSER", ModelList(&TQuarryModel::Users));
-    Resolution = TextValue(list, "VISITORRESOLUTION", ModelList(&TQuarryModel::Resolutions));
+        list, "VISITORCITY", [&](std::string_view value) { return FindCity(model, country, value); },
+        AllItems);
+    OperatingSystem = TextValue(list, "VISITOROS", ModelList(Model(), &TQuarryModel::OperatingSystems));
+    Browser = TextValue(list, "VISITORAGENT", ModelList(Model(), &TQuarryModel::Browsers));
+    User = TextValue(list, "VISITORUSER", ModelList(Model(), &TQuarryModel::Users));
+    Resolution = TextValue(list, "VISITORRESOLUTION", ModelList(Model(), &TQuarryModel::Resolutions));
     BandwidthSign = SignValue(list, "VISITORBANDWIDTHSIGN");
     Bandwidth = list.Value("VISITORBANDWIDTH");
     CacheSettings();
@@ -150,15 +154,15 @@ void TVisitorParameter::CacheSettings() {
     rawUserAgent_ = CompiledFilter(RawUserAgent);
     useCookieID_ = !CookieID.empty();
     cookieID_ = CompiledFilter(CookieID);
-    country_ = FindCountry(Country);
-    region_ = FindRegion(country_, Region);
-    city_ = FindCity(country_, City);
+    country_ = FindCountry(Model(), Country);
+    region_ = FindRegion(Model(), country_, Region);
+    city_ = FindCity(Model(), country_, City);
     operatingSystem_ =
-        FindText<TOperatingSystemItem>(ModelList(&TQuarryModel::OperatingSystems), OperatingSystem);
-    browser_ = FindText<TUserAgentItem>(ModelList(&TQuarryModel::Browsers), Browser);
-    user_ = FindText<TUserItem>(ModelList(&TQuarryModel::Users), User);
+        FindText<TOperatingSystemItem>(ModelList(Model(), &TQuarryModel::OperatingSystems), OperatingSystem);
+    browser_ = FindText<TUserAgentItem>(ModelList(Model(), &TQuarryModel::Browsers), Browser);
+    user_ = FindText<TUserItem>(ModelList(Model(), &TQuarryModel::Users), User);
     usesClient_ = useIP_ || useHost_ || country_ || region_ || city_;
-    resolution_ = FindText<TResolutionItem>(ModelList(&TQuarryModel::Resolutions), Resolution);
+    resolution_ = FindText<TResolutionItem>(ModelList(Model(), &TQuarryModel::Resolutions), Resolution);
     bandwidth_ = KilobyteValue(Bandwidth);
     atMost_ = BandwidthSign == "<=";
 }
@@ -168,9 +172,9 @@ bool TVisitorParameter::TestView(TSessionItem& session) const {
     case TSessionView::All:
         return true;
     case TSessionView::Human:
-        return !session.IsRobot(*CurrentModel);
+        return !session.IsRobot(*Model());
     case TSessionView::Spiders:
-        return session.IsRobot(*CurrentModel);
+        return session.IsRobot(*Model());
     case TSessionView::JavaScript:
         return session.Tagged != 0;
     }
@@ -205,15 +209,15 @@ bool TVisitorParameter::TestVisitor(TSessionItem& session) const {
         return true;
     if (usesClient_ && !TestClient(session.Client))
         return false;
-    if (operatingSystem_ && session.GetOperatingSystem(*CurrentModel) != operatingSystem_)
+    if (operatingSystem_ && session.GetOperatingSystem(*Model()) != operatingSystem_)
         return false;
-    if (browser_ && session.GetUserAgent(*CurrentModel) != browser_)
+    if (browser_ && session.GetUserAgent(*Model()) != browser_)
         return false;
-    if (user_ && session.GetUser(*CurrentModel) != user_)
+    if (user_ && session.GetUser(*Model()) != user_)
         return false;
     if (useCookieID_) {
         const TVisitorIDItem* id = session.VisitorID;
-        if (!id || (CurrentModel && id == CurrentModel->NoVisitorID) || !cookieID_.Matches(id->Text))
+        if (!id || (Model() && id == Model()->NoVisitorID) || !cookieID_.Matches(id->Text))
             return false;
     }
     if (resolution_ && session.Resolution.Get() != resolution_)
@@ -234,7 +238,7 @@ bool TVisitorParameter::TestSession(TSessionItem& session) {
 }
 
 bool TVisitorParameter::TestHit(const TLogItem& hit) {
-    TSessionItem* session = hit.GetSession(*CurrentModel);
+    TSessionItem* session = hit.GetSession(*Model());
     if (!session || !TestVisitor(*session))
         return false;
     const TCsUserAgentItem* agent = hit.CsUserAgent;

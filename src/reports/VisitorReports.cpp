@@ -214,13 +214,14 @@ TUserAgentReport::TUserAgentReport(TReportManager& manager)
 void TUserAgentReport::Compute(TTableResult& result) {
     const std::string value(Params.Value("VALUE"));
     result.Mode = value == "Operating Systems" ? OperatingSystems : value == "Browsers" ? Browsers : NoKind;
+    const TQuarryModel* model = Model();
     if (result.Mode == OperatingSystems)
-        CountSessions(result, CountByKey([](TSessionItem& session) -> const TUserAgentCommonItem* {
-                          return session.GetOperatingSystem(*CurrentModel);
+        CountSessions(result, CountByKey([model](TSessionItem& session) -> const TUserAgentCommonItem* {
+                          return session.GetOperatingSystem(*model);
                       }));
     else if (result.Mode == Browsers)
-        CountSessions(result, CountByKey([](TSessionItem& session) -> const TUserAgentCommonItem* {
-                          return session.GetUserAgent(*CurrentModel);
+        CountSessions(result, CountByKey([model](TSessionItem& session) -> const TUserAgentCommonItem* {
+                          return session.GetUserAgent(*model);
                       }));
     value_ = value; // as for locations
 }
@@ -252,14 +253,15 @@ TUserReport::TUserReport(TReportManager& manager)
     : TListedTextReport(manager, TColumnFamily::D) {}
 
 void TUserReport::Compute(TTableResult& result) {
-    CountSessions(result, CountByKey([](TSessionItem& session) { return session.GetUser(*CurrentModel); }));
+    CountSessions(result,
+                  CountByKey([model = Model()](TSessionItem& session) { return session.GetUser(*model); }));
 }
 
 TCookieIDReport::TCookieIDReport(TReportManager& manager)
     : TTextTableReport(manager, TColumnFamily::A) {}
 
 void TCookieIDReport::Compute(TTableResult& result) {
-    const TVisitorIDItem* none = CurrentModel ? CurrentModel->NoVisitorID : nullptr;
+    const TVisitorIDItem* none = Model() ? Model()->NoVisitorID : nullptr;
     CountSessions(result, CountByKey([none](TSessionItem& session) -> const TVisitorIDItem* {
                       const TVisitorIDItem* id = session.VisitorID;
                       return id == none ? nullptr : id;
@@ -277,16 +279,16 @@ TTimeSpentReport::TTimeSpentReport(TReportManager& manager)
     : TKeyedTableReport(manager, TColumnFamily::A) {}
 
 void TTimeSpentReport::Compute(TTableResult& result) {
-    if (!CurrentModel || !CurrentModel->TimeSpent)
+    const TQuarryModel* model = Model();
+    if (!model || !model->TimeSpent)
         return;
     // The buckets are made here, so that the sessions, counted on several threads, only read them.
     std::array<const TTimeSpentItem*, TimeGroups.size()> buckets{};
     for (std::size_t row = 0; row < TimeGroups.size(); ++row)
-        buckets[row] = CurrentModel->TimeSpent->FindByDuration(TimeGroups[row].High / 86400.0);
-    CountSessions(
-        result, CountByKey([&buckets](TSessionItem& session) {
-            return buckets[static_cast<std::size_t>(TimeGroupIndex(session.GetDuration(*CurrentModel)))];
-        }));
+        buckets[row] = model->TimeSpent->FindByDuration(TimeGroups[row].High / 86400.0);
+    CountSessions(result, CountByKey([&buckets, model](TSessionItem& session) {
+                      return buckets[static_cast<std::size_t>(TimeGroupIndex(session.GetDuration(*model)))];
+                  }));
 }
 
 int TTimeSpentReport::CompareNames(const TTimeSpentItem& a, const TTimeSpentItem& b) const {

@@ -32,6 +32,7 @@ protected:
     // A page loaded from a parameter text.
     static TDateParameter Loaded(std::string_view text) {
         TDateParameter page;
+        page.SetModel(&model());
         page.LoadFrom(TParamList::FromText(text));
         return page;
     }

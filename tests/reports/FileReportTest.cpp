@@ -171,6 +171,7 @@ TEST_F(FileReportTest, DrillDownItemsFollowTheMode) {
 
 TEST_F(FileReportTest, EmptyModelGivesNoRows) {
     CurrentModel = std::make_unique<TQuarryModel>();
+    manager.SetModel(CurrentModel.get());
     const auto report = Compute<TFileReport>();
     EXPECT_EQ(report->RowCount(), 0);
     EXPECT_EQ(report->StatusText(), "Files: 0    Sessions: 0");

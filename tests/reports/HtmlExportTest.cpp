@@ -218,7 +218,7 @@ protected:
     }
 
     TExportOutcome Export(const std::string& folder, bool keepParameters = true) {
-        THtmlExport exporter(window, registry, &bookmarks, Hooks());
+        THtmlExport exporter(window, registry, &model(), &bookmarks, Hooks());
         return exporter.Run(folder, TParamList(), keepParameters);
     }
 

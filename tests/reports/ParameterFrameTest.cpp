@@ -85,6 +85,7 @@ TEST_F(ParameterFrameTest, PagesTestInOrderUntilOneRejectsAndDefaultPagesAreSkip
     };
     for (const Case& c : cases) {
         TParameterFrame frame;
+        frame.SetModel(&model());
         frame.AddPage(std::make_unique<TRecordingPage>('A', c.aDefault, even, log_));
         frame.AddPage(std::make_unique<TRecordingPage>('B', c.bDefault, notFour, log_));
         log_.clear();
@@ -103,6 +104,7 @@ TEST_F(ParameterFrameTest, TheVisitorPageAppliesEveryViewButAllSessions) {
     for (TSessionItem* session : *model().Sessions)
         session->RobotState = session->StartTime == 3 ? RobotYes : RobotHuman;
     auto frame = MakeStandardParameterFrame();
+    frame->SetModel(&model());
     const TParamList defaults;
     frame->LoadParams(defaults);
     struct Case {
@@ -186,6 +188,7 @@ TEST_F(ParameterFrameTest, EveryKeyReadsBackUnchanged) {
         {MakePathParameterFrame(), path},
     };
     for (Case& c : cases) {
+        c.frame->SetModel(&model());
         c.frame->LoadParams(TParamList::FromText(c.text));
         TParamList saved;
         c.frame->SaveParams(saved);

@@ -103,6 +103,7 @@ TEST_F(PathReportTest, CutPathsLiveWithTheRowsOfTheirReport) {
 
 TEST_F(PathReportTest, EmptyModelGivesNoRows) {
     CurrentModel = std::make_unique<TQuarryModel>();
+    manager.SetModel(CurrentModel.get());
     for (const char* params : {"PATHINDEX=0", "PATHINDEX=2\r\nPATHCOUNT=1"})
         EXPECT_EQ(Compute<TPathReport>(params)->StatusText(), "Paths: 0    Sessions: 0") << params;
 }

@@ -34,6 +34,7 @@ protected:
 
     std::string Passing(const char* params) {
         TRefererParameter page;
+        page.SetModel(&model());
         page.LoadFrom(TParamList::FromText(params));
         TParamList saved;
         page.SaveTo(saved);
@@ -84,6 +85,7 @@ TEST_F(RefererParameterTest, TheTermsMakeTheSetOfAllowedReferrers) {
 
 TEST_F(RefererParameterTest, ADefaultPageHasNoSet) {
     TRefererParameter page;
+    page.SetModel(&model());
     page.LoadFrom(TParamList::FromText("REFLOGICAL=OR"));
     EXPECT_TRUE(page.IsDefault());
     EXPECT_TRUE(page.OrLogic);

@@ -129,7 +129,7 @@ TEST_F(AddSpiderTest, AnAgentJoinsTheListAndTheVerdictsAreDecidedAgain) {
     ASSERT_EQ(agents->CellText(1, 0), "MyCrawler/2.0 (+http://x)");
     EXPECT_EQ(SpiderTextOf(agents->CellText(1, 0)), "mycrawler/2.0 (+http://x)");
     const std::string file = folder / "SpiderList.dat";
-    ASSERT_TRUE(AddSpider(SpiderAgentList, "MyCrawler", file));
+    ASSERT_TRUE(AddSpider(&model(), SpiderAgentList, "MyCrawler", file));
     EXPECT_TRUE(bot->IsRobot(model()));
     EXPECT_FALSE(person->IsRobot(model()));
     ASSERT_EQ(SpiderAgentList.Count(), 1);
@@ -140,7 +140,7 @@ TEST_F(AddSpiderTest, AnAgentJoinsTheListAndTheVerdictsAreDecidedAgain) {
     agents->UpdateResult();
     EXPECT_EQ(Names(*agents), (std::vector<std::string>{"Mozilla/5.0"}));
 
-    ASSERT_TRUE(AddSpider(SpiderAgentList, "[Mozilla/5.0]", file));
+    ASSERT_TRUE(AddSpider(&model(), SpiderAgentList, "[Mozilla/5.0]", file));
     EXPECT_TRUE(SpiderAgentList.Entries()[1].Flag) << "a bracketed agent is an exact entry";
     EXPECT_TRUE(person->IsRobot(model()));
 }
@@ -148,8 +148,8 @@ TEST_F(AddSpiderTest, AnAgentJoinsTheListAndTheVerdictsAreDecidedAgain) {
 TEST_F(AddSpiderTest, EmptyTextIsRefused) {
     const std::string file = folder / "SpiderList.dat";
     for (const char* text : {"", "   "}) {
-        EXPECT_FALSE(AddSpider(SpiderAgentList, text, file)) << '"' << text << '"';
-        EXPECT_FALSE(AddSpider(SpiderDomainList, text, file)) << '"' << text << '"';
+        EXPECT_FALSE(AddSpider(&model(), SpiderAgentList, text, file)) << '"' << text << '"';
+        EXPECT_FALSE(AddSpider(&model(), SpiderDomainList, text, file)) << '"' << text << '"';
     }
     EXPECT_EQ(SpiderAgentList.Count(), 0);
     EXPECT_EQ(SpiderDomainList.Count(), 0);
@@ -163,7 +163,7 @@ TEST_F(AddSpiderTest, ADomainAddressMaskBecomesAnAddressEntry) {
     ASSERT_FALSE(session->IsRobot(model()));
     const auto domains = Compute<TDomainReport>();
     EXPECT_FALSE(domains->IsRobotRow(0));
-    ASSERT_TRUE(AddSpider(SpiderDomainList, "192.0.2.*", folder / "SpiderDomains.dat"));
+    ASSERT_TRUE(AddSpider(&model(), SpiderDomainList, "192.0.2.*", folder / "SpiderDomains.dat"));
     EXPECT_TRUE(SpiderDomainList.Entries()[0].Flag);
     EXPECT_TRUE(session->IsRobot(model()));
     EXPECT_EQ(SpiderTextOf(domains->DisplayName(0)), "192.0.2.9");
@@ -172,7 +172,8 @@ TEST_F(AddSpiderTest, ADomainAddressMaskBecomesAnAddressEntry) {
 }
 
 TEST_F(AddSpiderTest, AFailedWriteIsReportedAfterTheListChanged) {
-    EXPECT_THROW(AddSpider(SpiderAgentList, "bot", folder / "missing/SpiderList.dat"), std::runtime_error);
+    EXPECT_THROW(AddSpider(&model(), SpiderAgentList, "bot", folder / "missing/SpiderList.dat"),
+                 std::runtime_error);
     EXPECT_EQ(SpiderAgentList.Count(), 1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loading/RecordingServices.h"
+#include "model/QuarryModel.h"
 #include "reports/ParameterFrame.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
@@ -89,7 +90,7 @@ public:
     bool NewTabOnce() const override { return MiddleClicked; }
     void ClearNewTabOnce() override { MiddleClicked = false; }
     TReportManager& NewReportTab() override {
-        Tabs.push_back(std::make_unique<TReportManager>(*this, *TabRegistry));
+        Tabs.push_back(std::make_unique<TReportManager>(*this, *TabRegistry, CurrentModel.get()));
         return *Tabs.back();
     }
 

@@ -44,7 +44,7 @@ protected:
     TSessionItem* session = nullptr;
     TFakeWindow window;
     TReportRegistry registry;
-    TReportManager manager{window, registry};
+    TReportManager manager{window, registry, &model()};
 };
 
 TEST_F(ReportHistory, AListThatNamesNoReportChangesNothing) {

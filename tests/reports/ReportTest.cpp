@@ -23,7 +23,7 @@ protected:
 
     TFakeWindow window;
     TReportRegistry registry;
-    TReportManager manager{window, registry};
+    TReportManager manager{window, registry, nullptr};
 };
 
 TEST_F(ReportBase, SetParamsMergesLoadsThePagesAndComputesUnlessAskedNot) {

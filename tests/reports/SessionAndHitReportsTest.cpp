@@ -150,7 +150,7 @@ TEST_F(SessionDrillDownTest, ReferrersWithMaskCharactersAndQuotesDrillToTheirOwn
 }
 
 TEST_F(SessionAndHitReportsTest, DetailsOfOneSessionAndTheirLinks) {
-    const TSessionDetails details = DescribeSession(*early);
+    const TSessionDetails details = DescribeSession(model(), *early);
     EXPECT_EQ(details.IP, "192.0.2.7");
     EXPECT_EQ(details.Hits, "2");
     EXPECT_EQ(details.Pages, "1");

@@ -29,7 +29,7 @@ TEST(StatusReportOnARealLog, CountsEveryStatusOfTheLog) {
     }
     test::TFakeWindow window;
     TReportRegistry registry;
-    TReportManager manager(window, registry);
+    TReportManager manager(window, registry, CurrentModel.get());
     TStatusReport report(manager);
     report.SetParams(test::List("SORT=2\r\nSORTDIR=-1"), false);
 

@@ -87,6 +87,7 @@ TEST_F(StatusReportTest, HasNoGoalColumnsAndDrillsIntoSessionsHitsAndFiles) {
 
 TEST_F(StatusReportTest, EmptyModelGivesNoRows) {
     CurrentModel = std::make_unique<TQuarryModel>();
+    manager.SetModel(CurrentModel.get());
     const auto report = Compute<TStatusReport>();
     EXPECT_EQ(report->RowCount(), 0);
     EXPECT_EQ(report->StatusText(), "Items: 0    Hits: 0");

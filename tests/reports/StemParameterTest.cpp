@@ -41,6 +41,7 @@ protected:
 
     static TStemParameter Saved(const char* params) {
         TStemParameter page;
+        page.SetModel(&model());
         page.LoadFrom(TParamList::FromText(params));
         TParamList saved;
         page.SaveTo(saved);
@@ -141,6 +142,7 @@ TEST_F(StemParameterTest, DefaultsAndStoredValues) {
     };
     for (const Case& c : cases) {
         TStemParameter page;
+        page.SetModel(&model());
         page.LoadFrom(TParamList::FromText(c.params));
         EXPECT_EQ(page.IsDefault(), c.isDefault) << c.params;
     }
@@ -155,6 +157,7 @@ TEST_F(StemParameterTest, ShowOnlyFilesNarrowsTheStemsUnlessItTakesThemAll) {
     EXPECT_EQ(Saved("SHOWONLYFILES=*").ShowOnlyStems(), nullptr);
     EXPECT_FALSE(Saved("SHOWONLYFILES=*").ShowOnlyFilesEnabled);
     TStemParameter files;
+    files.SetModel(&model());
     files.LoadFrom(TParamList::FromText("REPORTTYPE=Files\nVALUE=Files"));
     EXPECT_TRUE(files.ShowOnlyFilesEnabled);
     files.LoadFrom(TParamList::FromText("REPORTTYPE=Files\nVALUE=Directories"));

@@ -46,7 +46,7 @@ protected:
 
     TFakeWindow window;
     TReportRegistry registry;
-    TReportManager manager{window, registry};
+    TReportManager manager{window, registry, &model()};
 };
 
 } // namespace qfo::test

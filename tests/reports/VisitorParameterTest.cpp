@@ -36,6 +36,7 @@ protected:
     // The sessions (by letter: p person, r robot, t tagged, o other) that the page passes.
     std::string Passing(const char* params) {
         TVisitorParameter page;
+        page.SetModel(&model());
         page.LoadFrom(TParamList::FromText(params));
         TParamList saved;
         page.SaveTo(saved);
@@ -73,6 +74,7 @@ TEST_F(VisitorParameterTest, ViewsApplyEvenToADefaultPage) {
         SetSessionView(c.view);
         EXPECT_EQ(Passing(c.params), c.passing) << static_cast<int>(c.view) << " " << c.params;
         TVisitorParameter page;
+        page.SetModel(&model());
         page.LoadFrom(TParamList::FromText(c.params));
         EXPECT_EQ(page.CanSkip(), c.canSkip) << static_cast<int>(c.view) << " " << c.params;
     }
@@ -124,6 +126,7 @@ TEST_F(VisitorParameterTest, DefaultsAndUnknownChoices) {
     };
     for (const Case& c : cases) {
         TVisitorParameter page;
+        page.SetModel(&model());
         page.LoadFrom(TParamList::FromText(c.params));
         EXPECT_EQ(page.IsDefault(), c.isDefault) << c.params;
     }
@@ -148,6 +151,7 @@ TEST_F(VisitorParameterTest, PlacesFollowTheClientsCity) {
 
     // A city the country does not have shows " All" and restricts nothing more.
     TVisitorParameter page;
+    page.SetModel(&model());
     page.LoadFrom(TParamList::FromText(country + "\nVISITORCITY=Atlantis"));
     EXPECT_EQ(page.City, TVisitorParameter::AllItems);
     EXPECT_EQ(page.Country, germany->GetName());
@@ -157,6 +161,7 @@ TEST_F(VisitorParameterTest, PlacesFollowTheClientsCity) {
 
 TEST_F(VisitorParameterTest, HitsPassThroughTheirSessionButTheirOwnAgent) {
     TVisitorParameter page;
+    page.SetModel(&model());
     page.LoadFrom(TParamList::FromText("VISITOROS=Linux\nVISITORRAWUSERAGENT=Mozilla*"));
     TParamList saved;
     page.SaveTo(saved);

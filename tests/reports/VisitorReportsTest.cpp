@@ -316,6 +316,7 @@ TEST_F(VisitorReportsTest, AFailedComputationKeepsTheRowsAndTheirStatusText) {
 
 TEST_F(VisitorReportsTest, EmptyModelGivesNoRows) {
     CurrentModel = std::make_unique<TQuarryModel>();
+    manager.SetModel(CurrentModel.get());
     EXPECT_EQ(Compute<TDomainReport>()->StatusText(), "Domains: 0    Sessions: 0");
     EXPECT_EQ(Compute<TLocationReport>("VALUE=Cities")->StatusText(), "Cities: 0    Sessions: 0");
     EXPECT_EQ(Compute<TUserAgentReport>("VALUE=Browsers")->StatusText(), "Browsers: 0    Sessions: 0");

@@ -57,7 +57,7 @@ public:
         Registry.Register("Counting",
                           [](TReportManager& manager) { return std::make_unique<TCountingReport>(manager); });
         TabRegistry = &Registry;
-        Manager = std::make_unique<TReportManager>(*this, Registry);
+        Manager = std::make_unique<TReportManager>(*this, Registry, CurrentModel.get());
     }
     ~TFramesWindow() override { Manager.reset(); }
 

@@ -235,14 +235,15 @@ void TSessionDetailsPanel::BuildHostPopup() {
                 return;
             (actions_.*action)(*session_);
             // The client's host name may have changed.
-            Describe(session_);
+            Describe(model_, session_);
         });
     };
     add("Resolve1", "&Resolve", &TActions::ResolveHost);
     add("ManuallyEditHostName1", "Manually &Edit Host Name", &TActions::EditHost);
 }
 
-void TSessionDetailsPanel::Describe(TSessionItem* session) {
+void TSessionDetailsPanel::Describe(TQuarryModel* model, TSessionItem* session) {
+    model_ = model;
     session_ = session;
     menuValue_ = nullptr;
     setVisible(session != nullptr);
@@ -250,7 +251,7 @@ void TSessionDetailsPanel::Describe(TSessionItem* session) {
         details_ = {};
         return;
     }
-    details_ = DescribeSession(*session);
+    details_ = DescribeSession(*model, *session);
     for (const TValue& value : values_)
         value.Label->setText(ToQString(details_.*value.Field));
     whois_->setEnabled(!details_.IP.empty());

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace qfo {
 
+class TQuarryModel;
 class TSessionItem;
 struct TDetailRow;
 
@@ -34,8 +35,8 @@ public:
 
     TSessionDetailsPanel(TActions actions, QWidget* parent);
 
-    // Describes the session, or hides the panel without one.
-    void Describe(TSessionItem* session);
+    // Describes the session of the model, or hides the panel without one.
+    void Describe(TQuarryModel* model, TSessionItem* session);
     // The values shown.
     const TSessionDetails& Details() const { return details_; }
     TSessionItem* Session() const { return session_; }
@@ -67,6 +68,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     TActions actions_;
+    TQuarryModel* model_ = nullptr;
     TSessionItem* session_ = nullptr;
     TSessionDetails details_;
     std::vector<TValue> values_;

@@ -54,7 +54,7 @@ void TReportListFrame::AddSessionItems(TSessionReport& sessions) {
     popup_->addSeparator();
     referrerItem_ = AddItem("GotoReferrer1", "&Go to Referrer", -1, [this, &sessions] {
         if (const int row = SelectedRow(); row >= 0)
-            OpenWebAddress(sessions.Session(row)->GetReferer(*CurrentModel)->Text);
+            OpenWebAddress(sessions.Session(row)->GetReferer(*sessions.Model())->Text);
     });
     ruledItems_.push_back({referrerItem_, [&sessions](int row) { return sessions.CanGoToReferer(row); }, {}});
     popup_->addSeparator();
@@ -111,7 +111,7 @@ void TReportListFrame::ShowDetails() {
     if (!details_)
         return;
     TSessionItem* session = static_cast<TLogItemsReport&>(report_).DescribedSession();
-    details_->Describe(session);
+    details_->Describe(report_.Model(), session);
     headerBevel_->setVisible(session == nullptr);
     list_->horizontalHeader()->setSectionHidden(ClientColumn, session != nullptr);
 }

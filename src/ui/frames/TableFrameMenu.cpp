@@ -83,7 +83,7 @@ void TReportListFrame::AddSpiderOf(std::string_view rowText, std::string_view pr
     if (!prompter.InputQuery(std::string(AddSpiderCaption), std::string(prompt), text))
         return;
     try {
-        if (!AddSpider(list, text, fileName))
+        if (!AddSpider(report_.Model(), list, text, fileName))
             return;
     } catch (const std::runtime_error& error) {
         // The list in memory has the entry: the report still follows it.

@@ -167,6 +167,7 @@ std::string TProjectSession::Analyse(TOpenMode mode) {
             manager.OnLoad = [this](TLogFileList& files, std::int64_t step) {
                 LoadProjectFiles(CurrentProject, files, step, progress_, problems_);
             };
+            manager.OnModelFreed = handlers_.ModelChanged;
             manager.Run();
         }
     } catch (const EAbort&) {
@@ -175,6 +176,7 @@ std::string TProjectSession::Analyse(TOpenMode mode) {
         failure = error.what();
     }
     progress_.EndProgress();
+    handlers_.ModelChanged();
     if (sample)
         CurrentProject.SetTimeCorrection(correction);
     return failure;

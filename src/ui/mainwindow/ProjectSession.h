@@ -22,6 +22,8 @@ public:
         std::function<void(TOpenMode mode)> Open;
         // CurrentProject was saved under its file name.
         std::function<void()> Saved;
+        // The reading freed the model or made a new one: the reports take CurrentModel.
+        std::function<void()> ModelChanged;
     };
     TProjectSession(TUserPrompter& prompter, TProgress& progress, TParseProblemRecorder& problems,
                     THandlers handlers, QObject* parent);

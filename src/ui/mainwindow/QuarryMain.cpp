@@ -80,7 +80,8 @@ TQuarryMain::TQuarryMain(TAppServices& services, const TReportRegistry& registry
                                     [this] {
                                         SetCaption(CurrentProject.FileName);
                                         recent_->Add(CurrentProject.FileName);
-                                    }},
+                                    },
+                                    [this] { reportTabs_->HandModel(CurrentModel.get()); }},
                                    this);
     status_ = findChild<TStatusProgress*>();
     status_->SetProgress(&progress_);

@@ -1,5 +1,6 @@
 #include "ui/mainwindow/ReportTabs.h"
 
+#include "model/QuarryModel.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "ui/widgets/QtText.h"
@@ -40,12 +41,17 @@ TReportManager& TReportTabs::Add() {
     if (!managers_.empty())
         if (TReport* shown = Active().GetActiveReport())
             shown->Hide();
-    managers_.push_back(std::make_unique<TReportManager>(window_, registry_));
+    managers_.push_back(std::make_unique<TReportManager>(window_, registry_, CurrentModel.get()));
     activeTab_ = static_cast<int>(managers_.size()) - 1;
     const QSignalBlocker block(controls_.Bar);
     controls_.Bar->addTab(" ");
     controls_.Bar->setCurrentIndex(activeTab_);
     return *managers_.back();
+}
+
+void TReportTabs::HandModel(TQuarryModel* model) {
+    for (const auto& manager : managers_)
+        manager->SetModel(model);
 }
 
 void TReportTabs::FreeAll() {

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace qfo {
 
+class TQuarryModel;
 class TReport;
 class TReportManager;
 class TReportRegistry;
@@ -40,6 +41,8 @@ public:
     int Count() const { return static_cast<int>(managers_.size()); }
     // A new tab after the others becomes the active one; the report on show hides.
     TReportManager& Add();
+    // Every tab's reports are computed over the model from now on.
+    void HandModel(TQuarryModel* model);
     // Every tab goes, with its reports.
     void FreeAll();
     // Closes the active tab unless it is the last one.

@@ -119,7 +119,8 @@ void TExportForm::RunExport() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TExportOutcome outcome = TExportOutcome::Stopped;
     try {
-        THtmlExport exporter(source_.ReportWindow(), registry_, &source_.Bookmarks(), std::move(hooks));
+        THtmlExport exporter(source_.ReportWindow(), registry_, active ? active->Model() : nullptr,
+                             &source_.Bookmarks(), std::move(hooks));
         outcome = exporter.Run(folder, current, keepParameters_->isChecked());
     } catch (const std::exception& error) {
         QApplication::restoreOverrideCursor();

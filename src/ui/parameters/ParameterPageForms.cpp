@@ -195,10 +195,12 @@ void VisitorControls(TParameterPageForm& form, TVisitorParameter& page) {
     Named(form.AddRecentText("Visitor's IP address", page.IP, "IP", TTextRule::AddressList), "ComboBox1");
     Named(form.AddRecentText("Visitor's host name", page.Host, "Host", TTextRule::Masks), "ComboBox2");
     Named(form.AddRecentText("Cookie ID", page.CookieID, "VisitorID", TTextRule::Masks), "ComboBox11");
-    const auto list = [&form](const char* caption, std::function<std::vector<std::string>()> choices,
-                              std::string& field, const char* name, std::function<void()> written = {}) {
+    using TChoices = std::function<std::vector<std::string>(const TQuarryModel*)>;
+    const auto list = [&form, &page](const char* caption, TChoices choices, std::string& field,
+                                     const char* name, std::function<void()> written = {}) {
         return Named(form.AddChoiceList(
-                         caption, [choices] { return Items(choices()); }, field, std::move(written)),
+                         caption, [choices, &page] { return Items(choices(page.Model())); }, field,
+                         std::move(written)),
                      name);
     };
     // A new country offers its own regions and cities.
@@ -207,9 +209,11 @@ void VisitorControls(TParameterPageForm& form, TVisitorParameter& page) {
         page.City = TVisitorParameter::AllItems;
     });
     QWidget* region = list(
-        "Region", [&page] { return RegionChoices(page.Country); }, page.Region, "ComboBox9");
+        "Region", [&page](const TQuarryModel* model) { return RegionChoices(model, page.Country); },
+        page.Region, "ComboBox9");
     QWidget* city = list(
-        "City", [&page] { return CityChoices(page.Country); }, page.City, "ComboBox10");
+        "City", [&page](const TQuarryModel* model) { return CityChoices(model, page.Country); }, page.City,
+        "ComboBox10");
     form.AddRule([&page, region, city] {
         const bool country = !page.Country.empty() && page.Country != TVisitorParameter::AllItems;
         region->setEnabled(country);
