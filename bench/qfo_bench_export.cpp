@@ -11,6 +11,7 @@
 #include "BenchWindow.h"
 #include "DriverLoad.h"
 #include "model/QuarryModel.h"
+#include "platform/HugePageHeap.h"
 #include "reports/AllReports.h"
 #include "reports/Goals.h"
 #include "reports/HtmlExport.h"
@@ -45,6 +46,7 @@ double ThreadCpuSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
+    qfo::RestartWithHugePageHeap(argv);
     if (argc < 2 || argc > 3) {
         std::cerr << "usage: qfo-bench-export LOG [FOLDER]\n";
         return 2;

@@ -11,6 +11,7 @@
 // every run reads the log cold, as qfo-load --no-cache does.
 #include "DriverCommandLine.h"
 #include "model/RegistryCenter.h"
+#include "platform/HugePageHeap.h"
 #include "reports/Report.h"
 #include "reports/ReportIndex.h"
 #include "reports/ReportManager.h"
@@ -123,6 +124,7 @@ void SortEachColumn(QWidget& window, TReportManager& manager, const std::string&
 } // namespace
 
 int main(int argc, char** argv) {
+    qfo::RestartWithHugePageHeap(argv);
     if (argc != 2) {
         std::cerr << "usage: qfo-bench-window LOG\n";
         return 2;

@@ -10,6 +10,7 @@
 #include "model/QuarryModel.h"
 #include "model/SessionList.h"
 #include "platform/DateTime.h"
+#include "platform/HugePageHeap.h"
 #include "reports/CountInParts.h"
 
 #include <algorithm>
@@ -159,6 +160,7 @@ int Run(const TArguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qfo::RestartWithHugePageHeap(argv);
     const bench::TDriverCommandLine line = bench::ReadDriverCommandLine(Syntax, argc, argv);
     if (const auto exitCode = bench::AnswerHelpOrMistake(Syntax, line))
         return *exitCode;

@@ -5,6 +5,7 @@
 #include "DriverCommandLine.h"
 #include "DriverLoad.h"
 #include "model/QuarryModel.h"
+#include "platform/HugePageHeap.h"
 #include "reports/AllReports.h"
 #include "reports/Goals.h"
 #include "reports/Report.h"
@@ -142,6 +143,7 @@ int Run(const TArguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    qfo::RestartWithHugePageHeap(argv);
     const bench::TDriverCommandLine line = bench::ReadDriverCommandLine(Syntax, argc, argv);
     if (const auto exitCode = bench::AnswerHelpOrMistake(Syntax, line))
         return *exitCode;

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/CrashReportFile.h"
 #include "platform/DataFolders.h"
+#include "platform/HugePageHeap.h"
 #include "platform/SettingsBackend.h"
 #include "platform/UpdateChecker.h"
 #include "themes/ThemeSwitcher.h"
@@ -24,6 +25,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
+    qfo::RestartWithHugePageHeap(argv);
     using namespace qfo;
     std::string first = argc > 1 ? argv[1] : "";
     std::transform(first.begin(), first.end(), first.begin(),
