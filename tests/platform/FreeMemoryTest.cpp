@@ -1,5 +1,7 @@
 #include "platform/FreeMemory.h"
 
+#include "platform/LargeAllocator.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +52,29 @@ TEST(FreeMemoryTest, LargeRoomHoldsEveryByteAskedFor) {
         FreeLarge(room, bytes);
     }
     FreeLarge(nullptr, 3 * Stretch);
+}
+
+// A vector on large room keeps its elements while it grows from the heap into mapped room and back, and two
+// of them trade their room.
+TEST(FreeMemoryTest, LargeVectorKeepsItsElementsAcrossEveryKindOfRoom) {
+    constexpr std::size_t Stretch = std::size_t{2} << 20;
+    for (const std::size_t count : {std::size_t{1}, Stretch / 8 - 1, 3 * Stretch / 8 + 5}) {
+        SCOPED_TRACE(count);
+        TLargeVector<std::uint64_t> values;
+        for (std::uint64_t i = 0; i < count; ++i)
+            values.push_back(i * 7);
+        TLargeVector<std::uint64_t> other(values.begin(),
+                                          values.begin() + static_cast<std::ptrdiff_t>(count / 2));
+        values.swap(other);
+        ASSERT_EQ(values.size(), count / 2);
+        ASSERT_EQ(other.size(), count);
+        other.resize(count / 3 + 1);
+        other.shrink_to_fit();
+        for (std::uint64_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ(values[i], i * 7) << i;
+        for (std::uint64_t i = 0; i < other.size(); ++i)
+            ASSERT_EQ(other[i], i * 7) << i;
+    }
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "loading/building/SessionGrouping.h"
 
-#include "platform/FreeMemory.h"
 #include "platform/ParallelFor.h"
 #include "platform/Tasks.h"
 
@@ -15,14 +14,14 @@ namespace {
 // Stable LSD radix sort of values by their bits from lowBit up, eleven bits a pass; a pass whose digit is the
 // same in every value is skipped. Each pass is cut into parts on threads: each part counts its digits and
 // places its values after those of the parts before it, so values with equal sort bits keep their order.
-void RadixSortHighBits(std::vector<std::uint64_t>& values, int lowBit) {
+void RadixSortHighBits(TLargeVector<std::uint64_t>& values, int lowBit) {
     constexpr int Bits = 11;
     constexpr std::uint64_t Mask = (std::uint64_t{1} << Bits) - 1;
     constexpr std::size_t Parts = 4;
     std::uint64_t varying = 0;
     for (const std::uint64_t value : values)
         varying |= value ^ values[0];
-    std::vector<std::uint64_t> sorted;
+    TLargeVector<std::uint64_t> sorted;
     std::vector<std::uint32_t> places(Parts << Bits);
     const auto inParts = [&](auto work) {
         ParallelFor(
@@ -58,10 +57,10 @@ void RadixSortHighBits(std::vector<std::uint64_t>& values, int lowBit) {
 
 // The seed indexes in the order of visitor ID, client and arrival: each index travels with its key in the
 // bits above it, sorted by client and then, stably, by visitor ID.
-std::vector<std::uint32_t> OrderByVisitorAndClient(const std::vector<TSessionSeed>& seeds) {
+TLargeVector<std::uint32_t> OrderByVisitorAndClient(const std::vector<TSessionSeed>& seeds) {
     const int indexBits = std::bit_width(seeds.size() - 1);
     const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
-    std::vector<std::uint64_t> keyed(seeds.size());
+    TLargeVector<std::uint64_t> keyed(seeds.size());
     std::atomic<std::uint32_t> visitors = 0;
     ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
         std::uint32_t partVisitors = 0;
@@ -80,7 +79,7 @@ std::vector<std::uint32_t> OrderByVisitorAndClient(const std::vector<TSessionSee
         });
         RadixSortHighBits(keyed, indexBits);
     }
-    std::vector<std::uint32_t> order(seeds.size());
+    TLargeVector<std::uint32_t> order(seeds.size());
     ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             order[i] = static_cast<std::uint32_t>(keyed[i] & indexMask);
@@ -134,8 +133,8 @@ bool SameVisitorAndClient(const TSessionSeed& a, const TSessionSeed& b) {
 // Visitor ID, client, time, arrival: a strict order, so any correct sort gives this one result. The runs of
 // one visitor ID and client of the order by visitor ID, client and arrival are sorted by time, on a few
 // threads: lines come in reading order, so many runs are in time order already.
-std::vector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds) {
-    std::vector<std::uint32_t> order = OrderByVisitorAndClient(seeds);
+TLargeVector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds) {
+    TLargeVector<std::uint32_t> order = OrderByVisitorAndClient(seeds);
     const std::size_t count = order.size();
     // Parts are cut where runs start, before any part rewrites its runs.
     constexpr std::size_t Parts = 16;
@@ -184,15 +183,15 @@ struct TOpenSessions {
 };
 
 struct TClosedSessions {
-    std::vector<TSessionGroup> Timed;
-    std::vector<TSessionGroup> Client;
+    TLargeVector<TSessionGroup> Timed;
+    TLargeVector<TSessionGroup> Client;
 };
 
 // Both sets' sessions are runs of the first-pass order, found by walking it seed by seed. A walk may start
 // anywhere: it opens both sessions at its first seed.
 class TFirstPassWalk {
 public:
-    TFirstPassWalk(const std::vector<TSessionSeed>& seeds, const std::vector<std::uint32_t>& order,
+    TFirstPassWalk(const std::vector<TSessionSeed>& seeds, const TLargeVector<std::uint32_t>& order,
                    const TSessionGrouping& rules)
         : seeds_(seeds)
         , order_(order)
@@ -258,7 +257,7 @@ public:
 
 private:
     const std::vector<TSessionSeed>& seeds_;
-    const std::vector<std::uint32_t>& order_;
+    const TLargeVector<std::uint32_t>& order_;
     const TSessionGrouping& rules_;
 };
 
@@ -275,7 +274,7 @@ struct TPart {
 // neighbours that share neither their client nor a known visitor ID, where sessions nearly always end. The
 // order is sorted by visitor ID and client, so the next pair with other ones is found by halving.
 std::vector<std::uint32_t> CutsOf(const std::vector<TSessionSeed>& seeds,
-                                  const std::vector<std::uint32_t>& order, const TSessionGrouping& rules,
+                                  const TLargeVector<std::uint32_t>& order, const TSessionGrouping& rules,
                                   std::size_t count) {
     const auto apart = [&](const TSessionSeed& a, const TSessionSeed& b) {
         return a.Client != b.Client && (b.VisitorID == rules.NoVisitorID || b.VisitorID != a.VisitorID);
@@ -299,12 +298,11 @@ std::vector<std::uint32_t> CutsOf(const std::vector<TSessionSeed>& seeds,
     return cuts;
 }
 
-// Appends a part's sessions and hands their pages back at once, so that the sessions stand in memory once
-// and a part more at most, whatever the heap does with the room.
-void MoveInto(std::vector<TSessionGroup>& all, std::vector<TSessionGroup>& part) {
+// Appends a part's sessions and gives its room back at once, so that the sessions stand in memory once and a
+// part more at most.
+void MoveInto(TLargeVector<TSessionGroup>& all, TLargeVector<TSessionGroup>& part) {
     all.insert(all.end(), part.begin(), part.end());
-    ReturnPages(part.data(), part.data() + part.size());
-    std::vector<TSessionGroup>().swap(part);
+    TLargeVector<TSessionGroup>().swap(part);
 }
 
 // The parts after the first are walked side by side on the pool while this thread walks the first one and
@@ -312,7 +310,7 @@ void MoveInto(std::vector<TSessionGroup>& all, std::vector<TSessionGroup>& part)
 // along the whole order started wrong: this thread walks it again, going on from the sessions open there.
 void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, std::size_t partCount,
                TSessionSets& sets) {
-    const std::vector<std::uint32_t>& order = sets.Timed.Members = FirstPassOrder(seeds);
+    const TLargeVector<std::uint32_t>& order = sets.Timed.Members = FirstPassOrder(seeds);
     const TFirstPassWalk walk(seeds, order, rules);
     const std::vector<std::uint32_t> cuts = CutsOf(seeds, order, rules, partCount);
     std::vector<TPart> parts(cuts.size() - 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LargeAllocator.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -33,8 +35,8 @@ struct TSessionGroup {
 
 // The sessions of one set and their seeds, one after another.
 struct TSessionSet {
-    std::vector<TSessionGroup> Groups;
-    std::vector<std::uint32_t> Members; // seed indexes
+    TLargeVector<TSessionGroup> Groups;
+    TLargeVector<std::uint32_t> Members; // seed indexes
 
     std::span<const std::uint32_t> MembersOf(const TSessionGroup& group) const {
         return std::span<const std::uint32_t>(Members).subspan(group.Begin, group.End - group.Begin);

@@ -158,7 +158,7 @@ TEST(SessionGrouping, SeedsAreTakenByVisitorIDClientTimeAndArrival) {
             seed = Seed(c.clients[random() % c.clients.size()],
                         static_cast<std::int64_t>(random() % 50) * Minute,
                         c.visitors[random() % c.visitors.size()]);
-        std::vector<std::uint32_t> expected(seeds.size());
+        TLargeVector<std::uint32_t> expected(seeds.size());
         std::iota(expected.begin(), expected.end(), 0u);
         std::sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
             return std::tuple(seeds[a].VisitorID, seeds[a].Client, seeds[a].Millis, a) <
