@@ -339,8 +339,24 @@ private:
     std::vector<TFoundPath> foundPaths_;
 };
 
-void TBuilderForSessions::BuildSessions(TQuarryModel& model, TOneHitSessions& oneHitSessions,
-                                        const std::vector<std::string>& ownHosts, int timeoutMinutes) {
+void TBuilderForSessions::StartGrouping(const TQuarryModel& model, TOneHitSessions& oneHitSessions,
+                                        int timeoutMinutes) {
+    if (oneHitSessions.Empty())
+        return;
+    if (oneHitSessions.Size() != static_cast<std::size_t>(model.Hits->Count()))
+        throw std::logic_error("The lines for the sessions do not match the hits");
+    hitCount_ = oneHitSessions.Size();
+    rules_.TimeoutMinutes = timeoutMinutes;
+    rules_.SecondPass = model.VisitorIDs->Count() > 1;
+    grouping_.Post(
+        [this, &model, &oneHitSessions] {
+            sets_ = GroupOneHitSessions(model, oneHitSessions, rules_);
+            ReturnFreeMemory();
+        },
+        TTaskPriority::Urgent);
+}
+
+void TBuilderForSessions::BuildSessions(TQuarryModel& model, const std::vector<std::string>& ownHosts) {
     NoteOwnSiteGroups(model, ownHosts);
     TimedSessions = std::make_unique<TSessionList>(TOwnership::Owns);
     ClientSessions = std::make_unique<TSessionList>(TOwnership::Owns);
@@ -348,20 +364,13 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, TOneHitSessions& on
         if (progress_)
             progress_->EndProgress();
     });
-    if (oneHitSessions.Empty())
+    if (hitCount_ == 0)
         return;
-    if (oneHitSessions.Size() != static_cast<std::size_t>(model.Hits->Count()))
-        throw std::logic_error("The lines for the sessions do not match the hits");
-    const std::size_t hitCount = oneHitSessions.Size();
-
-    TSessionGrouping rules;
-    rules.TimeoutMinutes = timeoutMinutes;
-    rules.SecondPass = model.VisitorIDs->Count() > 1;
-    TSessionSets sets = GroupOneHitSessions(model, oneHitSessions, rules);
-    ReturnFreeMemory();
-
+    // The handles and ranks are found here while the grouping may still run on the pool.
     const TSessionHandles handles(model);
     const std::vector<std::uint32_t> rankBySerial = model.ClientRanksBySerial();
+    grouping_.Wait();
+
     const auto make = [&](TSessionSet& set, TSessionList& list, TPassSteps* steps,
                           TSessionItem* TLogItem::*sessionOf) {
         const std::vector<std::uint32_t> order = SortedOrder(set, *model.Hits, rankBySerial);
@@ -372,17 +381,17 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, TOneHitSessions& on
 
     // The first pass walks the one-hit sessions, the second the client sessions the first one made.
     {
-        TPassSteps firstPass(progress_, "Analyzing sessions (first pass)...", hitCount,
-                             (hitCount - 1) / ProgressEvery, hitCount);
-        make(sets.Timed, *TimedSessions, &firstPass, &TLogItem::TimedSession);
+        TPassSteps firstPass(progress_, "Analyzing sessions (first pass)...", hitCount_,
+                             (hitCount_ - 1) / ProgressEvery, hitCount_);
+        make(sets_.Timed, *TimedSessions, &firstPass, &TLogItem::TimedSession);
     }
-    sets.Timed = {};
+    sets_.Timed = {};
     ReturnFreeMemory();
     std::optional<TPassSteps> secondPass;
-    if (rules.SecondPass)
-        secondPass.emplace(progress_, "Analyzing sessions (second pass)...", sets.FirstPassClients,
-                           sets.FirstPassClients / ProgressEvery, hitCount);
-    make(sets.Client, *ClientSessions, secondPass ? &*secondPass : nullptr, &TLogItem::ClientSession);
+    if (rules_.SecondPass)
+        secondPass.emplace(progress_, "Analyzing sessions (second pass)...", sets_.FirstPassClients,
+                           sets_.FirstPassClients / ProgressEvery, hitCount_);
+    make(sets_.Client, *ClientSessions, secondPass ? &*secondPass : nullptr, &TLogItem::ClientSession);
 }
 
 } // namespace qfo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "loading/building/OneHitSession.h"
+#include "loading/building/SessionGrouping.h"
+#include "platform/Tasks.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +33,13 @@ public:
         : progress_(progress)
         , roundSize_(roundSize) {}
 
-    // Notes the own site's referrer groups, groups the one-hit sessions (which it empties) with the time-out
-    // of minutes, and makes both sets. There is one line per hit of the model, in its order; the model's
-    // interning lists must be in their final order.
-    void BuildSessions(TQuarryModel& model, TOneHitSessions& oneHitSessions,
-                       const std::vector<std::string>& ownHosts, int timeoutMinutes);
+    // Starts grouping the one-hit sessions (which it empties) with the time-out of minutes on the shared
+    // pool. There is one line per hit of the model, in its order; the model's interning lists must be in
+    // their final order. The hits must stay as they are until BuildSessions.
+    void StartGrouping(const TQuarryModel& model, TOneHitSessions& oneHitSessions, int timeoutMinutes);
+    // Notes the own site's referrer groups and makes both sets from the grouping once it is done. The
+    // model's interning lists must be in their final order.
+    void BuildSessions(TQuarryModel& model, const std::vector<std::string>& ownHosts);
 
     std::unique_ptr<TSessionList> TimedSessions;
     std::unique_ptr<TSessionList> ClientSessions;
@@ -48,6 +52,10 @@ private:
 
     TProgressSink* progress_;
     TSessionRoundSize roundSize_;
+    std::size_t hitCount_ = 0;
+    TSessionGrouping rules_;
+    TSessionSets sets_;
+    TTask grouping_;
 };
 
 } // namespace qfo

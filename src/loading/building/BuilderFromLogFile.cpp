@@ -406,6 +406,9 @@ void TBuilderFromLogFile::Finish(const TFinishSettings& settings, TProgressSink*
                 sorts[i]();
         },
         1);
+    // The sessions are grouped on the pool while this thread does the rest that needs no sessions.
+    TBuilderForSessions sessions(progress);
+    sessions.StartGrouping(model, oneHitSessions_, settings.SessionTimeout);
     // The clients are sorted by address now, so their cache entries are found and added by one merge.
     ResolvedDomains.AttachEntries({model.Domains->begin(), model.Domains->end()});
 
@@ -415,8 +418,7 @@ void TBuilderFromLogFile::Finish(const TFinishSettings& settings, TProgressSink*
     for (TCsUriStemItem* stem : *model.Stems)
         stem->UpdateKinds(pageTerms, fileTerms, imageTerms);
 
-    TBuilderForSessions sessions(progress);
-    sessions.BuildSessions(model, oneHitSessions_, OwnHostList, settings.SessionTimeout);
+    sessions.BuildSessions(model, OwnHostList);
     ReturnFreeMemory();
     model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
                            std::move(sessions.HitBlocks));

@@ -64,7 +64,8 @@ TEST_F(BuilderForSessions, PathsKeepTheOrderOfOneSessionAtATime) {
         model().CreateSpecialItems();
         TOneHitSessions lines = Visits(clients);
         TBuilderForSessions builder(nullptr, size);
-        builder.BuildSessions(model(), lines, {}, 30);
+        builder.StartGrouping(model(), lines, 30);
+        builder.BuildSessions(model(), {});
         ASSERT_EQ(builder.TimedSessions->Count(), 18);
         ASSERT_EQ(builder.ClientSessions->Count(), 8);
 
