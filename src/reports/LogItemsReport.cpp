@@ -120,8 +120,13 @@ void TLogItemsReport::UpdateResult() {
         colourWildcards_[i] = VarToStr(Setting(ColourSettings[i]));
         colourTerms_[i] = SplitStemWildcards(colourWildcards_[i]);
     }
-    hits_ = std::move(hits);
+    selected_ = std::move(hits);
     session_ = session;
+    SortResultAgain();
+}
+
+void TLogItemsReport::SortResultAgain() {
+    hits_ = selected_;
     ApplySort();
     if (SortColumn != 0)
         SortResult(hits_);

@@ -55,12 +55,15 @@ public:
     TParamList SessionsFromHostParams(int row) const;
 
 private:
+    void SortResultAgain() override;
     std::vector<TLogItem*> SelectHits(TSessionItem*& session) const;
     // The first order: time, descending with SortDirection -1.
     void SortByTime();
     // Time order; at equal times, within one session, pages, then files, then the rest.
     int CompareTimes(const TLogItem& a, const TLogItem& b) const;
 
+    // The hits as chosen, in the order a sort starts from, and as the list shows them.
+    std::vector<TLogItem*> selected_;
     std::vector<TLogItem*> hits_;
     // "PageWildcard", "ImageWildcard", "FileWildcard" and their terms, which point into the texts.
     std::array<std::string, 3> colourWildcards_;

@@ -4,6 +4,8 @@
 #include "reports/ReportManager.h"
 #include "reports/ReportWindow.h"
 
+#include <utility>
+
 namespace qfo {
 
 TReport::TReport(TReportManager& manager)
@@ -55,18 +57,27 @@ void TReport::SetParams(const TParamList& list, bool noUpdate) {
 }
 
 void TReport::Recompute() {
-    const TParamList before = Params;
+    RunOrPutBack(Params, &TReport::UpdateResult);
+}
+
+void TReport::SetSort(const TParamList& sort) {
+    TParamList before = Params;
+    Params.Merge(sort);
+    RunOrPutBack(std::move(before), &TReport::SortResultAgain);
+}
+
+void TReport::RunOrPutBack(TParamList before, void (TReport::*step)()) {
     try {
-        RunUpdate();
+        RunUpdate(step);
     } catch (...) {
-        Params = before;
+        Params = std::move(before);
         throw;
     }
 }
 
-void TReport::RunUpdate() {
+void TReport::RunUpdate(void (TReport::*step)()) {
     try {
-        UpdateResult();
+        (this->*step)();
     } catch (...) {
         if (inProgress_)
             EndProgress();

@@ -55,6 +55,9 @@ public:
     virtual void UpdateResult();
     // UpdateResult in place, as a refresh runs it; when it fails, Params is put back and the error goes on.
     void Recompute();
+    // Merges a new SORT and SORTDIR into Params and puts the rows in that order; when it fails, Params is put
+    // back and the error goes on.
+    void SetSort(const TParamList& sort);
     void UpdateHeader();
 
     std::string GetDescription() const { return std::string(Params.Value("REPORTDESC")); }
@@ -89,6 +92,10 @@ public:
     virtual TSessionItem* SingleSession() const { return nullptr; }
 
 protected:
+    // Puts the rows of the last computation in the order ApplySort takes from Params, as UpdateResult would
+    // have ordered them; a report type that keeps no rows apart from their order computes them again.
+    virtual void SortResultAgain() { UpdateResult(); }
+
     // Runs a computation that reads the model and writes only its own results on the shared pool, while the
     // window keeps handling its events; during an HTML export, which handles none, it runs here.
     void ComputeAside(const std::function<void()>& work);
@@ -96,8 +103,10 @@ protected:
     TReportWindow& window_;
 
 private:
-    // UpdateResult, ending the progress when it fails.
-    void RunUpdate();
+    // UpdateResult (or another step of it), ending the progress when it fails.
+    void RunUpdate(void (TReport::*step)() = &TReport::UpdateResult);
+    // RunUpdate of the step; when it fails, Params is put back to before and the error goes on.
+    void RunOrPutBack(TParamList before, void (TReport::*step)());
 
     TReportManager& manager_;
     std::unique_ptr<TReportView> frame_;

@@ -184,7 +184,7 @@ void TReportManager::SortActiveReport(int clickedColumn) {
     TParamList change;
     change.SetValue("SORT", std::to_string(sort.Column));
     change.SetValue("SORTDIR", std::to_string(sort.Direction));
-    active_->SetParams(change, false);
+    active_->SetSort(change);
     UpdateHistoryEntry(active_->Params);
 }
 

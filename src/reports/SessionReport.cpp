@@ -46,8 +46,13 @@ void TSessionReport::UpdateResult() {
     TReport::UpdateResult();
     // The current set is in session order already: start time, then client.
     std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
-    sessions_ = std::move(sessions);
+    selected_ = std::move(sessions);
     goalNames_ = ModelGoalNames(Model());
+    SortResultAgain();
+}
+
+void TSessionReport::SortResultAgain() {
+    sessions_ = selected_;
     ApplySort();
     // By start time the session order stands (it also orders starts within a second by client); descending
     // reverses it.

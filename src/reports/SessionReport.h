@@ -46,6 +46,10 @@ public:
     bool CanGoToReferer(int row) const;
 
 private:
+    void SortResultAgain() override;
+
+    // The sessions as chosen, in the order a sort starts from, and as the list shows them.
+    std::vector<TSessionItem*> selected_;
     std::vector<TSessionItem*> sessions_;
     std::vector<std::string> goalNames_;
 };

@@ -83,6 +83,10 @@ void TTableReport::UpdateResult() {
     result_ = std::move(result);
     order_ = std::move(order);
     hitPages_.clear();
+    SortResultAgain();
+}
+
+void TTableReport::SortResultAgain() {
     ApplySort();
     SortRows();
     if (TReportView* frame = GetReportFrame())

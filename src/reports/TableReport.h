@@ -82,6 +82,7 @@ public:
     void SortRows();
 
 protected:
+    void SortResultAgain() override;
     // Counts into the new result, which holds the model's goals; its Mode may be set first.
     virtual void Compute(TTableResult& result) = 0;
     virtual std::string NameCaption() const = 0;

@@ -1,5 +1,6 @@
 #include "TableReportFixture.h"
 #include "model/RegistryCenter.h"
+#include "reports/FileReport.h"
 #include "reports/Goals.h"
 #include "reports/HitsOfSession.h"
 #include "reports/LogItemsReport.h"
@@ -128,6 +129,30 @@ TEST_F(SessionAndHitReportsTest, AllHitsInTimeOrderKindsAndMissingSessions) {
     const auto noImages = Compute<TLogItemsReport>("SORT=0");
     EXPECT_EQ(noImages->RowCount(), 4);
     EXPECT_EQ(HitKindOf(noImages->Hit(0)), THitKind::Pages);
+}
+
+// A column click sorts the rows on show; they must come out as a computation in that order gives them,
+// ties included, whatever order the rows were in before.
+TEST_F(SessionAndHitReportsTest, AColumnSortOfTheShownRowsOrdersThemAsAComputationWould) {
+    // Every chain starts from the time order reversed, so that rows that tie keep the order of the choice
+    // rather than of the list before.
+    const std::vector<std::string> sorts = {"SORT=0\r\nSORTDIR=-1", "SORT=4\r\nSORTDIR=1",
+                                            "SORT=3\r\nSORTDIR=-1", "SORT=6\r\nSORTDIR=1",
+                                            "SORT=1\r\nSORTDIR=-1", "SORT=0\r\nSORTDIR=1"};
+    const auto checkChain = [&](auto computed, const char* type) {
+        SCOPED_TRACE(type);
+        const auto report = computed("SORT=0\r\nSORTDIR=1");
+        for (const std::string& sort : sorts) {
+            SCOPED_TRACE(sort);
+            report->SetSort(List(sort));
+            EXPECT_EQ(report->Params.Value("SORT"), List(sort).Value("SORT"));
+            EXPECT_EQ(Lines(*report), Lines(*computed(sort)));
+        }
+    };
+    checkChain([this](const std::string& sort) { return Compute<TLogItemsReport>(sort); }, "hits");
+    checkChain([this](const std::string& sort) { return Compute<TSessionReport>(sort); }, "sessions");
+    checkChain([this](const std::string& sort) { return Compute<TFileReport>("VALUE=All files\r\n" + sort); },
+               "files");
 }
 
 class SessionDrillDownTest : public TableReportFixture {};
