@@ -3,6 +3,7 @@
 #include "model/BinaryData.h"
 #include "model/CountryIPRangeList.h"
 #include "model/TextCompare.h"
+#include "model/TextHash.h"
 
 #include <algorithm>
 #include <memory>
@@ -127,8 +128,7 @@ bool TCityList::KeyStartsWith(const TLocationItem& item, std::string_view prefix
 }
 
 std::size_t TCityList::TCityKeyHash::operator()(const TCityKey& key) const {
-    const std::hash<std::string_view> hash;
-    return hash(key.first) * 31 + hash(key.second);
+    return HashText(key.first) * 31 + HashText(key.second);
 }
 
 TCityItem* TCityList::Find(const TCityItem& probe) const {

@@ -2,8 +2,8 @@
 
 #include "model/InterningList.h"
 #include "model/TextCompare.h"
+#include "model/TextHash.h"
 
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -31,7 +31,7 @@ struct TTextKey {
     // Texts of different lengths differ without a look at their bytes; many agents and referrers share long
     // beginnings.
     static bool SameKeys(Key a, Key b) { return a == b; }
-    static std::size_t Hash(Key key) { return std::hash<std::string_view>{}(key); }
+    static std::size_t Hash(Key key) { return HashText(key); }
     static std::unique_ptr<Item> Make(Key key, TTextArena& texts) {
         return std::make_unique<Item>(texts.Store(key));
     }
