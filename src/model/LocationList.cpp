@@ -127,14 +127,14 @@ bool TCityList::KeyStartsWith(const TLocationItem& item, std::string_view prefix
     return prefix.starts_with(regionCode) && item.Code.starts_with(prefix.substr(regionCode.size()));
 }
 
-std::size_t TCityList::TCityKeyHash::operator()(const TCityKey& key) const {
+std::size_t TCityList::HashOf(const TCityKey& key) {
     return HashText(key.first) * 31 + HashText(key.second);
 }
 
 TCityItem* TCityList::Find(const TCityItem& probe) const {
     if (bulk_) {
-        const auto found = index_.find(KeyOf(probe));
-        return found == index_.end() ? nullptr : found->second;
+        const TCityKey key = KeyOf(probe);
+        return index_.Find(HashOf(key), [&](const TCityItem& city) { return KeyOf(city) == key; });
     }
     if (Sorted()) {
         const int position = FindPosition(probe, 0, Count() - 1);
@@ -153,7 +153,11 @@ void TCityList::Insert(TCityItem* city) {
     else
         Add(static_cast<TLocationItem*>(city));
     if (bulk_)
-        index_.emplace(KeyOf(*city), city);
+        Index(city);
+}
+
+void TCityList::Index(TCityItem* city) {
+    index_.Insert(city, HashOf(KeyOf(*city)));
 }
 
 TCityItem* TCityList::FindOrAdd(std::string_view regionCode) {
@@ -187,17 +191,21 @@ void TCityList::BeginBulk() {
         return;
     sortAtEnd_ = Sorted();
     MarkSorted(false);
-    index_.clear();
-    for (TLocationItem* item : ConstPointers())
-        index_.emplace(KeyOf(static_cast<TCityItem&>(*item)), static_cast<TCityItem*>(item));
+    index_.Reset(ConstPointers().size());
     bulk_ = true;
+    // The first of equal cities is the one found.
+    for (TLocationItem* item : ConstPointers()) {
+        auto* city = static_cast<TCityItem*>(item);
+        if (Find(*city) == nullptr)
+            Index(city);
+    }
 }
 
 void TCityList::EndBulk() {
     if (!bulk_)
         return;
     bulk_ = false;
-    index_.clear();
+    index_.Reset(0);
     if (sortAtEnd_) {
         // Compare is exact: different cities never compare equal.
         std::sort(Pointers().begin(), Pointers().end(),
@@ -247,7 +255,7 @@ void TCityList::Clear() {
     TLocationList::Clear();
     made_.clear();
     tableBlocks_.clear();
-    index_.clear();
+    index_.Reset(0);
 }
 
 bool TCityList::LoadFromStream(TBinaryReader& reader) {

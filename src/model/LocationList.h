@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/HashSlots.h"
 #include "model/LocationItem.h"
 #include "model/SortedObjectList.h"
 #include "model/TextArena.h"
@@ -8,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -99,10 +99,9 @@ protected:
 
 private:
     using TCityKey = std::pair<std::string_view, std::string_view>; // region code, name
-    struct TCityKeyHash {
-        std::size_t operator()(const TCityKey& key) const;
-    };
     static TCityKey KeyOf(const TCityItem& city) { return {city.RegionCode, city.Code}; }
+    static std::size_t HashOf(const TCityKey& key);
+    void Index(TCityItem* city);
     TCityItem* Find(const TCityItem& probe) const;
     void Insert(TCityItem* city);
 
@@ -111,7 +110,7 @@ private:
     std::vector<std::unique_ptr<TCityItem>> made_;
     std::vector<std::unique_ptr<TCityBlock>> tableBlocks_;
     bool holdsTable_ = false;
-    std::unordered_map<TCityKey, TCityItem*, TCityKeyHash> index_;
+    THashSlots<TCityItem> index_;
     bool bulk_ = false;
     bool sortAtEnd_ = false;
 };
