@@ -169,6 +169,8 @@ TEST(Wildcards, TypedFiltersWithAMalformedMaskAreRefused) {
 }
 
 TEST(Wildcards, AStoredMalformedMaskMatchesNothingAndIsToldOnce) {
+    test::RecordingPrompter earlier; // warnings that other tests of this process left untold
+    TellInvalidMasks(earlier);
     test::RecordingPrompter prompter;
     EXPECT_FALSE(MatchesWildcards("abc", "[abc"));
     EXPECT_TRUE(MatchesWildcards("abc", "-[abc"));     // an exclusion that matches nothing
