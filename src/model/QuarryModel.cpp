@@ -119,8 +119,13 @@ struct TQuarryModel::TRobotRun {
         const std::uint32_t first = Starts[serial];
         const std::uint32_t count = Starts[serial + 1] - first;
         const auto session = [&](std::uint32_t at) { return Sessions[BySerial[first + at]]; };
-        for (std::uint32_t at = 0; at < count; ++at)
-            Sessions[BySerial[first + at]]->Client->BeginSpiderDomainRun();
+        // The verdicts read each session's first hit, scattered over the store: all are asked for here.
+        for (std::uint32_t at = 0; at < count; ++at) {
+            TSessionItem* const session = Sessions[BySerial[first + at]];
+            session->Client->BeginSpiderDomainRun();
+            if (session->Hits.Count())
+                __builtin_prefetch(session->Hits.GetItem(0));
+        }
         const TOnExit endRun([&] {
             for (std::uint32_t at = 0; at < count; ++at)
                 Sessions[BySerial[first + at]]->Client->EndSpiderDomainRun();
