@@ -2,6 +2,7 @@
 
 #include "model/IPAddress.h"
 #include "model/ItemRef.h"
+#include "model/SessionRef.h"
 #include "platform/DateTime.h"
 
 #include <cstdint>
@@ -18,13 +19,13 @@ class TUserItem;
 
 // One accepted log line. A hit owns nothing: every reference points into a list of the model, and the
 // model's hit list keeps the hits in an arena. Hits are plain data, created zeroed and filled by the
-// builder, so that millions of them cost no constructor, destructor or heap block each. Item references
-// are 32-bit handles (ItemRef.h) to keep a hit at 56 bytes, and the tag path, which only page-tag hits
-// have, is kept by the hit store beside the hits.
+// builder, so that millions of them cost no constructor, destructor or heap block each. Item and session
+// references are 32 bits (ItemRef.h, SessionRef.h) to keep a hit at 48 bytes, and the tag path, which only
+// page-tag hits have, is kept by the hit store beside the hits.
 struct TLogItem {
-    TSessionItem* TimedSession = nullptr;  // its session in the time-out set
-    TSessionItem* ClientSession = nullptr; // its session in the client set
-    TDateTime Time = 0;                    // after the project's time correction
+    TSessionRef TimedSession;  // its session in the time-out set
+    TSessionRef ClientSession; // its session in the client set
+    TDateTime Time = 0;        // after the project's time correction
     TItemRef<TCsUriStemItem> Stem;
     TItemRef<TCsUriQueryItem> Query; // the empty query when the line had none, and for page-tag hits
     TItemRef<TUserItem> User;

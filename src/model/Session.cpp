@@ -39,25 +39,36 @@ bool HasStem(const TLogItem& hit, std::string_view part) {
 } // namespace
 
 void* TSessionItem::operator new(std::size_t size) {
-    return ::operator new(size);
+    void* memory = ::operator new(size);
+    try {
+        TSessionDirectory::Register(static_cast<TSessionItem*>(memory), 1);
+    } catch (...) {
+        ::operator delete(memory);
+        throw;
+    }
+    return memory;
 }
 
 void TSessionItem::operator delete(void* memory) {
+    TSessionDirectory::Unregister(static_cast<TSessionItem*>(memory));
     ::operator delete(memory);
 }
 
 void TSessionItem::operator delete(TSessionItem* session, std::destroying_delete_t) {
     const bool inStore = session->inStore_;
     session->~TSessionItem();
-    if (!inStore)
+    if (!inStore) {
+        TSessionDirectory::Unregister(session);
         ::operator delete(session);
+    }
 }
 
 TSessionItem* TSessionItem::CreateFrom(const TSessionItem& source, TSessionList& list) {
     auto session = std::make_unique<TSessionItem>();
     session->Assign(source);
+    const TSessionRef ref = session.get();
     for (TLogItem* hit : session->Hits)
-        hit->ClientSession = session.get();
+        hit->ClientSession = ref;
     TSessionItem* created = session.get();
     list.Add(std::move(session));
     return created;

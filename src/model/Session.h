@@ -137,6 +137,8 @@ private:
     bool inStore_ = false; // made by a session store, which owns its memory (fits the fields' padding)
 };
 
+static_assert(sizeof(TSessionItem) == TSessionDirectory::SessionBytes, "session references step by the size");
+
 // The client-set sessions are sessions like the others.
 using SI = TSessionItem;
 

@@ -1,6 +1,7 @@
 #include "model/SessionStore.h"
 
 #include "model/Session.h"
+#include "model/SessionRef.h"
 #include "platform/FreeMemory.h"
 #include "platform/ParallelFor.h"
 
@@ -13,6 +14,13 @@ std::span<TSessionItem> TSessionStore::Create(std::size_t count) {
     if (count == 0)
         return {};
     TSessionItem* const first = static_cast<TSessionItem*>(AllocateLarge(count * sizeof(TSessionItem)));
+    try {
+        TSessionDirectory::Register(first, count);
+    } catch (...) {
+        FreeLarge(first, count * sizeof(TSessionItem));
+        throw;
+    }
+    // From here the block gives its references back when it goes.
     std::unique_ptr<TSessionItem, TFreeBlock> block(first, TFreeBlock{count});
     ParallelFor(count, [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
@@ -24,6 +32,7 @@ std::span<TSessionItem> TSessionStore::Create(std::size_t count) {
 }
 
 void TSessionStore::TFreeBlock::operator()(TSessionItem* block) const {
+    TSessionDirectory::Unregister(block);
     FreeLarge(block, Count * sizeof(TSessionItem));
 }
 

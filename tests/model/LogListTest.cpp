@@ -244,7 +244,7 @@ TEST_F(LogListTest, TheStoreMakesZeroedHitsInReadingOrder) {
     EXPECT_EQ(made->Time, 0);
     EXPECT_EQ(made->Stem.Get(), nullptr);
     EXPECT_EQ(made->TimedSession, nullptr);
-    EXPECT_EQ(sizeof(TLogItem), 56u);
+    EXPECT_EQ(sizeof(TLogItem), 48u);
     // Across several blocks: every hit stays where it was made and keeps its place.
     std::vector<TLogItem*> madeInOrder{made};
     for (int i = 1; i < 20'000; ++i) {

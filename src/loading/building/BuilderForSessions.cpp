@@ -216,7 +216,7 @@ private:
 class TBuilderForSessions::TSetMaker {
 public:
     TSetMaker(TQuarryModel& model, const TSessionHandles& handles, TSessionSet& set,
-              TSessionItem* TLogItem::*sessionOf)
+              TSessionRef TLogItem::*sessionOf)
         : model_(model)
         , hits_(*model.Hits)
         , paths_(model.Paths.get())
@@ -250,6 +250,8 @@ private:
                           TPassSteps* steps) {
         const std::span<const TSessionGroup> groups = std::span(set_.Groups).subspan(first, count);
         const std::span<TSessionItem> made = list.AppendNew(count);
+        // The round's sessions are one run: their references follow the first one's.
+        const TSessionRef firstMade = made.data();
         heldAt_.resize(count);
         foundPaths_.resize(count);
         std::size_t roundHits = 0;
@@ -264,7 +266,7 @@ private:
             [&](std::size_t firstPart, std::size_t endPart) {
                 std::vector<TCsUriStemItem*> stems;
                 for (std::size_t i = cuts[firstPart]; i < cuts[endPart]; ++i)
-                    MakeSession(groups[i], made[i], i, stems);
+                    MakeSession(groups[i], made[i], firstMade.Advanced(i), i, stems);
             },
             1);
         AddPaths(made);
@@ -276,9 +278,9 @@ private:
         return held;
     }
 
-    // The i-th session of the round, on any thread; stems is room for its path's stems. Paths known before
-    // the round are found here, which also makes the new ones.
-    void MakeSession(const TSessionGroup& group, TSessionItem& session, std::size_t i,
+    // The i-th session of the round (ref refers to it), on any thread; stems is room for its path's stems.
+    // Paths known before the round are found here, which also makes the new ones.
+    void MakeSession(const TSessionGroup& group, TSessionItem& session, TSessionRef ref, std::size_t i,
                      std::vector<TCsUriStemItem*>& stems) {
         // Frees here, beside the other sessions, a path that lost to an equal one last round.
         foundPaths_[i] = {};
@@ -292,7 +294,7 @@ private:
             const TSessionItem& same = *hits_.At(group.First)->TimedSession;
             session.Hits.ShareWith(same.Hits);
             for (TLogItem* hit : session.Hits)
-                hit->*sessionOf_ = &session;
+                hit->*sessionOf_ = ref;
             session.TakeFiguresOf(same, model_);
             return;
         }
@@ -303,7 +305,7 @@ private:
             if (at + HitsAhead < set_.Members.size())
                 __builtin_prefetch(hits_.At(set_.Members[at + HitsAhead]), 1);
             TLogItem* hit = hits_.At(set_.Members[at]);
-            hit->*sessionOf_ = &session;
+            hit->*sessionOf_ = ref;
             *next++ = hit;
         }
         session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
@@ -333,7 +335,7 @@ private:
     TPathList* const paths_;
     const TSessionHandles& handles_;
     TSessionSet& set_;
-    TSessionItem* TLogItem::*const sessionOf_;
+    TSessionRef TLogItem::*const sessionOf_;
     std::unique_ptr<TLogItem*[]> block_;
     std::vector<std::uint32_t> heldAt_; // where a session's hits go in the block
     std::vector<TFoundPath> foundPaths_;
@@ -372,7 +374,7 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, const std::vector<s
     grouping_.Wait();
 
     const auto make = [&](TSessionSet& set, TSessionList& list, TPassSteps* steps,
-                          TSessionItem* TLogItem::*sessionOf) {
+                          TSessionRef TLogItem::*sessionOf) {
         const std::vector<std::uint32_t> order = SortedOrder(set, *model.Hits, rankBySerial);
         // The keys' room goes back before the sessions take theirs.
         ReturnFreeMemory();
