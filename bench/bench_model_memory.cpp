@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <fstream>
 #include <malloc.h>
+#include <span>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -61,14 +62,45 @@ std::size_t ResidentBytes() {
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-// The sessions of one client that are still open.
+// The sessions of one set, as the hits open them: made in the set's store once every hit is read, as a load
+// makes them.
+struct TPlannedSessions {
+    std::vector<TDateTime> starts;
+    std::vector<TDomainItem*> clients;
+    std::vector<std::uint32_t> ofHit; // the session of each hit, in hit order
+
+    std::uint32_t Open(TDateTime start, TDomainItem* client) {
+        starts.push_back(start);
+        clients.push_back(client);
+        return static_cast<std::uint32_t>(starts.size());
+    }
+    void Make(const TQuarryModel& model, TSessionList& set, TSessionRef TLogItem::*sessionOf) const {
+        const std::span<TSessionItem> made = set.AppendNew(starts.size());
+        const TSessionRef first = made.data();
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i].StartTime = starts[i];
+            made[i].Client = clients[i];
+            made[i].VisitorID = model.NoVisitorID;
+            made[i].Resolution = model.UnknownResolution;
+        }
+        for (std::size_t i = 0; i < ofHit.size(); ++i) {
+            TLogItem* hit = model.Hits->At(i);
+            hit->*sessionOf = first.Advanced(ofHit[i] - 1);
+            made[ofHit[i] - 1].Hits.Add(hit);
+        }
+    }
+};
+
+// The sessions of one client that are still open (numbers from 1 in their set's plan, 0 for none).
 struct TOpenSessions {
-    TSessionItem* timed = nullptr;
-    TSessionItem* client = nullptr;
+    std::uint32_t timed = 0;
+    std::uint32_t client = 0;
+    TDateTime lastTime = 0;
 };
 
 void AddHit(TQuarryModel& model, const TLogDataRec& record, TDomainItem* client, TDateTime time,
-            std::uint8_t& sequence, TOpenSessions& open, TSessionList& timedSet, TSessionList& clientSet) {
+            std::uint8_t& sequence, TOpenSessions& open, TPlannedSessions& timedPlan,
+            TPlannedSessions& clientPlan) {
     TLogItem* hit = model.Hits->CreateItem();
     hit->Time = time;
     hit->Sequence = ++sequence;
@@ -89,28 +121,13 @@ void AddHit(TQuarryModel& model, const TLogDataRec& record, TDomainItem* client,
     hit->Referer = record.Referrer.empty() || record.Referrer == "-"
                        ? model.UnknownReferer
                        : model.Referers->FindOrAddKey(record.Referrer);
-    if (!open.timed || time - open.timed->GetLastHitTime(model) >= TimeoutDays) {
-        auto session = std::make_unique<TSessionItem>();
-        session->StartTime = time;
-        session->Client = client;
-        session->VisitorID = model.NoVisitorID;
-        session->Resolution = model.UnknownResolution;
-        open.timed = session.get();
-        timedSet.Add(std::move(session));
-    }
-    if (!open.client) {
-        auto session = std::make_unique<TSessionItem>();
-        session->StartTime = time;
-        session->Client = client;
-        session->VisitorID = model.NoVisitorID;
-        session->Resolution = model.UnknownResolution;
-        open.client = session.get();
-        clientSet.Add(std::move(session));
-    }
-    hit->TimedSession = open.timed;
-    hit->ClientSession = open.client;
-    open.timed->Hits.Add(hit);
-    open.client->Hits.Add(hit);
+    if (!open.timed || time - open.lastTime >= TimeoutDays)
+        open.timed = timedPlan.Open(time, client);
+    if (!open.client)
+        open.client = clientPlan.Open(time, client);
+    open.lastTime = time;
+    timedPlan.ofHit.push_back(open.timed);
+    clientPlan.ofHit.push_back(open.client);
 }
 
 std::unique_ptr<TQuarryModel> BuildModel(const std::vector<TLogDataRec>& records) {
@@ -130,8 +147,8 @@ std::unique_ptr<TQuarryModel> BuildModel(const std::vector<TLogDataRec>& records
         action(*model.Referers);
     };
     forEachInterningList([](auto& list) { list.BeginBulk(); });
-    auto timedSet = std::make_unique<TSessionList>();
-    auto clientSet = std::make_unique<TSessionList>();
+    TPlannedSessions timedPlan;
+    TPlannedSessions clientPlan;
     std::uint8_t sequence = 0;
     for (std::int64_t replica = 0, made = 0; made < TargetHits; ++replica) {
         std::unordered_map<TDomainItem*, TOpenSessions> open;
@@ -142,9 +159,15 @@ std::unique_ptr<TQuarryModel> BuildModel(const std::vector<TLogDataRec>& records
             address.SetIPv4(address.Low32() + static_cast<std::uint32_t>(replica) * 0x01000193u);
             TDomainItem* client = model.Domains->FindOrAddIP(address);
             AddHit(model, record, client, record.Time + replica * ReplicaShiftDays, sequence, open[client],
-                   *timedSet, *clientSet);
+                   timedPlan, clientPlan);
         }
     }
+    auto timedSet = std::make_unique<TSessionList>();
+    auto clientSet = std::make_unique<TSessionList>();
+    timedPlan.Make(model, *timedSet, &TLogItem::TimedSession);
+    clientPlan.Make(model, *clientSet, &TLogItem::ClientSession);
+    timedPlan = {};
+    clientPlan = {};
     forEachInterningList([](auto& list) { list.EndBulk(); });
     // Stem kinds from the default page, file and image wildcards, as the end of a load sets them.
     const auto pages = SplitStemWildcards("*.html; *.htm; *.asp; *.aspx; *.php; *.shtml; *.txt; *.");
