@@ -53,7 +53,11 @@ private:
 
 struct TParallelDeflater::TChunk {
     std::string Input;
-    std::string Output;
+    // Room the deflater writes into, kept from one use to the next and never cleared: a string's resize
+    // would zero the whole room for every chunk, about eight times the bytes the deflater then writes.
+    std::unique_ptr<char[]> Output;
+    std::size_t OutputRoom = 0;
+    std::size_t OutputSize = 0;
     std::uint32_t Crc32 = 0;
     bool Last = false;
     TTask Deflating;
@@ -63,8 +67,12 @@ void TParallelDeflater::TDeflateStream::Compress(TChunk& chunk) {
     chunk.Crc32 =
         crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(chunk.Input.data()), chunk.Input.size());
     // Room for the data stored as it is, with block headers; grown when even that does not fit.
-    chunk.Output.resize(chunk.Input.size() + chunk.Input.size() / 64 + 1024);
+    std::size_t room = chunk.Input.size() + chunk.Input.size() / 64 + 1024;
     for (;;) {
+        if (chunk.OutputRoom < room) {
+            chunk.Output = std::make_unique_for_overwrite<char[]>(room);
+            chunk.OutputRoom = room;
+        }
         isal_zstream stream;
         isal_deflate_stateless_init(&stream);
         stream.level = level_;
@@ -75,16 +83,16 @@ void TParallelDeflater::TDeflateStream::Compress(TChunk& chunk) {
         stream.flush = chunk.Last ? NO_FLUSH : FULL_FLUSH;
         stream.next_in = reinterpret_cast<std::uint8_t*>(chunk.Input.data());
         stream.avail_in = static_cast<std::uint32_t>(chunk.Input.size());
-        stream.next_out = reinterpret_cast<std::uint8_t*>(chunk.Output.data());
-        stream.avail_out = static_cast<std::uint32_t>(chunk.Output.size());
+        stream.next_out = reinterpret_cast<std::uint8_t*>(chunk.Output.get());
+        stream.avail_out = static_cast<std::uint32_t>(chunk.OutputRoom);
         const int result = isal_deflate_stateless(&stream);
         if (result == COMP_OK) {
-            chunk.Output.resize(stream.total_out);
+            chunk.OutputSize = stream.total_out;
             return;
         }
-        if (result != STATELESS_OVERFLOW || chunk.Output.size() > UINT_MAX / 2)
+        if (result != STATELESS_OVERFLOW || chunk.OutputRoom > UINT_MAX / 2)
             CompressionFailed();
-        chunk.Output.resize(chunk.Output.size() * 2);
+        room = chunk.OutputRoom * 2;
     }
 }
 
@@ -156,14 +164,14 @@ void TParallelDeflater::HandOnOldest() {
     std::unique_ptr<TChunk> chunk = std::move(inFlight_.front());
     inFlight_.pop_front();
     chunk->Deflating.Wait();
-    output_(chunk->Output.data(), chunk->Output.size());
+    output_(chunk->Output.get(), chunk->OutputSize);
     crc32_ = static_cast<std::uint32_t>(
         crc32_combine(crc32_, chunk->Crc32, static_cast<z_off_t>(chunk->Input.size())));
     inputSize_ += chunk->Input.size();
-    outputSize_ += chunk->Output.size();
-    compressedChunkSizes_.push_back(static_cast<std::uint32_t>(chunk->Output.size()));
+    outputSize_ += chunk->OutputSize;
+    compressedChunkSizes_.push_back(static_cast<std::uint32_t>(chunk->OutputSize));
     chunk->Input.clear();
-    chunk->Output.clear();
+    chunk->OutputSize = 0;
     spare_.push_back(std::move(chunk));
 }
 
