@@ -120,7 +120,7 @@ void TBuilderFromLogFile::DetectFormat(std::string_view line, std::string_view s
 bool TBuilderFromLogFile::ProcessLine(std::string_view line) {
     if (finished_)
         return false;
-    switch (lineRouting_.Route(*parser_, line)) {
+    switch (lineRouting_.Route(*parser_, line, parser_->LogData)) {
     case TParsedLine::Problem:
         if (problems_)
             problems_->AddParseProblem(line, parser_->FailReason());

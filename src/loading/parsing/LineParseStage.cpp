@@ -38,7 +38,8 @@ void TLineParseStage::Parse(TParsedChunk& chunk) const {
     chunk.EndLines();
 }
 
-TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_view line) const {
+TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_view line,
+                                          TLogDataRec& record) const {
     if (std::all_of(line.begin(), line.end(), IsBlankOrControl))
         return TParsedLine::Ignored;
     if (IsDirective(line)) {
@@ -50,7 +51,7 @@ TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_vi
     }
     if (line.starts_with('#'))
         return TParsedLine::Ignored;
-    switch (parser.ParseLine(line)) {
+    switch (parser.ParseLine(line, record)) {
     case TParseResult::Skipped:
         return TParsedLine::Ignored;
     case TParseResult::Failed:
@@ -65,7 +66,9 @@ TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_vi
 
 void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TParsedLine& parsed) const {
     TLogLineParser& parser = chunk.Parser;
-    parsed.Kind = Route(parser, line);
+    // The line is parsed into the run's next record, which it keeps only when accepted.
+    TLogDataRec& record = chunk.NextRecord();
+    parsed.Kind = Route(parser, line, record);
     if (parsed.Kind == TParsedLine::Ignored) {
         chunk.AddQuietLine(parsed);
         return;
@@ -74,7 +77,6 @@ void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TPar
         chunk.AddProblem(parsed, line, parser.FailReason());
         return;
     }
-    const TLogDataRec& record = parser.LogData;
     if (!chunk.HasHits || record.Time < chunk.FirstHit)
         chunk.FirstHit = record.Time;
     if (!chunk.HasHits || record.Time > chunk.LastHit)
@@ -83,7 +85,7 @@ void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TPar
     if (parsed.Kind == TParsedLine::OtherSite)
         chunk.AddQuietLine(parsed);
     else
-        chunk.AddRecord(parsed, record);
+        chunk.KeepRecord(parsed);
 }
 
 } // namespace qfo

@@ -96,7 +96,7 @@ bool TLogLineParser::ReadBytesSent(std::string_view text) {
         return FailNotA(text, "integer value");
     if (bytes < 0)
         return FailNotA(text, "byte count");
-    LogData.BytesSent = bytes;
+    record_->BytesSent = bytes;
     return true;
 }
 
@@ -106,7 +106,7 @@ bool TLogLineParser::SetTime(TDateTime time) {
     const std::int64_t millis = ToMillis(time);
     if (millis < first || millis > last)
         return Fail("Time is outside the years 100 to 9999");
-    LogData.Time = time;
+    record_->Time = time;
     return true;
 }
 
@@ -171,7 +171,8 @@ TParseResult TLogLineParser::ParseDirective(std::string_view line) {
     return TParseResult::Parsed;
 }
 
-TParseResult TLogLineParser::ParseLine(std::string_view line) {
+TParseResult TLogLineParser::ParseLine(std::string_view line, TLogDataRec& record) {
+    record_ = &record;
     if (line.size() > MaxLineLength)
         return Result(FailTooLong());
     switch (Format) {
@@ -193,12 +194,12 @@ bool TLogLineParser::ParseW3CLine(std::string_view line) {
     ReadW3CRequest();
     if (!ReadW3CNumbers())
         return false;
-    LogData.UserAgent.assign(Column(ColUserAgent));
-    LogData.Cookie.assign(HasColumn(ColCookie) ? Column(ColCookie) : std::string_view("-"));
-    LogData.Referrer.assign(Column(ColReferrer));
+    record_->UserAgent.assign(Column(ColUserAgent));
+    record_->Cookie.assign(HasColumn(ColCookie) ? Column(ColCookie) : std::string_view("-"));
+    record_->Referrer.assign(Column(ColReferrer));
     if (MultipleSites && HasColumn(ColSiteName)) {
-        LogData.UriStem.insert(0, 1, ':');
-        LogData.UriStem.insert(0, Column(ColSiteName));
+        record_->UriStem.insert(0, 1, ':');
+        record_->UriStem.insert(0, Column(ColSiteName));
     }
     return true;
 }
@@ -231,47 +232,47 @@ bool TLogLineParser::ReadW3CTime() {
 
 void TLogLineParser::ReadW3CClient() {
     const std::string_view client = Column(ColClientIP);
-    LogData.ClientIsIP = HasColumn(ColClientIP) && StrToIP(client, LogData.ClientIP);
-    if (LogData.ClientIsIP)
-        LogData.ClientHost.clear();
+    record_->ClientIsIP = HasColumn(ColClientIP) && StrToIP(client, record_->ClientIP);
+    if (record_->ClientIsIP)
+        record_->ClientHost.clear();
     else if (!client.empty() && client != "-")
-        LogData.ClientHost.assign(client);
+        record_->ClientHost.assign(client);
     else
-        LogData.ClientHost.assign(Column(ColHost));
+        record_->ClientHost.assign(Column(ColHost));
 }
 
 void TLogLineParser::ReadW3CRequest() {
-    LogData.Method = HasColumn(ColMethod) ? MethodCode(Column(ColMethod)) : MethodOther;
-    LogData.UserName.assign(Column(ColUserName));
-    std::string& stem = LogData.UriStem;
+    record_->Method = HasColumn(ColMethod) ? MethodCode(Column(ColMethod)) : MethodOther;
+    record_->UserName.assign(Column(ColUserName));
+    std::string& stem = record_->UriStem;
     stem.assign(Column(ColStem));
     SlashBackslashesInPlace(stem.data(), stem.size());
     if (ConvertToLower)
         LowerAsciiInPlace(stem.data(), stem.size());
     const std::string_view query = Column(ColQuery);
-    LogData.UriQuery.assign(query == "-" ? std::string_view() : query);
-    if (!LogData.UriQuery.empty() && QueryAsFilename && stem != TagImageStemText) {
+    record_->UriQuery.assign(query == "-" ? std::string_view() : query);
+    if (!record_->UriQuery.empty() && QueryAsFilename && stem != TagImageStemText) {
         stem += '?';
-        stem += LogData.UriQuery;
+        stem += record_->UriQuery;
     }
 }
 
 bool TLogLineParser::ReadW3CNumbers() {
-    LogData.Status = 0;
+    record_->Status = 0;
     if (HasColumn(ColStatus)) {
         std::string_view status = Column(ColStatus);
         const auto digit =
             std::find_if(status.begin(), status.end(), [](char c) { return c >= '0' && c <= '9'; });
         status.remove_prefix(static_cast<std::size_t>(digit - status.begin()));
-        if (!status.empty() && !ReadInt32(status, LogData.Status))
+        if (!status.empty() && !ReadInt32(status, record_->Status))
             return FailNotA(status, "integer value");
     }
-    LogData.BytesSent = 0;
+    record_->BytesSent = 0;
     if (HasColumn(ColBytesSent) && !ReadBytesSent(Column(ColBytesSent)))
         return false;
-    LogData.TimeTaken = 0;
+    record_->TimeTaken = 0;
     if (const std::string_view taken = Column(ColTimeTaken);
-        HasColumn(ColTimeTaken) && !IsNoValue(taken) && !ReadInt32(taken, LogData.TimeTaken))
+        HasColumn(ColTimeTaken) && !IsNoValue(taken) && !ReadInt32(taken, record_->TimeTaken))
         return FailNotA(taken, "integer value");
     return true;
 }

@@ -31,10 +31,14 @@ public:
     // "#Fields:" and "#Date:" lines; other lines change nothing. Fails on a "#Fields:" that names no field,
     // which leaves no column, and on a "#Date:" that is no date, which leaves no default date.
     TParseResult ParseDirective(std::string_view line);
-    TParseResult ParseLine(std::string_view line);
+    // Into LogData, or into a record of the caller's, which then needs no copy.
+    TParseResult ParseLine(std::string_view line) { return ParseLine(line, LogData); }
+    TParseResult ParseLine(std::string_view line, TLogDataRec& record);
     const std::string& FailReason() const { return failText_; }
 
-    // The record of the line parsed last; only the fields its format writes are changed.
+    // The record of the line parsed last into it; only the fields its format writes are changed. Every
+    // field a line of either format has is written by each line that parses; the reserved ones keep their
+    // first values.
     TLogDataRec LogData;
     std::uint8_t Format = FormatW3C;
     // Date of W3C lines without a date column, from the last "#Date:"; such lines fail while there is none.
@@ -105,6 +109,8 @@ private:
     TLogTokens tokens_;
     int lastToken_ = 0;
     std::string failText_;
+    // The record the line being parsed fills; set by ParseLine, so a copied parser points nowhere stale.
+    TLogDataRec* record_ = nullptr;
 };
 
 } // namespace qfo

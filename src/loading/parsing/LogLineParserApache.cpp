@@ -60,26 +60,26 @@ int MonthNumber(std::string_view name) {
 
 bool TLogLineParser::ParseApacheLine(std::string_view line) {
     std::size_t pos = 0;
-    LogData.ClientIsIP = false;
+    record_->ClientIsIP = false;
     const std::string_view first = NextToken(line, pos);
-    if (StrToIP(first, LogData.ClientIP)) {
-        LogData.ClientIsIP = true;
-        LogData.ClientHost.clear();
+    if (StrToIP(first, record_->ClientIP)) {
+        record_->ClientIsIP = true;
+        record_->ClientHost.clear();
     } else {
-        LogData.ClientHost.assign(first);
+        record_->ClientHost.assign(first);
         const std::size_t identStart = pos;
         const std::string_view second = NextToken(line, pos);
-        if (StrToIP(second, LogData.ClientIP)) {
+        if (StrToIP(second, record_->ClientIP)) {
             // The first field was the virtual host.
             SiteName.assign(first);
-            LogData.ClientHost.clear();
-            LogData.ClientIsIP = true;
+            record_->ClientHost.clear();
+            record_->ClientIsIP = true;
         } else {
             pos = identStart;
         }
     }
     NextToken(line, pos); // ident
-    LogData.UserName.assign(NextToken(line, pos));
+    record_->UserName.assign(NextToken(line, pos));
 
     const std::size_t bracket = Find(line, '[', pos);
     if (bracket == npos)
@@ -98,9 +98,9 @@ bool TLogLineParser::ParseApacheLine(std::string_view line) {
 
     pos = closeQuote + 2; // past the blank after the request
     const std::string_view status = NextToken(line, pos);
-    if (!ReadInt32(status, LogData.Status))
+    if (!ReadInt32(status, record_->Status))
         return FailNotA(status, "integer value");
-    LogData.Reserved1 = 0;
+    record_->Reserved1 = 0;
 
     const std::size_t bytesStart = std::min(pos, line.size());
     const std::string_view bytes = NextToken(line, pos);
@@ -111,11 +111,11 @@ bool TLogLineParser::ParseApacheLine(std::string_view line) {
     if (moreFollows) {
         ReadApacheAgentAndReferrer(line, pos);
     } else {
-        LogData.Referrer.assign("-");
-        LogData.UserAgent.assign("-");
+        record_->Referrer.assign("-");
+        record_->UserAgent.assign("-");
     }
-    LogData.TimeTaken = 0;
-    LogData.Cookie.assign("-");
+    record_->TimeTaken = 0;
+    record_->Cookie.assign("-");
     return true;
 }
 
@@ -194,15 +194,15 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
     }
     parts[count++] = request.substr(std::min(start, request.size()));
 
-    std::string& stem = LogData.UriStem;
+    std::string& stem = record_->UriStem;
     if (count < 3) {
-        LogData.Method = MethodOther;
+        record_->Method = MethodOther;
         stem.clear();
-        LogData.UriQuery.clear();
-        LogData.Reserved3 = 0;
+        record_->UriQuery.clear();
+        record_->Reserved3 = 0;
         return true;
     }
-    LogData.Method = MethodCode(parts[0]);
+    record_->Method = MethodCode(parts[0]);
     stem.clear();
     if (MultipleSites && !SiteName.empty()) {
         stem += SiteName;
@@ -213,19 +213,19 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
     SlashBackslashesInPlace(stem.data() + stemStart, stem.size() - stemStart);
     if (stem.ends_with('/'))
         stem += IndexFile;
-    LogData.UriQuery.clear();
+    record_->UriQuery.clear();
     // The query is the third part wherever its "?" stood.
     if (queryBegan && parts[2] != "-") {
-        LogData.UriQuery.assign(parts[2]);
+        record_->UriQuery.assign(parts[2]);
         if (QueryAsFilename && std::string_view(stem).substr(stemStart) != TagImageStemText) {
             stem += '?';
-            stem += LogData.UriQuery;
+            stem += record_->UriQuery;
         }
     }
     if (ConvertToLower) {
         LowerAsciiInPlace(stem.data(), stem.size());
         if (QueryAsFilename)
-            LowerAsciiInPlace(LogData.UriQuery.data(), LogData.UriQuery.size());
+            LowerAsciiInPlace(record_->UriQuery.data(), record_->UriQuery.size());
     }
     return true;
 }
@@ -233,24 +233,24 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
 void TLogLineParser::ReadApacheAgentAndReferrer(std::string_view line, std::size_t pos) {
     const std::size_t open = Find(line, '"', pos);
     if (open == npos) {
-        LogData.Referrer.assign("-");
-        LogData.UserAgent.assign("-");
+        record_->Referrer.assign("-");
+        record_->UserAgent.assign("-");
         return;
     }
     // An unclosed field runs to the end of the line.
     std::size_t close = FindClosingQuote(line, open + 1);
     if (close == npos)
         close = line.size();
-    LogData.Referrer.assign(line.substr(open + 1, close - open - 1));
+    record_->Referrer.assign(line.substr(open + 1, close - open - 1));
     const std::size_t opener = close + 2;
     if (opener >= line.size()) {
-        LogData.UserAgent.assign("-");
+        record_->UserAgent.assign("-");
         return;
     }
     std::size_t end = line[opener] == '[' ? Find(line, ']', opener + 1) : FindClosingQuote(line, opener + 1);
     if (end == npos)
         end = line.size();
-    LogData.UserAgent.assign(line.substr(opener + 1, end - opener - 1));
+    record_->UserAgent.assign(line.substr(opener + 1, end - opener - 1));
 }
 
 } // namespace qfo

@@ -40,11 +40,14 @@ void TParsedChunk::AddProblem(TParsedLine& line, std::string_view text, std::str
     }
 }
 
-void TParsedChunk::AddRecord(TParsedLine& line, const TLogDataRec& record) {
+TLogDataRec& TParsedChunk::NextRecord() {
+    return SlotAfter(Records, RecordCount);
+}
+
+void TParsedChunk::KeepRecord(TParsedLine& line) {
     line.Kind = TParsedLine::Accepted;
     line.Index = static_cast<std::uint32_t>(RecordCount);
-    TLogDataRec& kept = NextSlot(Records, RecordCount);
-    kept = record;
+    TLogDataRec& kept = Records[RecordCount++];
     // The address field of a client known by name is whatever an earlier line left there; keep the
     // record the same however the lines were split up.
     if (!kept.ClientIsIP)

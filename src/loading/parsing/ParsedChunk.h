@@ -11,12 +11,20 @@
 
 namespace qfo {
 
-// The next of the first `count` items of a vector whose items keep their room from one use to the next.
+// The item after the first `count` of a vector whose items keep their room from one use to the next.
 template <typename T>
-T& NextSlot(std::vector<T>& items, std::size_t& count) {
+T& SlotAfter(std::vector<T>& items, std::size_t count) {
     if (count == items.size())
         items.emplace_back();
-    return items[count++];
+    return items[count];
+}
+
+// The same, counted among the first.
+template <typename T>
+T& NextSlot(std::vector<T>& items, std::size_t& count) {
+    T& slot = SlotAfter(items, count);
+    ++count;
+    return slot;
 }
 
 // What parsing made of one line, in reading order.
@@ -53,8 +61,9 @@ public:
     // EndLines must follow the last one.
     void AddQuietLine(const TParsedLine& line); // a line that adds nothing: Ignored or OtherSite
     void AddProblem(TParsedLine& line, std::string_view text, std::string_view reason);
-    // The record is kept as the line's.
-    void AddRecord(TParsedLine& line, const TLogDataRec& record);
+    // The record after the kept ones, to be parsed into; KeepRecord keeps it as the line's.
+    TLogDataRec& NextRecord();
+    void KeepRecord(TParsedLine& line);
     void EndLines();
 
     std::string_view Text;

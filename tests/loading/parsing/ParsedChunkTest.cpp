@@ -1,0 +1,70 @@
+#include "loading/parsing/ParsedChunk.h"
+
+#include "loading/StandInParser.h"
+#include "loading/building/OwnHosts.h"
+#include "loading/parsing/LineParseStage.h"
+
+#include <gtest/gtest.h>
+
+namespace qfo {
+namespace {
+
+// The run's lines in the cache's form, which holds every field of every record.
+std::string ParsedBytes(TParsedChunk& chunk, const TLogLineParser& start, std::string_view text) {
+    const TOwnHosts noHosts({});
+    chunk.Reset(text);
+    chunk.ForCache = true;
+    chunk.Parser = start;
+    TLineParseStage(noHosts).Parse(chunk);
+    return chunk.CacheBytes;
+}
+
+// Runs are parsed into records kept from the run before; what an earlier line left there must never show.
+TEST(ParsedChunk, ARecordParsedOverAnotherLinesEndsAsOneParsedAlone) {
+    constexpr auto Apache = TLogLineParser::FormatApache;
+    constexpr auto W3C = TLogLineParser::FormatW3C;
+    constexpr std::string_view apacheFull =
+        R"x(vhost.example host.example - frank [10/Oct/2000:13:55:36 -0700] "GET /a/long/stem.html?q=1 HTTP/1.0" 200 2326 "http://ex.com/start.html" "Mozilla/4.08 [en] (Win98; I ;Nav)")x"
+        "\n";
+    constexpr std::string_view w3cFull =
+        "#Fields: date time c-ip cs-username cs-method cs-uri-stem cs-uri-query sc-status sc-bytes "
+        "time-taken cs(User-Agent) cs(Cookie) cs(Referer)\n"
+        "2009-05-31 10:00:00 host.example bob POST /form.asp a=1 404 512 125 Agent/1.0 id=42 "
+        "http://ex.com/\n";
+    const struct {
+        const char* name;
+        std::uint8_t firstFormat;
+        std::string_view first;
+        std::uint8_t format;
+        std::string_view text;
+    } cases[] = {
+        {"common line: no referrer or agent", Apache, apacheFull, Apache,
+         "10.1.2.3 - - [22/Jan/2019:03:56:14 +0330] \"POST /login HTTP/1.1\" 302 -\n"},
+        {"request of fewer than three parts", Apache, apacheFull, Apache,
+         "10.1.2.3 - - [22/Jan/2019:03:56:14 +0000] \"-\" 400 0 \"-\" \"-\"\n"},
+        {"host client after an address client", Apache,
+         "10.1.2.3 - - [22/Jan/2019:03:56:14 +0000] \"GET /x HTTP/1.1\" 200 1\n", Apache,
+         "host.example - - [22/Jan/2019:03:56:14 +0000] \"GET /y HTTP/1.1\" 200 1\n"},
+        {"W3C line of few columns", W3C, w3cFull, W3C,
+         "#Fields: date time c-ip\n2009-05-31 10:00:01 10.0.0.1\n"},
+        {"W3C line without its last columns", W3C, w3cFull, W3C,
+         "#Fields: date time c-ip cs-uri-stem sc-status\n2009-05-31 10:00:01 10.0.0.1\n"},
+        {"Apache line after a W3C one", W3C, w3cFull, Apache,
+         "::1 - - [01/Feb/2020:00:00:00 +0000] \"HEAD / HTTP/1.1\" 200 0\n"},
+        {"W3C line after an Apache one", Apache, apacheFull, W3C,
+         "#Fields: time cs-uri-stem\n#Date: 2009-05-31\n10:00:02 /z\n"},
+    };
+    for (const auto& c : cases) {
+        TParsedChunk reused(testing::StandInOptions());
+        ParsedBytes(reused, testing::StandInParser(c.firstFormat), c.first);
+        ASSERT_EQ(reused.RecordCount, 1u) << c.name;
+        const TLogLineParser start = testing::StandInParser(c.format);
+        const std::string overOther = ParsedBytes(reused, start, c.text);
+        TParsedChunk fresh(testing::StandInOptions());
+        EXPECT_EQ(overOther, ParsedBytes(fresh, start, c.text)) << c.name;
+        EXPECT_EQ(reused.RecordCount, 1u) << c.name;
+    }
+}
+
+} // namespace
+} // namespace qfo
