@@ -105,7 +105,8 @@ void TStatusProgress::ShowFrame(const TProgressBar& bar) {
 
 void TStatusProgress::ShowProgress(const TProgressBar& bar, bool showPriority, bool showStop) {
     SetRange(bar);
-    bar_->setValue(static_cast<int>(bar.Position / scale_));
+    shownValue_ = static_cast<int>(bar.Position / scale_);
+    bar_->setValue(shownValue_);
     bar_->setFormat(QString::fromUtf8(bar.Caption));
     ShowFrame(bar);
     statusText_->hide();
@@ -116,13 +117,19 @@ void TStatusProgress::ShowProgress(const TProgressBar& bar, bool showPriority, b
 }
 
 void TStatusProgress::SetPosition(std::int64_t position) {
-    const int value = static_cast<int>(std::min(position, bar_->maximum() * scale_) / scale_);
-    if (value == bar_->value())
+    shownValue_ = static_cast<int>(std::min(position, bar_->maximum() * scale_) / scale_);
+    if (shownValue_ == bar_->value() || valuePosted_)
         return;
-    // The bar would paint itself at once on every visible move; it is painted with the next events instead.
-    bar_->setUpdatesEnabled(false);
-    bar_->setValue(value);
-    bar_->setUpdatesEnabled(true);
+    // Every value the bar takes measures its text, and a computation steps thousands of times between two
+    // rounds of events: the bar takes the latest value once, with the next events, and paints it then.
+    valuePosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            valuePosted_ = false;
+            bar_->setValue(shownValue_);
+        },
+        Qt::QueuedConnection);
 }
 
 void TStatusProgress::UpdateProgress(const TProgressBar& bar) {

@@ -62,6 +62,9 @@ private:
     QToolButton* stop_;
     // Positions are scaled to the bar's int range when a maximum exceeds it.
     std::int64_t scale_ = 1;
+    // The value the bar shows, and whether it takes it with the next events.
+    int shownValue_ = 0;
+    bool valuePosted_ = false;
 };
 
 } // namespace qfo

@@ -42,6 +42,8 @@ TEST_F(StatusBarTest, AProgressShowsItsItemsAndHidesThePlainText) {
         EXPECT_TRUE(Item<QLabel>("ProgressImageItem").isVisible());
         EXPECT_FALSE(Item<QLabel>("StatusSimpleText").isVisible());
         progress.ReportProgress("", 50);
+        // The bar takes its latest position with the next events.
+        QApplication::processEvents();
         EXPECT_EQ(Item<QProgressBar>("Progress").value(), 50);
         // A hint never hides the progress.
         Hint("Open project file");
