@@ -53,6 +53,97 @@ int KindRank(const TLogItem& hit) {
     return stem->IsPage ? 0 : (stem->IsFile ? 1 : 2);
 }
 
+// Time order; at equal times, within one session, pages, then files, then the rest.
+int CompareTimes(const TLogItem& a, const TLogItem& b, bool inSession) {
+    if (const int byTime = Compare(a.Time, b.Time))
+        return byTime;
+    return inSession ? Compare(KindRank(a), KindRank(b)) : 0;
+}
+
+// The first order of the hits: time, descending with direction -1.
+void SortByTime(std::vector<TLogItem*>& hits, bool inSession, int direction) {
+    const auto inOrder = [&](const TLogItem* a, const TLogItem* b) {
+        const int compared = CompareTimes(*a, *b, inSession);
+        return direction < 0 ? compared > 0 : compared < 0;
+    };
+    if (std::is_sorted(hits.begin(), hits.end(), inOrder))
+        return;
+    // Sorted by exact keys side by side; the position keeps hits that tie in their order.
+    struct TKey {
+        TDateTime Time;
+        int Rank;
+        std::uint32_t Position;
+    };
+    std::vector<TKey> keys(hits.size());
+    for (std::size_t i = 0; i < hits.size(); ++i)
+        keys[i] = {hits[i]->Time, inSession ? KindRank(*hits[i]) : 0, static_cast<std::uint32_t>(i)};
+    SortDistinctInParallel(keys, [direction](const TKey& a, const TKey& b) {
+        if (a.Time != b.Time)
+            return direction > 0 ? a.Time < b.Time : a.Time > b.Time;
+        if (a.Rank != b.Rank)
+            return direction > 0 ? a.Rank < b.Rank : a.Rank > b.Rank;
+        return a.Position < b.Position;
+    });
+    std::vector<TLogItem*> sorted(hits.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        sorted[i] = hits[keys[i].Position];
+    hits = std::move(sorted);
+}
+
+// The hits' keys for a sort by the column (ties by time, as CompareTimes orders them).
+std::vector<TRowSortKey> HitSortKeys(const std::vector<TLogItem*>& hits, bool inSession, int column) {
+    const std::size_t count = hits.size();
+    const auto hit = [&](std::size_t row) -> const TLogItem& { return *hits[row]; };
+    const auto textRanks = [&](auto itemOf) {
+        return RanksByKey(RowItems(count, itemOf),
+                          [](const TTextItem* item) { return FoldedTextKey(TextOf(item)); });
+    };
+    std::vector<std::int64_t> majors(count);
+    const auto numbers = [&](auto numberOf) {
+        std::transform(hits.begin(), hits.end(), majors.begin(),
+                       [&](const TLogItem* x) { return NumberKey(numberOf(*x)); });
+    };
+    switch (column) {
+    case 1:
+        majors = RanksByCompare(RowItems(count, [&](std::size_t row) { return &hit(row).GetIP(); }),
+                                [](const TIPAddress* a, const TIPAddress* b) { return CompareIPs(*a, *b); });
+        break;
+    case 2:
+        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Stem.Get(); });
+        break;
+    case 3:
+        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Query.Get(); });
+        break;
+    case 4:
+        numbers([](const TLogItem& x) { return x.Status; });
+        break;
+    case 5:
+        numbers([](const TLogItem& x) { return x.GetBytes(); });
+        break;
+    case 6:
+        numbers([](const TLogItem& x) { return x.Method; });
+        break;
+    case 7:
+        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Referer.Get(); });
+        break;
+    default:
+        break;
+    }
+    std::vector<TRowSortKey> keys(count);
+    for (std::size_t row = 0; row < count; ++row)
+        keys[row] = {majors[row], NumberKey(hit(row).Time), inSession ? KindRank(hit(row)) : 0};
+    return keys;
+}
+
+// The hits in the order of the sort.
+std::vector<TLogItem*> SortedHits(std::vector<TLogItem*> hits, bool inSession, TColumnSort sort) {
+    if (sort.Column == 0)
+        SortByTime(hits, inSession, sort.Direction);
+    else
+        ApplyRowOrder(hits, OrderByKeys(HitSortKeys(hits, inSession, sort.Column), sort.Direction));
+    return hits;
+}
+
 std::string MethodName(std::uint8_t method) {
     static constexpr std::array<std::string_view, 9> Names{"GET",   "HEAD",    "POST",    "PUT",  "DELETE",
                                                            "TRACE", "OPTIONS", "CONNECT", "PATCH"};
@@ -106,34 +197,46 @@ std::vector<TLogItem*> TLogItemsReport::SelectHits(TSessionItem*& session) const
 
 void TLogItemsReport::UpdateResult() {
     TReport::UpdateResult();
-    TSessionItem* session = nullptr;
-    std::vector<TLogItem*> hits = GetParameterFrame().FilterHits(SelectHits(session));
     const std::array<bool, 4> listed{VarToBool(Setting("ShowPageLogs")), VarToBool(Setting("ShowImageLogs")),
                                      VarToBool(Setting("ShowFileLogs")), VarToBool(Setting("ShowOtherLogs"))};
-    if (std::find(listed.begin(), listed.end(), false) != listed.end())
-        std::erase_if(
-            hits, [&](const TLogItem* hit) { return !listed[static_cast<std::size_t>(HitKindOf(*hit))]; });
-    sessionTimeoutMinutes_ = VarToInt(Setting("SessionTimeout"));
+    const int sessionTimeoutMinutes = VarToInt(Setting("SessionTimeout"));
     static constexpr std::array<std::string_view, 3> ColourSettings{"PageWildcard", "ImageWildcard",
                                                                     "FileWildcard"};
-    for (std::size_t i = 0; i < ColourSettings.size(); ++i) {
-        colourWildcards_[i] = VarToStr(Setting(ColourSettings[i]));
-        colourTerms_[i] = SplitStemWildcards(colourWildcards_[i]);
-    }
-    selected_ = std::move(hits);
-    session_ = session;
-    SortResultAgain();
+    std::array<std::string, 3> colourWildcards;
+    for (std::size_t i = 0; i < ColourSettings.size(); ++i)
+        colourWildcards[i] = VarToStr(Setting(ColourSettings[i]));
+    const TColumnSort sort = SortInParams(ColumnCount());
+    TSessionItem* session = nullptr;
+    std::vector<TLogItem*> hits;
+    std::vector<TLogItem*> shown;
+    ShowRowsAfter(
+        sort,
+        [&] {
+            hits = GetParameterFrame().FilterHits(SelectHits(session));
+            if (std::find(listed.begin(), listed.end(), false) != listed.end())
+                std::erase_if(hits, [&](const TLogItem* hit) {
+                    return !listed[static_cast<std::size_t>(HitKindOf(*hit))];
+                });
+            shown = SortedHits(hits, session != nullptr, sort);
+        },
+        [&] {
+            sessionTimeoutMinutes_ = sessionTimeoutMinutes;
+            for (std::size_t i = 0; i < ColourSettings.size(); ++i) {
+                colourWildcards_[i] = std::move(colourWildcards[i]);
+                colourTerms_[i] = SplitStemWildcards(colourWildcards_[i]);
+            }
+            selected_ = std::move(hits);
+            hits_ = std::move(shown);
+            session_ = session;
+        });
 }
 
 void TLogItemsReport::SortResultAgain() {
-    hits_ = selected_;
-    ApplySort();
-    if (SortColumn != 0)
-        SortResult(hits_);
-    else
-        SortByTime();
-    if (TReportView* frame = GetReportFrame())
-        frame->ResultChanged();
+    const TColumnSort sort = SortInParams(ColumnCount());
+    std::vector<TLogItem*> shown;
+    ShowRowsAfter(
+        sort, [&] { shown = SortedHits(selected_, session_ != nullptr, sort); },
+        [&] { hits_ = std::move(shown); });
 }
 
 THitColour TLogItemsReport::RowColour(int row) const {
@@ -187,42 +290,6 @@ std::string TLogItemsReport::CellText(int row, int column) const {
     }
 }
 
-void TLogItemsReport::SortByTime() {
-    const auto inOrder = [this](const TLogItem* a, const TLogItem* b) {
-        const int compared = CompareTimes(*a, *b);
-        return SortDirection < 0 ? compared > 0 : compared < 0;
-    };
-    if (std::is_sorted(hits_.begin(), hits_.end(), inOrder))
-        return;
-    // Sorted by exact keys side by side; the position keeps hits that tie in their order.
-    struct TKey {
-        TDateTime Time;
-        int Rank;
-        std::uint32_t Position;
-    };
-    std::vector<TKey> keys(hits_.size());
-    for (std::size_t i = 0; i < hits_.size(); ++i)
-        keys[i] = {hits_[i]->Time, session_ ? KindRank(*hits_[i]) : 0, static_cast<std::uint32_t>(i)};
-    const int direction = SortDirection < 0 ? -1 : 1;
-    SortDistinctInParallel(keys, [direction](const TKey& a, const TKey& b) {
-        if (a.Time != b.Time)
-            return direction > 0 ? a.Time < b.Time : a.Time > b.Time;
-        if (a.Rank != b.Rank)
-            return direction > 0 ? a.Rank < b.Rank : a.Rank > b.Rank;
-        return a.Position < b.Position;
-    });
-    std::vector<TLogItem*> sorted(hits_.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = hits_[keys[i].Position];
-    hits_ = std::move(sorted);
-}
-
-int TLogItemsReport::CompareTimes(const TLogItem& a, const TLogItem& b) const {
-    if (const int byTime = Compare(a.Time, b.Time))
-        return byTime;
-    return session_ ? Compare(KindRank(a), KindRank(b)) : 0;
-}
-
 int TLogItemsReport::CompareRows(int a, int b, int column) const {
     const TLogItem& x = Hit(a);
     const TLogItem& y = Hit(b);
@@ -252,52 +319,11 @@ int TLogItemsReport::CompareRows(int a, int b, int column) const {
     default:
         break;
     }
-    return compared != 0 ? compared : CompareTimes(x, y);
+    return compared != 0 ? compared : CompareTimes(x, y, session_ != nullptr);
 }
 
 std::vector<TRowSortKey> TLogItemsReport::SortKeys(int column) const {
-    const std::size_t count = hits_.size();
-    const auto hit = [this](std::size_t row) -> const TLogItem& { return *hits_[row]; };
-    const auto textRanks = [&](auto itemOf) {
-        return RanksByKey(RowItems(count, itemOf),
-                          [](const TTextItem* item) { return FoldedTextKey(TextOf(item)); });
-    };
-    std::vector<std::int64_t> majors(count);
-    const auto numbers = [&](auto numberOf) {
-        std::transform(hits_.begin(), hits_.end(), majors.begin(),
-                       [&](const TLogItem* x) { return NumberKey(numberOf(*x)); });
-    };
-    switch (column) {
-    case 1:
-        majors = RanksByCompare(RowItems(count, [&](std::size_t row) { return &hit(row).GetIP(); }),
-                                [](const TIPAddress* a, const TIPAddress* b) { return CompareIPs(*a, *b); });
-        break;
-    case 2:
-        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Stem.Get(); });
-        break;
-    case 3:
-        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Query.Get(); });
-        break;
-    case 4:
-        numbers([](const TLogItem& x) { return x.Status; });
-        break;
-    case 5:
-        numbers([](const TLogItem& x) { return x.GetBytes(); });
-        break;
-    case 6:
-        numbers([](const TLogItem& x) { return x.Method; });
-        break;
-    case 7:
-        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Referer.Get(); });
-        break;
-    default:
-        break;
-    }
-    // Ties go by time, as CompareTimes orders them.
-    std::vector<TRowSortKey> keys(count);
-    for (std::size_t row = 0; row < count; ++row)
-        keys[row] = {majors[row], NumberKey(hit(row).Time), session_ ? KindRank(hit(row)) : 0};
-    return keys;
+    return HitSortKeys(hits_, session_ != nullptr, column);
 }
 
 bool TLogItemsReport::ItemMatches(int row, std::string_view text) const {

@@ -57,10 +57,6 @@ public:
 private:
     void SortResultAgain() override;
     std::vector<TLogItem*> SelectHits(TSessionItem*& session) const;
-    // The first order: time, descending with SortDirection -1.
-    void SortByTime();
-    // Time order; at equal times, within one session, pages, then files, then the rest.
-    int CompareTimes(const TLogItem& a, const TLogItem& b) const;
 
     // The hits as chosen, in the order a sort starts from, and as the list shows them.
     std::vector<TLogItem*> selected_;

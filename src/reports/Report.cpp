@@ -1,6 +1,7 @@
 #include "reports/Report.h"
 
 #include "loading/progress/ProgressSink.h"
+#include "platform/OnExit.h"
 #include "reports/ReportManager.h"
 #include "reports/ReportWindow.h"
 
@@ -76,6 +77,8 @@ void TReport::RunOrPutBack(TParamList before, void (TReport::*step)()) {
 }
 
 void TReport::RunUpdate(void (TReport::*step)()) {
+    ++computations_;
+    const TOnExit done([this] { --computations_; });
     try {
         (this->*step)();
     } catch (...) {
@@ -126,11 +129,16 @@ void TReport::CopyToClipboard() {
         frame_->CopyToClipboard();
 }
 
-void TReport::ApplySort() {
-    SortColumn = Params.IntValue("SORT", 0);
-    if (SortColumn < 0 || SortColumn >= ColumnCount())
-        SortColumn = 0;
-    SortDirection = Params.IntValue("SORTDIR", 1) == -1 ? -1 : 1;
+TColumnSort TReport::SortInParams(int columnCount) const {
+    TColumnSort sort{Params.IntValue("SORT", 0), Params.IntValue("SORTDIR", 1) == -1 ? -1 : 1};
+    if (sort.Column < 0 || sort.Column >= columnCount)
+        sort.Column = 0;
+    return sort;
+}
+
+void TReport::ApplySort(TColumnSort sort) {
+    SortColumn = sort.Column;
+    SortDirection = sort.Direction;
     if (frame_ && frame_->IsList())
         frame_->SetSort(SortColumn, SortDirection);
 }
@@ -165,6 +173,25 @@ void TReport::ComputeAside(const std::function<void()>& work) {
         work();
     else
         window_.Progress().RunAside([&](TProgressSink&) { work(); });
+}
+
+void TReport::ShowRowsAfter(TColumnSort sort, const std::function<void()>& work,
+                            const std::function<void()>& showRows) {
+    HoldList();
+    const TOnExit release([this] {
+        if (frame_ && frame_->IsList())
+            frame_->EndUpdate();
+    });
+    ComputeAside(work);
+    showRows();
+    ApplySort(sort);
+    if (frame_)
+        frame_->ResultChanged();
+}
+
+void TReport::HoldList() {
+    if (frame_ && frame_->IsList())
+        frame_->BeginUpdate();
 }
 
 TParamList OpeningParams(const TReport* active, bool keepParameters) {

@@ -70,16 +70,15 @@ public:
     void RestoreSelection(int selected, int topIndex);
     void CopyToClipboard();
 
-    // Takes SORT (0 when absent, not a number or no column) and SORTDIR (1, or -1 for descending) as the sort
-    // of the report's rows and marks them in the list's header.
-    void ApplySort();
+    // The sort Params asks for among the given number of columns: SORT (0 when absent, not a number or no
+    // column) and SORTDIR (1, or -1 for descending).
+    TColumnSort SortInParams(int columnCount) const;
+    // Takes the sort as the sort of the report's rows and marks it in the list's header.
+    void ApplySort(TColumnSort sort);
+    // ApplySort of the sort in Params among the report's columns.
+    void ApplySort() { ApplySort(SortInParams(ColumnCount())); }
     int SortColumn = 0;
     int SortDirection = 1;
-    // Puts a result list in the order of the sort column; CompareRows compares its rows as they are.
-    template <class Row>
-    void SortResult(std::vector<Row>& rows) const {
-        ApplyRowOrder(rows, SortedRowOrder(*this, SortColumn, SortDirection));
-    }
 
     // Progress of a computation: the list stops repainting and, unless an HTML export runs, the window shows
     // "Generating report...". A report type begins with (sessions / 100 + 1, 1) and steps once per 100
@@ -87,6 +86,9 @@ public:
     void BeginProgress(std::int64_t max, std::int64_t step);
     void StepProgress();
     void EndProgress();
+
+    // Whether a computation of the report runs: the window handles its events while parts of it run aside.
+    bool Computing() const { return computations_ > 0; }
 
     // The one session of a sessions report whose result holds exactly one; null for any other report.
     virtual TSessionItem* SingleSession() const { return nullptr; }
@@ -96,9 +98,16 @@ protected:
     // have ordered them; a report type that keeps no rows apart from their order computes them again.
     virtual void SortResultAgain() { UpdateResult(); }
 
-    // Runs a computation that reads the model and writes only its own results on the shared pool, while the
-    // window keeps handling its events; during an HTML export, which handles none, it runs here.
+    // Runs a computation that reads the model and the report and writes only its own results on the shared
+    // pool, while the window keeps handling its events (and may paint the results on show, so the new ones
+    // are swapped in afterwards); during an HTML export, which handles none, it runs here.
     void ComputeAside(const std::function<void()>& work);
+    // A new order or a new result of the rows: the list stops painting, work runs aside, then showRows swaps
+    // the new rows in here, the sort is taken and the frame shows the rows.
+    void ShowRowsAfter(TColumnSort sort, const std::function<void()>& work,
+                       const std::function<void()>& showRows);
+    // Stops the list's painting until ShowRowsAfter shows the rows, for rows swapped in before it.
+    void HoldList();
 
     TReportWindow& window_;
 
@@ -113,6 +122,7 @@ private:
     std::unique_ptr<TParameterFrame> parameterFrame_;
     bool progressShown_ = false;
     bool inProgress_ = false;
+    int computations_ = 0;
 };
 
 // The list a tree node's report opens with, before the node's keys are set: the locked pages of the active

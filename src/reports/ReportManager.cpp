@@ -24,8 +24,12 @@ TReportManager::TReportManager(TReportWindow& window, const TReportRegistry& reg
 
 TReportManager::~TReportManager() = default;
 
+bool TReportManager::Computing() const {
+    return active_ && active_->Computing();
+}
+
 void TReportManager::ShowReport(TParamList& list) {
-    if (!registry_.Names(list.Value("REPORTTYPE")))
+    if (Computing() || !registry_.Names(list.Value("REPORTTYPE")))
         return;
     if ((window_.CtrlHeld() || window_.NewTabOnce()) && !SkipNewTabOnce) {
         SkipNewTabOnce = true;
@@ -127,7 +131,7 @@ void TReportManager::UpdateHistoryEntry(const TParamList& list) {
 
 void TReportManager::GoBy(int delta) {
     const int target = historyIndex_ + delta;
-    if (target < 0 || target >= HistoryCount())
+    if (Computing() || target < 0 || target >= HistoryCount())
         return;
     const int from = historyIndex_;
     historyIndex_ = target;
@@ -161,7 +165,7 @@ std::vector<std::string> TReportManager::GetHistoryDescriptions(bool backward) c
 }
 
 void TReportManager::Refresh() {
-    if (busy_ || !active_)
+    if (busy_ || !active_ || Computing())
         return;
     busy_ = true;
     const TOnExit done([this] {
@@ -177,7 +181,7 @@ void TReportManager::Refresh() {
 }
 
 void TReportManager::SortActiveReport(int clickedColumn) {
-    if (!active_)
+    if (!active_ || Computing())
         return;
     const TColumnSort sort =
         SortAfterColumnClick({active_->SortColumn, active_->SortDirection}, clickedColumn);

@@ -65,6 +65,10 @@ public:
     }
     TReport* HistoryReport(int index) const { return history_[static_cast<std::size_t>(index)].Report.get(); }
     bool Busy() const { return busy_; }
+    // Whether the active report computes (the window handles its events meanwhile): showing, moving through
+    // the history, refreshing and sorting then do nothing, so that nothing replaces or recomputes the report
+    // under its computation.
+    bool Computing() const;
 
     // Set by the main window when it has itself opened a new tab for the list it shows next, so that the
     // next ShowReport opens no further tab.

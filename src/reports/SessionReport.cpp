@@ -44,26 +44,42 @@ TSessionReport::TSessionReport(TReportManager& manager)
 
 void TSessionReport::UpdateResult() {
     TReport::UpdateResult();
-    // The current set is in session order already: start time, then client.
-    std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
-    selected_ = std::move(sessions);
-    goalNames_ = ModelGoalNames(Model());
-    SortResultAgain();
+    std::vector<std::string> goalNames = ModelGoalNames(Model());
+    const TColumnSort sort = SortInParams(8 + static_cast<int>(goalNames.size()));
+    std::vector<TSessionItem*> sessions;
+    std::vector<TSessionItem*> shown;
+    ShowRowsAfter(
+        sort,
+        [&] {
+            // The current set is in session order already: start time, then client.
+            sessions = GetParameterFrame().FilterModelSessions();
+            shown = SortedSessions(sessions, sort);
+        },
+        [&] {
+            selected_ = std::move(sessions);
+            sessions_ = std::move(shown);
+            goalNames_ = std::move(goalNames);
+        });
 }
 
 void TSessionReport::SortResultAgain() {
-    sessions_ = selected_;
-    ApplySort();
+    const TColumnSort sort = SortInParams(ColumnCount());
+    std::vector<TSessionItem*> shown;
+    ShowRowsAfter(
+        sort, [&] { shown = SortedSessions(selected_, sort); }, [&] { sessions_ = std::move(shown); });
+}
+
+std::vector<TSessionItem*> TSessionReport::SortedSessions(std::vector<TSessionItem*> sessions,
+                                                          TColumnSort sort) const {
     // By start time the session order stands (it also orders starts within a second by client); descending
     // reverses it.
-    if (SortColumn == 0) {
-        if (SortDirection < 0)
-            std::reverse(sessions_.begin(), sessions_.end());
+    if (sort.Column == 0) {
+        if (sort.Direction < 0)
+            std::reverse(sessions.begin(), sessions.end());
     } else {
-        SortResult(sessions_);
+        ApplyRowOrder(sessions, OrderByKeys(SessionSortKeys(sessions, sort.Column), sort.Direction));
     }
-    if (TReportView* frame = GetReportFrame())
-        frame->ResultChanged();
+    return sessions;
 }
 
 std::string TSessionReport::ColumnCaption(int column) const {
@@ -128,8 +144,13 @@ int TSessionReport::CompareRows(int a, int b, int column) const {
 }
 
 std::vector<TRowSortKey> TSessionReport::SortKeys(int column) const {
-    const std::size_t count = sessions_.size();
-    const auto session = [this](std::size_t row) -> const TSessionItem& { return *sessions_[row]; };
+    return SessionSortKeys(sessions_, column);
+}
+
+std::vector<TRowSortKey> TSessionReport::SessionSortKeys(const std::vector<TSessionItem*>& sessions,
+                                                         int column) const {
+    const std::size_t count = sessions.size();
+    const auto session = [&](std::size_t row) -> const TSessionItem& { return *sessions[row]; };
     const auto textRanks = [&](auto itemOf, auto textOf) {
         return MajorKeys(
             RanksByKey(RowItems(count, itemOf), [&](auto item) { return FoldedTextKey(textOf(item)); }));
@@ -146,14 +167,14 @@ std::vector<TRowSortKey> TSessionReport::SortKeys(int column) const {
     case 3:
         return NumberKeys(count, [&](std::size_t row) { return session(row).Hits.Count(); });
     case 4:
-        return NumberKeys(count, [&](std::size_t row) { return sessions_[row]->GetPageCount(); });
+        return NumberKeys(count, [&](std::size_t row) { return sessions[row]->GetPageCount(); });
     case 5:
-        return NumberKeys(count, [&](std::size_t row) { return sessions_[row]->GetBytes(); });
+        return NumberKeys(count, [&](std::size_t row) { return sessions[row]->GetBytes(); });
     case 6:
         return textRanks([&](std::size_t row) { return CountryName(session(row)); },
                          [](const std::string& country) { return country; });
     case 7:
-        return textRanks([&](std::size_t row) { return sessions_[row]->GetReferer(*Model()); },
+        return textRanks([&](std::size_t row) { return sessions[row]->GetReferer(*Model()); },
                          [](const auto* referer) { return std::string_view(referer->Text); });
     default: {
         const auto goal = static_cast<std::size_t>(column - 8);

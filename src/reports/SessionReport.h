@@ -47,6 +47,9 @@ public:
 
 private:
     void SortResultAgain() override;
+    // The sessions in the order of the sort, and their keys for a sort by the column.
+    std::vector<TSessionItem*> SortedSessions(std::vector<TSessionItem*> sessions, TColumnSort sort) const;
+    std::vector<TRowSortKey> SessionSortKeys(const std::vector<TSessionItem*>& sessions, int column) const;
 
     // The sessions as chosen, in the order a sort starts from, and as the list shows them.
     std::vector<TSessionItem*> selected_;

@@ -77,20 +77,24 @@ void TTableReport::UpdateResult() {
     auto result = std::make_unique<TTableResult>(HasGoalColumns() ? ModelGoalNames(Model())
                                                                   : std::vector<std::string>{});
     Compute(*result);
-    result->EndCounting();
+    ComputeAside([&] { result->EndCounting(); });
+    hitPages_.clear();
+    // The rows' names may depend on the result's mode, so the new result sorts where it is shown: the list
+    // paints nothing until it has been told of the new rows.
     std::vector<std::uint32_t> order(result->Rows.size());
     std::iota(order.begin(), order.end(), 0u);
+    HoldList();
     result_ = std::move(result);
     order_ = std::move(order);
-    hitPages_.clear();
     SortResultAgain();
 }
 
 void TTableReport::SortResultAgain() {
-    ApplySort();
-    SortRows();
-    if (TReportView* frame = GetReportFrame())
-        frame->ResultChanged();
+    const TColumnSort sort = SortInParams(ColumnCount());
+    std::vector<int> sorted;
+    ShowRowsAfter(
+        sort, [&] { sorted = OrderByKeys(ResultKeys(*result_, sort.Column), sort.Direction); },
+        [&] { order_.assign(sorted.begin(), sorted.end()); });
 }
 
 bool TTableReport::PassesHitTests(const TLogItem& hit) const {
@@ -202,10 +206,18 @@ int TTableReport::CompareRows(int a, int b, int column) const {
 }
 
 std::vector<TRowSortKey> TTableReport::SortKeys(int column) const {
-    const auto count = static_cast<std::size_t>(RowCount());
-    const auto row = [this](std::size_t index) -> const TTableRow& { return Row(static_cast<int>(index)); };
-    const auto goalCount = [this](std::size_t index, int goal) {
-        return GoalCountOf(static_cast<int>(index), goal);
+    const std::vector<TRowSortKey> keys = ResultKeys(*result_, column);
+    std::vector<TRowSortKey> shown(order_.size());
+    for (std::size_t row = 0; row < order_.size(); ++row)
+        shown[row] = keys[order_[row]];
+    return shown;
+}
+
+std::vector<TRowSortKey> TTableReport::ResultKeys(const TTableResult& result, int column) const {
+    const std::size_t count = result.Rows.size();
+    const auto row = [&](std::size_t index) -> const TTableRow& { return result.Rows[index]; };
+    const auto goalCount = [&](std::size_t index, int goal) {
+        return result.GoalCountOf(static_cast<std::uint32_t>(index), goal);
     };
     const TColumnRef ref = ColumnAt(column);
     switch (ref.Kind) {
@@ -238,13 +250,6 @@ std::vector<TRowSortKey> TTableReport::SortKeys(int column) const {
     }
     return NumberKeys(count,
                       [&](std::size_t i) { return static_cast<double>(row(i).Bounces) / row(i).Count; });
-}
-
-void TTableReport::SortRows() {
-    // The order compares rows as the result holds them.
-    std::iota(order_.begin(), order_.end(), 0u);
-    const std::vector<int> sorted = SortedRowOrder(*this, SortColumn, SortDirection);
-    order_.assign(sorted.begin(), sorted.end());
 }
 
 std::vector<TChartEntry> TTableReport::ChartEntries() const {

@@ -78,8 +78,6 @@ public:
         return result_->GoalCountOf(order_[static_cast<std::size_t>(row)], goal);
     }
     const TTableResult& Result() const { return *result_; }
-    // Sorts the rows by SortColumn and SortDirection.
-    void SortRows();
 
 protected:
     void SortResultAgain() override;
@@ -120,6 +118,8 @@ private:
 
     struct TColumnRef;
     TColumnRef ColumnAt(int column) const;
+    // The sort keys of the result's rows in the result's order.
+    std::vector<TRowSortKey> ResultKeys(const TTableResult& result, int column) const;
 
     TColumnFamily family_;
     std::unique_ptr<TTableResult> result_;
@@ -228,15 +228,17 @@ void TTableReport::CountHits(TTableResult& result, Visit count) {
         return;
     const THitStore& hits = *model->Hits;
     BeginProgress(hits.Count() / 100 + 1, 1);
-    std::int64_t i = 0;
-    for (TLogItem* hit : hits) {
-        if (PassesHitTests(*hit)) {
-            count(*hit);
-            ++result.Total;
+    ComputeAside([&] {
+        for (TLogItem* hit : hits) {
+            if (PassesHitTests(*hit)) {
+                count(*hit);
+                ++result.Total;
+            }
         }
-        if (i++ % 100 == 0)
-            StepProgress();
-    }
+    });
+    // A step per 100 hits, as the pass would step.
+    for (std::int64_t i = 0; i < hits.Count(); i += 100)
+        StepProgress();
     EndProgress();
 }
 
@@ -261,18 +263,22 @@ protected:
 
 template <class Visit>
 void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraStep) {
-    const std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
+    std::vector<TSessionItem*> sessions;
+    ComputeAside([&] { sessions = GetParameterFrame().FilterModelSessions(); });
     BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + (extraStep ? 1 : 0), 1);
-    // Each part counts into a result of its own; the parts, added in their order, give what one pass would.
-    const std::vector<TTableResult> counted = CountInParts<TTableResult>(
-        sessions.size(), [&] { return TTableResult(result.GoalNames, result.Mode); },
-        [&](TTableResult& part, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i)
-                if (count(*sessions[i], part))
-                    ++part.Total;
-        });
-    for (const TTableResult& part : counted)
-        result.Add(part);
+    ComputeAside([&] {
+        // Each part counts into a result of its own; the parts, added in their order, give what one pass
+        // would.
+        const std::vector<TTableResult> counted = CountInParts<TTableResult>(
+            sessions.size(), [&] { return TTableResult(result.GoalNames, result.Mode); },
+            [&](TTableResult& part, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i)
+                    if (count(*sessions[i], part))
+                        ++part.Total;
+            });
+        for (const TTableResult& part : counted)
+            result.Add(part);
+    });
     // A step per 100 sessions, as one pass would step.
     for (std::size_t i = 0; i < sessions.size(); i += 100)
         StepProgress();

@@ -390,25 +390,34 @@ void TTrendReport::Compute(TComputed& made) {
     TBuckets buckets;
     std::unique_ptr<TTrendPeriods> periods;
     if (measure == TMeasure::Visitors) {
-        const std::vector<TSessionItem*> sessions = GetParameterFrame().FilterModelSessions();
+        std::vector<TSessionItem*> sessions;
+        ComputeAside([&] { sessions = GetParameterFrame().FilterModelSessions(); });
         BeginProgress(static_cast<std::int64_t>(sessions.size() / 100), 1);
-        TimeRange(
-            sessions,
-            [model = Model()](TSessionItem& s) { return std::pair(s.StartTime, s.GetLastHitTime(*model)); },
-            made.First, made.Last);
-        periods = MakePeriods(code, made.First, made.Last, goalNames.size(), made.Grouping, buckets);
-        CountSessions(sessions, *periods, buckets);
+        ComputeAside([&] {
+            TimeRange(
+                sessions,
+                [model = Model()](TSessionItem& s) {
+                    return std::pair(s.StartTime, s.GetLastHitTime(*model));
+                },
+                made.First, made.Last);
+            periods = MakePeriods(code, made.First, made.Last, goalNames.size(), made.Grouping, buckets);
+            CountSessions(sessions, *periods, buckets);
+        });
         // The parts ran side by side; the steps follow them.
         for (std::size_t i = 0; i < sessions.size(); i += 100)
             StepProgress();
         EndProgress();
     } else {
-        const std::vector<TLogItem*> hits = GetParameterFrame().FilterModelHits();
+        std::vector<TLogItem*> hits;
+        ComputeAside([&] { hits = GetParameterFrame().FilterModelHits(); });
         BeginProgress(static_cast<std::int64_t>(hits.size() / 100), 1);
-        TimeRange(
-            hits, [](const TLogItem& hit) { return std::pair(hit.Time, hit.Time); }, made.First, made.Last);
-        periods = MakePeriods(code, made.First, made.Last, 0, made.Grouping, buckets);
-        CountHits(hits, measure, *periods, buckets);
+        ComputeAside([&] {
+            TimeRange(
+                hits, [](const TLogItem& hit) { return std::pair(hit.Time, hit.Time); }, made.First,
+                made.Last);
+            periods = MakePeriods(code, made.First, made.Last, 0, made.Grouping, buckets);
+            CountHits(hits, measure, *periods, buckets);
+        });
         for (std::size_t i = 0; i < hits.size(); i += 100)
             StepProgress();
     }

@@ -44,6 +44,13 @@ public:
     std::int64_t SecondsSinceBegin() const override { return Seconds; }
     void SetStatusText(std::string_view text) override { Calls.push_back("status " + std::string(text)); }
     void ProcessEvents() override { ++EventRounds; }
+    // Runs the work here, after WhileAside: what a window would handle while the work runs.
+    void RunAside(const std::function<void(TProgressSink& progress)>& work) override {
+        if (WhileAside) {
+            WhileAside();
+        }
+        work(*this);
+    }
     bool CancelRequested() const override { return cancel; }
     void RequestCancel() override { cancel = true; }
     TPrompter& Prompter() override { return prompter_; }
@@ -60,6 +67,7 @@ public:
 
     std::vector<std::string> Calls;
     std::function<bool(const std::string&, std::int64_t)> CancelWhen;
+    std::function<void()> WhileAside;
     std::int64_t LastPosition = 0;
     std::int64_t Seconds = 0;
     int EventRounds = 0;

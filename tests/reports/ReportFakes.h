@@ -148,7 +148,8 @@ public:
         BeginProgress(1, 1);
         if (Params.Value("FAIL") == "1")
             throw std::runtime_error("computation failed");
-        rows_ = Params.IntValue("ROWS", 0);
+        // Counted aside, as the program's reports count.
+        ComputeAside([this] { rows_ = Params.IntValue("ROWS", 0); });
         ApplySort();
         EndProgress();
     }

@@ -245,6 +245,32 @@ TEST_F(ReportHistory, AColumnClickSortsTheReportAndTheEntry) {
     EXPECT_EQ(manager.HistoryParams(0).Value("SORTDIR"), "1");
 }
 
+TEST_F(ReportHistory, CommandsWhileAReportComputesLeaveItAndTheHistoryAlone) {
+    const struct {
+        const char* command;
+        std::function<void()> run;
+    } commands[] = {
+        {"show", [&] { Show("Other"); }},
+        {"back", [&] { manager.Back(); }},
+        {"refresh", [&] { manager.Refresh(); }},
+        {"sort", [&] { manager.SortActiveReport(1); }},
+    };
+    for (const auto& [command, run] : commands) {
+        Show("A");
+        window.Sink.WhileAside = run;
+        Show("B", "ROWS=4");
+        window.Sink.WhileAside = nullptr;
+        EXPECT_EQ(Active().GetDescription(), "B") << command;
+        EXPECT_EQ(Active().Computations, 1) << command;
+        EXPECT_EQ(Active().SortColumn, 0) << command;
+        EXPECT_EQ(manager.HistoryParams(manager.HistoryIndex()).Value("REPORTDESC"), "B") << command;
+        EXPECT_EQ(manager.HistoryIndex(), manager.HistoryCount() - 1) << command;
+        // Once the computation has ended, the commands act again.
+        manager.SortActiveReport(1);
+        EXPECT_EQ(Active().SortColumn, 1) << command;
+    }
+}
+
 TEST_F(ReportHistory, CtrlOrAMiddleClickOpensOneNewTab) {
     Show("A");
     TReport* first = manager.GetActiveReport();

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <algorithm>
 #include <array>
 
 namespace qfo {
@@ -62,7 +63,9 @@ int TReportRowsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TReportRowsModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount_ || index.column() >= columnCount_)
+    // The report may hold rows newer than the last reload while the list waits to be told of them.
+    if (!index.isValid() || index.row() >= std::min(rowCount_, rows_.RowCount()) ||
+        index.column() >= std::min(columnCount_, rows_.ColumnCount()))
         return {};
     if (role == Qt::DisplayRole)
         return ToQString(rows_.CellText(index.row(), index.column()));
@@ -117,7 +120,8 @@ QVariant TReportRowsModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    return section < columnCount_ ? ToQString(rows_.ColumnCaption(section)) : QVariant();
+    return section < std::min(columnCount_, rows_.ColumnCount()) ? ToQString(rows_.ColumnCaption(section))
+                                                                 : QVariant();
 }
 
 } // namespace qfo
