@@ -22,8 +22,9 @@ namespace {
 
 constexpr const char* PriorityCaptions[] = {"High", "Normal", "Low"};
 constexpr const char* PriorityNames[] = {"PriorityHigh", "PriorityNormal", "PriorityLow"};
-// How often the wait for work on the shared pool asks whether it is done.
-constexpr std::chrono::milliseconds AskInterval{10};
+// How often the wait for work on the shared pool asks whether it is done: a report's computation waits for
+// several pieces of work in turn, and each wait would otherwise end up to one interval late.
+constexpr std::chrono::milliseconds AskInterval{1};
 // The animation turns a standard icon by these steps.
 constexpr int AnimationFrames = 8;
 
