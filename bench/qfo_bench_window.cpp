@@ -1,9 +1,10 @@
 // The window's benchmark: drives the main window off screen over one log and prints, one key=value a line,
 // the time from opening to the Overview painted, the longest stretch the event loop was held during the
 // load, each report node's time from its selection to its frame painted, each column sort of the hits list
-// (the biggest list) and of Domains (the biggest table), and last the longest hold of the event loop in each
-// phase: loading (reading the lines), completing (the model after the last line), computing (the reports,
-// the Overview of the opening among them) and sorting (the column sorts).
+// (the biggest list) and of Domains (the biggest table), each with the longest hold of the event loop within
+// it (hold_ms on the same line), and last the longest hold of the event loop in each phase: loading (reading
+// the lines), completing (the model after the last line), computing (the reports, the Overview of the
+// opening among them) and sorting (the column sorts).
 //
 //   qfo-bench-window LOG
 //
@@ -32,6 +33,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -54,6 +56,8 @@ public:
         last_.start();
     }
     qint64 LongestGapMs() const { return longest_; }
+    // The longest gap since the last call (or the start).
+    qint64 TakeLongestRecentGapMs() { return std::exchange(recent_, 0); }
     const std::map<std::string, qint64>& LongestGapsByPhase() const { return longestByPhase_; }
 
 private:
@@ -61,6 +65,7 @@ private:
         if (last_.isValid()) {
             const qint64 gap = last_.restart();
             longest_ = std::max(longest_, gap);
+            recent_ = std::max(recent_, gap);
             qint64& ofPhase = longestByPhase_[lastPhase_];
             ofPhase = std::max(ofPhase, gap);
         } else {
@@ -74,6 +79,7 @@ private:
     QElapsedTimer last_;
     std::string lastPhase_;
     qint64 longest_ = 0;
+    qint64 recent_ = 0;
     std::map<std::string, qint64> longestByPhase_;
 };
 
@@ -109,15 +115,18 @@ void Paint(QWidget& window) {
 }
 
 // Each column sort of the active report, as a click on the column's header asks for it.
-void SortEachColumn(QWidget& window, TReportManager& manager, const std::string& list) {
+void SortEachColumn(QWidget& window, TReportManager& manager, const std::string& list,
+                    THeartbeat& heartbeat) {
     const int columns = manager.GetActiveReport()->ColumnCount();
     QElapsedTimer clock;
     for (int column = 0; column < columns; ++column) {
         clock.start();
+        heartbeat.TakeLongestRecentGapMs();
         manager.SortActiveReport(column);
         Paint(window);
         std::cout << list << "_sort_column_" << column
-                  << "_ms=" << static_cast<double>(clock.nsecsElapsed()) / 1e6 << std::endl;
+                  << "_ms=" << static_cast<double>(clock.nsecsElapsed()) / 1e6
+                  << " hold_ms=" << heartbeat.TakeLongestRecentGapMs() << std::endl;
     }
 }
 
@@ -134,8 +143,15 @@ int main(int argc, char** argv) {
     const std::string project = (program.Home() / "bench.qfo").string();
     std::ofstream(project) << "LastDays=0\nLogFileFolder[0]=" << log.parent_path().string()
                            << "/\nLogFileWildcard[0]=" << log.filename().string() << "\nNumOfLogFileSets=1\n";
-    if (!program.Start())
+    // What the program had to say, such as why it could not start.
+    const auto tellMessages = [&program] {
+        for (const std::string& message : program.Prompter.Messages)
+            std::cerr << "message: " << message << std::endl;
+    };
+    if (!program.Start()) {
+        tellMessages();
         return 1;
+    }
     TQuarryMain& window = program.Window();
     GetRegistryCenter().Values().SetValue("UseCache", false);
 
@@ -147,8 +163,7 @@ int main(int argc, char** argv) {
     Paint(window);
     const double openMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     const qint64 longestHoldMs = heartbeat.LongestGapMs();
-    for (const std::string& message : program.Prompter.Messages)
-        std::cerr << "message: " << message << std::endl;
+    tellMessages();
     std::cout << "open_to_overview_ms=" << openMs
               << "\nlongest_event_loop_hold_during_load_ms=" << longestHoldMs << std::endl;
 
@@ -157,10 +172,11 @@ int main(int argc, char** argv) {
         if (!node.OpensReport() || !ProgramReports().Names(node.ReportType))
             continue;
         clock.restart();
+        heartbeat.TakeLongestRecentGapMs();
         window.SelectReport(node.Index, false, false);
         Paint(window);
         std::cout << "node_" << node.Index << "_ms=" << static_cast<double>(clock.nsecsElapsed()) / 1e6
-                  << std::endl;
+                  << " hold_ms=" << heartbeat.TakeLongestRecentGapMs() << std::endl;
     }
 
     for (const auto& [index, list] :
@@ -169,7 +185,7 @@ int main(int argc, char** argv) {
         window.SelectReport(index, false, false);
         Paint(window);
         heartbeat.EnterPhase(fixed("sorting"));
-        SortEachColumn(window, window.GetActiveReportManager(), list);
+        SortEachColumn(window, window.GetActiveReportManager(), list, heartbeat);
     }
     for (const auto& [name, gapMs] : heartbeat.LongestGapsByPhase())
         std::cout << "longest_hold_" << name << "_ms=" << gapMs << "\n";
