@@ -165,8 +165,7 @@ void TOverviewReport::UpdateResult() {
     TOverviewFigures figures;
     ComputeAside([&] { figures = CalculateOverview(Model(), sessions, goals); });
     // The parts ran side by side; the steps follow them.
-    for (std::size_t j = 0; j < sessions.size(); j += 100)
-        StepProgress();
+    StepProgressOver(sessions.size());
     EndProgress();
     figures_ = std::move(figures);
     rowCount_ = figures_.Sessions > 0 ? FixedRowCount + goals : 0;

@@ -158,6 +158,11 @@ void TReport::StepProgress() {
         window_.Progress().StepProgress("");
 }
 
+void TReport::StepProgressOver(std::size_t count) {
+    for (std::size_t i = 0; i < count; i += 100)
+        StepProgress();
+}
+
 void TReport::EndProgress() {
     if (progressShown_)
         window_.Progress().EndProgress();

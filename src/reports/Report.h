@@ -5,6 +5,7 @@
 #include "reports/ReportRows.h"
 #include "reports/ReportView.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -85,6 +86,8 @@ public:
     // sessions.
     void BeginProgress(std::int64_t max, std::int64_t step);
     void StepProgress();
+    // The steps of a pass over count items that ran aside: one per 100, as the pass would have stepped.
+    void StepProgressOver(std::size_t count);
     void EndProgress();
 
     // Whether a computation of the report runs: the window handles its events while parts of it run aside.

@@ -236,9 +236,7 @@ void TTableReport::CountHits(TTableResult& result, Visit count) {
             }
         }
     });
-    // A step per 100 hits, as the pass would step.
-    for (std::int64_t i = 0; i < hits.Count(); i += 100)
-        StepProgress();
+    StepProgressOver(static_cast<std::size_t>(hits.Count()));
     EndProgress();
 }
 
@@ -279,9 +277,7 @@ void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraSt
         for (const TTableResult& part : counted)
             result.Add(part);
     });
-    // A step per 100 sessions, as one pass would step.
-    for (std::size_t i = 0; i < sessions.size(); i += 100)
-        StepProgress();
+    StepProgressOver(sessions.size());
     EndProgress();
 }
 

@@ -404,8 +404,7 @@ void TTrendReport::Compute(TComputed& made) {
             CountSessions(sessions, *periods, buckets);
         });
         // The parts ran side by side; the steps follow them.
-        for (std::size_t i = 0; i < sessions.size(); i += 100)
-            StepProgress();
+        StepProgressOver(sessions.size());
         EndProgress();
     } else {
         std::vector<TLogItem*> hits;
@@ -418,8 +417,7 @@ void TTrendReport::Compute(TComputed& made) {
             periods = MakePeriods(code, made.First, made.Last, 0, made.Grouping, buckets);
             CountHits(hits, measure, *periods, buckets);
         });
-        for (std::size_t i = 0; i < hits.size(); i += 100)
-            StepProgress();
+        StepProgressOver(hits.size());
     }
     EndProgress();
     if (measure != TMeasure::Bps)
