@@ -19,9 +19,11 @@ bool ReadDecimal(std::string_view text, Int& value) {
     const Unsigned limit =
         negative ? Unsigned(std::numeric_limits<Int>::max()) + 1u : Unsigned(std::numeric_limits<Int>::max());
     Unsigned magnitude = 0;
+    // Most numbers of a log are too short to overflow: their digits need no test against the limit.
+    const bool mayOverflow = text.size() - pos > std::size_t(std::numeric_limits<Int>::digits10);
     for (; pos < text.size(); ++pos) {
         const unsigned digit = static_cast<unsigned char>(text[pos]) - unsigned('0');
-        if (digit > 9 || magnitude > (limit - digit) / 10)
+        if (digit > 9 || (mayOverflow && magnitude > (limit - digit) / 10))
             return false;
         magnitude = magnitude * 10 + digit;
     }

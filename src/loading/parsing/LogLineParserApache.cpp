@@ -47,13 +47,32 @@ std::string_view NextToken(std::string_view line, std::size_t& pos) {
 }
 
 int MonthNumber(std::string_view name) {
-    static constexpr std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    for (int month = 0; month < 12; ++month) {
-        if (name == months[month])
-            return month + 1;
+    // Letter by letter, without a call of the library's compare for each month.
+    static constexpr std::string_view months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    if (name.size() != 3)
+        return 0;
+    for (std::size_t month = 0; month < 12; ++month) {
+        const char* const letters = months.data() + 3 * month;
+        if (name[0] == letters[0] && name[1] == letters[1] && name[2] == letters[2])
+            return static_cast<int>(month) + 1;
     }
     return 0;
+}
+
+// A field of the stamp or the zone, at most four characters: digits alone are read in place, anything else
+// (a sign, a blank, a letter) as ReadInt32 reads it.
+bool ReadStampNumber(std::string_view text, std::int32_t& value) {
+    std::int32_t number = 0;
+    for (const char c : text) {
+        const unsigned digit = static_cast<unsigned char>(c) - unsigned('0');
+        if (digit > 9)
+            return ReadInt32(text, value);
+        number = number * 10 + static_cast<std::int32_t>(digit);
+    }
+    if (text.empty())
+        return ReadInt32(text, value);
+    value = number;
+    return true;
 }
 
 } // namespace
@@ -135,7 +154,7 @@ bool TLogLineParser::ReadApacheTime(std::string_view line, std::size_t bracket) 
         {0, &date.day}, {7, &date.year}, {12, &time.hour}, {15, &time.minute}, {18, &time.second}};
     for (const auto& [at, target] : numbers) {
         const std::string_view text = stamp.substr(at, at == 7 ? 4 : 2);
-        if (!ReadInt32(text, *target))
+        if (!ReadStampNumber(text, *target))
             return FailNotA(text, "integer value");
     }
     TDateTime day = 0;
@@ -160,7 +179,7 @@ bool TLogLineParser::ReadApacheTime(std::string_view line, std::size_t bracket) 
 bool TLogLineParser::ReadApacheZone(std::string_view zone, std::int64_t& seconds) {
     const auto numberAt = [&](std::size_t at) {
         std::int32_t value = 0;
-        return at < zone.size() && ReadInt32(zone.substr(at, 2), value) ? std::int64_t{value} : 0;
+        return at < zone.size() && ReadStampNumber(zone.substr(at, 2), value) ? std::int64_t{value} : 0;
     };
     const std::int64_t minutes = numberAt(1) * 60 + numberAt(3);
     if (minutes > MaxZoneMinutes || minutes < -MaxZoneMinutes)

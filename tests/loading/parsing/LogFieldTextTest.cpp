@@ -1,0 +1,60 @@
+#include "loading/parsing/LogFieldText.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace qfo {
+namespace {
+
+template <typename Int>
+std::optional<Int> Read(std::string_view text) {
+    Int value = 0;
+    bool read = false;
+    if constexpr (sizeof(Int) == 4)
+        read = ReadInt32(text, value);
+    else
+        read = ReadInt64(text, value);
+    return read ? std::optional<Int>(value) : std::nullopt;
+}
+
+TEST(LogFieldText, ReadsDecimalsUpToTheirTypesLimits) {
+    // Short numbers are read without the overflow test: the cases straddle the length where it begins.
+    const struct {
+        std::string_view text;
+        std::optional<std::int32_t> int32;
+        std::optional<std::int64_t> int64;
+    } cases[] = {
+        {"0", 0, 0},
+        {"07", 7, 7},
+        {"+12", 12, 12},
+        {"-12", -12, -12},
+        {"999999999", 999999999, 999999999},
+        {"-999999999", -999999999, -999999999},
+        {"2147483647", 2147483647, 2147483647},
+        {"2147483648", std::nullopt, 2147483648},
+        {"-2147483648", -2147483647 - 1, -2147483648},
+        {"-2147483649", std::nullopt, -2147483649},
+        {"0000000000012", 12, 12},
+        {"999999999999999999", std::nullopt, 999999999999999999},
+        {"9223372036854775807", std::nullopt, 9223372036854775807},
+        {"9223372036854775808", std::nullopt, std::nullopt},
+        {"-9223372036854775808", std::nullopt, INT64_MIN},
+        {"", std::nullopt, std::nullopt},
+        {"-", std::nullopt, std::nullopt},
+        {"+-1", std::nullopt, std::nullopt},
+        {"1 ", std::nullopt, std::nullopt},
+        {"12x", std::nullopt, std::nullopt},
+        {"1234567x9", std::nullopt, std::nullopt},
+        {"12345678901234567x", std::nullopt, std::nullopt},
+        {"/", std::nullopt, std::nullopt},
+        {":", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read<std::int32_t>(c.text), c.int32) << c.text;
+        EXPECT_EQ(Read<std::int64_t>(c.text), c.int64) << c.text;
+    }
+}
+
+} // namespace
+} // namespace qfo
