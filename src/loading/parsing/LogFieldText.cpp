@@ -1,5 +1,6 @@
 #include "loading/parsing/LogFieldText.h"
 
+#include <cstring>
 #include <limits>
 
 namespace qfo {
@@ -60,9 +61,13 @@ void LowerAsciiInPlace(char* text, std::size_t length) {
 }
 
 void SlashBackslashesInPlace(char* text, std::size_t length) {
-    for (std::size_t i = 0; i < length; ++i) {
-        if (text[i] == '\\')
-            text[i] = '/';
+    // Backslashes are rare: the library's scan passes over the rest many bytes a step.
+    char* const end = text + length;
+    for (char* at = text; at < end; ++at) {
+        at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
+        if (at == nullptr)
+            return;
+        *at = '/';
     }
 }
 

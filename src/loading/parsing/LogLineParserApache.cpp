@@ -75,6 +75,19 @@ bool ReadStampNumber(std::string_view text, std::int32_t& value) {
     return true;
 }
 
+// Where the request's next part ends from `from`: the next blank, or before it a "?" while no query has
+// begun; the request's size when neither follows.
+std::size_t NextRequestBreak(std::string_view request, std::size_t from, bool queryBegan) {
+    std::size_t end = Find(request, ' ', from);
+    if (end == npos)
+        end = request.size();
+    if (!queryBegan && from < end) {
+        if (const void* question = std::memchr(request.data() + from, '?', end - from))
+            return static_cast<std::size_t>(static_cast<const char*>(question) - request.data());
+    }
+    return end;
+}
+
 } // namespace
 
 bool TLogLineParser::ParseApacheLine(std::string_view line) {
@@ -195,10 +208,9 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
     int count = 0;
     bool queryBegan = false;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < request.size(); ++i) {
+    for (std::size_t i = NextRequestBreak(request, 0, queryBegan); i < request.size();
+         i = NextRequestBreak(request, start, queryBegan)) {
         const char c = request[i];
-        if (c != ' ' && (c != '?' || queryBegan))
-            continue;
         const bool beginsQuery = c == '?' && (i + 1 == request.size() || request[i + 1] != ' ');
         parts[count++] = request.substr(start, i - start);
         if (count == MaxParts) {
@@ -209,7 +221,6 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
             ++next;
         queryBegan = queryBegan || beginsQuery;
         start = next;
-        i = next - 1;
     }
     parts[count++] = request.substr(std::min(start, request.size()));
 

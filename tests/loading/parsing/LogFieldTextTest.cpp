@@ -56,5 +56,18 @@ TEST(LogFieldText, ReadsDecimalsUpToTheirTypesLimits) {
     }
 }
 
+TEST(LogFieldText, SlashesEveryBackslashAndNothingElse) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""}, {"/a/b", "/a/b"}, {"\\", "/"}, {"\\a\\\\b\\", "/a//b/"}, {"x\\y", "x/y"},
+    };
+    for (const auto& [text, slashed] : cases) {
+        std::string changed(text);
+        // A backslash just past the length is not the text's.
+        changed += '\\';
+        SlashBackslashesInPlace(changed.data(), text.size());
+        EXPECT_EQ(changed, std::string(slashed) + '\\') << text;
+    }
+}
+
 } // namespace
 } // namespace qfo
