@@ -70,13 +70,20 @@ bool TCacheFileWriter::Append(const TLogDataRec& record) {
     return Added(1);
 }
 
-bool TCacheFileWriter::AppendBytes(std::string_view items, std::size_t records) {
-    if (!error_.empty())
+bool TCacheFileWriter::AppendBytes(std::string& items, std::size_t records) {
+    if (!error_.empty()) {
+        items.clear();
         return false;
+    }
     // Blocks end between appends, so an append's items stay in one block.
     if (block_.size() + items.size() > BlockSize)
         WriteBlock();
-    block_ += items;
+    // Items that begin a block, nearly all of a load's, are taken over rather than copied.
+    if (block_.empty())
+        block_.swap(items);
+    else
+        block_ += items;
+    items.clear();
     return Added(records);
 }
 

@@ -25,8 +25,9 @@ public:
 
     // False once writing has failed.
     bool Append(const TLogDataRec& record);
-    // Items already in the cache's form (see CacheFile), `records` of them accepted records.
-    bool AppendBytes(std::string_view items, std::size_t records);
+    // Items already in the cache's form (see CacheFile), `records` of them accepted records. Takes their
+    // bytes: `items` is left empty, with room for the next ones.
+    bool AppendBytes(std::string& items, std::size_t records);
     std::uint64_t RecordCount() const { return records_; }
     // Ends the items, finishes the file and renames it to finalPath. Raises std::runtime_error with the
     // first write error; the temporary file is then removed.

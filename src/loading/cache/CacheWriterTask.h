@@ -29,7 +29,8 @@ public:
     TCacheWriterTask& operator=(const TCacheWriterTask&) = delete;
 
     void BeginCache(const std::string& log, const TLogStamp& stamp);
-    // The chunk's lines as its CacheBytes hold them, `count` of them accepted records.
+    // The chunk's lines as its CacheBytes hold them, `count` of them accepted records. The writer may
+    // take the bytes over, leaving CacheBytes empty.
     void Append(TParsedChunk& chunk, std::size_t count);
     // The log was read to its end: keep its cache.
     void EndCache();

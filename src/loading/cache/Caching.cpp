@@ -125,7 +125,7 @@ bool TCaching::AppendRecord(const TLogDataRec& record) {
     return writer_ != nullptr && writer_->Append(record);
 }
 
-bool TCaching::AppendRecords(std::string_view items, std::size_t records) {
+bool TCaching::AppendRecords(std::string& items, std::size_t records) {
     return writer_ != nullptr && writer_->AppendBytes(items, records);
 }
 

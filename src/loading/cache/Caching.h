@@ -52,8 +52,9 @@ public:
     void BeginCache(const std::string& log, const TLogStamp& stamp);
     // False when writing failed (the cache will not be kept).
     bool AppendRecord(const TLogDataRec& record);
-    // Lines already in the cache's form (see CacheFile), `records` of them accepted records.
-    bool AppendRecords(std::string_view items, std::size_t records);
+    // Lines already in the cache's form (see CacheFile), `records` of them accepted records; while a cache
+    // is being written, takes them from `items` as TCacheFileWriter::AppendBytes does.
+    bool AppendRecords(std::string& items, std::size_t records);
     // Completes the cache being written and registers it, when it holds a record; trims the folder (sparing
     // the new file) and saves the index. Raises std::runtime_error when the file or the index cannot be
     // written; the cache is then not registered.

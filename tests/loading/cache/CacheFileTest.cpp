@@ -116,6 +116,46 @@ TEST(CacheFile, ZippedFileHoldsThePlainBytesAsItsOneEntry) {
     EXPECT_FALSE(archive.NextEntry());
 }
 
+TEST(CacheFile, AppendedItemsEndABlockBeforeTheAppendThatWouldOverflowIt) {
+    // The writer's blocks hold a quarter of a megabyte of items; an append is never split.
+    constexpr std::size_t BlockSize = 1 << 18;
+    const auto items = [](std::size_t bytes) {
+        std::string lines;
+        while (lines.size() < bytes)
+            CacheFile::AppendLines(lines, 1);
+        return lines;
+    };
+    // The appends' sizes and the blocks they make, in appends.
+    const std::vector<std::string> appends = {items(BlockSize / 3),
+                                              items(BlockSize / 3),
+                                              items(BlockSize / 2),
+                                              items(BlockSize + 10),
+                                              items(10),
+                                              items(BlockSize - 20),
+                                              items(10)};
+    const std::vector<std::vector<std::size_t>> blocks = {{0, 1}, {2}, {3}, {4, 5}, {6}};
+    std::string expected = CacheFile::Header();
+    for (const std::vector<std::size_t>& block : blocks) {
+        std::string bytes;
+        for (const std::size_t append : block)
+            bytes += appends[append];
+        expected += CacheFile::BlockHeader(bytes) + bytes;
+    }
+    expected += CacheFile::End(static_cast<std::uint32_t>(blocks.size()));
+
+    TTempFolder folder;
+    const std::string path = folder.Folder() + "appends.cache";
+    {
+        TCacheFileWriter writer(path + ".tmp", "appends.cache", 0);
+        for (std::string append : appends) {
+            EXPECT_TRUE(writer.AppendBytes(append, 0));
+            EXPECT_TRUE(append.empty());
+        }
+        writer.Commit(path);
+    }
+    EXPECT_TRUE(ReadFile(path) == expected);
+}
+
 TEST(CacheFile, ZippedCachesOfNoneOrOneRecordReplay) {
     TTempFolder folder;
     const std::vector<TLogDataRec> cases[] = {{}, {SampleRecords()[1]}};
