@@ -111,6 +111,16 @@ private:
     std::string failText_;
     // The record the line being parsed fills; set by ParseLine, so a copied parser points nowhere stale.
     TLogDataRec* record_ = nullptr;
+    // The date ("dd/Mon/yyyy") and the zone ("+hhmm") of the last Apache stamps that read well, with their
+    // values: most lines share both with the line before, and those are then not read again.
+    static constexpr std::size_t ApacheDateWidth = 11;
+    static constexpr std::size_t ApacheZoneWidth = 5;
+    std::array<char, ApacheDateWidth> lastDate_{};
+    TDateTime lastDay_ = 0;
+    bool hasLastDate_ = false;
+    std::array<char, ApacheZoneWidth> lastZone_{};
+    std::int64_t lastZoneSeconds_ = 0;
+    bool hasLastZone_ = false;
 };
 
 } // namespace qfo

@@ -3,6 +3,7 @@
 #include "loading/parsing/LogLineParser.h"
 
 #include <cstring>
+#include <span>
 
 namespace qfo {
 namespace {
@@ -12,7 +13,6 @@ constexpr std::size_t npos = std::string_view::npos;
 // Width of "dd/Mon/yyyy:hh:mm:ss" after the "["; the zone starts one blank later.
 constexpr std::size_t StampWidth = 20;
 constexpr std::size_t ZoneOffset = StampWidth + 2;
-constexpr std::size_t ZoneWidth = 5;
 // Zones lie between -14:00 and +14:00.
 constexpr int MaxZoneMinutes = 14 * 60;
 
@@ -156,29 +156,39 @@ bool TLogLineParser::ReadApacheTime(std::string_view line, std::size_t bracket) 
         return Fail("Date and time cut short");
     }
     const std::string_view stamp = line.substr(bracket + 1, StampWidth);
+    // The same date as the last stamp's read well before: its month and numbers are good.
+    const bool sameDate = hasLastDate_ && std::memcmp(stamp.data(), lastDate_.data(), ApacheDateWidth) == 0;
     DateParts date;
     TimeParts time;
-    const std::string_view monthName = stamp.substr(3, 3);
-    date.month = MonthNumber(monthName);
-    if (date.month == 0) {
-        return Fail("Month name \"" + std::string(monthName) + "\" unrecognised!");
+    if (!sameDate) {
+        const std::string_view monthName = stamp.substr(3, 3);
+        date.month = MonthNumber(monthName);
+        if (date.month == 0) {
+            return Fail("Month name \"" + std::string(monthName) + "\" unrecognised!");
+        }
     }
     const std::pair<std::size_t, int*> numbers[] = {
         {0, &date.day}, {7, &date.year}, {12, &time.hour}, {15, &time.minute}, {18, &time.second}};
-    for (const auto& [at, target] : numbers) {
+    for (const auto& [at, target] : std::span(numbers).subspan(sameDate ? 2 : 0)) {
         const std::string_view text = stamp.substr(at, at == 7 ? 4 : 2);
         if (!ReadStampNumber(text, *target))
             return FailNotA(text, "integer value");
     }
-    TDateTime day = 0;
-    if (!TryEncodeDate(date.year, date.month, date.day, day))
-        return FailNotA(stamp.substr(0, 11), "date");
+    if (!sameDate) {
+        TDateTime newDay = 0;
+        if (!TryEncodeDate(date.year, date.month, date.day, newDay))
+            return FailNotA(stamp.substr(0, ApacheDateWidth), "date");
+        std::memcpy(lastDate_.data(), stamp.data(), ApacheDateWidth);
+        lastDay_ = newDay;
+        hasLastDate_ = true;
+    }
+    const TDateTime day = lastDay_;
     TDateTime dayFraction = 0;
     if (!TryEncodeTime(time.hour, time.minute, time.second, 0, dayFraction))
         return FailNotA(stamp.substr(12, 8), "time");
 
     // The zone has a fixed place and width after the blank that follows the time.
-    const std::string_view zone = line.substr(std::min(line.size(), bracket + ZoneOffset), ZoneWidth);
+    const std::string_view zone = line.substr(std::min(line.size(), bracket + ZoneOffset), ApacheZoneWidth);
     std::int64_t zoneSeconds = 0;
     if (!ReadApacheZone(zone, zoneSeconds))
         return false;
@@ -190,6 +200,11 @@ bool TLogLineParser::ReadApacheTime(std::string_view line, std::size_t bracket) 
 // "+hhmm" is hh hours and mm minutes ahead of UTC; any other first character stands for behind. Hours and
 // minutes that are no number count as 0.
 bool TLogLineParser::ReadApacheZone(std::string_view zone, std::int64_t& seconds) {
+    const bool whole = zone.size() == ApacheZoneWidth;
+    if (whole && hasLastZone_ && std::memcmp(zone.data(), lastZone_.data(), ApacheZoneWidth) == 0) {
+        seconds = lastZoneSeconds_;
+        return true;
+    }
     const auto numberAt = [&](std::size_t at) {
         std::int32_t value = 0;
         return at < zone.size() && ReadStampNumber(zone.substr(at, 2), value) ? std::int64_t{value} : 0;
@@ -198,6 +213,11 @@ bool TLogLineParser::ReadApacheZone(std::string_view zone, std::int64_t& seconds
     if (minutes > MaxZoneMinutes || minutes < -MaxZoneMinutes)
         return FailNotA(zone.substr(0, zone.find(']')), "time zone");
     seconds = (zone.starts_with('+') ? 60 : -60) * minutes;
+    if (whole) {
+        std::memcpy(lastZone_.data(), zone.data(), ApacheZoneWidth);
+        lastZoneSeconds_ = seconds;
+        hasLastZone_ = true;
+    }
     return true;
 }
 

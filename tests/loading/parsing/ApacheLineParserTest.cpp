@@ -256,6 +256,46 @@ TEST(ApacheLineParser, ReadsTheZoneAtItsFixedPlace) {
     }
 }
 
+TEST(ApacheLineParser, EachLineReadsItsOwnDateAndZoneWhateverTheLinesBefore) {
+    // One parser through the lines in turn: a line of the same date or zone as the one before gives what
+    // a fresh parser gives it.
+    struct TCase {
+        std::string_view Stamp; // between the brackets
+        const char* Time;       // in UTC, or empty
+        const char* Problem;    // when the line fails
+    };
+    const TCase cases[] = {
+        {"01/Feb/2020:12:00:00 +0100", "2020-02-01 11:00:00", ""},
+        {"01/Feb/2020:23:59:59 +0100", "2020-02-01 22:59:59", ""},
+        {"01/Feb/2020:12:00:00 -0100", "2020-02-01 13:00:00", ""},
+        {"02/Feb/2020:12:00:00 -0100", "2020-02-02 13:00:00", ""},
+        {"02/Feb/2020:1x:00:00 -0100", "", "'1x' is not a valid integer value"},
+        {"02/Feb/2020:24:00:00 -0100", "", "'24:00:00' is not a valid time"},
+        {"02/Feb/2020:12:00:00 -1500", "", "'-1500' is not a valid time zone"},
+        {"02/Feb/2020:12:00:00 -0100", "2020-02-02 13:00:00", ""},
+        {"31/Feb/2020:12:00:00 -0100", "", "'31/Feb/2020' is not a valid date"},
+        {"31/Feb/2020:12:00:00 -0100", "", "'31/Feb/2020' is not a valid date"},
+        {"02/Feb/2020:12:00:00 -0100", "2020-02-02 13:00:00", ""},
+        {"02/Fex/2020:12:00:00 -0100", "", "Month name \"Fex\" unrecognised!"},
+        {"02/Feb/2020:12:00:00 +02", "2020-02-02 10:00:00", ""},
+        {"02/Feb/2020:12:00:00 +0200", "2020-02-02 10:00:00", ""},
+        {"02/Feb/2020:12:00:00 +02", "2020-02-02 10:00:00", ""},
+        {"02/Feb/2020:12:00:00 +0230", "2020-02-02 09:30:00", ""},
+    };
+    TLogLineParser parser = ApacheParser();
+    for (const TCase& c : cases) {
+        const std::string line = "1.2.3.4 - - [" + std::string(c.Stamp) + R"(] "GET /x HTTP/1.1" 200 1)";
+        const TParseResult result = parser.ParseLine(line);
+        if (*c.Problem == '\0') {
+            ASSERT_EQ(result, TParseResult::Parsed) << c.Stamp << ": " << parser.FailReason();
+            EXPECT_EQ(RecordText(parser.LogData).substr(0, 19), c.Time) << c.Stamp;
+        } else {
+            EXPECT_EQ(result, TParseResult::Failed) << c.Stamp;
+            EXPECT_EQ(parser.FailReason(), c.Problem) << c.Stamp;
+        }
+    }
+}
+
 TEST(ApacheLineParser, RefusesALineLongerThanTheReadBuffer) {
     TLogLineParser parser = ApacheParser();
     const std::string line = R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET /)" +
