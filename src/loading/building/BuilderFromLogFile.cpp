@@ -177,21 +177,28 @@ void TBuilderFromLogFile::FlushHits() {
         return;
     WaitForLanes();
     std::swap(filling_, interning_);
+    // The clients the round before added get their cities while this round adds more.
+    placing_.swap(newClients_);
     std::vector<TPlannedHit>& plans = interning_->Plans;
     if (plans.size() < MinParallelBatch) {
         const TOnExit complete([this] { CompleteBatch(); });
+        PlaceCities(placing_);
         for (const TLane lane : Lanes)
             (this->*lane)(plans);
+        PlaceCities(newClients_);
         return;
     }
     for (const TLane lane : Lanes)
         lanes_.Run([this, lane, &plans] { (this->*lane)(plans); });
+    if (!placing_.empty())
+        lanes_.Run([this] { PlaceCities(placing_); });
     lanesRunning_ = true;
 }
 
 void TBuilderFromLogFile::FinishHits() {
     FlushHits();
     WaitForLanes();
+    PlaceCities(newClients_);
 }
 
 void TBuilderFromLogFile::WaitForLanes() {
@@ -204,6 +211,7 @@ void TBuilderFromLogFile::WaitForLanes() {
 
 void TBuilderFromLogFile::CompleteBatch() {
     interning_->Plans.clear();
+    placing_.clear();
 }
 
 bool TBuilderFromLogFile::PlanHit(const TLogDataRec& record, std::string& scratch, TPlannedHit& plan) {
@@ -280,18 +288,11 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
         const TLogDataRec& record = *plan.Record;
         TOneHitSession& session = *plan.Session;
         bool added = false;
-        TDomainItem* client = nullptr;
-        if (record.ClientIsIP) {
-            client = model.Domains->FindOrAddIP(record.ClientIP, &added);
-            if (added) // the cache entry is attached when the clients are sorted
-                client->City = model.Cities->FindOrAdd(IPRangeList.FindCity(record.ClientIP));
-        } else {
-            client = model.Domains->FindOrAddHost(record.ClientHost, &added);
-            if (added)
-                client->City = CityOfHostName(record.ClientHost, *model.Cities);
-        }
-        if (added && !client->City->Country)
-            client->City->LinkCountryAndRegion(*model.Countries, *model.Regions);
+        TDomainItem* client = record.ClientIsIP ? model.Domains->FindOrAddIP(record.ClientIP, &added)
+                                                : model.Domains->FindOrAddHost(record.ClientHost, &added);
+        // The cache entry is attached when the clients are sorted, the city beside the next round.
+        if (added)
+            newClients_.push_back(client);
         session.ClientSerial = client->Serial;
 
         if (plan.Tag == TTagRequest::Image) {
@@ -309,6 +310,17 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
             session.HasCookie = 1;
         }
     }
+}
+
+void TBuilderFromLogFile::PlaceCities(std::vector<TDomainItem*>& clients) {
+    TQuarryModel& model = *model_;
+    for (TDomainItem* client : clients) {
+        client->City = client->HasAddress ? model.Cities->FindOrAdd(IPRangeList.FindCity(client->Address))
+                                          : CityOfHostName(client->HostName, *model.Cities);
+        if (!client->City->Country)
+            client->City->LinkCountryAndRegion(*model.Countries, *model.Regions);
+    }
+    clients.clear();
 }
 
 void TBuilderFromLogFile::InternStems(std::vector<TPlannedHit>& plans) {

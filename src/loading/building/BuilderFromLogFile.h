@@ -22,6 +22,7 @@ namespace qfo {
 
 class TParseProblemRecorder;
 class TProgressSink;
+class TDomainItem;
 class TQuarryModel;
 struct TLogItem;
 
@@ -122,6 +123,9 @@ private:
     void InternQueries(std::vector<TPlannedHit>& plans);
     void InternAgentsAndUsers(std::vector<TPlannedHit>& plans);
     void InternReferrers(std::vector<TPlannedHit>& plans);
+    // The cities of clients the clients lane added, in the order added; a lane of its own beside the next
+    // round, since finding a new address's city is a search of the address ranges. Empties the list.
+    void PlaceCities(std::vector<TDomainItem*>& clients);
     // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another.
     using TLane = void (TBuilderFromLogFile::*)(std::vector<TPlannedHit>&);
     static constexpr TLane Lanes[] = {&TBuilderFromLogFile::InternClients, &TBuilderFromLogFile::InternStems,
@@ -151,6 +155,9 @@ private:
     TPlanBatch batches_[2];
     TPlanBatch* filling_ = &batches_[0];
     TPlanBatch* interning_ = &batches_[1];
+    // Clients added by the round being interned, and those of the round before, placed beside it.
+    std::vector<TDomainItem*> newClients_;
+    std::vector<TDomainItem*> placing_;
     TTaskGroup lanes_;
     bool lanesRunning_ = false;
     TOneHitSessions oneHitSessions_;

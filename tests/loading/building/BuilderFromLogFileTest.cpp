@@ -10,6 +10,7 @@
 #include "model/DomainList.h"
 #include "model/Globals.h"
 #include "model/HitStore.h"
+#include "model/LocationItem.h"
 #include "model/QuarryModel.h"
 #include "model/Resolution.h"
 #include "model/Session.h"
@@ -272,6 +273,34 @@ TEST_F(BuilderTest, AddressMasksLetClientsKnownByNamePass) {
     builder.AddParsedHit(Record("11.0.0.1", 0, "/out"));
     builder.AddParsedHit(Record("crawler.example.org", 0, "/named"));
     EXPECT_EQ(HitStems(), (std::vector<std::string>{"/in", "/named"}));
+}
+
+// A new client's city is found beside the next batch's interning: every client has the city of its country
+// however the records come, those of the last batch too.
+TEST_F(BuilderTest, EveryClientGetsItsCityInBatchesOfAnySize) {
+    // Top-level domains and the countries they are shown as, without a table of names.
+    const std::pair<std::string, std::string> countries[] = {{"de", ".DE"}, {"fr", ".FR"}, {"nz", ".NZ"}};
+    std::vector<TLogDataRec> records;
+    for (int i = 0; i < 1000; ++i)
+        records.push_back(
+            Record("h" + std::to_string(i % 700) + ".example." + countries[i % 700 % 3].first, i * Second));
+    for (const std::size_t batch : {std::size_t{1}, std::size_t{300}, records.size()}) {
+        SCOPED_TRACE(batch);
+        builder_.reset();
+        TBuilderFromLogFile& builder = Builder();
+        for (std::size_t at = 0; at < records.size(); at += batch) {
+            builder.AddParsedHits(std::span(records).subspan(at, std::min(batch, records.size() - at)));
+            builder.FlushHits();
+        }
+        TQuarryModel& model = Finished();
+        ASSERT_EQ(model.Domains->Count(), 700);
+        for (const TDomainItem* client : *model.Domains) {
+            const std::string name(client->HostName);
+            const int number = std::stoi(name.substr(1));
+            ASSERT_NE(client->City->Country, nullptr) << name;
+            EXPECT_EQ(client->City->Country->GetDisplayName(), countries[number % 3].second) << name;
+        }
+    }
 }
 
 TEST_F(BuilderTest, NameTermsDropNeverResolvedAddressesAndTheirClients) {
