@@ -36,6 +36,35 @@ bool HasStem(const TLogItem& hit, std::string_view part) {
     return stem && stem->Text.find(part) != std::string_view::npos;
 }
 
+bool IsOnPath(const TCsUriStemItem* stem) {
+    return stem && (stem->IsPage || stem->IsFile);
+}
+
+// How long after its session's start a hit ends, in days.
+double HitEnd(const TLogItem& hit, const TQuarryModel& model) {
+    return hit.GetTimeInSession(model) + hit.TimeTaken / MSecsPerDayDouble;
+}
+
+float SpeedOf(std::uint64_t bytes, std::int64_t millis) {
+    return millis > 0 ? static_cast<float>(static_cast<double>(bytes) / (millis / 1000.0) / 1024) : 0;
+}
+
+// The stems of the hits for the counts: repeats in a row, frequent in long sessions, are left out before
+// the sort.
+void AddCountedStem(std::vector<const TCsUriStemItem*>& stems, const TCsUriStemItem* stem) {
+    if (stems.empty() || stems.back() != stem)
+        stems.push_back(stem);
+}
+
+// A path's stems leave out immediate repeats of a stem on the path, across hits off the path.
+void AddPathStem(std::vector<TCsUriStemItem*>& stems, TCsUriStemItem* stem, const TCsUriStemItem*& previous) {
+    if (!IsOnPath(stem))
+        return;
+    if (stem != previous)
+        stems.push_back(stem);
+    previous = stem;
+}
+
 } // namespace
 
 void* TSessionItem::operator new(std::size_t size) {
@@ -79,13 +108,37 @@ void TSessionItem::Calculate(TQuarryModel& model) {
     GetPath(model);
 }
 
-void TSessionItem::CalculateFigures(const TQuarryModel& model) {
+void TSessionItem::CalculateFigures(const TQuarryModel& model, std::vector<TCsUriStemItem*>* pathStems) {
     Hits.SetSorted(true);
     Hits.TrimCapacity();
-    ComputeCounts();
-    GetSpeed();
-    GetDuration(model);
-    GetBytes();
+    // One pass over the hits makes every figure still unknown: a long session's hits lie scattered over the
+    // store, and each pass would fetch them again.
+    double& duration = model.IsTimedMode() ? TimedDuration : ClientDuration;
+    const bool wantSpeed = Speed == -1;
+    const bool wantDuration = duration == -1;
+    const bool wantBytes = Bytes == 0;
+    std::vector<const TCsUriStemItem*> stems;
+    stems.reserve(static_cast<std::size_t>(Hits.Count()));
+    std::uint64_t bytes = 0;
+    std::int64_t millis = 0;
+    double longest = 0;
+    const TCsUriStemItem* previousOnPath = nullptr;
+    for (const TLogItem* hit : Hits) {
+        AddCountedStem(stems, hit->Stem);
+        bytes += hit->GetBytes();
+        millis += hit->TimeTaken;
+        if (wantDuration)
+            longest = std::max(longest, HitEnd(*hit, model));
+        if (pathStems)
+            AddPathStem(*pathStems, hit->Stem, previousOnPath);
+    }
+    CountStems(stems);
+    if (wantSpeed)
+        Speed = SpeedOf(bytes, millis);
+    if (wantDuration)
+        duration = longest;
+    if (wantBytes)
+        Bytes = bytes;
 }
 
 void TSessionItem::TakeFiguresOf(const TSessionItem& same, const TQuarryModel& model) {
@@ -100,13 +153,15 @@ void TSessionItem::TakeFiguresOf(const TSessionItem& same, const TQuarryModel& m
 }
 
 void TSessionItem::ComputeCounts() {
-    // Each stem counts once, in the first class that applies: page, file, image, other.
-    // Repeats in a row, frequent in long sessions, are left out before the sort.
     std::vector<const TCsUriStemItem*> stems;
     stems.reserve(static_cast<std::size_t>(Hits.Count()));
     for (const TLogItem* hit : Hits)
-        if (stems.empty() || stems.back() != hit->Stem)
-            stems.push_back(hit->Stem);
+        AddCountedStem(stems, hit->Stem);
+    CountStems(stems);
+}
+
+void TSessionItem::CountStems(std::vector<const TCsUriStemItem*>& stems) {
+    // Each stem counts once, in the first class that applies: page, file, image, other.
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
     PageCount = FileCount = ImageCount = 0;
@@ -162,7 +217,7 @@ float TSessionItem::GetSpeed() {
             bytes += hit->GetBytes();
             millis += hit->TimeTaken;
         }
-        Speed = millis > 0 ? static_cast<float>(static_cast<double>(bytes) / (millis / 1000.0) / 1024) : 0;
+        Speed = SpeedOf(bytes, millis);
     }
     return Speed;
 }
@@ -172,7 +227,7 @@ double TSessionItem::GetDuration(const TQuarryModel& model) {
     if (duration == -1) {
         double longest = 0;
         for (const TLogItem* hit : Hits)
-            longest = std::max(longest, hit->GetTimeInSession(model) + hit->TimeTaken / MSecsPerDayDouble);
+            longest = std::max(longest, HitEnd(*hit, model));
         duration = longest;
     }
     return duration;
@@ -237,33 +292,25 @@ TCsUserAgentItem* TSessionItem::GetCsUserAgent() const {
 }
 
 void TSessionItem::GetPathStems(std::vector<TCsUriStemItem*>& stems, int mode, int n) const {
-    const auto onPath = [](const TCsUriStemItem* stem) { return stem && (stem->IsPage || stem->IsFile); };
+    const std::size_t before = stems.size();
     if (mode == 2) {
         std::vector<TCsUriStemItem*> tail;
         const TCsUriStemItem* next = nullptr;
         for (int i = Hits.Count() - 1; i >= 0 && static_cast<int>(tail.size()) < n; --i) {
             TCsUriStemItem* stem = Hits.GetItem(i)->Stem;
-            if (onPath(stem) && stem != next)
+            if (IsOnPath(stem) && stem != next)
                 tail.push_back(stem);
-            if (onPath(stem))
+            if (IsOnPath(stem))
                 next = stem;
         }
         stems.insert(stems.begin(), tail.rbegin(), tail.rend());
         return;
     }
     const TCsUriStemItem* previous = nullptr;
-    int taken = 0;
     for (const TLogItem* hit : Hits) {
-        if (mode == 1 && taken >= n)
+        if (mode == 1 && static_cast<int>(stems.size() - before) >= n)
             break;
-        TCsUriStemItem* stem = hit->Stem;
-        if (!onPath(stem))
-            continue;
-        if (stem != previous) {
-            stems.push_back(stem);
-            ++taken;
-        }
-        previous = stem;
+        AddPathStem(stems, hit->Stem, previous);
     }
 }
 

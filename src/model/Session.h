@@ -58,9 +58,9 @@ public:
     // Also gives back the unused room of the hit list.
     void Calculate(TQuarryModel& model);
     // Calculate without the path, which interns: it touches only the session and reads its hits, so
-    // sessions may run it on several threads (ParallelFor.h), with GetPathStems. GetPath then completes
-    // Calculate.
-    void CalculateFigures(const TQuarryModel& model);
+    // sessions may run it on several threads (ParallelFor.h). With pathStems it appends the path's stems
+    // there (GetPathStems, mode 0) in the same pass over the hits. GetPath then completes Calculate.
+    void CalculateFigures(const TQuarryModel& model, std::vector<TCsUriStemItem*>* pathStems = nullptr);
     // CalculateFigures and the path for a session whose hits are those of `same`, in the same order (its list
     // shares theirs): the figures are the same session's, taken over; only the duration, which depends on the
     // session each hit has in the current set mode, is computed again.
@@ -130,6 +130,8 @@ private:
     friend class TSessionStore;
 
     void ComputeCounts();
+    // The counts from the stems of the hits, which it sorts.
+    void CountStems(std::vector<const TCsUriStemItem*>& stems);
     bool DecideRobot(TQuarryModel& model);
     // The bytes, speed, stem ratio or robots.txt test fires.
     bool HasOwnRobotSigns(const TQuarryModel& model);

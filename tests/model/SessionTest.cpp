@@ -171,6 +171,45 @@ TEST_F(SessionTest, PathStemsModes) {
     EXPECT_EQ(images->Path->GetText(), "[ Not visited page or file ]");
 }
 
+TEST_F(SessionTest, FiguresInOnePassAreThoseOfTheGettersAndThePath) {
+    const std::initializer_list<THitSpec> cases[] = {
+        {{0, "/a.htm", 100, 20}},
+        // Repeats in a row, an image between repeats on the path, hits out of time order, a large count.
+        {{0, "/a.htm", 10, 0},
+         {1, "/a.htm", 20, 40},
+         {4, "/b.htm", 30, 0},
+         {3, "/logo.gif", 1ull << 33, 700},
+         {2, "/b.htm", 0, 10},
+         {6, "/c.zip", 50, 0},
+         {5, "/s.css", 60, 0}},
+        {{0, "/logo.gif", 0, 0}, {3, "/s.css", 0, 0}},
+    };
+    for (const auto& hits : cases) {
+        TSessionItem* session = Session(hits);
+        std::vector<TCsUriStemItem*> stems = {Stem("/kept.htm")};
+        session->CalculateFigures(model(), &stems);
+        const std::uint64_t bytes = session->Bytes;
+        const float speed = session->Speed;
+        const double duration = session->GetDuration(model());
+        const std::int32_t counts[] = {session->PageCount, session->FileCount, session->ImageCount,
+                                       session->StemCount};
+        session->Bytes = 0;
+        session->Speed = -1;
+        session->TimedDuration = session->ClientDuration = -1;
+        session->PageCount = session->FileCount = session->ImageCount = session->StemCount = -1;
+        EXPECT_EQ(bytes, session->GetBytes()) << hits.size() << " hits";
+        EXPECT_EQ(speed, session->GetSpeed());
+        EXPECT_EQ(duration, session->GetDuration(model()));
+        EXPECT_EQ(counts[0], session->GetPageCount());
+        EXPECT_EQ(counts[1], session->GetFileCount());
+        EXPECT_EQ(counts[2], session->GetImageCount());
+        EXPECT_EQ(counts[3], session->GetStemCount());
+        std::vector<TCsUriStemItem*> expected = {Stem("/kept.htm")};
+        session->GetPathStems(expected, 0, 0);
+        EXPECT_EQ(stems, expected) << "the path's stems follow what the list held";
+    }
+}
+
 TEST_F(SessionTest, VisitedAnyAndAll) {
     TSessionItem* session = Session({{0, "/shop/cart.htm"}, {1, "/logo.gif"}});
     TCsUriStemList wanted(TOwnership::Refers);

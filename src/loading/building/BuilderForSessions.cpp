@@ -309,9 +309,8 @@ private:
             *next++ = hit;
         }
         session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
-        session.CalculateFigures(model_);
         stems.clear();
-        session.GetPathStems(stems, 0, 0);
+        session.CalculateFigures(model_, &stems);
         if (paths_)
             foundPaths_[i] = FindPath(*paths_, stems);
     }
