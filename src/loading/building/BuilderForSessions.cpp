@@ -124,9 +124,10 @@ TSessionSets GroupOneHitSessions(const TQuarryModel& model, TOneHitSessions& one
                         resolutionRank(line.Resolution), line.Tagged,       line.HasCookie};
         }
     });
-    // The seeds say all the sets need: the one-hit sessions go before the sets take room.
+    // The seeds say all the sets need: the one-hit sessions go before the sets take room. Their blocks go
+    // straight back to the system; a trim here would only walk the heaps' free pieces again while the
+    // grouping waits.
     oneHitSessions.Clear();
-    ReturnFreeMemory();
     return GroupSessions(seeds, rules);
 }
 
