@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -34,7 +35,7 @@ struct TSortKey {
     TDateTime Time;
     std::int8_t Kind;
     std::uint8_t Sequence;
-    TLogItem* Hit;
+    std::uint32_t Hit;
 };
 
 // From this length on a list is sorted by its keys.
@@ -58,32 +59,32 @@ int TLogList::CompareByRealTime(const TLogItem& a, const TLogItem& b) {
 TLogItem* TLogList::GetItem(int index) const {
     if (index < 0 || index >= Count())
         throw EListError("List index out of bounds (" + std::to_string(index) + ")");
-    return Data()[index];
+    return THitStore::HitOf(Data()[index]);
 }
 
 int TLogList::Add(TLogItem* hit) {
     if (sorted_)
         return InsertSorted(hit);
-    InsertAt(Count(), hit);
+    InsertAt(Count(), THitStore::NumberOf(hit));
     return Count() - 1;
 }
 
 int TLogList::InsertSorted(TLogItem* hit) {
     const int position = FindPosition(*hit, 0, Count() - 1);
-    InsertAt(position, hit);
+    InsertAt(position, THitStore::NumberOf(hit));
     return position;
 }
 
 int TLogList::FindPosition(const TLogItem& hit, int low, int high) const {
     return FindSortedPosition(
-        Data(), [&](const TLogItem& item) { return Compare(item, hit); }, low, high);
+        begin(), [&](const TLogItem& item) { return Compare(item, hit); }, low, high);
 }
 
 void TLogList::Delete(int index) {
     GetItem(index);
     OwnRoom();
-    TLogItem** data = Data();
-    std::memmove(data + index, data + index + 1, (count_ - index - 1) * sizeof(TLogItem*));
+    std::uint32_t* data = Data();
+    std::memmove(data + index, data + index + 1, (count_ - index - 1) * sizeof(std::uint32_t));
     --count_;
 }
 
@@ -104,21 +105,23 @@ void TLogList::SetSorted(bool sorted) {
 // without the sort's n log n comparisons (a robot's session holds hundreds of thousands of hits). Ties keep
 // the quicksort's own order for them.
 void TLogList::QuickSort(int low, int high) {
-    TLogItem** const data = Data();
+    std::uint32_t* const data = Data();
     if (high - low + 1 < KeyedSortLength) {
-        const auto compare = [this](const TLogItem& a, const TLogItem& b) { return Compare(a, b); };
-        if (!IsInStrictOrder(data, low, high,
-                             [&](const TLogItem* a, const TLogItem* b) { return compare(*a, *b); }))
-            QuickSortRange(data, low, high, compare);
+        const auto compare = [this](std::uint32_t a, std::uint32_t b) {
+            return Compare(*THitStore::HitOf(a), *THitStore::HitOf(b));
+        };
+        if (!IsInStrictOrder(data, low, high, compare))
+            QuickSortValues(data, low, high, compare);
         return;
     }
     // The keys compare as Compare compares their hits, so the sort moves them exactly as it would move the
     // hits.
     std::vector<TSortKey> keys;
     keys.reserve(static_cast<std::size_t>(high - low + 1));
-    for (int i = low; i <= high; ++i)
-        keys.push_back(
-            {data[i]->Time, static_cast<std::int8_t>(KindRank(*data[i])), data[i]->Sequence, data[i]});
+    for (int i = low; i <= high; ++i) {
+        const TLogItem& hit = *THitStore::HitOf(data[i]);
+        keys.push_back({hit.Time, static_cast<std::int8_t>(KindRank(hit)), hit.Sequence, data[i]});
+    }
     const bool byRealTime = byRealTime_;
     const auto compare = [byRealTime](const TSortKey& a, const TSortKey& b) {
         if (a.Time != b.Time)
@@ -141,7 +144,7 @@ void TLogList::CopyFrom(const TLogList& source) {
     const bool wasSorted = sorted_;
     sorted_ = 0;
     SetCapacity(source.Count());
-    for (TLogItem* hit : source)
+    for (const std::uint32_t hit : std::span(source.Data(), source.count_))
         InsertAt(Count(), hit);
     SetSorted(wasSorted);
 }
@@ -153,12 +156,12 @@ void TLogList::CopyRange(TLogList& destination, const TLogItem& low, const TLogI
                 destination.Add(hit);
         return;
     }
-    TLogItem* const* data = Data();
+    const TIterator hits = begin();
     const auto [first, last] = FindSortedRange(
-        data, Count(), [&](const TLogItem& hit) { return Compare(hit, low); },
+        hits, Count(), [&](const TLogItem& hit) { return Compare(hit, low); },
         [&](const TLogItem& hit) { return Compare(hit, high); });
     for (int i = first; i <= last; ++i)
-        destination.Add(data[i]);
+        destination.Add(hits[i]);
 }
 
 void TLogList::SetCapacity(int capacity) {
@@ -168,14 +171,14 @@ void TLogList::SetCapacity(int capacity) {
     if (wanted == capacity_ || (wanted <= 1 && capacity_ <= 1))
         return;
     if (wanted <= 1) {
-        TLogItem* only = count_ ? storage_.many[0] : nullptr;
+        const std::uint32_t only = count_ ? storage_.many[0] : 0;
         Release();
         storage_.one = only;
         return;
     }
-    auto** block = new TLogItem*[wanted];
+    auto* block = new std::uint32_t[wanted];
     if (count_)
-        std::memcpy(block, Data(), count_ * sizeof(TLogItem*));
+        std::memcpy(block, Data(), count_ * sizeof(std::uint32_t));
     Release();
     storage_.many = block;
     capacity_ = wanted;
@@ -192,7 +195,8 @@ TDateTime TLogList::GetLastTime() const {
 std::pair<TDateTime, TDateTime> TLogList::TimeSpan() const {
     if (count_ == 0)
         return {0, 0};
-    std::pair<TDateTime, TDateTime> span{Data()[0]->Time, Data()[0]->Time};
+    const TDateTime first = (*begin())->Time;
+    std::pair<TDateTime, TDateTime> span{first, first};
     for (const TLogItem* hit : *this) {
         span.first = std::min(span.first, hit->Time);
         span.second = std::max(span.second, hit->Time);
@@ -207,16 +211,16 @@ void TLogList::Grow() {
         throw std::length_error("hit list too long");
 }
 
-void TLogList::MoveInto(TLogItem** storage) {
+void TLogList::MoveInto(std::uint32_t* storage) {
     if (count_ <= 1) {
         SetCapacity(1);
         return;
     }
-    std::memcpy(storage, Data(), count_ * sizeof(TLogItem*));
+    std::memcpy(storage, Data(), count_ * sizeof(std::uint32_t));
     Borrow(storage, count_);
 }
 
-void TLogList::HoldIn(TLogItem** storage, int count) {
+void TLogList::HoldIn(std::uint32_t* storage, int count) {
     if (count < 0 || static_cast<std::uint32_t>(count) > MaxCapacity)
         throw std::length_error("hit list too long");
     Borrow(storage, static_cast<std::uint32_t>(count));
@@ -232,17 +236,17 @@ void TLogList::ShareWith(const TLogList& source) {
     if (source.count_ > 1) {
         Borrow(source.storage_.many, source.count_);
     } else {
-        TLogItem* only = source.count_ ? *source.begin() : nullptr;
+        std::uint32_t only = source.count_ ? source.Data()[0] : 0;
         Borrow(&only, source.count_);
     }
     sorted_ = source.sorted_;
 }
 
-void TLogList::Borrow(TLogItem** storage, std::uint32_t count) {
+void TLogList::Borrow(std::uint32_t* storage, std::uint32_t count) {
     Release();
     count_ = count;
     if (count <= 1) {
-        storage_.one = count ? storage[0] : nullptr;
+        storage_.one = count ? storage[0] : 0;
         return;
     }
     storage_.many = storage;
@@ -253,8 +257,8 @@ void TLogList::Borrow(TLogItem** storage, std::uint32_t count) {
 void TLogList::OwnRoom() {
     if (!borrowed_)
         return;
-    auto** block = new TLogItem*[count_];
-    std::memcpy(block, storage_.many, count_ * sizeof(TLogItem*));
+    auto* block = new std::uint32_t[count_];
+    std::memcpy(block, storage_.many, count_ * sizeof(std::uint32_t));
     storage_.many = block;
     borrowed_ = 0;
 }
@@ -263,15 +267,15 @@ void TLogList::Release() {
     if (capacity_ > 1 && !borrowed_)
         delete[] storage_.many;
     borrowed_ = 0;
-    storage_.one = nullptr;
+    storage_.many = nullptr;
     capacity_ = 1;
 }
 
-void TLogList::InsertAt(int position, TLogItem* hit) {
+void TLogList::InsertAt(int position, std::uint32_t hit) {
     if (count_ == capacity_)
         Grow();
-    TLogItem** data = Data();
-    std::memmove(data + position + 1, data + position, (count_ - position) * sizeof(TLogItem*));
+    std::uint32_t* data = Data();
+    std::memmove(data + position + 1, data + position, (count_ - position) * sizeof(std::uint32_t));
     data[position] = hit;
     ++count_;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/HitStore.h"
 #include "model/LogItem.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 
 namespace qfo {
@@ -12,9 +14,49 @@ namespace qfo {
 //
 // It has the operations and the order of the model's sorted lists, but its own compact storage: every
 // session carries two of these lists (one per session set), so the list is 16 bytes and holds one hit
-// without a heap block. Lists never own hits: the model's hit store (HitStore.h) does.
+// without a heap block, and it keeps the hits' 32-bit numbers (THitStore::NumberOf) rather than pointers.
+// Lists never own hits: the model's hit store (HitStore.h) does, and only a store's hits go into a list.
 class TLogList {
 public:
+    // Walks the hits, giving pointers to them.
+    class TIterator : public THitStore::THitPointers {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+
+        TIterator() = default;
+        explicit TIterator(const std::uint32_t* at)
+            : at_(at) {}
+        TLogItem* operator*() const { return THitStore::HitOf(*at_); }
+        TLogItem* operator[](difference_type offset) const { return THitStore::HitOf(at_[offset]); }
+        TIterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        TIterator operator++(int) { return TIterator(at_++); }
+        TIterator& operator--() {
+            --at_;
+            return *this;
+        }
+        TIterator operator--(int) { return TIterator(at_--); }
+        TIterator& operator+=(difference_type offset) {
+            at_ += offset;
+            return *this;
+        }
+        TIterator& operator-=(difference_type offset) {
+            at_ -= offset;
+            return *this;
+        }
+        friend TIterator operator+(TIterator it, difference_type offset) { return it += offset; }
+        friend TIterator operator+(difference_type offset, TIterator it) { return it += offset; }
+        friend TIterator operator-(TIterator it, difference_type offset) { return it -= offset; }
+        friend difference_type operator-(TIterator a, TIterator b) { return a.at_ - b.at_; }
+        friend bool operator==(TIterator a, TIterator b) { return a.at_ == b.at_; }
+        friend auto operator<=>(TIterator a, TIterator b) { return a.at_ <=> b.at_; }
+
+    private:
+        const std::uint32_t* at_ = nullptr;
+    };
+
     TLogList() = default;
     ~TLogList() { Release(); }
     TLogList(const TLogList&) = delete;
@@ -31,8 +73,8 @@ public:
 
     int Count() const { return static_cast<int>(count_); }
     TLogItem* GetItem(int index) const;
-    TLogItem* const* begin() const { return Data(); }
-    TLogItem* const* end() const { return Data() + count_; }
+    TIterator begin() const { return TIterator(Data()); }
+    TIterator end() const { return TIterator(Data() + count_); }
 
     // Appends, or inserts at the Compare position when Sorted.
     int Add(TLogItem* hit);
@@ -58,15 +100,15 @@ public:
     void TrimCapacity() { SetCapacity(Count()); }
     // Bytes of the list's own heap block (0 while it holds at most one hit or keeps its hits elsewhere).
     std::size_t BytesReserved() const {
-        return capacity_ > 1 && !borrowed_ ? capacity_ * sizeof(TLogItem*) : 0;
+        return capacity_ > 1 && !borrowed_ ? capacity_ * sizeof(std::uint32_t) : 0;
     }
     // Moves the hits into room that someone else owns and that outlives the list (at least Count() slots),
     // and gives back the list's own block; a list that grows afterwards takes a block of its own again.
     // Lists of at most one hit keep it in place.
-    void MoveInto(TLogItem** storage);
-    // Replaces the hits with the count hits at storage, room that someone else owns and that outlives the
-    // list, as MoveInto leaves it; a Sorted list sorts them there.
-    void HoldIn(TLogItem** storage, int count);
+    void MoveInto(std::uint32_t* storage);
+    // Replaces the hits with the count hit numbers at storage, room that someone else owns and that outlives
+    // the list, as MoveInto leaves it; a Sorted list sorts them there.
+    void HoldIn(std::uint32_t* storage, int count);
     // Holds the source's hits in the source's room, order and Sorted flag, for two lists of the same order
     // that hold the same hits (a session of each set with the same hits). A list that grows or deletes
     // afterwards takes a block of its own first; sorting one again would sort the shared room. The source
@@ -87,20 +129,20 @@ protected:
 private:
     static constexpr std::uint32_t MaxCapacity = (1u << 29) - 1;
 
-    TLogItem** Data() { return capacity_ > 1 ? storage_.many : &storage_.one; }
-    TLogItem* const* Data() const { return capacity_ > 1 ? storage_.many : &storage_.one; }
+    std::uint32_t* Data() { return capacity_ > 1 ? storage_.many : &storage_.one; }
+    const std::uint32_t* Data() const { return capacity_ > 1 ? storage_.many : &storage_.one; }
     void Grow();
     void Release();
-    void Borrow(TLogItem** storage, std::uint32_t count);
+    void Borrow(std::uint32_t* storage, std::uint32_t count);
     // Copies borrowed hits into a block of the list's own before one is deleted: the room may be shared with
     // another list.
     void OwnRoom();
-    void InsertAt(int position, TLogItem* hit);
+    void InsertAt(int position, std::uint32_t hit);
 
     union {
-        TLogItem* one; // while the capacity is at most 1
-        TLogItem** many;
-    } storage_{nullptr};
+        std::uint32_t one; // while the capacity is at most 1
+        std::uint32_t* many;
+    } storage_{.many = nullptr};
     std::uint32_t count_ = 0;
     std::uint32_t capacity_ : 29 = 1;
     std::uint32_t borrowed_ : 1 = 0; // the block belongs to someone else

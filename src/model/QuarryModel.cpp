@@ -283,7 +283,7 @@ void TQuarryModel::CreateSpecialItems() {
 }
 
 void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client,
-                                    std::vector<std::unique_ptr<TLogItem*[]>> hitBlocks) {
+                                    std::vector<std::unique_ptr<std::uint32_t[]>> hitBlocks) {
     for (auto& block : hitBlocks)
         hitListBlocks_.push_back(std::move(block));
     TimedSessions = std::move(timed);
@@ -366,8 +366,8 @@ void TQuarryModel::PackHitLists() {
         });
         if (total == 0)
             continue;
-        auto block = std::make_unique_for_overwrite<TLogItem*[]>(total);
-        TLogItem** free = block.get();
+        auto block = std::make_unique_for_overwrite<std::uint32_t[]>(total);
+        std::uint32_t* free = block.get();
         for (TSessionItem* session : *set)
             if (session->Hits.BytesReserved()) {
                 session->Hits.MoveInto(free);

@@ -2,6 +2,7 @@
 
 #include "platform/DateTime.h"
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -64,7 +65,7 @@ public:
     // Hands over the two session sets at the end of a load: both become Sorted, and the time-out set is
     // the current one. hitBlocks: room that the sessions' hit lists already hold their hits in (HoldIn).
     void AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client,
-                          std::vector<std::unique_ptr<TLogItem*[]>> hitBlocks = {});
+                          std::vector<std::unique_ptr<std::uint32_t[]>> hitBlocks = {});
 
     // Each client's position in the sorted client list, by creation serial (NoClientRank where no listed
     // client has that serial); empty while the list is not in its order. Ranks order clients as sessions
@@ -151,7 +152,7 @@ private:
     mutable TSetSpan span_;
 
     // The blocks that hold the sessions' hit lists; freed after the sessions.
-    std::vector<std::unique_ptr<TLogItem*[]>> hitListBlocks_;
+    std::vector<std::unique_ptr<std::uint32_t[]>> hitListBlocks_;
     // While DecideRobotStates runs: its sessions, and which of them marked clients sent back to undecided.
     struct TRobotRun;
     std::unique_ptr<TRobotRun> robotRun_;

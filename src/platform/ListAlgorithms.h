@@ -4,14 +4,15 @@
 
 namespace qfo {
 
-// The two algorithms that every ordered list of the model shares, over an array of item pointers, so that
-// lists with their own storage find and sort exactly as TSortedObjectList does.
+// The two algorithms that every ordered list of the model shares, over an array of item pointers (or
+// anything indexed like one), so that lists with their own storage find and sort exactly as
+// TSortedObjectList does.
 
 // Index of an equal item in [low, high], else the index at which the object would be inserted;
 // itemVersusObject(item) stands for Compare(item, object). When equal items are present the one that the
 // binary search meets first answers, so an insertion goes in front of it.
-template <class Item, class ItemVersusObject>
-int FindSortedPosition(Item* const* items, ItemVersusObject itemVersusObject, int low, int high) {
+template <class Items, class ItemVersusObject>
+int FindSortedPosition(Items items, ItemVersusObject itemVersusObject, int low, int high) {
     while (true) {
         if (high < low)
             return low;
@@ -34,9 +35,8 @@ int FindSortedPosition(Item* const* items, ItemVersusObject itemVersusObject, in
 // The index range [first, last] of the items x of a sorted array with low <= x <= high, found as the
 // documented key-range copy finds it (empty when last < first); versusLow(item) stands for
 // Compare(item, low) and versusHigh(item) for Compare(item, high).
-template <class Item, class VersusLow, class VersusHigh>
-std::pair<int, int> FindSortedRange(Item* const* items, int count, VersusLow versusLow,
-                                    VersusHigh versusHigh) {
+template <class Items, class VersusLow, class VersusHigh>
+std::pair<int, int> FindSortedRange(Items items, int count, VersusLow versusLow, VersusHigh versusHigh) {
     int first = FindSortedPosition(items, versusLow, 0, count - 1);
     int last = FindSortedPosition(items, versusHigh, 0, count - 1);
     if (last == count || versusHigh(*items[last]) != 0)

@@ -6,6 +6,7 @@
 #include "platform/ListAlgorithms.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -188,14 +189,18 @@ TEST_F(LogListTest, StorageGrowsFromOneInlineHitAndShrinksBack) {
 }
 
 TEST_F(LogListTest, ASharedListHoldsTheSourcesSortedHitsInItsRoom) {
-    std::vector<TLogItem*> room{Hit(3, page), Hit(1, file), Hit(2, page)};
+    const std::vector<TLogItem*> made{Hit(3, page), Hit(1, file), Hit(2, page)};
+    std::vector<std::uint32_t> room;
+    for (const TLogItem* hit : made)
+        room.push_back(THitStore::NumberOf(hit));
     TLogList source;
     source.SetSorted(true);
     source.HoldIn(room.data(), 3);
+    EXPECT_EQ(Items(source), (std::vector<TLogItem*>{made[1], made[2], made[0]}));
     TLogList shared;
     shared.ShareWith(source);
     EXPECT_TRUE(shared.Sorted());
-    EXPECT_EQ(shared.begin(), room.data()) << "no copy of the hits";
+    EXPECT_EQ(shared.begin(), TLogList::TIterator(room.data())) << "no copy of the hits";
     EXPECT_EQ(Items(shared), Items(source));
     EXPECT_EQ(shared.BytesReserved(), 0u);
     // A list that deletes takes its own copy first; the other keeps its hits.
@@ -205,19 +210,60 @@ TEST_F(LogListTest, ASharedListHoldsTheSourcesSortedHitsInItsRoom) {
     EXPECT_EQ(Items(shared), std::vector<TLogItem*>(before.begin() + 1, before.end()));
 
     TLogList one;
-    one.Add(room[0]);
+    one.Add(made[0]);
     TLogList sharedOne;
     sharedOne.ShareWith(one);
-    EXPECT_EQ(Items(sharedOne), std::vector<TLogItem*>{room[0]});
+    EXPECT_EQ(Items(sharedOne), std::vector<TLogItem*>{made[0]});
     EXPECT_FALSE(sharedOne.Sorted());
 
     // A list whose block is its own would leave the sharer dangling once it grows or goes.
     TLogList owning;
-    owning.Add(room[0]);
-    owning.Add(room[1]);
+    owning.Add(made[0]);
+    owning.Add(made[1]);
     EXPECT_THROW(shared.ShareWith(owning), std::logic_error);
     TLogListByRealTime otherOrder;
     EXPECT_THROW(otherOrder.ShareWith(source), std::logic_error);
+}
+
+// A list keeps hit numbers, which name a block's slot and the place in it: hits on both sides of a block's
+// end and in another store keep their places, and a store made after one was freed takes its slot again.
+TEST_F(LogListTest, ListsHoldHitsAcrossBlocksAndStores) {
+    constexpr auto block = THitStore::BlockHits;
+    while (hits.Count() < static_cast<int>(block) + 2)
+        hits.CreateItem();
+    auto second = std::make_unique<THitStore>();
+    struct {
+        TLogItem* hit;
+        TDateTime time;
+    } const cases[] = {
+        {hits.At(0), 5},         {hits.At(block - 1), 1},   {hits.At(block), 4},
+        {hits.At(block + 1), 2}, {second->CreateItem(), 3},
+    };
+    TLogList list;
+    list.SetSorted(true);
+    for (const auto& c : cases) {
+        c.hit->Time = c.time;
+        list.Add(c.hit);
+        EXPECT_EQ(THitStore::HitOf(THitStore::NumberOf(c.hit)), c.hit) << c.time;
+    }
+    EXPECT_EQ(Items(list),
+              (std::vector<TLogItem*>{cases[1].hit, cases[3].hit, cases[4].hit, cases[2].hit, cases[0].hit}));
+    for (const std::size_t index : {std::size_t{0}, block - 1, block, block + 1})
+        EXPECT_EQ(hits.NumberAt(index), THitStore::NumberOf(hits.At(index))) << index;
+
+    const std::uint32_t freed = THitStore::NumberOf(cases[4].hit);
+    list.Delete(2);
+    second.reset();
+    THitStore third;
+    TLogItem* made = third.CreateItem();
+    EXPECT_EQ(THitStore::NumberOf(made), freed);
+    EXPECT_EQ(THitStore::HitOf(freed), made);
+    list.Add(made);
+    EXPECT_EQ(list.GetItem(0), made) << "a zeroed hit sorts first";
+    EXPECT_EQ(list.GetItem(4), cases[0].hit);
+
+    TLogItem outside;
+    EXPECT_THROW(list.Add(&outside), std::logic_error);
 }
 
 TEST_F(LogListTest, TimeSpanIsComputedOnFirstRequestAndCached) {

@@ -228,12 +228,12 @@ public:
     // Fills the list in the given order of the set's sessions (none: the set's own); the block that holds
     // the hits goes to blocks.
     void Make(TSessionList& list, const std::vector<std::uint32_t>& order, TSessionRoundSize roundSize,
-              TPassSteps* steps, std::vector<std::unique_ptr<TLogItem*[]>>& blocks) {
+              TPassSteps* steps, std::vector<std::unique_ptr<std::uint32_t[]>>& blocks) {
         list.SetCapacity(static_cast<int>(set_.Groups.size()));
         std::size_t held = 0;
         for (const TSessionGroup& group : set_.Groups)
             held += OwnRoom(group);
-        block_ = std::make_unique_for_overwrite<TLogItem*[]>(held);
+        block_ = std::make_unique_for_overwrite<std::uint32_t[]>(held);
         held = 0;
         for (std::size_t first = 0, count = 0; first < set_.Groups.size(); first += count) {
             count = RoundLength(std::span(set_.Groups).subspan(first), roundSize);
@@ -299,15 +299,15 @@ private:
             session.TakeFiguresOf(same, model_);
             return;
         }
-        TLogItem* single = nullptr;
-        TLogItem** const room = OwnRoom(group) ? block_.get() + heldAt_[i] : &single;
-        TLogItem** next = room;
+        std::uint32_t single = 0;
+        std::uint32_t* const room = OwnRoom(group) ? block_.get() + heldAt_[i] : &single;
+        std::uint32_t* next = room;
         for (std::uint32_t at = group.Begin; at < group.End; ++at) {
             if (at + HitsAhead < set_.Members.size())
                 __builtin_prefetch(hits_.At(set_.Members[at + HitsAhead]), 1);
-            TLogItem* hit = hits_.At(set_.Members[at]);
-            hit->*sessionOf_ = ref;
-            *next++ = hit;
+            const std::uint32_t member = set_.Members[at];
+            hits_.At(member)->*sessionOf_ = ref;
+            *next++ = hits_.NumberAt(member);
         }
         session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
         stems.clear();
@@ -336,7 +336,7 @@ private:
     const TSessionHandles& handles_;
     TSessionSet& set_;
     TSessionRef TLogItem::*const sessionOf_;
-    std::unique_ptr<TLogItem*[]> block_;
+    std::unique_ptr<std::uint32_t[]> block_;
     std::vector<std::uint32_t> heldAt_; // where a session's hits go in the block
     std::vector<TFoundPath> foundPaths_;
 };

@@ -44,7 +44,7 @@ public:
     std::unique_ptr<TSessionList> TimedSessions;
     std::unique_ptr<TSessionList> ClientSessions;
     // The room that the sessions' hit lists hold their hits in; it must outlive the sessions.
-    std::vector<std::unique_ptr<TLogItem*[]>> HitBlocks;
+    std::vector<std::unique_ptr<std::uint32_t[]>> HitBlocks;
 
 private:
     class TPassSteps;
