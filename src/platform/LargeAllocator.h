@@ -9,21 +9,23 @@
 
 namespace qfo {
 
-// An allocator for the large arrays of a load's finishing steps: their room comes from AllocateLarge, so it
-// takes huge pages and goes back to the system as soon as it is freed, whichever thread used it, rather than
-// staying with that thread's heap. Elements made without a value are left as their type leaves them (no
-// zeroing of numbers that are written next anyway).
-template <class T>
-class TLargeAllocator {
+// An allocator whose room comes from take(bytes) and goes back through giveBack(room, bytes). Elements made
+// without a value are left as their type leaves them (no zeroing of numbers that are written next anyway).
+template <class T, void* (*Take)(std::size_t), void (*GiveBack)(void*, std::size_t)>
+class TRoomAllocator {
 public:
     using value_type = T;
-
-    TLargeAllocator() = default;
     template <class U>
-    TLargeAllocator(const TLargeAllocator<U>&) noexcept {}
+    struct rebind {
+        using other = TRoomAllocator<U, Take, GiveBack>;
+    };
 
-    T* allocate(std::size_t count) { return static_cast<T*>(AllocateLarge(count * sizeof(T))); }
-    void deallocate(T* room, std::size_t count) noexcept { FreeLarge(room, count * sizeof(T)); }
+    TRoomAllocator() = default;
+    template <class U>
+    TRoomAllocator(const TRoomAllocator<U, Take, GiveBack>&) noexcept {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(Take(count * sizeof(T))); }
+    void deallocate(T* room, std::size_t count) noexcept { GiveBack(room, count * sizeof(T)); }
 
     template <class U>
     void construct(U* at) {
@@ -35,10 +37,16 @@ public:
     }
 
     template <class U>
-    bool operator==(const TLargeAllocator<U>&) const noexcept {
+    bool operator==(const TRoomAllocator<U, Take, GiveBack>&) const noexcept {
         return true;
     }
 };
+
+// An allocator for the large arrays of a load's finishing steps: their room comes from AllocateLarge, so it
+// takes huge pages and goes back to the system as soon as it is freed, whichever thread used it, rather than
+// staying with that thread's heap.
+template <class T>
+using TLargeAllocator = TRoomAllocator<T, AllocateLarge, FreeLarge>;
 
 template <class T>
 using TLargeVector = std::vector<T, TLargeAllocator<T>>;

@@ -14,20 +14,20 @@ namespace qfo {
 
 // Sorts by a strict total order under which no two values are equivalent, so that every correct sort gives
 // the same result; long vectors are sorted in four parts side by side, which are then merged.
-template <class Value, class Less>
-void SortDistinctInParallel(std::vector<Value>& values, Less less) {
+template <class Value, class Allocator, class Less>
+void SortDistinctInParallel(std::vector<Value, Allocator>& values, Less less) {
     constexpr std::size_t Parts = 4;
     constexpr std::size_t SmallCount = 65536;
     if (values.size() < SmallCount) {
         std::sort(values.begin(), values.end(), less);
         return;
     }
-    const auto bound = [&](std::vector<Value>& of, std::size_t part) {
+    const auto bound = [&](std::vector<Value, Allocator>& of, std::size_t part) {
         return of.begin() + static_cast<std::ptrdiff_t>(values.size() * part / Parts);
     };
     ForEachTaskInParallel(
         Parts, [&](std::size_t part) { std::sort(bound(values, part), bound(values, part + 1), less); });
-    std::vector<Value> pairs(values.size());
+    std::vector<Value, Allocator> pairs(values.size(), values.get_allocator());
     ForEachTaskInParallel(Parts / 2, [&](std::size_t pair) {
         std::merge(bound(values, 2 * pair), bound(values, 2 * pair + 1), bound(values, 2 * pair + 1),
                    bound(values, 2 * pair + 2), bound(pairs, 2 * pair), less);

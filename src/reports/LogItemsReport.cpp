@@ -74,7 +74,7 @@ void SortByTime(std::vector<TLogItem*>& hits, bool inSession, int direction) {
         int Rank;
         std::uint32_t Position;
     };
-    std::vector<TKey> keys(hits.size());
+    TSortVector<TKey> keys(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i)
         keys[i] = {hits[i]->Time, inSession ? KindRank(*hits[i]) : 0, static_cast<std::uint32_t>(i)};
     SortDistinctInParallel(keys, [direction](const TKey& a, const TKey& b) {
@@ -91,28 +91,31 @@ void SortByTime(std::vector<TLogItem*>& hits, bool inSession, int direction) {
 }
 
 // The hits' keys for a sort by the column (ties by time, as CompareTimes orders them).
-std::vector<TRowSortKey> HitSortKeys(const std::vector<TLogItem*>& hits, bool inSession, int column) {
+TRowSortKeys HitSortKeys(const std::vector<TLogItem*>& hits, bool inSession, int column) {
     const std::size_t count = hits.size();
     const auto hit = [&](std::size_t row) -> const TLogItem& { return *hits[row]; };
     const auto textRanks = [&](auto itemOf) {
         return RanksByKey(RowItems(count, itemOf),
                           [](const TTextItem* item) { return FoldedTextKey(TextOf(item)); });
     };
-    std::vector<std::int64_t> majors(count);
+    TSortVector<std::int64_t> majors(count);
     const auto numbers = [&](auto numberOf) {
         std::transform(hits.begin(), hits.end(), majors.begin(),
                        [&](const TLogItem* x) { return NumberKey(numberOf(*x)); });
     };
+    const auto ranks = [&](const std::vector<std::int64_t>& rowRanks) {
+        std::copy(rowRanks.begin(), rowRanks.end(), majors.begin());
+    };
     switch (column) {
     case 1:
-        majors = RanksByCompare(RowItems(count, [&](std::size_t row) { return &hit(row).GetIP(); }),
-                                [](const TIPAddress* a, const TIPAddress* b) { return CompareIPs(*a, *b); });
+        ranks(RanksByCompare(RowItems(count, [&](std::size_t row) { return &hit(row).GetIP(); }),
+                             [](const TIPAddress* a, const TIPAddress* b) { return CompareIPs(*a, *b); }));
         break;
     case 2:
-        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Stem.Get(); });
+        ranks(textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Stem.Get(); }));
         break;
     case 3:
-        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Query.Get(); });
+        ranks(textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Query.Get(); }));
         break;
     case 4:
         numbers([](const TLogItem& x) { return x.Status; });
@@ -124,12 +127,13 @@ std::vector<TRowSortKey> HitSortKeys(const std::vector<TLogItem*>& hits, bool in
         numbers([](const TLogItem& x) { return x.Method; });
         break;
     case 7:
-        majors = textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Referer.Get(); });
+        ranks(textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Referer.Get(); }));
         break;
     default:
+        std::fill(majors.begin(), majors.end(), 0);
         break;
     }
-    std::vector<TRowSortKey> keys(count);
+    TRowSortKeys keys(count);
     for (std::size_t row = 0; row < count; ++row)
         keys[row] = {majors[row], NumberKey(hit(row).Time), inSession ? KindRank(hit(row)) : 0};
     return keys;
@@ -322,7 +326,7 @@ int TLogItemsReport::CompareRows(int a, int b, int column) const {
     return compared != 0 ? compared : CompareTimes(x, y, session_ != nullptr);
 }
 
-std::vector<TRowSortKey> TLogItemsReport::SortKeys(int column) const {
+TRowSortKeys TLogItemsReport::SortKeys(int column) const {
     return HitSortKeys(hits_, session_ != nullptr, column);
 }
 

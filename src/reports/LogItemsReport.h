@@ -37,7 +37,7 @@ public:
     std::string ColumnCaption(int column) const override;
     std::string CellText(int row, int column) const override;
     int CompareRows(int a, int b, int column) const override;
-    std::vector<TRowSortKey> SortKeys(int column) const override;
+    TRowSortKeys SortKeys(int column) const override;
     // The client's address and display name, the stem, the query and the referrer contain the text.
     bool ItemMatches(int row, std::string_view text) const override;
     // The hits drill down from the popup only: no row acts as a link.

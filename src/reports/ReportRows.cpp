@@ -10,7 +10,7 @@ int TReportRows::CompareRows(int a, int b, int column) const {
     return CompareText(CellText(a, column), CellText(b, column));
 }
 
-std::vector<TRowSortKey> TReportRows::SortKeys(int column) const {
+TRowSortKeys TReportRows::SortKeys(int column) const {
     std::vector<std::string> texts(static_cast<std::size_t>(std::max(RowCount(), 0)));
     for (std::size_t row = 0; row < texts.size(); ++row)
         texts[row] = CellText(static_cast<int>(row), column);

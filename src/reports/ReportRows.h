@@ -63,7 +63,7 @@ public:
     virtual int CompareRows(int a, int b, int column) const;
     // Each row's key for a sort by the column: the keys order the rows as CompareRows does, made once per
     // row (and per distinct text) so that a sort of many rows compares integers.
-    virtual std::vector<TRowSortKey> SortKeys(int column) const;
+    virtual TRowSortKeys SortKeys(int column) const;
     // Whether the find function stops at the row: the default looks for the text, ignoring case, in every
     // cell of the row.
     virtual bool ItemMatches(int row, std::string_view text) const;

@@ -17,14 +17,14 @@ std::string AsciiFoldedTextKey(std::string_view text) {
     return UpperCaseAscii(text);
 }
 
-std::vector<int> OrderByKeys(const std::vector<TRowSortKey>& keys, int direction) {
+std::vector<int> OrderByKeys(const TRowSortKeys& keys, int direction) {
     struct TEntry {
         TRowSortKey Key;
         std::uint32_t Row;
     };
     // Complementing every level reverses the order while the row number still breaks ties upwards.
     const auto flip = [direction](std::int64_t level) { return direction < 0 ? ~level : level; };
-    std::vector<TEntry> entries(keys.size());
+    TSortVector<TEntry> entries(keys.size());
     for (std::size_t row = 0; row < keys.size(); ++row)
         entries[row] = {{flip(keys[row].Major), flip(keys[row].Minor), flip(keys[row].Last)},
                         static_cast<std::uint32_t>(row)};

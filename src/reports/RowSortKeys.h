@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/SortRoom.h"
+
 #include <algorithm>
 #include <bit>
 #include <compare>
@@ -21,6 +23,9 @@ struct TRowSortKey {
     auto operator<=>(const TRowSortKey&) const = default;
 };
 
+// The rows' keys of one sort, in the room kept between sorts.
+using TRowSortKeys = TSortVector<TRowSortKey>;
+
 // Integers in the order of the numbers; doubles without tolerance, 0 and -0 as one.
 template <class T>
 std::int64_t NumberKey(T value) {
@@ -40,7 +45,7 @@ std::string AsciiFoldedTextKey(std::string_view text);
 // The rank of each row's item among the distinct items in the order compareDistinct(i, j) gives to the
 // distinct items i and j (negative, 0 or positive): items that tie share a rank.
 template <class CompareDistinct>
-std::vector<std::int64_t> RanksOfDistinct(const std::vector<std::uint32_t>& rowItems,
+std::vector<std::int64_t> RanksOfDistinct(const TSortVector<std::uint32_t>& rowItems,
                                           std::size_t distinctCount, CompareDistinct compareDistinct) {
     std::vector<std::uint32_t> sorted(distinctCount);
     for (std::uint32_t i = 0; i < distinctCount; ++i)
@@ -61,11 +66,10 @@ std::vector<std::int64_t> RanksOfDistinct(const std::vector<std::uint32_t>& rowI
 }
 
 // The rows' items as numbers of their distinct items, the distinct items in the order they first occur.
-template <class Item>
-std::vector<std::uint32_t> NumberDistinctItems(const std::vector<Item>& rowItems,
-                                               std::vector<Item>& distinct) {
+template <class Items, class Item = typename Items::value_type>
+TSortVector<std::uint32_t> NumberDistinctItems(const Items& rowItems, std::vector<Item>& distinct) {
     std::unordered_map<Item, std::uint32_t> numbers;
-    std::vector<std::uint32_t> numbered(rowItems.size());
+    TSortVector<std::uint32_t> numbered(rowItems.size());
     for (std::size_t row = 0; row < rowItems.size(); ++row) {
         // Neighbouring rows often share their item (the hits of one visit): that spares the lookup.
         if (row > 0 && rowItems[row] == rowItems[row - 1]) {
@@ -83,10 +87,10 @@ std::vector<std::uint32_t> NumberDistinctItems(const std::vector<Item>& rowItems
 
 // Each row's rank by its item (a pointer or value), compare(a, b) ordering the items (negative, 0 or
 // positive); the compare sees each distinct item, not each row.
-template <class Item, class Compare>
-std::vector<std::int64_t> RanksByCompare(const std::vector<Item>& rowItems, Compare compare) {
-    std::vector<Item> distinct;
-    const std::vector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
+template <class Items, class Compare>
+std::vector<std::int64_t> RanksByCompare(const Items& rowItems, Compare compare) {
+    std::vector<typename Items::value_type> distinct;
+    const TSortVector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
     return RanksOfDistinct(numbered, distinct.size(), [&](std::uint32_t a, std::uint32_t b) {
         return compare(distinct[a], distinct[b]);
     });
@@ -94,14 +98,14 @@ std::vector<std::int64_t> RanksByCompare(const std::vector<Item>& rowItems, Comp
 
 // Each row's rank by its item, keyOf(item) giving a key whose operator< is the items' order; the key is
 // made once per distinct item.
-template <class Item, class KeyOf>
-std::vector<std::int64_t> RanksByKey(const std::vector<Item>& rowItems, KeyOf keyOf) {
-    std::vector<Item> distinct;
-    const std::vector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
+template <class Items, class KeyOf>
+std::vector<std::int64_t> RanksByKey(const Items& rowItems, KeyOf keyOf) {
+    std::vector<typename Items::value_type> distinct;
+    const TSortVector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
     using TKey = decltype(keyOf(distinct.front()));
     std::vector<TKey> keys;
     keys.reserve(distinct.size());
-    for (const Item& item : distinct)
+    for (const auto& item : distinct)
         keys.push_back(keyOf(item));
     return RanksOfDistinct(numbered, keys.size(), [&](std::uint32_t a, std::uint32_t b) {
         return keys[a] < keys[b] ? -1 : (keys[b] < keys[a] ? 1 : 0);
@@ -111,7 +115,7 @@ std::vector<std::int64_t> RanksByKey(const std::vector<Item>& rowItems, KeyOf ke
 // Each row's item, itemOf(row) for the rows 0 to count - 1.
 template <class ItemOf>
 auto RowItems(std::size_t count, ItemOf itemOf) {
-    std::vector<decltype(itemOf(std::size_t()))> items(count);
+    TSortVector<decltype(itemOf(std::size_t()))> items(count);
     for (std::size_t row = 0; row < count; ++row)
         items[row] = itemOf(row);
     return items;
@@ -119,23 +123,23 @@ auto RowItems(std::size_t count, ItemOf itemOf) {
 
 // Sort keys of one level: each row's number, numberOf(row) for the rows 0 to count - 1.
 template <class NumberOf>
-std::vector<TRowSortKey> NumberKeys(std::size_t count, NumberOf numberOf) {
-    std::vector<TRowSortKey> keys(count);
+TRowSortKeys NumberKeys(std::size_t count, NumberOf numberOf) {
+    TRowSortKeys keys(count);
     for (std::size_t row = 0; row < count; ++row)
-        keys[row].Major = NumberKey(numberOf(row));
+        keys[row] = {NumberKey(numberOf(row)), 0, 0};
     return keys;
 }
 
 // Sort keys of one level from ranks.
-inline std::vector<TRowSortKey> MajorKeys(const std::vector<std::int64_t>& majors) {
-    std::vector<TRowSortKey> keys(majors.size());
+inline TRowSortKeys MajorKeys(const std::vector<std::int64_t>& majors) {
+    TRowSortKeys keys(majors.size());
     for (std::size_t row = 0; row < majors.size(); ++row)
-        keys[row].Major = majors[row];
+        keys[row] = {majors[row], 0, 0};
     return keys;
 }
 
 // The row order that sorts rows by their keys: direction 1 ascending, -1 descending; rows with equal keys
 // keep their order.
-std::vector<int> OrderByKeys(const std::vector<TRowSortKey>& keys, int direction);
+std::vector<int> OrderByKeys(const TRowSortKeys& keys, int direction);
 
 } // namespace qfo

@@ -143,12 +143,11 @@ int TSessionReport::CompareRows(int a, int b, int column) const {
     }
 }
 
-std::vector<TRowSortKey> TSessionReport::SortKeys(int column) const {
+TRowSortKeys TSessionReport::SortKeys(int column) const {
     return SessionSortKeys(sessions_, column);
 }
 
-std::vector<TRowSortKey> TSessionReport::SessionSortKeys(const std::vector<TSessionItem*>& sessions,
-                                                         int column) const {
+TRowSortKeys TSessionReport::SessionSortKeys(const std::vector<TSessionItem*>& sessions, int column) const {
     const std::size_t count = sessions.size();
     const auto session = [&](std::size_t row) -> const TSessionItem& { return *sessions[row]; };
     const auto textRanks = [&](auto itemOf, auto textOf) {

@@ -28,7 +28,7 @@ public:
     std::string ColumnCaption(int column) const override;
     std::string CellText(int row, int column) const override;
     int CompareRows(int a, int b, int column) const override;
-    std::vector<TRowSortKey> SortKeys(int column) const override;
+    TRowSortKeys SortKeys(int column) const override;
     // The client's address, its display name, the country and the entry referrer contain the text.
     bool ItemMatches(int row, std::string_view text) const override;
     // A robot's session in grey, else a session with page-tagging data in blue.
@@ -49,7 +49,7 @@ private:
     void SortResultAgain() override;
     // The sessions in the order of the sort, and their keys for a sort by the column.
     std::vector<TSessionItem*> SortedSessions(std::vector<TSessionItem*> sessions, TColumnSort sort) const;
-    std::vector<TRowSortKey> SessionSortKeys(const std::vector<TSessionItem*>& sessions, int column) const;
+    TRowSortKeys SessionSortKeys(const std::vector<TSessionItem*>& sessions, int column) const;
 
     // The sessions as chosen, in the order a sort starts from, and as the list shows them.
     std::vector<TSessionItem*> selected_;

@@ -205,15 +205,15 @@ int TTableReport::CompareRows(int a, int b, int column) const {
     return CompareNumbers(static_cast<double>(x.Bounces) / x.Count, static_cast<double>(y.Bounces) / y.Count);
 }
 
-std::vector<TRowSortKey> TTableReport::SortKeys(int column) const {
-    const std::vector<TRowSortKey> keys = ResultKeys(*result_, column);
-    std::vector<TRowSortKey> shown(order_.size());
+TRowSortKeys TTableReport::SortKeys(int column) const {
+    const TRowSortKeys keys = ResultKeys(*result_, column);
+    TRowSortKeys shown(order_.size());
     for (std::size_t row = 0; row < order_.size(); ++row)
         shown[row] = keys[order_[row]];
     return shown;
 }
 
-std::vector<TRowSortKey> TTableReport::ResultKeys(const TTableResult& result, int column) const {
+TRowSortKeys TTableReport::ResultKeys(const TTableResult& result, int column) const {
     const std::size_t count = result.Rows.size();
     const auto row = [&](std::size_t index) -> const TTableRow& { return result.Rows[index]; };
     const auto goalCount = [&](std::size_t index, int goal) {

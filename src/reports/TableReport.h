@@ -58,7 +58,7 @@ public:
     std::string ColumnCaption(int column) const override;
     std::string CellText(int row, int column) const override;
     int CompareRows(int a, int b, int column) const override;
-    std::vector<TRowSortKey> SortKeys(int column) const override;
+    TRowSortKeys SortKeys(int column) const override;
     // One entry per row with a name, its count as value, largest first.
     std::vector<TChartEntry> ChartEntries() const override;
     bool HasChartEntries() const override;
@@ -113,13 +113,13 @@ private:
     virtual int CompareNamesOf(const void* a, const void* b) const = 0;
     virtual std::string ExtraCellOf(const void* key, int extra) const = 0;
     virtual int CompareExtraOf(const void* a, const void* b, int extra) const = 0;
-    virtual std::vector<std::int64_t> NameRanksOf(const std::vector<const void*>& keys) const = 0;
-    virtual std::vector<std::int64_t> ExtraRanksOf(const std::vector<const void*>& keys, int extra) const = 0;
+    virtual std::vector<std::int64_t> NameRanksOf(const TSortVector<const void*>& keys) const = 0;
+    virtual std::vector<std::int64_t> ExtraRanksOf(const TSortVector<const void*>& keys, int extra) const = 0;
 
     struct TColumnRef;
     TColumnRef ColumnAt(int column) const;
     // The sort keys of the result's rows in the result's order.
-    std::vector<TRowSortKey> ResultKeys(const TTableResult& result, int column) const;
+    TRowSortKeys ResultKeys(const TTableResult& result, int column) const;
 
     TColumnFamily family_;
     std::unique_ptr<TTableResult> result_;
@@ -183,7 +183,7 @@ protected:
 private:
     // The rows hold the keys that Compute counted, all of them Items.
     static const Item* ItemOf(const void* key) { return static_cast<const Item*>(key); }
-    static std::vector<const Item*> ItemsOf(const std::vector<const void*>& keys) {
+    static std::vector<const Item*> ItemsOf(const TSortVector<const void*>& keys) {
         std::vector<const Item*> items(keys.size());
         std::transform(keys.begin(), keys.end(), items.begin(), ItemOf);
         return items;
@@ -198,10 +198,10 @@ private:
     int CompareExtraOf(const void* a, const void* b, int extra) const final {
         return CompareExtra(*ItemOf(a), *ItemOf(b), extra);
     }
-    std::vector<std::int64_t> NameRanksOf(const std::vector<const void*>& keys) const final {
+    std::vector<std::int64_t> NameRanksOf(const TSortVector<const void*>& keys) const final {
         return NameRanks(ItemsOf(keys));
     }
-    std::vector<std::int64_t> ExtraRanksOf(const std::vector<const void*>& keys, int extra) const final {
+    std::vector<std::int64_t> ExtraRanksOf(const TSortVector<const void*>& keys, int extra) const final {
         return ExtraRanks(ItemsOf(keys), extra);
     }
 };

@@ -27,7 +27,7 @@ public:
             return TReportRows::CompareRows(a, b, column);
         return rows_[static_cast<std::size_t>(a)].number - rows_[static_cast<std::size_t>(b)].number;
     }
-    std::vector<TRowSortKey> SortKeys(int column) const override {
+    TRowSortKeys SortKeys(int column) const override {
         if (column == 0)
             return TReportRows::SortKeys(column);
         return NumberKeys(rows_.size(), [this](std::size_t row) { return rows_[row].number; });
