@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ParallelSort.h"
 #include "reports/SortRoom.h"
 
 #include <algorithm>
@@ -42,17 +43,13 @@ std::int64_t NumberKey(T value) {
 std::u32string FoldedTextKey(std::string_view text);
 std::string AsciiFoldedTextKey(std::string_view text);
 
-// The rank of each row's item among the distinct items in the order compareDistinct(i, j) gives to the
-// distinct items i and j (negative, 0 or positive): items that tie share a rank.
+// The rank of each row's item from the distinct items sorted (items that tie side by side),
+// compareDistinct(i, j) telling whether neighbours tie (0): items that tie share a rank.
 template <class CompareDistinct>
-std::vector<std::int64_t> RanksOfDistinct(const TSortVector<std::uint32_t>& rowItems,
-                                          std::size_t distinctCount, CompareDistinct compareDistinct) {
-    std::vector<std::uint32_t> sorted(distinctCount);
-    for (std::uint32_t i = 0; i < distinctCount; ++i)
-        sorted[i] = i;
-    std::sort(sorted.begin(), sorted.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return compareDistinct(a, b) < 0; });
-    std::vector<std::int64_t> rankOf(distinctCount);
+std::vector<std::int64_t> RanksOfSorted(const TSortVector<std::uint32_t>& rowItems,
+                                        const std::vector<std::uint32_t>& sorted,
+                                        CompareDistinct compareDistinct) {
+    std::vector<std::int64_t> rankOf(sorted.size());
     std::int64_t rank = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (i > 0 && compareDistinct(sorted[i - 1], sorted[i]) != 0)
@@ -63,6 +60,14 @@ std::vector<std::int64_t> RanksOfDistinct(const TSortVector<std::uint32_t>& rowI
     for (std::size_t row = 0; row < rowItems.size(); ++row)
         ranks[row] = rankOf[rowItems[row]];
     return ranks;
+}
+
+// The numbers of the distinct items, 0 to count - 1.
+inline std::vector<std::uint32_t> DistinctNumbers(std::size_t count) {
+    std::vector<std::uint32_t> numbers(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+        numbers[i] = i;
+    return numbers;
 }
 
 // The rows' items as numbers of their distinct items, the distinct items in the order they first occur.
@@ -91,13 +96,17 @@ template <class Items, class Compare>
 std::vector<std::int64_t> RanksByCompare(const Items& rowItems, Compare compare) {
     std::vector<typename Items::value_type> distinct;
     const TSortVector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
-    return RanksOfDistinct(numbered, distinct.size(), [&](std::uint32_t a, std::uint32_t b) {
+    const auto compareDistinct = [&](std::uint32_t a, std::uint32_t b) {
         return compare(distinct[a], distinct[b]);
-    });
+    };
+    std::vector<std::uint32_t> sorted = DistinctNumbers(distinct.size());
+    std::sort(sorted.begin(), sorted.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return compareDistinct(a, b) < 0; });
+    return RanksOfSorted(numbered, sorted, compareDistinct);
 }
 
 // Each row's rank by its item, keyOf(item) giving a key whose operator< is the items' order; the key is
-// made once per distinct item.
+// made once per distinct item, and the keys sort on the shared workers.
 template <class Items, class KeyOf>
 std::vector<std::int64_t> RanksByKey(const Items& rowItems, KeyOf keyOf) {
     std::vector<typename Items::value_type> distinct;
@@ -107,7 +116,12 @@ std::vector<std::int64_t> RanksByKey(const Items& rowItems, KeyOf keyOf) {
     keys.reserve(distinct.size());
     for (const auto& item : distinct)
         keys.push_back(keyOf(item));
-    return RanksOfDistinct(numbered, keys.size(), [&](std::uint32_t a, std::uint32_t b) {
+    std::vector<std::uint32_t> sorted = DistinctNumbers(keys.size());
+    // The item's number breaks ties, which share their rank whatever their order.
+    SortDistinctInParallel(sorted, [&](std::uint32_t a, std::uint32_t b) {
+        return keys[a] < keys[b] || (!(keys[b] < keys[a]) && a < b);
+    });
+    return RanksOfSorted(numbered, sorted, [&](std::uint32_t a, std::uint32_t b) {
         return keys[a] < keys[b] ? -1 : (keys[b] < keys[a] ? 1 : 0);
     });
 }

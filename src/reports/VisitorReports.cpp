@@ -13,9 +13,13 @@
 namespace qfo {
 namespace {
 
+std::string CountryName(const TCountryItem* country) {
+    return country ? country->GetName() : std::string(UnknownLocationName);
+}
+
 std::string CountryName(const TDomainItem& client) {
     const TCityItem* city = client.City;
-    return city && city->Country ? city->Country->GetName() : std::string(UnknownLocationName);
+    return CountryName(city ? city->Country : nullptr);
 }
 
 // Counts each session under the key that keyOf gives it; a session without one counts nowhere.
@@ -63,7 +67,13 @@ std::vector<std::int64_t> TDomainReport::NameRanks(const std::vector<const TDoma
 }
 
 std::vector<std::int64_t> TDomainReport::ExtraRanks(const std::vector<const TDomainItem*>& keys, int) const {
-    return RanksByKey(keys, [](const TDomainItem* key) { return AsciiFoldedTextKey(CountryName(*key)); });
+    // Ranked by the clients' countries, a few hundred, rather than by the clients themselves.
+    const auto countryOf = [&](std::size_t row) -> const TCountryItem* {
+        const TCityItem* city = keys[row]->City;
+        return city ? city->Country : nullptr;
+    };
+    return RanksByKey(RowItems(keys.size(), countryOf),
+                      [](const TCountryItem* country) { return AsciiFoldedTextKey(CountryName(country)); });
 }
 
 bool TDomainReport::ItemMatches(int row, std::string_view text) const {
