@@ -21,6 +21,21 @@ std::string_view DropLastLabel(std::string_view host) {
     return host.substr(0, host.rfind('.'));
 }
 
+// The host of a URL's authority (after any scheme): without "user:password@" and without ":port", so that
+// "example.com:8080" names the same site as "example.com".
+std::string_view AuthorityHost(std::string_view authority) {
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const auto at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    const auto colon = authority.rfind(':');
+    if (colon == std::string_view::npos || authority.find(']', colon) != std::string_view::npos)
+        return authority;
+    const std::string_view port = authority.substr(colon + 1);
+    return !port.empty() && std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })
+               ? authority.substr(0, colon)
+               : authority;
+}
+
 constexpr std::string_view WebSearchQuery = "https://duckduckgo.com/?q=";
 
 } // namespace
@@ -94,7 +109,7 @@ std::string GetSiteName(std::string_view url, const TCountryCodeTest& isNamedCou
         host.remove_prefix(7);
     else if (host.starts_with("https://"))
         host.remove_prefix(8);
-    host = host.substr(0, host.find('/'));
+    host = AuthorityHost(host);
     // A trailing dot only marks the name as fully qualified; "www.example.com." is "www.example.com".
     while (host.ends_with('.'))
         host.remove_suffix(1);

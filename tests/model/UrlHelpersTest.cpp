@@ -120,6 +120,15 @@ TEST(UrlHelpers, SiteNames) {
         // An address is a site of its own.
         {"http://192.168.1.10/a", "192.168.1.10"},
         {"10.0.0.1", "10.0.0.1"},
+        // Only the host names the site: no port, credentials, query or fragment.
+        {"http://www.bbc.co.uk:8080/news", "bbc"},
+        {"example.com:443", "example"},
+        {"http://intranet:8080/a", "intranet"},
+        {"http://192.168.1.10:81/a", "192.168.1.10"},
+        {"https://user:secret@www.example.com/a", "example"},
+        {"http://www.example.de?q=a.b", "example"},
+        {"http://www.example.de#top.x", "example"},
+        {"http://host:abc/", "host:abc"}, // not a port: kept as it stands
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetSiteName(c.input, isNamed), c.expected) << c.input;
