@@ -142,64 +142,72 @@ void TSessionItem::CalculateFigures(const TQuarryModel& model, std::vector<TCsUr
 }
 
 void TSessionItem::TakeFiguresOf(const TSessionItem& same, const TQuarryModel& model) {
-    PageCount = same.PageCount;
-    FileCount = same.FileCount;
-    ImageCount = same.ImageCount;
-    StemCount = same.StemCount;
+    pageCount_ = same.pageCount_;
+    fileCount_ = same.fileCount_;
+    imageCount_ = same.imageCount_;
+    stemCount_ = same.stemCount_;
     Speed = same.Speed;
     Bytes = same.Bytes;
     Path = same.Path;
     GetDuration(model);
 }
 
-void TSessionItem::ComputeCounts() {
+TSessionItem::TStemCounts TSessionItem::CountHitStems() {
     std::vector<const TCsUriStemItem*> stems;
     stems.reserve(static_cast<std::size_t>(Hits.Count()));
     for (const TLogItem* hit : Hits)
         AddCountedStem(stems, hit->Stem);
-    CountStems(stems);
+    return CountStems(stems);
 }
 
-void TSessionItem::CountStems(std::vector<const TCsUriStemItem*>& stems) {
+TSessionItem::TStemCounts TSessionItem::CountStems(std::vector<const TCsUriStemItem*>& stems) {
     // Each stem counts once, in the first class that applies: page, file, image, other.
     std::sort(stems.begin(), stems.end());
     stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
-    PageCount = FileCount = ImageCount = 0;
+    TStemCounts counts;
     for (const TCsUriStemItem* stem : stems) {
         if (!stem)
             continue;
         if (stem->IsPage)
-            ++PageCount;
+            ++counts.Pages;
         else if (stem->IsFile)
-            ++FileCount;
+            ++counts.Files;
         else if (stem->IsImage)
-            ++ImageCount;
+            ++counts.Images;
     }
-    StemCount = static_cast<std::int32_t>(stems.size());
+    counts.Stems = static_cast<int>(stems.size());
+    // The other counts are at most the stems'.
+    if (counts.Stems < TooManyToKeep) {
+        pageCount_ = static_cast<std::uint16_t>(counts.Pages);
+        fileCount_ = static_cast<std::uint16_t>(counts.Files);
+        imageCount_ = static_cast<std::uint16_t>(counts.Images);
+        stemCount_ = static_cast<std::uint16_t>(counts.Stems);
+    } else {
+        pageCount_ = fileCount_ = imageCount_ = stemCount_ = TooManyToKeep;
+    }
+    return counts;
+}
+
+TSessionItem::TStemCounts TSessionItem::GetCounts() {
+    if (stemCount_ == NotCounted || stemCount_ == TooManyToKeep)
+        return CountHitStems();
+    return {pageCount_, fileCount_, imageCount_, stemCount_};
 }
 
 int TSessionItem::GetPageCount() {
-    if (PageCount < 0)
-        ComputeCounts();
-    return PageCount;
+    return GetCounts().Pages;
 }
 
 int TSessionItem::GetFileCount() {
-    if (FileCount < 0)
-        ComputeCounts();
-    return FileCount;
+    return GetCounts().Files;
 }
 
 int TSessionItem::GetImageCount() {
-    if (ImageCount < 0)
-        ComputeCounts();
-    return ImageCount;
+    return GetCounts().Images;
 }
 
 int TSessionItem::GetStemCount() {
-    if (StemCount < 0)
-        ComputeCounts();
-    return StemCount;
+    return GetCounts().Stems;
 }
 
 std::uint64_t TSessionItem::GetBytes() {
@@ -386,9 +394,10 @@ bool TSessionItem::DecideRobot(TQuarryModel& model) {
 
 bool TSessionItem::HasOwnRobotSigns(const TQuarryModel& model) {
     const int hitCount = Hits.Count();
+    const TStemCounts counts = GetCounts();
     if ((model.HasBytes && GetBytes() == 0) ||
-        (GetPageCount() > 2 && TimedDuration >= 0 && TimedDuration / PageCount < TwoSecondsInDays) ||
-        (hitCount > 0 && static_cast<double>(GetStemCount()) / hitCount < 0.05))
+        (counts.Pages > 2 && TimedDuration >= 0 && TimedDuration / counts.Pages < TwoSecondsInDays) ||
+        (hitCount > 0 && static_cast<double>(counts.Stems) / hitCount < 0.05))
         return true;
     if (hitCount == 0)
         return false;

@@ -110,14 +110,10 @@ public:
     TLogList Hits;             // refers to the hits; the model's hit list owns them
     TArrayOfBoolean GoalFlags; // one per goal, set by goal evaluation
     TDateTime StartTime = 0;
-    std::uint64_t Bytes = 0;     // 0 = not computed
-    double TimedDuration = -1;   // days in the time-out set mode, -1 = not computed
-    double ClientDuration = -1;  // days in the client set mode
-    std::int32_t PageCount = -1; // -1 = not computed
-    std::int32_t FileCount = -1;
-    std::int32_t ImageCount = -1;
-    std::int32_t StemCount = -1;
-    float Speed = -1; // KB per second, -1 = not computed
+    std::uint64_t Bytes = 0;    // 0 = not computed
+    double TimedDuration = -1;  // days in the time-out set mode, -1 = not computed
+    double ClientDuration = -1; // days in the client set mode
+    float Speed = -1;           // KB per second, -1 = not computed
     TItemRef<TDomainItem> Client;
     TItemRef<TPathItem> Path;
     TItemRef<TVisitorIDItem> VisitorID;   // the model's "-" item when none
@@ -129,14 +125,32 @@ public:
 private:
     friend class TSessionStore;
 
-    void ComputeCounts();
-    // The counts from the stems of the hits, which it sorts.
-    void CountStems(std::vector<const TCsUriStemItem*>& stems);
+    // Distinct stems of each class.
+    struct TStemCounts {
+        int Pages = 0;
+        int Files = 0;
+        int Images = 0;
+        int Stems = 0;
+    };
+    // A kept count is 16 bits: a session of more distinct stems (a crawl of a large site) keeps none and
+    // counts again on each request, which spares every other session 8 bytes.
+    static constexpr std::uint16_t NotCounted = 0xFFFF;
+    static constexpr std::uint16_t TooManyToKeep = 0xFFFE;
+
+    // The kept counts, counted first when not known yet.
+    TStemCounts GetCounts();
+    TStemCounts CountHitStems();
+    // The counts from the stems of the hits, which it sorts; kept when they fit.
+    TStemCounts CountStems(std::vector<const TCsUriStemItem*>& stems);
     bool DecideRobot(TQuarryModel& model);
     // The bytes, speed, stem ratio or robots.txt test fires.
     bool HasOwnRobotSigns(const TQuarryModel& model);
 
     bool inStore_ = false; // made by a session store, which owns its memory (fits the fields' padding)
+    std::uint16_t pageCount_ = NotCounted;
+    std::uint16_t fileCount_ = NotCounted;
+    std::uint16_t imageCount_ = NotCounted;
+    std::uint16_t stemCount_ = NotCounted;
 };
 
 static_assert(sizeof(TSessionItem) == TSessionDirectory::SessionBytes, "session references step by the size");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace qfo {
@@ -42,6 +43,41 @@ TEST_F(SessionTest, CountsTakeEachStemOnceInItsFirstClass) {
     model().Stems->FindOrAddKey("/get.htm")->IsFile = true;
     EXPECT_EQ(both->GetPageCount(), 1) << "a page that is also a file counts as a page";
     EXPECT_EQ(both->GetFileCount(), 0);
+}
+
+TEST_F(SessionTest, CountsPastSixteenBitsStayExact) {
+    // Distinct stems in turn a page, a file, an image and another kind; a session takes the first n.
+    constexpr int MostStems = 65'540;
+    const char* const kinds[] = {".htm", ".zip", ".gif", ".css"};
+    std::vector<TCsUriStemItem*> stems;
+    for (int i = 0; i < MostStems; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "/s%05d%s", i, kinds[i % 4]);
+        stems.push_back(Stem(text));
+    }
+    // Below the 16 bits kept, their last two values (kept for "not counted" and "too many"), past them.
+    for (const int n : {65'533, 65'534, 65'535, 65'536, MostStems}) {
+        const auto ofKind = [n](int kind) { return (n - kind + 3) / 4; };
+        TSessionItem* onePass = Session({});
+        TSessionItem* onRequest = Session({});
+        for (int i = 0; i < n; ++i) {
+            for (TSessionItem* session : {onePass, onRequest}) {
+                TLogItem* hit = model().Hits->CreateItem();
+                hit->Stem = stems[static_cast<std::size_t>(i)];
+                session->Hits.Add(hit);
+            }
+        }
+        onePass->CalculateFigures(model());
+        for (TSessionItem* session : {onePass, onRequest}) {
+            // Asked twice: counted or kept the first time, read or counted again the second.
+            for (int ask = 0; ask < 2; ++ask) {
+                EXPECT_EQ(session->GetStemCount(), n) << n << " stems, ask " << ask;
+                EXPECT_EQ(session->GetPageCount(), ofKind(0)) << n;
+                EXPECT_EQ(session->GetFileCount(), ofKind(1)) << n;
+                EXPECT_EQ(session->GetImageCount(), ofKind(2)) << n;
+            }
+        }
+    }
 }
 
 TEST_F(SessionTest, BytesAndSpeed) {
@@ -191,19 +227,20 @@ TEST_F(SessionTest, FiguresInOnePassAreThoseOfTheGettersAndThePath) {
         const std::uint64_t bytes = session->Bytes;
         const float speed = session->Speed;
         const double duration = session->GetDuration(model());
-        const std::int32_t counts[] = {session->PageCount, session->FileCount, session->ImageCount,
-                                       session->StemCount};
+        const int counts[] = {session->GetPageCount(), session->GetFileCount(), session->GetImageCount(),
+                              session->GetStemCount()};
         session->Bytes = 0;
         session->Speed = -1;
         session->TimedDuration = session->ClientDuration = -1;
-        session->PageCount = session->FileCount = session->ImageCount = session->StemCount = -1;
         EXPECT_EQ(bytes, session->GetBytes()) << hits.size() << " hits";
         EXPECT_EQ(speed, session->GetSpeed());
         EXPECT_EQ(duration, session->GetDuration(model()));
-        EXPECT_EQ(counts[0], session->GetPageCount());
-        EXPECT_EQ(counts[1], session->GetFileCount());
-        EXPECT_EQ(counts[2], session->GetImageCount());
-        EXPECT_EQ(counts[3], session->GetStemCount());
+        // Counted on request by a session of the same hits that never made its figures in one pass.
+        TSessionItem* counted = Session(hits);
+        EXPECT_EQ(counts[0], counted->GetPageCount());
+        EXPECT_EQ(counts[1], counted->GetFileCount());
+        EXPECT_EQ(counts[2], counted->GetImageCount());
+        EXPECT_EQ(counts[3], counted->GetStemCount());
         std::vector<TCsUriStemItem*> expected = {Stem("/kept.htm")};
         session->GetPathStems(expected, 0, 0);
         EXPECT_EQ(stems, expected) << "the path's stems follow what the list held";
