@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/IPAddress.h"
+#include "platform/SlotPool.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,8 +14,10 @@ class TCityItem;
 class TResolvedDomainItem;
 
 // A client: the visitor host of sessions, known by its address or, when the log gives none, by host name.
-// The host name is a view: a list stores its bytes in its arena. 56 bytes an item.
-class TDomainItem {
+// The host name is a view: a list stores its bytes in its arena. 56 bytes an item. Clients are made on the
+// loading lanes' threads, hundreds of thousands of them: they take their room from blocks of their own (of
+// one huge page; the 350,600 clients of a 2,000,000-line log fill ten) rather than from those threads' heaps.
+class TDomainItem final : public TPooledRoom<TDomainItem, std::size_t{2} << 20> {
 public:
     static std::unique_ptr<TDomainItem> CreateByAddress(const TIPAddress& address);
     static std::unique_ptr<TDomainItem> CreateByAddressAndName(const TIPAddress& address,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SlotPool.h"
+
 #include <string>
 #include <string_view>
 
@@ -29,8 +31,12 @@ protected:
     mutable bool cached_ = false;
 };
 
+// Countries and regions are made as new clients' cities are placed, on the loading lanes' threads: like the
+// clients, they take their room from blocks of their own.
+constexpr std::size_t LocationBlockBytes = 64 * 1024;
+
 // Code is the two-letter country code.
-class TCountryItem final : public TLocationItem {
+class TCountryItem final : public TLocationItem, public TPooledRoom<TCountryItem, LocationBlockBytes> {
 public:
     using TLocationItem::TLocationItem;
 
@@ -40,7 +46,7 @@ public:
 };
 
 // Code is the region code: the country code followed by two characters.
-class TRegionItem final : public TLocationItem {
+class TRegionItem final : public TLocationItem, public TPooledRoom<TRegionItem, LocationBlockBytes> {
 public:
     using TLocationItem::TLocationItem;
 

@@ -1,0 +1,62 @@
+#include "platform/SlotPool.h"
+
+#include "platform/FreeMemory.h"
+
+#include <algorithm>
+
+namespace qfo {
+namespace {
+
+std::size_t RoundUpToPointer(std::size_t bytes) {
+    return (std::max(bytes, sizeof(void*)) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
+           alignof(std::max_align_t);
+}
+
+} // namespace
+
+TSlotPool::TSlotPool(std::size_t slotBytes, std::size_t blockBytes)
+    : slotBytes_(RoundUpToPointer(slotBytes))
+    , blockBytes_(std::max(blockBytes, slotBytes_)) {}
+
+TSlotPool::~TSlotPool() {
+    FreeBlocks();
+}
+
+void* TSlotPool::Take() {
+    const std::lock_guard lock(lock_);
+    void* slot = given_;
+    if (slot) {
+        given_ = *static_cast<void**>(slot);
+    } else {
+        if (static_cast<std::size_t>(end_ - next_) < slotBytes_) {
+            blocks_.reserve(blocks_.size() + 1);
+            next_ = static_cast<char*>(AllocateLarge(blockBytes_));
+            end_ = next_ + blockBytes_;
+            blocks_.push_back(next_);
+        }
+        slot = next_;
+        next_ += slotBytes_;
+    }
+    ++taken_;
+    return slot;
+}
+
+void TSlotPool::GiveBack(void* slot) noexcept {
+    if (!slot)
+        return;
+    const std::lock_guard lock(lock_);
+    *static_cast<void**>(slot) = given_;
+    given_ = slot;
+    if (--taken_ == 0)
+        FreeBlocks();
+}
+
+void TSlotPool::FreeBlocks() noexcept {
+    for (void* block : blocks_)
+        FreeLarge(block, blockBytes_);
+    blocks_.clear();
+    next_ = end_ = nullptr;
+    given_ = nullptr;
+}
+
+} // namespace qfo
