@@ -2,6 +2,7 @@
 
 #include "model/IPAddress.h"
 #include "platform/DateTime.h"
+#include "platform/SlotPool.h"
 
 #include <memory>
 #include <mutex>
@@ -18,8 +19,10 @@ extern std::recursive_mutex ResolvedDomainsLock;
 // The host name of an address whose lookup failed.
 inline constexpr std::string_view UnknownHostName = "[ Unknown ]";
 
-// One entry of the reverse-DNS cache: an address and what its last lookup gave.
-class TResolvedDomainItem {
+// One entry of the reverse-DNS cache: an address and what its last lookup gave. There is one for every
+// address ever seen, made beside each new client: they take their room from blocks of their own as the
+// clients do.
+class TResolvedDomainItem final : public TPooledRoom<TResolvedDomainItem, std::size_t{2} << 20> {
 public:
     explicit TResolvedDomainItem(const TIPAddress& address)
         : Address(address) {}

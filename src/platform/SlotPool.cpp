@@ -7,15 +7,16 @@
 namespace qfo {
 namespace {
 
-std::size_t RoundUpToPointer(std::size_t bytes) {
-    return (std::max(bytes, sizeof(void*)) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) *
-           alignof(std::max_align_t);
+// A client of 56 bytes takes 56, not the 64 that rounding to the strictest alignment would give.
+std::size_t RoundUpToAlign(std::size_t bytes, std::size_t align) {
+    align = std::max(align, alignof(void*));
+    return (std::max(bytes, sizeof(void*)) + align - 1) / align * align;
 }
 
 } // namespace
 
-TSlotPool::TSlotPool(std::size_t slotBytes, std::size_t blockBytes)
-    : slotBytes_(RoundUpToPointer(slotBytes))
+TSlotPool::TSlotPool(std::size_t slotBytes, std::size_t blockBytes, std::size_t slotAlign)
+    : slotBytes_(RoundUpToAlign(slotBytes, slotAlign))
     , blockBytes_(std::max(blockBytes, slotBytes_)) {}
 
 TSlotPool::~TSlotPool() {

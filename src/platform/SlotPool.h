@@ -14,7 +14,9 @@ namespace qfo {
 // does. Safe to use from several threads.
 class TSlotPool {
 public:
-    TSlotPool(std::size_t slotBytes, std::size_t blockBytes);
+    // Slots are slotBytes rounded up to a multiple of slotAlign (and of a pointer, which a free slot holds).
+    TSlotPool(std::size_t slotBytes, std::size_t blockBytes,
+              std::size_t slotAlign = alignof(std::max_align_t));
     TSlotPool(const TSlotPool&) = delete;
     TSlotPool& operator=(const TSlotPool&) = delete;
     ~TSlotPool();
@@ -49,7 +51,7 @@ public:
 
 private:
     static TSlotPool& Slots() {
-        static auto* const pool = new TSlotPool(sizeof(T), BlockBytes);
+        static auto* const pool = new TSlotPool(sizeof(T), BlockBytes, alignof(T));
         return *pool;
     }
 };

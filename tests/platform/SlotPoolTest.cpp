@@ -20,16 +20,18 @@ TEST(SlotPoolTest, SlotsKeepTheirBytesApartAcrossBlocksAndComeBackAfterUse) {
         std::size_t SlotBytes;
         std::size_t BlockBytes;
         std::size_t Count;
+        std::size_t Align = alignof(std::max_align_t);
     };
-    for (const TCase& c : {TCase{1, 64, 50}, TCase{56, 1000, 100}, TCase{56, std::size_t{2} << 20, 40000},
-                           TCase{100, 100, 5}}) {
-        SCOPED_TRACE(testing::Message() << c.SlotBytes << " in " << c.BlockBytes);
-        TSlotPool pool(c.SlotBytes, c.BlockBytes);
+    for (const TCase& c :
+         {TCase{1, 64, 50}, TCase{56, 1000, 100}, TCase{56, std::size_t{2} << 20, 40000}, TCase{100, 100, 5},
+          TCase{56, 1000, 100, 8}, TCase{4, 64, 50, 4}, TCase{24, 96, 9, 8}}) {
+        SCOPED_TRACE(testing::Message() << c.SlotBytes << " in " << c.BlockBytes << " aligned " << c.Align);
+        TSlotPool pool(c.SlotBytes, c.BlockBytes, c.Align);
         for (int round = 0; round < 2; ++round) {
             std::vector<unsigned char*> slots;
             for (std::size_t i = 0; i < c.Count; ++i) {
                 auto* const slot = static_cast<unsigned char*>(pool.Take());
-                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) % alignof(std::max_align_t), 0u);
+                ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) % std::max(c.Align, alignof(void*)), 0u);
                 std::memset(slot, static_cast<int>(i & 0xFF), c.SlotBytes);
                 slots.push_back(slot);
             }
