@@ -3,6 +3,7 @@
 #include "model/CsUriQuery.h"
 #include "model/CsUriStem.h"
 #include "model/DomainItem.h"
+#include "model/DomainList.h"
 #include "model/HitStore.h"
 #include "model/IPAddress.h"
 #include "model/LogItem.h"
@@ -16,6 +17,7 @@
 #include "model/TextCompare.h"
 #include "model/TimeFormat.h"
 #include "platform/FixedFormats.h"
+#include "platform/ParallelFor.h"
 #include "platform/ParallelSort.h"
 #include "reports/HitsOfSession.h"
 #include "reports/ParameterFrames.h"
@@ -90,8 +92,40 @@ void SortByTime(std::vector<TLogItem*>& hits, bool inSession, int direction) {
     hits = std::move(sorted);
 }
 
+// A key whose order is that of CompareIPs: IPv4 first, then the address as a number.
+struct TIPSortKey {
+    bool IPv6 = false;
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
+    auto operator<=>(const TIPSortKey&) const = default;
+};
+
+TIPSortKey IPSortKey(const TIPAddress& address) {
+    const auto words = [&](int high, int low) {
+        return std::uint64_t{address.Word(high)} << 32 | address.Word(low);
+    };
+    return {!address.IsIPv4(), words(3, 2), words(1, 0)};
+}
+
+// Each client's rank by address (equal addresses sharing a rank) at its serial number; the last entry
+// ranks the hits without a client (no address). One sort of the clients spares a lookup per hit.
+std::vector<std::int64_t> AddressRanksBySerial(const TDomainList& clients) {
+    std::uint32_t noClient = 0;
+    for (const TDomainItem* client : clients)
+        noClient = std::max(noClient, client->Serial + 1);
+    std::vector<TIPSortKey> keys(noClient + std::size_t{1}, IPSortKey(TIPAddress{}));
+    ParallelFor(static_cast<std::size_t>(clients.Count()), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            const TDomainItem& client = *clients.begin()[static_cast<std::ptrdiff_t>(i)];
+            keys[client.Serial] = IPSortKey(client.Address);
+        }
+    });
+    return RanksOfKeys(keys);
+}
+
 // The hits' keys for a sort by the column (ties by time, as CompareTimes orders them).
-TRowSortKeys HitSortKeys(const std::vector<TLogItem*>& hits, bool inSession, int column) {
+TRowSortKeys HitSortKeys(const TQuarryModel& model, const std::vector<TLogItem*>& hits, bool inSession,
+                         int column) {
     const std::size_t count = hits.size();
     const auto hit = [&](std::size_t row) -> const TLogItem& { return *hits[row]; };
     const auto textRanks = [&](auto itemOf) {
@@ -100,17 +134,27 @@ TRowSortKeys HitSortKeys(const std::vector<TLogItem*>& hits, bool inSession, int
     };
     TSortVector<std::int64_t> majors(count);
     const auto numbers = [&](auto numberOf) {
-        std::transform(hits.begin(), hits.end(), majors.begin(),
-                       [&](const TLogItem* x) { return NumberKey(numberOf(*x)); });
+        ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t row = begin; row < end; ++row)
+                majors[row] = NumberKey(numberOf(hit(row)));
+        });
     };
     const auto ranks = [&](const std::vector<std::int64_t>& rowRanks) {
         std::copy(rowRanks.begin(), rowRanks.end(), majors.begin());
     };
     switch (column) {
-    case 1:
-        ranks(RanksByCompare(RowItems(count, [&](std::size_t row) { return &hit(row).GetIP(); }),
-                             [](const TIPAddress* a, const TIPAddress* b) { return CompareIPs(*a, *b); }));
+    case 1: {
+        const std::vector<std::int64_t> rankBySerial = AddressRanksBySerial(*model.Domains);
+        const std::size_t noClient = rankBySerial.size() - 1;
+        ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t row = begin; row < end; ++row) {
+                const TSessionItem* session = hit(row).TimedSession;
+                const TDomainItem* client = session ? session->Client.Get() : nullptr;
+                majors[row] = rankBySerial[client ? client->Serial : noClient];
+            }
+        });
         break;
+    }
     case 2:
         ranks(textRanks([&](std::size_t row) -> const TTextItem* { return hit(row).Stem.Get(); }));
         break;
@@ -134,17 +178,20 @@ TRowSortKeys HitSortKeys(const std::vector<TLogItem*>& hits, bool inSession, int
         break;
     }
     TRowSortKeys keys(count);
-    for (std::size_t row = 0; row < count; ++row)
-        keys[row] = {majors[row], NumberKey(hit(row).Time), inSession ? KindRank(hit(row)) : 0};
+    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t row = begin; row < end; ++row)
+            keys[row] = {majors[row], NumberKey(hit(row).Time), inSession ? KindRank(hit(row)) : 0};
+    });
     return keys;
 }
 
 // The hits in the order of the sort.
-std::vector<TLogItem*> SortedHits(std::vector<TLogItem*> hits, bool inSession, TColumnSort sort) {
+std::vector<TLogItem*> SortedHits(const TQuarryModel& model, std::vector<TLogItem*> hits, bool inSession,
+                                  TColumnSort sort) {
     if (sort.Column == 0)
         SortByTime(hits, inSession, sort.Direction);
     else
-        ApplyRowOrder(hits, OrderByKeys(HitSortKeys(hits, inSession, sort.Column), sort.Direction));
+        ApplyRowOrder(hits, OrderByKeys(HitSortKeys(model, hits, inSession, sort.Column), sort.Direction));
     return hits;
 }
 
@@ -221,7 +268,7 @@ void TLogItemsReport::UpdateResult() {
                 std::erase_if(hits, [&](const TLogItem* hit) {
                     return !listed[static_cast<std::size_t>(HitKindOf(*hit))];
                 });
-            shown = SortedHits(hits, session != nullptr, sort);
+            shown = SortedHits(*Model(), hits, session != nullptr, sort);
         },
         [&] {
             sessionTimeoutMinutes_ = sessionTimeoutMinutes;
@@ -239,7 +286,7 @@ void TLogItemsReport::SortResultAgain() {
     const TColumnSort sort = SortInParams(ColumnCount());
     std::vector<TLogItem*> shown;
     ShowRowsAfter(
-        sort, [&] { shown = SortedHits(selected_, session_ != nullptr, sort); },
+        sort, [&] { shown = SortedHits(*Model(), selected_, session_ != nullptr, sort); },
         [&] { hits_ = std::move(shown); });
 }
 
@@ -327,7 +374,7 @@ int TLogItemsReport::CompareRows(int a, int b, int column) const {
 }
 
 TRowSortKeys TLogItemsReport::SortKeys(int column) const {
-    return HitSortKeys(hits_, session_ != nullptr, column);
+    return HitSortKeys(*Model(), hits_, session_ != nullptr, column);
 }
 
 bool TLogItemsReport::ItemMatches(int row, std::string_view text) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/ParallelFor.h"
 #include "platform/ParallelSort.h"
+#include "reports/IdentityIndex.h"
 #include "reports/SortRoom.h"
 
 #include <algorithm>
@@ -43,11 +45,10 @@ std::int64_t NumberKey(T value) {
 std::u32string FoldedTextKey(std::string_view text);
 std::string AsciiFoldedTextKey(std::string_view text);
 
-// The rank of each row's item from the distinct items sorted (items that tie side by side),
+// The rank of each distinct item from the distinct items sorted (items that tie side by side),
 // compareDistinct(i, j) telling whether neighbours tie (0): items that tie share a rank.
 template <class CompareDistinct>
-std::vector<std::int64_t> RanksOfSorted(const TSortVector<std::uint32_t>& rowItems,
-                                        const std::vector<std::uint32_t>& sorted,
+std::vector<std::int64_t> RanksOfSorted(const std::vector<std::uint32_t>& sorted,
                                         CompareDistinct compareDistinct) {
     std::vector<std::int64_t> rankOf(sorted.size());
     std::int64_t rank = 0;
@@ -56,9 +57,17 @@ std::vector<std::int64_t> RanksOfSorted(const TSortVector<std::uint32_t>& rowIte
             ++rank;
         rankOf[sorted[i]] = rank;
     }
+    return rankOf;
+}
+
+// Each row's rank, its item's from rankOf.
+inline std::vector<std::int64_t> RowRanks(const TSortVector<std::uint32_t>& rowItems,
+                                          const std::vector<std::int64_t>& rankOf) {
     std::vector<std::int64_t> ranks(rowItems.size());
-    for (std::size_t row = 0; row < rowItems.size(); ++row)
-        ranks[row] = rankOf[rowItems[row]];
+    ParallelFor(rowItems.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t row = begin; row < end; ++row)
+            ranks[row] = rankOf[rowItems[row]];
+    });
     return ranks;
 }
 
@@ -73,7 +82,9 @@ inline std::vector<std::uint32_t> DistinctNumbers(std::size_t count) {
 // The rows' items as numbers of their distinct items, the distinct items in the order they first occur.
 template <class Items, class Item = typename Items::value_type>
 TSortVector<std::uint32_t> NumberDistinctItems(const Items& rowItems, std::vector<Item>& distinct) {
-    std::unordered_map<Item, std::uint32_t> numbers;
+    // Items that are pointers are told apart by address in an open table, cheaper than a node per item.
+    std::conditional_t<std::is_pointer_v<Item>, TIdentityIndex, std::unordered_map<Item, std::uint32_t>>
+        numbers;
     TSortVector<std::uint32_t> numbered(rowItems.size());
     for (std::size_t row = 0; row < rowItems.size(); ++row) {
         // Neighbouring rows often share their item (the hits of one visit): that spares the lookup.
@@ -81,11 +92,15 @@ TSortVector<std::uint32_t> NumberDistinctItems(const Items& rowItems, std::vecto
             numbered[row] = numbered[row - 1];
             continue;
         }
-        const auto [at, added] =
-            numbers.try_emplace(rowItems[row], static_cast<std::uint32_t>(distinct.size()));
-        if (added)
+        const auto next = static_cast<std::uint32_t>(distinct.size());
+        std::uint32_t number = next;
+        if constexpr (std::is_pointer_v<Item>)
+            number = numbers.FindOrAdd(rowItems[row], next);
+        else
+            number = numbers.try_emplace(rowItems[row], next).first->second;
+        if (number == next)
             distinct.push_back(rowItems[row]);
-        numbered[row] = at->second;
+        numbered[row] = number;
     }
     return numbered;
 }
@@ -102,36 +117,47 @@ std::vector<std::int64_t> RanksByCompare(const Items& rowItems, Compare compare)
     std::vector<std::uint32_t> sorted = DistinctNumbers(distinct.size());
     std::sort(sorted.begin(), sorted.end(),
               [&](std::uint32_t a, std::uint32_t b) { return compareDistinct(a, b) < 0; });
-    return RanksOfSorted(numbered, sorted, compareDistinct);
+    return RowRanks(numbered, RanksOfSorted(sorted, compareDistinct));
+}
+
+// The rank of each of the keys in their order (operator<), keys that tie sharing a rank; the keys sort on
+// the shared workers.
+template <class Key>
+std::vector<std::int64_t> RanksOfKeys(const std::vector<Key>& keys) {
+    std::vector<std::uint32_t> sorted = DistinctNumbers(keys.size());
+    // The key's number breaks ties, which share their rank whatever their order.
+    SortDistinctInParallel(sorted, [&](std::uint32_t a, std::uint32_t b) {
+        return keys[a] < keys[b] || (!(keys[b] < keys[a]) && a < b);
+    });
+    return RanksOfSorted(sorted, [&](std::uint32_t a, std::uint32_t b) {
+        return keys[a] < keys[b] ? -1 : (keys[b] < keys[a] ? 1 : 0);
+    });
 }
 
 // Each row's rank by its item, keyOf(item) giving a key whose operator< is the items' order; the key is
-// made once per distinct item, and the keys sort on the shared workers.
+// made once per distinct item, the distinct items' parts side by side.
 template <class Items, class KeyOf>
 std::vector<std::int64_t> RanksByKey(const Items& rowItems, KeyOf keyOf) {
     std::vector<typename Items::value_type> distinct;
     const TSortVector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
     using TKey = decltype(keyOf(distinct.front()));
-    std::vector<TKey> keys;
-    keys.reserve(distinct.size());
-    for (const auto& item : distinct)
-        keys.push_back(keyOf(item));
-    std::vector<std::uint32_t> sorted = DistinctNumbers(keys.size());
-    // The item's number breaks ties, which share their rank whatever their order.
-    SortDistinctInParallel(sorted, [&](std::uint32_t a, std::uint32_t b) {
-        return keys[a] < keys[b] || (!(keys[b] < keys[a]) && a < b);
+    std::vector<TKey> keys(distinct.size());
+    ParallelFor(distinct.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            keys[i] = keyOf(distinct[i]);
     });
-    return RanksOfSorted(numbered, sorted, [&](std::uint32_t a, std::uint32_t b) {
-        return keys[a] < keys[b] ? -1 : (keys[b] < keys[a] ? 1 : 0);
-    });
+    return RowRanks(numbered, RanksOfKeys(keys));
 }
 
-// Each row's item, itemOf(row) for the rows 0 to count - 1.
+// Each row's item, itemOf(row) for the rows 0 to count - 1, the rows' parts side by side on the shared
+// workers (reaching an item is mostly waiting for memory).
 template <class ItemOf>
 auto RowItems(std::size_t count, ItemOf itemOf) {
     TSortVector<decltype(itemOf(std::size_t()))> items(count);
-    for (std::size_t row = 0; row < count; ++row)
-        items[row] = itemOf(row);
+    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t row = begin; row < end; ++row)
+            items[row] = itemOf(row);
+    });
     return items;
 }
 

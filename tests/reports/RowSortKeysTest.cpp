@@ -83,7 +83,8 @@ std::vector<int> CompareOrder(const TReportRows& rows, int column, int direction
     return order;
 }
 
-// Names that differ in case only, non-ASCII names (UTF-8 and Latin-1 bytes), and figures that tie.
+// Names that differ in case only, non-ASCII names (UTF-8 and Latin-1 bytes), figures that tie, and
+// IPv4 and IPv6 clients.
 class RowSortKeysReportTest : public TableReportFixture {
 protected:
     RowSortKeysReportTest() {
@@ -98,6 +99,9 @@ protected:
                 Client("192.0.2.20"), 40000.5);
         Session({{0, "/_.htm", 50, 0, lower, "x=1"}, {0, "/A.htm", 100}}, Client("10.0.0.1"), 40001);
         Session({{0, "/b.gif", 100}}, Client("192.0.2.7"), 40001);
+        // IPv6 addresses that differ in their high words only, or in their low ones only.
+        Session({{0, "/b.gif", 9}}, Client("fe80::1"), 40001.5);
+        Session({{0, "/b.gif", 9}}, Client("2001:db8::1:0"), 40001.5);
         FinishSessions();
     }
 
