@@ -50,6 +50,14 @@ public:
         return false;
     }
 
+    void FreeAll() {
+        const std::lock_guard lock(mutex_);
+        for (TKeptRoom& kept : rooms_)
+            if (kept.Room)
+                FreeLarge(std::exchange(kept.Room, nullptr), kept.Bytes);
+        keptBytes_ = 0;
+    }
+
 private:
     std::mutex mutex_;
     std::array<TKeptRoom, 32> rooms_;
@@ -83,6 +91,10 @@ void GiveBackSortRoom(void* room, std::size_t bytes) noexcept {
     const std::size_t roomBytes = RoomBytes(bytes);
     if (!KeptRooms().Keep(room, roomBytes))
         FreeLarge(room, roomBytes);
+}
+
+void FreeKeptSortRoom() noexcept {
+    KeptRooms().FreeAll();
 }
 
 } // namespace qfo

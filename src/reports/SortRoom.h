@@ -14,6 +14,9 @@ namespace qfo {
 void* TakeSortRoom(std::size_t bytes);
 // Keeps room that TakeSortRoom gave for as many bytes for the next sorts, or gives it back.
 void GiveBackSortRoom(void* room, std::size_t bytes) noexcept;
+// Gives the room kept for the next sorts back to the system, for when the reports that sorted go (another
+// project or none): it stays resident otherwise, some hundreds of megabytes after the largest lists.
+void FreeKeptSortRoom() noexcept;
 
 // Vectors in sort room.
 template <class T>

@@ -3,6 +3,7 @@
 #include "model/QuarryModel.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
+#include "reports/SortRoom.h"
 #include "ui/widgets/QtText.h"
 
 #include <QAction>
@@ -60,6 +61,8 @@ void TReportTabs::FreeAll() {
         controls_.Bar->removeTab(0);
     managers_.clear();
     activeTab_ = 0;
+    // The next reports sort the lists of another model, or none.
+    FreeKeptSortRoom();
 }
 
 void TReportTabs::CloseActive() {
