@@ -15,13 +15,16 @@
 #include "model/Resolution.h"
 #include "model/Session.h"
 #include "model/SessionList.h"
+#include "model/TextCompare.h"
 #include "model/VisitorID.h"
 #include "support/FakeClock.h"
 #include "support/QuietDisplay.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestFolders.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace qfo {
@@ -87,6 +90,16 @@ protected:
     TQuarryModel& Finished() {
         Builder().Finish();
         return *CurrentModel;
+    }
+    // A new builder's model of the records, handed over in batches of the size given.
+    TQuarryModel& BuiltInBatches(std::span<const TLogDataRec> records, std::size_t batch) {
+        builder_.reset();
+        TBuilderFromLogFile& builder = Builder();
+        for (std::size_t at = 0; at < records.size(); at += batch) {
+            builder.AddParsedHits(records.subspan(at, std::min(batch, records.size() - at)));
+            builder.FlushHits();
+        }
+        return Finished();
     }
     // The stems of the model's hits, in reading order.
     static std::vector<std::string> HitStems() {
@@ -286,13 +299,7 @@ TEST_F(BuilderTest, EveryClientGetsItsCityInBatchesOfAnySize) {
             Record("h" + std::to_string(i % 700) + ".example." + countries[i % 700 % 3].first, i * Second));
     for (const std::size_t batch : {std::size_t{1}, std::size_t{300}, records.size()}) {
         SCOPED_TRACE(batch);
-        builder_.reset();
-        TBuilderFromLogFile& builder = Builder();
-        for (std::size_t at = 0; at < records.size(); at += batch) {
-            builder.AddParsedHits(std::span(records).subspan(at, std::min(batch, records.size() - at)));
-            builder.FlushHits();
-        }
-        TQuarryModel& model = Finished();
+        TQuarryModel& model = BuiltInBatches(records, batch);
         ASSERT_EQ(model.Domains->Count(), 700);
         for (const TDomainItem* client : *model.Domains) {
             const std::string name(client->HostName);
@@ -300,6 +307,55 @@ TEST_F(BuilderTest, EveryClientGetsItsCityInBatchesOfAnySize) {
             ASSERT_NE(client->City->Country, nullptr) << name;
             EXPECT_EQ(client->City->Country->GetDisplayName(), countries[number % 3].second) << name;
         }
+    }
+}
+
+// However the records come, in batches of any size, each client is numbered by its first line, each hit's
+// session is its own client's, and every line's cookie counts, also on a line of a client met before.
+TEST_F(BuilderTest, ClientsAreNumberedByTheirFirstLineInBatchesOfAnySize) {
+    std::vector<TLogDataRec> records;
+    std::vector<std::string> clientOfLine;
+    std::map<std::string, std::uint32_t> firstLineOrder;
+    for (int i = 0; i < 9000; ++i) {
+        // Every fifth line a new client; the others come back to one met before, in an earlier batch or this.
+        const int client = i % 5 == 0 ? i / 5 : (i * 37) % (i / 5 + 1);
+        const std::string name =
+            client % 2 ? "h" + std::to_string(client) + ".example.org"
+                       : "10.1." + std::to_string(client / 256) + "." + std::to_string(client % 256);
+        // A name comes back in capitals: the same client.
+        std::string spelled = name;
+        if (i % 5 != 0 && i % 3 == 0)
+            std::transform(spelled.begin(), spelled.end(), spelled.begin(), UpperAscii);
+        records.push_back(Record(spelled, i * Second));
+        if (i % 5 != 0 && i % 7 == 0)
+            records.back().Cookie = "nci/cirw_ml=v" + std::to_string(i % 4);
+        clientOfLine.push_back(name);
+        firstLineOrder.emplace(name, static_cast<std::uint32_t>(firstLineOrder.size()));
+    }
+    for (const std::size_t batch : {std::size_t{1}, std::size_t{1000}, std::size_t{4100}, records.size()}) {
+        SCOPED_TRACE(batch);
+        TQuarryModel& model = BuiltInBatches(records, batch);
+        ASSERT_EQ(model.Domains->Count(), static_cast<int>(firstLineOrder.size()));
+        for (const TDomainItem* client : *model.Domains) {
+            const std::string name =
+                client->HasAddress ? client->AddressText() : std::string(client->HostName);
+            ASSERT_TRUE(firstLineOrder.contains(name)) << name;
+            EXPECT_EQ(client->Serial, firstLineOrder[name]) << name;
+        }
+        std::size_t line = 0;
+        for (const TLogItem* hit : *model.Hits) {
+            // Sessions of lines with a visitor ID go by the visitor.
+            if (records[line].Cookie != "-") {
+                ++line;
+                continue;
+            }
+            const TDomainItem& client = *static_cast<const TDomainItem*>(hit->TimedSession->Client);
+            ASSERT_EQ(client.HasAddress ? client.AddressText() : std::string(client.HostName),
+                      clientOfLine[line])
+                << line;
+            ++line;
+        }
+        EXPECT_EQ(TextsOf(*model.VisitorIDs), (std::set<std::string>{"-", "v0", "v1", "v2", "v3"}));
     }
 }
 
