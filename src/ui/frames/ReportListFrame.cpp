@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
@@ -168,9 +169,13 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
     });
     // Ctrl+F, F3 and Shift+F3 are the main window's Find actions, which drive this frame's search.
 
-    parameters_ = new TParameterFrameWidget(
-        report_.GetParameterFrame(), [this] { report_.GetManager().Refresh(); }, hooks_.GoalLinks);
-    parameters_->hide();
+    // The pages take tens of milliseconds to build: a timer (not a posted call, which would run before the
+    // timers already due) brings them in a turn of their own while the report's computation runs aside,
+    // rather than holding the event loop along with the frame.
+    pagesDue_ = new QTimer(this);
+    pagesDue_->setSingleShot(true);
+    pagesDue_->setInterval(0);
+    connect(pagesDue_, &QTimer::timeout, this, &TReportListFrame::ShowParameters);
     hide();
 }
 
@@ -217,17 +222,31 @@ void TReportListFrame::SignIn() {
         if (reportPanel_->layout())
             reportPanel_->layout()->addWidget(this);
     }
-    if (parameterPanel_ && parameters_) {
-        parameters_->setParent(parameterPanel_);
-        if (parameterPanel_->layout())
-            parameterPanel_->layout()->addWidget(parameters_);
-        parameters_->show();
-    }
+    if (parameters_)
+        ShowParameters();
+    else
+        pagesDue_->start();
     LoadColumnWidths();
     show();
 }
 
+void TReportListFrame::ShowParameters() {
+    if (!parameters_)
+        parameters_ = new TParameterFrameWidget(
+            report_.GetParameterFrame(), [this] { report_.GetManager().Refresh(); }, hooks_.GoalLinks);
+    if (!parameterPanel_)
+        return;
+    parameters_->setParent(parameterPanel_);
+    if (parameterPanel_->layout())
+        parameterPanel_->layout()->addWidget(parameters_);
+    parameters_->show();
+    // Pages built after the frame lay out at once, as they did with it: a picture taken next shows them
+    // placed.
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 void TReportListFrame::Hide() {
+    pagesDue_->stop();
     SaveColumnWidths();
     hide();
     if (parameters_) {
@@ -244,7 +263,8 @@ void TReportListFrame::SetHeader(const TReportHeader& header) {
     caption_ = ToQString(header.Caption);
     help_->setPlainText(ToQString(header.HelpText));
     ShowHelpPane(header.ShowHelp && !header.HelpText.empty());
-    // A header follows every change of the report's parameters: the pages show them.
+    // A header follows every change of the report's parameters: the pages show them (pages built later
+    // load them as they are built).
     if (parameters_)
         static_cast<TParameterFrameWidget*>(parameters_.data())->LoadFromPages();
 }

@@ -20,6 +20,7 @@ class QMenu;
 class QStackedWidget;
 class QTableView;
 class QTextBrowser;
+class QTimer;
 
 namespace qfo {
 
@@ -131,6 +132,8 @@ private:
     TSessionDetailsPanel* BuildDetailsPanel();
     // Describes the hits report's session, if any; the client column disappears while one session shows.
     void ShowDetails();
+    // The parameter pages on the parameter panel, built the first time.
+    void ShowParameters();
     // Adds an item of the popup; a node icon of -1 is none.
     QAction* AddItem(const char* name, const char* caption, int iconNode, std::function<void()> click);
     // Shows the report of the parameters through the report's manager.
@@ -194,7 +197,10 @@ private:
     std::vector<TItemRule> ruledItems_;
     // The item a press in the referrer column runs instead of the default.
     QAction* referrerItem_ = nullptr;
+    // The parameter pages; null until the frame first signs in and the event loop turns.
     QPointer<QWidget> parameters_;
+    // Runs while the frame is on show and its pages are still to be built.
+    QTimer* pagesDue_;
     QString caption_;
     bool hasChart_ = false;
     int clickedColumn_ = -1;

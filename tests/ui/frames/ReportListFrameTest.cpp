@@ -1,9 +1,11 @@
 #include "model/RegistryCenter.h"
 #include "ui/FramesFixture.h"
 #include "ui/frames/ReportChart.h"
+#include "ui/parameters/ParameterFrameWidget.h"
 
 #include <QBarSet>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
@@ -38,6 +40,43 @@ TEST_F(ReportListFrameTest, MillionRowsAskOnlyForTheRowsInView) {
     list->viewport()->repaint();
     EXPECT_LT(report.CellsAsked, 400);
     EXPECT_EQ(report.LastRowAsked, 999'999);
+}
+
+// The parameter pages come in a turn of the event loop after the frame signs in: only the report on show
+// places them, one left before that turn never does, and one shown again brings back those it built.
+TEST_F(ReportListFrameTest, ParameterPagesComeForTheReportOnShowOnly) {
+    const auto pagesOnShow = [this] {
+        std::vector<QWidget*> shown;
+        for (auto* pages : window.ParameterPanel->findChildren<TParameterFrameWidget*>())
+            if (pages->isVisible())
+                shown.push_back(pages);
+        return shown;
+    };
+    const auto turnUntilPagesShow = [&pagesOnShow] {
+        QDeadlineTimer deadline(10'000);
+        while (pagesOnShow().empty() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    };
+    window.Show(3);
+    turnUntilPagesShow();
+    QWidget* firstPages = pagesOnShow().empty() ? nullptr : pagesOnShow().front();
+    ASSERT_NE(firstPages, nullptr);
+
+    TParamList left = List("REPORTTYPE=Counting\nREPORTINDEX=7\nROWS=4");
+    window.Manager->ShowReport(left);
+    EXPECT_TRUE(pagesOnShow().empty());
+    TParamList shown = List("REPORTTYPE=Counting\nREPORTINDEX=7\nROWS=5");
+    window.Manager->ShowReport(shown);
+    turnUntilPagesShow();
+    ASSERT_EQ(pagesOnShow().size(), 1u);
+    EXPECT_NE(pagesOnShow().front(), firstPages);
+    // Whatever the turns, the report left before its pages came still has none on the panel.
+    QApplication::processEvents();
+    EXPECT_EQ(pagesOnShow().size(), 1u);
+
+    window.Manager->GoBy(-2);
+    ASSERT_EQ(pagesOnShow().size(), 1u);
+    EXPECT_EQ(pagesOnShow().front(), firstPages);
 }
 
 TEST_F(ReportListFrameTest, HeaderClicksSortThroughTheManager) {
