@@ -26,6 +26,13 @@ std::uintptr_t PageBytes() {
 std::uintptr_t RoundUp(std::uintptr_t value, std::uintptr_t unit) {
     return (value + unit - 1) / unit * unit;
 }
+
+void* Map(std::uintptr_t length) {
+    void* const mapped = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    return mapped;
+}
 #endif
 
 } // namespace
@@ -36,10 +43,7 @@ void* AllocateLarge(std::size_t bytes) {
         // Mapped one stretch longer than asked, so that the room can begin on a stretch's border.
         const std::uintptr_t length = RoundUp(bytes, PageBytes());
         const std::uintptr_t mappedLength = length + HugePageBytes;
-        void* const mapped =
-            mmap(nullptr, mappedLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED)
-            throw std::bad_alloc();
+        void* const mapped = Map(mappedLength);
         const auto start = reinterpret_cast<std::uintptr_t>(mapped);
         const std::uintptr_t begin = RoundUp(start, HugePageBytes);
         if (begin > start)
@@ -50,6 +54,19 @@ void* AllocateLarge(std::size_t bytes) {
         // unused.
         madvise(reinterpret_cast<void*>(begin), bytes / HugePageBytes * HugePageBytes, MADV_HUGEPAGE);
         return reinterpret_cast<void*>(begin);
+    }
+#endif
+    return ::operator new(bytes);
+}
+
+void* AllocateSparse(std::size_t bytes) {
+#if defined(__linux__)
+    if (bytes >= HugePageBytes) {
+        const std::uintptr_t length = RoundUp(bytes, PageBytes());
+        void* const room = Map(length);
+        // Small pages even where the system gives huge pages unasked.
+        madvise(room, length, MADV_NOHUGEPAGE);
+        return room;
     }
 #endif
     return ::operator new(bytes);

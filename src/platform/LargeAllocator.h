@@ -51,4 +51,8 @@ using TLargeAllocator = TRoomAllocator<T, AllocateLarge, FreeLarge>;
 template <class T>
 using TLargeVector = std::vector<T, TLargeAllocator<T>>;
 
+// For room set aside for the most items there can be, of which only a part is written: from AllocateSparse.
+template <class T>
+using TSparseVector = std::vector<T, TRoomAllocator<T, AllocateSparse, FreeLarge>>;
+
 } // namespace qfo

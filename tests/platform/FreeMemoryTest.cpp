@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,23 +36,39 @@ TEST(FreeMemoryTest, ReturningPagesKeepsThePartialPagesAtBothEndsAndTheBufferUsa
     EXPECT_EQ(buffer[15], 0x11);
 }
 
-// Small and large room alike (large room is mapped apart, on a border of its huge pages) holds every byte
-// asked for, and goes back whole.
+// Small and large room alike, from either allocation (large room is mapped apart, in huge pages on a border
+// of them or in small pages), holds every byte asked for, and goes back whole.
 TEST(FreeMemoryTest, LargeRoomHoldsEveryByteAskedFor) {
     constexpr std::size_t Stretch = std::size_t{2} << 20;
-    for (const std::size_t bytes :
-         {std::size_t{1}, std::size_t{4096}, Stretch - 1, Stretch, 3 * Stretch + 123}) {
-        SCOPED_TRACE(bytes);
-        auto* const room = static_cast<unsigned char*>(AllocateLarge(bytes));
-        ASSERT_NE(room, nullptr);
-        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(room) % alignof(std::max_align_t), 0u);
-        for (std::size_t i = 0; i < bytes; ++i)
-            room[i] = static_cast<unsigned char>(i);
-        for (std::size_t i = 0; i < bytes; ++i)
-            ASSERT_EQ(room[i], static_cast<unsigned char>(i)) << i;
-        FreeLarge(room, bytes);
+    for (void* (*const allocate)(std::size_t) : {&AllocateLarge, &AllocateSparse}) {
+        for (const std::size_t bytes :
+             {std::size_t{1}, std::size_t{4096}, Stretch - 1, Stretch, 3 * Stretch + 123}) {
+            SCOPED_TRACE(testing::Message() << bytes << (allocate == &AllocateSparse ? " sparse" : " large"));
+            auto* const room = static_cast<unsigned char*>(allocate(bytes));
+            ASSERT_NE(room, nullptr);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(room) % alignof(std::max_align_t), 0u);
+            for (std::size_t i = 0; i < bytes; ++i)
+                room[i] = static_cast<unsigned char>(i);
+            for (std::size_t i = 0; i < bytes; ++i)
+                ASSERT_EQ(room[i], static_cast<unsigned char>(i)) << i;
+            FreeLarge(room, bytes);
+        }
     }
     FreeLarge(nullptr, 3 * Stretch);
+}
+
+// Sparse room takes memory for the pages written only, even where the system would give huge pages unasked.
+TEST(FreeMemoryTest, SparseRoomTakesOnlyThePagesWritten) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    constexpr std::size_t Bytes = std::size_t{8} << 20;
+    auto* const room = static_cast<unsigned char*>(AllocateSparse(Bytes));
+    room[0] = 1;
+    room[Bytes / 2 + 5] = 2;
+    std::vector<unsigned char> resident(Bytes / page);
+    ASSERT_EQ(mincore(room, Bytes, resident.data()), 0);
+    const auto pages = std::count_if(resident.begin(), resident.end(), [](unsigned char c) { return c & 1; });
+    FreeLarge(room, Bytes);
+    EXPECT_EQ(pages, 2);
 }
 
 // A vector on large room keeps its elements while it grows from the heap into mapped room and back, and two

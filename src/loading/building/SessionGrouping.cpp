@@ -182,10 +182,15 @@ struct TOpenSessions {
     std::int64_t LastMillis = 0; // the time-out session's last hit: the seed that joined last
 };
 
+template <class Vector>
 struct TClosedSessions {
-    TLargeVector<TSessionGroup> Timed;
-    TLargeVector<TSessionGroup> Client;
+    Vector Timed;
+    Vector Client;
 };
+using TAllClosed = TClosedSessions<TLargeVector<TSessionGroup>>;
+// A part's room is set aside for the most sessions it can have, so it is taken in small pages: in huge pages,
+// the parts walked side by side would take two whole ones each.
+using TPartClosed = TClosedSessions<TSparseVector<TSessionGroup>>;
 
 // Both sets' sessions are runs of the first-pass order, found by walking it seed by seed. A walk may start
 // anywhere: it opens both sessions at its first seed.
@@ -206,7 +211,8 @@ public:
 
     // Takes the seeds [from, to) of the order into the open sessions, closing and opening sessions on the
     // way.
-    void Walk(TOpenSessions& open, std::uint32_t from, std::uint32_t to, TClosedSessions& closed) const {
+    template <class Closed>
+    void Walk(TOpenSessions& open, std::uint32_t from, std::uint32_t to, Closed& closed) const {
         constexpr std::uint32_t LookAhead = 32;
         for (std::uint32_t at = from; at < to; ++at) {
             if (at + LookAhead < order_.size())
@@ -217,7 +223,8 @@ public:
 
     // Takes one seed; whether both sessions closed before it. Then the walk goes on from it just as a walk
     // that starts there: nothing before the seed bears on the sessions after it.
-    bool Step(TOpenSessions& open, std::uint32_t at, TClosedSessions& closed) const {
+    template <class Closed>
+    bool Step(TOpenSessions& open, std::uint32_t at, Closed& closed) const {
         const TSessionSeed& seed = seeds_[order_[at]];
         bool both = false;
         if (JoinsTimed(open.Timed, open.LastMillis, seed, rules_)) {
@@ -240,7 +247,8 @@ public:
 
     // Takes the seed at `end`, or closes the sessions at the end of the order; whether both sessions closed
     // before `end`.
-    bool Finish(TOpenSessions& open, std::uint32_t end, TClosedSessions& closed) const {
+    template <class Closed>
+    bool Finish(TOpenSessions& open, std::uint32_t end, Closed& closed) const {
         if (end < order_.size())
             return Step(open, end, closed);
         Close(open, end, closed);
@@ -248,7 +256,8 @@ public:
     }
 
     // Closes both open sessions before the seed at `end`.
-    static void Close(TOpenSessions& open, std::uint32_t end, TClosedSessions& closed) {
+    template <class Closed>
+    static void Close(TOpenSessions& open, std::uint32_t end, Closed& closed) {
         open.Timed.End = open.Client.End = end;
         open.Client.OneTimed = open.Client.Begin == open.Timed.Begin;
         closed.Timed.push_back(open.Timed);
@@ -265,9 +274,9 @@ private:
 struct TPart {
     std::uint32_t Begin = 0;
     std::uint32_t End = 0;
-    TOpenSessions Open;     // after the seed at End
-    TClosedSessions Closed; // the sessions that close before End, or at the end of the order
-    bool Apart = false;     // both sessions closed before End: the next part starts right
+    TOpenSessions Open; // after the seed at End
+    TPartClosed Closed; // the sessions that close before End, or at the end of the order
+    bool Apart = false; // both sessions closed before End: the next part starts right
 };
 
 // Places where the order may be cut into about `count` parts: near even shares, each moved on to two
@@ -300,9 +309,9 @@ std::vector<std::uint32_t> CutsOf(const std::vector<TSessionSeed>& seeds,
 
 // Appends a part's sessions and gives its room back at once, so that the sessions stand in memory once and a
 // part more at most.
-void MoveInto(TLargeVector<TSessionGroup>& all, TLargeVector<TSessionGroup>& part) {
+void MoveInto(TLargeVector<TSessionGroup>& all, TSparseVector<TSessionGroup>& part) {
     all.insert(all.end(), part.begin(), part.end());
-    TLargeVector<TSessionGroup>().swap(part);
+    TSparseVector<TSessionGroup>().swap(part);
 }
 
 // The parts after the first are walked side by side on the pool while this thread walks the first one and
@@ -333,7 +342,7 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
             TTaskPriority::Urgent);
     }
     // Sessions are far fewer than seeds: room for the most there can be costs only the pages used.
-    TClosedSessions all;
+    TAllClosed all;
     all.Timed.reserve(order.size());
     all.Client.reserve(order.size());
     TOpenSessions open = walk.OpenAt(0);
