@@ -16,7 +16,7 @@ namespace qfo {
 // Both sides wait on a condition variable, and Terminate wakes them.
 class TBufferRing {
 public:
-    static constexpr int Count = 10;
+    static constexpr int Count = 6;
 
     // Producer: the next block to fill; taking it hands the previous one over. nullptr once terminated.
     TSingleBuffer* AcquireBufferToFill();
