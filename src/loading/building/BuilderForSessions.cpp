@@ -116,7 +116,8 @@ TSessionSets GroupOneHitSessions(const TQuarryModel& model, TOneHitSessions& one
         return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
     };
     const THitStore& hits = *model.Hits;
-    std::vector<TSessionSeed> seeds(oneHitSessions.Size());
+    // Huge pages, left unwritten here: the threads that fill the seeds clear their pages side by side.
+    TLargeVector<TSessionSeed> seeds(oneHitSessions.Size());
     ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const TOneHitSession& line = oneHitSessions[i];

@@ -57,7 +57,7 @@ void RadixSortHighBits(TLargeVector<std::uint64_t>& values, int lowBit) {
 
 // The seed indexes in the order of visitor ID, client and arrival: each index travels with its key in the
 // bits above it, sorted by client and then, stably, by visitor ID.
-TLargeVector<std::uint32_t> OrderByVisitorAndClient(const std::vector<TSessionSeed>& seeds) {
+TLargeVector<std::uint32_t> OrderByVisitorAndClient(std::span<const TSessionSeed> seeds) {
     const int indexBits = std::bit_width(seeds.size() - 1);
     const std::uint64_t indexMask = (std::uint64_t{1} << indexBits) - 1;
     TLargeVector<std::uint64_t> keyed(seeds.size());
@@ -133,7 +133,7 @@ bool SameVisitorAndClient(const TSessionSeed& a, const TSessionSeed& b) {
 // Visitor ID, client, time, arrival: a strict order, so any correct sort gives this one result. The runs of
 // one visitor ID and client of the order by visitor ID, client and arrival are sorted by time, on a few
 // threads: lines come in reading order, so many runs are in time order already.
-TLargeVector<std::uint32_t> FirstPassOrder(const std::vector<TSessionSeed>& seeds) {
+TLargeVector<std::uint32_t> FirstPassOrder(std::span<const TSessionSeed> seeds) {
     TLargeVector<std::uint32_t> order = OrderByVisitorAndClient(seeds);
     const std::size_t count = order.size();
     // Parts are cut where runs start, before any part rewrites its runs.
@@ -196,7 +196,7 @@ using TPartClosed = TClosedSessions<TSparseVector<TSessionGroup>>;
 // anywhere: it opens both sessions at its first seed.
 class TFirstPassWalk {
 public:
-    TFirstPassWalk(const std::vector<TSessionSeed>& seeds, const TLargeVector<std::uint32_t>& order,
+    TFirstPassWalk(std::span<const TSessionSeed> seeds, const TLargeVector<std::uint32_t>& order,
                    const TSessionGrouping& rules)
         : seeds_(seeds)
         , order_(order)
@@ -265,7 +265,7 @@ public:
     }
 
 private:
-    const std::vector<TSessionSeed>& seeds_;
+    const std::span<const TSessionSeed> seeds_;
     const TLargeVector<std::uint32_t>& order_;
     const TSessionGrouping& rules_;
 };
@@ -282,7 +282,7 @@ struct TPart {
 // Places where the order may be cut into about `count` parts: near even shares, each moved on to two
 // neighbours that share neither their client nor a known visitor ID, where sessions nearly always end. The
 // order is sorted by visitor ID and client, so the next pair with other ones is found by halving.
-std::vector<std::uint32_t> CutsOf(const std::vector<TSessionSeed>& seeds,
+std::vector<std::uint32_t> CutsOf(std::span<const TSessionSeed> seeds,
                                   const TLargeVector<std::uint32_t>& order, const TSessionGrouping& rules,
                                   std::size_t count) {
     const auto apart = [&](const TSessionSeed& a, const TSessionSeed& b) {
@@ -317,7 +317,7 @@ void MoveInto(TLargeVector<TSessionGroup>& all, TSparseVector<TSessionGroup>& pa
 // The parts after the first are walked side by side on the pool while this thread walks the first one and
 // then takes the others in order. A part whose first seed does not start sessions of both sets in one walk
 // along the whole order started wrong: this thread walks it again, going on from the sessions open there.
-void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, std::size_t partCount,
+void FirstPass(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules, std::size_t partCount,
                TSessionSets& sets) {
     const TLargeVector<std::uint32_t>& order = sets.Timed.Members = FirstPassOrder(seeds);
     const TFirstPassWalk walk(seeds, order, rules);
@@ -367,7 +367,7 @@ void FirstPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& r
     sets.FirstPassClients = sets.Client.Groups.size();
 }
 
-void SecondPass(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules, TSessionSets& sets) {
+void SecondPass(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules, TSessionSets& sets) {
     const TSessionSet firstPass = std::move(sets.Client);
     const auto& groups = firstPass.Groups;
     // Visitor ID, start time, first-pass order.
@@ -412,12 +412,12 @@ std::int64_t MinutesBetween(std::int64_t a, std::int64_t b) {
     return (a > b ? a - b : b - a) / 60'000;
 }
 
-TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules) {
+TSessionSets GroupSessions(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules) {
     // Parts of 16,384 seeds and more pay for the hand-over to the pool.
     return GroupSessions(seeds, rules, std::clamp<std::size_t>(seeds.size() / 16384, 1, 16));
 }
 
-TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules,
+TSessionSets GroupSessions(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules,
                            std::size_t firstPassParts) {
     TSessionSets sets;
     if (seeds.empty())

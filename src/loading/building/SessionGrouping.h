@@ -9,14 +9,16 @@
 namespace qfo {
 
 // One accepted line as the session passes see it. Items are given as numbers: the client's creation serial,
-// and the ranks of its visitor ID and resolution in their lists.
+// and the ranks of its visitor ID and resolution in their lists. A seed made without a value is left
+// unwritten (TSessionSeed{} is all zeros), so that a load's millions of seeds take the first touch of their
+// pages on the threads that fill them, side by side.
 struct TSessionSeed {
-    std::int64_t Millis = 0; // the hit's time
-    std::uint32_t Client = 0;
-    std::uint32_t VisitorID = 0;
-    std::uint32_t Resolution = 0;
-    std::uint8_t Tagged = 0;
-    std::uint8_t HasCookie = 0;
+    std::int64_t Millis; // the hit's time
+    std::uint32_t Client;
+    std::uint32_t VisitorID;
+    std::uint32_t Resolution;
+    std::uint8_t Tagged;
+    std::uint8_t HasCookie;
 };
 
 // A session of one set: where its seeds are in the set's member list, and its identity.
@@ -65,10 +67,10 @@ struct TSessionSets {
 //   has the same client or the same known visitor ID. A session takes the visitor ID, resolution, tag and
 //   cookie marks it lacks from the seeds that join it through the time-out rule;
 // - second pass: client sessions with the same known visitor ID join, whatever their clients and times.
-TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules);
+TSessionSets GroupSessions(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules);
 // The same with the first pass cut into at most `firstPassParts` parts that run side by side: the sets do not
 // depend on the count.
-TSessionSets GroupSessions(const std::vector<TSessionSeed>& seeds, const TSessionGrouping& rules,
+TSessionSets GroupSessions(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules,
                            std::size_t firstPassParts);
 
 // Whole minutes between two times in milliseconds, truncated.

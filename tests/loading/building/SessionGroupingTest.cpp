@@ -16,7 +16,7 @@ constexpr std::int64_t Minute = 60'000;
 constexpr std::int64_t Day = 1440 * Minute;
 
 TSessionSeed Seed(std::uint32_t client, std::int64_t millis, std::uint32_t visitor = None) {
-    TSessionSeed seed;
+    TSessionSeed seed{};
     seed.Client = client;
     seed.Millis = millis;
     seed.VisitorID = visitor;
