@@ -119,6 +119,7 @@ void TLogList::QuickSort(int low, int high) {
     std::vector<TSortKey> keys;
     keys.reserve(static_cast<std::size_t>(high - low + 1));
     for (int i = low; i <= high; ++i) {
+        FetchAhead(data, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(high) + 1);
         const TLogItem& hit = *THitStore::HitOf(data[i]);
         keys.push_back({hit.Time, static_cast<std::int8_t>(KindRank(hit)), hit.Sequence, data[i]});
     }

@@ -75,6 +75,16 @@ public:
     TLogItem* GetItem(int index) const;
     TIterator begin() const { return TIterator(Data()); }
     TIterator end() const { return TIterator(Data() + count_); }
+    // Calls visit(hit) for each hit in order, asking for each hit a few places ahead: the hits of a long list
+    // (a robot's session) lie scattered over the store, one cache miss after another.
+    template <class Visit>
+    void ForEachFetchingAhead(Visit visit) const {
+        const std::uint32_t* const numbers = Data();
+        for (std::uint32_t i = 0; i < count_; ++i) {
+            FetchAhead(numbers, i, count_);
+            visit(THitStore::HitOf(numbers[i]));
+        }
+    }
 
     // Appends, or inserts at the Compare position when Sorted.
     int Add(TLogItem* hit);
@@ -128,6 +138,13 @@ protected:
 
 private:
     static constexpr std::uint32_t MaxCapacity = (1u << 29) - 1;
+
+    // Asks for the hit a few places after `at` of the numbers [0, end), if there is one.
+    static void FetchAhead(const std::uint32_t* numbers, std::uint32_t at, std::uint32_t end) {
+        constexpr std::uint32_t Ahead = 16;
+        if (at + Ahead < end)
+            __builtin_prefetch(THitStore::HitOf(numbers[at + Ahead]));
+    }
 
     std::uint32_t* Data() { return capacity_ > 1 ? storage_.many : &storage_.one; }
     const std::uint32_t* Data() const { return capacity_ > 1 ? storage_.many : &storage_.one; }

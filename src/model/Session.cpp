@@ -123,7 +123,7 @@ void TSessionItem::CalculateFigures(const TQuarryModel& model, std::vector<TCsUr
     std::int64_t millis = 0;
     double longest = 0;
     const TCsUriStemItem* previousOnPath = nullptr;
-    for (const TLogItem* hit : Hits) {
+    Hits.ForEachFetchingAhead([&](const TLogItem* hit) {
         AddCountedStem(stems, hit->Stem);
         bytes += hit->GetBytes();
         millis += hit->TimeTaken;
@@ -131,7 +131,7 @@ void TSessionItem::CalculateFigures(const TQuarryModel& model, std::vector<TCsUr
             longest = std::max(longest, HitEnd(*hit, model));
         if (pathStems)
             AddPathStem(*pathStems, hit->Stem, previousOnPath);
-    }
+    });
     CountStems(stems);
     if (wantSpeed)
         Speed = SpeedOf(bytes, millis);
@@ -234,8 +234,8 @@ double TSessionItem::GetDuration(const TQuarryModel& model) {
     double& duration = model.IsTimedMode() ? TimedDuration : ClientDuration;
     if (duration == -1) {
         double longest = 0;
-        for (const TLogItem* hit : Hits)
-            longest = std::max(longest, HitEnd(*hit, model));
+        Hits.ForEachFetchingAhead(
+            [&](const TLogItem* hit) { longest = std::max(longest, HitEnd(*hit, model)); });
         duration = longest;
     }
     return duration;

@@ -295,8 +295,7 @@ private:
         if (group.OneTimed) {
             const TSessionItem& same = *hits_.At(group.First)->TimedSession;
             session.Hits.ShareWith(same.Hits);
-            for (TLogItem* hit : session.Hits)
-                hit->*sessionOf_ = ref;
+            session.Hits.ForEachFetchingAhead([&](TLogItem* hit) { hit->*sessionOf_ = ref; });
             session.TakeFiguresOf(same, model_);
             return;
         }

@@ -11,6 +11,18 @@
 namespace qfo {
 namespace {
 
+// Walks along the first-pass order read seeds scattered over the array: each is asked for this many places
+// ahead.
+constexpr std::size_t SeedsAhead = 32;
+
+// Asks for the seed at place `at` of the order, if it lies before `end`: places from there on may be another
+// thread's to rewrite.
+void FetchSeed(std::span<const TSessionSeed> seeds, const TLargeVector<std::uint32_t>& order, std::size_t at,
+               std::size_t end) {
+    if (at < end)
+        __builtin_prefetch(&seeds[order[at]]);
+}
+
 // Stable LSD radix sort of values by their bits from lowBit up, eleven bits a pass; a pass whose digit is the
 // same in every value is skipped. Each pass is cut into parts on threads: each part counts its digits and
 // places its values after those of the parts before it, so values with equal sort bits keep their order.
@@ -151,6 +163,7 @@ TLargeVector<std::uint32_t> FirstPassOrder(std::span<const TSessionSeed> seeds) 
             run.clear();
             bool inTime = true;
             do {
+                FetchSeed(seeds, order, begin + run.size() + SeedsAhead, partEnd);
                 const std::uint32_t index = order[begin + run.size()];
                 if (!run.empty()) {
                     if (!SameVisitorAndClient(seeds[order[begin]], seeds[index]))
@@ -213,10 +226,8 @@ public:
     // way.
     template <class Closed>
     void Walk(TOpenSessions& open, std::uint32_t from, std::uint32_t to, Closed& closed) const {
-        constexpr std::uint32_t LookAhead = 32;
         for (std::uint32_t at = from; at < to; ++at) {
-            if (at + LookAhead < order_.size())
-                __builtin_prefetch(&seeds_[order_[at + LookAhead]]);
+            FetchSeed(seeds_, order_, at + SeedsAhead, order_.size());
             Step(open, at, closed);
         }
     }
