@@ -131,7 +131,7 @@ TFileSeen SeeFile(const std::string& fileName) {
 // One run of Load: everything it owns, released by Finish whatever way the load ends.
 class TLoadRun {
 public:
-    TLoadRun(TLoaderFromLogFile& loader, TProgress& progress, TParseProblemRecorder& problems,
+    TLoadRun(TLoaderFromLogFile& loader, TProgressSink& progress, TParseProblemRecorder& problems,
              std::int64_t stepKB, std::int64_t& bytesRead)
         : loader_(loader)
         , options_(loader.options_)
@@ -192,7 +192,7 @@ private:
     TLoaderFromLogFile& loader_;
     const TLoadOptions& options_;
     TParsedHitTarget& builder_;
-    TProgress& progress_;
+    TProgressSink& progress_;
     TParseProblemRecorder& problems_;
     const std::int64_t stepBytes_;
     std::int64_t& bytesRead_;
@@ -433,7 +433,8 @@ std::size_t TLoadRun::DetectPartFormat(const TSingleBuffer& buffer) {
     CheckCancel();
     ++problems_.LinesRead;
     problems_.AddParseProblem(detected.FirstRequestLine,
-                              "Log file format not recognised, nothing read from " + buffer.FileName);
+                              "Log file format not recognised, nothing read from " + buffer.FileName,
+                              progress_);
     return std::string_view::npos;
 }
 
@@ -604,7 +605,7 @@ void TLoadRun::CommitLines(std::span<const TParsedLine> lines, const TLogDataRec
         } else {
             problems_.LinesRead += count;
             if (line.Kind == TParsedLine::Problem)
-                problems_.AddParseProblem(problems[line.Index].Line, problems[line.Index].Reason);
+                problems_.AddParseProblem(problems[line.Index].Line, problems[line.Index].Reason, progress_);
             else if (line.Kind == TParsedLine::Accepted)
                 batchEnd = line.Index + std::size_t{1};
         }
@@ -620,7 +621,7 @@ void TLoadRun::ReleaseChunk(TParsedChunk& chunk) {
 void TLoadRun::AddBytes(std::int64_t bytes, const std::string& fileName) {
     bytesRead_ += bytes;
     if (bytesRead_ >= stepBytes_) {
-        progress_.ShowReadingStatus(fileName, builder_.HitCount());
+        progress_.StepProgress(ReadingStatusText(fileName, builder_.HitCount()));
         bytesRead_ -= stepBytes_;
     }
 }
@@ -675,7 +676,7 @@ TLoaderFromLogFile::TLoaderFromLogFile(TParsedHitTarget& builder, TLoadOptions o
     ResetHitSpan();
 }
 
-void TLoaderFromLogFile::Load(std::vector<TFileToRead>& files, std::int64_t stepKB, TProgress& progress,
+void TLoaderFromLogFile::Load(std::vector<TFileToRead>& files, std::int64_t stepKB, TProgressSink& progress,
                               TParseProblemRecorder& problems, std::int64_t& bytesRead) {
     TLoadRun run(*this, progress, problems, stepKB, bytesRead);
     try {

@@ -13,7 +13,7 @@
 namespace qfo {
 
 class TParseProblemRecorder;
-class TProgress;
+class TProgressSink;
 
 // Runs one load: replays the logs whose cache is still good, reads the others through the reader thread,
 // parses their lines (on several threads when the options say so) and hands the records to the builder in
@@ -27,8 +27,9 @@ public:
     // files: the logs to load, each with its location's prefix; the replayed ones leave the list (a log
     // whose cache turns out damaged comes back at its end). stepKB: kilobytes between progress steps.
     // bytesRead: the caller's count of bytes, starting at 0. Raises EAbort, after the closing step, when
-    // the progress's cancel request stops the load; what was read so far stays.
-    void Load(std::vector<TFileToRead>& files, std::int64_t stepKB, TProgress& progress,
+    // the progress's cancel request stops the load; what was read so far stays. The load runs on the
+    // calling thread; its messages and questions go through the progress, which may show them elsewhere.
+    void Load(std::vector<TFileToRead>& files, std::int64_t stepKB, TProgressSink& progress,
               TParseProblemRecorder& problems, std::int64_t& bytesRead);
 
     // The span of the lines parsed from the current (last) file; 9999-12-31 and 0100-01-01 before any.

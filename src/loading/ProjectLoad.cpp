@@ -35,7 +35,9 @@ void LoadProjectFiles(const TQFOFile& project, const TLogFileList& files, std::i
         progress.RunAside([&](TProgressSink& sink) { builder->Finish(settings, &sink); });
     };
     try {
-        loader.Load(toRead, stepKB, progress, problems, bytesRead);
+        // The lines are read aside too; the window shows their progress and asks the load's questions.
+        progress.RunAside(
+            [&](TProgressSink& sink) { loader.Load(toRead, stepKB, sink, problems, bytesRead); });
     } catch (...) {
         try {
             finish();

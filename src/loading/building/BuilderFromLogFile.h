@@ -30,8 +30,9 @@ struct TLogItem;
 // lines of the own site, filters, rewrites and interns each record into a hit of a one-hit session and a
 // client. Finish completes the model: stem kinds, both session sets, paths, robot verdicts and goals.
 // Creating a builder makes its model CurrentModel. The record handed in is never changed. Called from one
-// thread at a time: the main thread, which may hand the completion to a worker; large batches of records are
-// interned in lanes that run as tasks of the shared pool.
+// thread at a time: the thread that drives the load (in the window a task of the shared pool), which may hand
+// the completion to another; large batches of records are interned in lanes that run as tasks of the shared
+// pool.
 class TBuilderFromLogFile {
 public:
     // Reads "SearchEngines.dat" from the common data folder (raising when it cannot be read) before the new

@@ -16,6 +16,11 @@ TParseProblemRecorder::TParseProblemRecorder(TProgressSink& progress, TParseProb
     , view_(view) {}
 
 void TParseProblemRecorder::AddParseProblem(std::string_view Line, std::string_view Reason) {
+    AddParseProblem(Line, Reason, progress_);
+}
+
+void TParseProblemRecorder::AddParseProblem(std::string_view Line, std::string_view Reason,
+                                            TProgressSink& loadProgress) {
     ParseProblems.AddError(Reason, Line);
     if (ParseQuestionAsked)
         return;
@@ -26,10 +31,14 @@ void TParseProblemRecorder::AddParseProblem(std::string_view Line, std::string_v
         return;
     // Asked once per load: after "Yes" the loader may still hand over lines before it polls the request.
     ParseQuestionAsked = true;
-    if (view_.AskToCancelReading(ParseQuestionText(problems, lines))) {
-        progress_.RequestCancel();
-        view_.ShowParseProblems(ParseProblems);
-    }
+    const std::string question = ParseQuestionText(problems, lines);
+    loadProgress.RunWhereShown([&] {
+        // A load stopped while the question waited for its turn asks nothing.
+        if (!progress_.CancelRequested() && view_.AskToCancelReading(question)) {
+            progress_.RequestCancel();
+            view_.ShowParseProblems(ParseProblems);
+        }
+    });
 }
 
 void TParseProblemRecorder::ClearParseProblems() {

@@ -27,6 +27,9 @@ public:
     // Records the problem. The first time in a load that more than 100 problems make at least 5 % of the
     // lines read, asks; "Yes" raises the cancel request and shows the problems.
     void AddParseProblem(std::string_view Line, std::string_view Reason);
+    // The same for a load that reports to its own progress, perhaps on a worker: the question is asked where
+    // that progress shows, and the load waits for the answer.
+    void AddParseProblem(std::string_view Line, std::string_view Reason, TProgressSink& loadProgress);
     // Starts afresh for a new load.
     void ClearParseProblems();
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace qfo {
 namespace {
@@ -85,7 +86,9 @@ void TProgress::RunAside(const std::function<void(TProgressSink& progress)>& wor
         work(*this);
         return;
     }
-    TProgressRelay relay(cancelRequested_, prompter_);
+    TProgressRelay relay(bar_, cancelRequested_, prompter_);
+    TProgressRelay* const outer = std::exchange(aside_, &relay);
+    const TOnExit restore([this, outer] { aside_ = outer; });
     std::atomic<bool> done = false;
     TTask task;
     task.Post(
@@ -131,11 +134,20 @@ void TProgress::BeginLoadProgress(std::int64_t Max, std::int64_t Step) {
     BeginProgress(Max, Step, TProgressAnimation::BarChart, {}, true, true);
 }
 
-void TProgress::ShowReadingStatus(std::string_view FileName, std::int64_t HitsImported) {
-    StepProgress(ReadingStatusText(FileName, HitsImported));
+void TProgress::RequestCancel() {
+    cancelRequested_ = true;
+    if (aside_ != nullptr)
+        aside_->RequestCancel();
 }
 
 void TProgress::ProgressStopItemClick() {
+    TProgressRelay* const relay = aside_;
+    if (relay != nullptr)
+        relay->Hold(true);
+    const TOnExit release([relay] {
+        if (relay != nullptr)
+            relay->Hold(false);
+    });
     if (prompter_.AskYesNo("Cancel operation?"))
         RequestCancel();
 }

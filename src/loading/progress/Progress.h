@@ -12,6 +12,8 @@
 
 namespace qfo {
 
+class TProgressRelay;
+
 // The one progress of the program's long operations on the main thread. Positions are set on every call;
 // captions, animation frames and event processing happen at most once per 100 ms, so loops may report per
 // item. A new begin replaces whatever progress is shown. The progress never stops anything itself: callers
@@ -33,7 +35,8 @@ public:
     void SetStatusText(std::string_view Text) override;
     void ProcessEvents() override;
     bool CancelRequested() const override { return cancelRequested_; }
-    void RequestCancel() override { cancelRequested_ = true; }
+    // Work running aside hears of it at once.
+    void RequestCancel() override;
     // On the shared pool, while the display keeps handling events and shows what the work reports.
     void RunAside(const std::function<void(TProgressSink& progress)>& work) override;
     // Messages from any thread are held for this one.
@@ -48,10 +51,9 @@ public:
 
     // The load's own begin: its first report updates at once.
     void BeginLoadProgress(std::int64_t Max, std::int64_t Step);
-    // Steps the load's progress with the file being read and the hits imported so far.
-    void ShowReadingStatus(std::string_view FileName, std::int64_t HitsImported);
 
-    // The stop item: asks, and raises the cancel request on Yes.
+    // The stop item: asks, and raises the cancel request on Yes. Work running aside waits for the answer, as
+    // work on this thread does.
     void ProgressStopItemClick();
 
     const TProgressBar& Bar() const { return bar_; }
@@ -68,6 +70,8 @@ private:
     bool shown_ = false;
     std::uint64_t progressStartSecond_ = 0;
     bool cancelRequested_ = false;
+    // What work running aside reports to.
+    TProgressRelay* aside_ = nullptr;
     // Tick of the last throttled update; none makes the next report update at once.
     std::optional<std::uint64_t> lastProgressTick_;
 };

@@ -24,7 +24,7 @@ void TProgressRelay::BeginProgress(std::int64_t Max, std::int64_t Step, TProgres
 
 bool TProgressRelay::ReportProgress(std::string_view Text, std::int64_t Position) {
     {
-        const std::lock_guard hold(lock_);
+        std::unique_lock hold(lock_);
         position_ = std::clamp<std::int64_t>(Position < 0 ? position_ + step_ : Position, 0, max_);
         if (calls_.empty() || calls_.back().Kind != TCall::Report)
             calls_.emplace_back(TCall::Report);
@@ -32,6 +32,7 @@ bool TProgressRelay::ReportProgress(std::string_view Text, std::int64_t Position
         report.Position = position_;
         if (!Text.empty())
             report.Text = Text;
+        changed_.wait(hold, [this] { return !held_; });
     }
     return CancelRequested();
 }
@@ -52,11 +53,25 @@ void TProgressRelay::SetStatusText(std::string_view Text) {
     calls_.push_back(std::move(call));
 }
 
+void TProgressRelay::RunWhereShown(const std::function<void()>& call) {
+    TWaitingCall waiting{&call, nullptr};
+    {
+        std::unique_lock hold(lock_);
+        waiting_.push_back(&waiting);
+        changed_.wait(hold, [&waiting] { return waiting.Done; });
+    }
+    if (waiting.Failure)
+        std::rethrow_exception(waiting.Failure);
+}
+
 void TProgressRelay::Forward(TProgress& shown) {
     std::vector<TCall> calls;
+    std::vector<TWaitingCall*> waiting;
     {
         const std::lock_guard hold(lock_);
         calls.swap(calls_);
+        if (!held_)
+            waiting.swap(waiting_);
     }
     for (const TCall& call : calls) {
         switch (call.Kind) {
@@ -75,13 +90,35 @@ void TProgressRelay::Forward(TProgress& shown) {
             break;
         }
     }
+    // The work's messages were held for this thread, which alone may show them; they came before its
+    // questions.
+    shown.ShowHeldPrompts();
+    for (TWaitingCall* call : waiting) {
+        try {
+            (*call->Call)();
+        } catch (...) {
+            call->Failure = std::current_exception();
+        }
+    }
     if (CancelRequested())
         shown.RequestCancel();
-    else if (shown.CancelRequested())
-        RequestCancel();
     seconds_.store(shown.SecondsSinceBegin(), std::memory_order_relaxed);
-    // The work's messages were held for this thread, which alone may show them.
-    shown.ShowHeldPrompts();
+    if (!waiting.empty()) {
+        {
+            const std::lock_guard hold(lock_);
+            for (TWaitingCall* call : waiting)
+                call->Done = true;
+        }
+        changed_.notify_all();
+    }
+}
+
+void TProgressRelay::Hold(bool held) {
+    {
+        const std::lock_guard hold(lock_);
+        held_ = held;
+    }
+    changed_.notify_all();
 }
 
 } // namespace qfo

@@ -37,6 +37,10 @@ public:
     // failure again. The window runs it on the shared pool and keeps handling its events meanwhile, showing
     // the messages the work holds for it (Prompter); a sink without a window runs it here.
     virtual void RunAside(const std::function<void(TProgressSink& progress)>& work) { work(*this); }
+    // Runs call on the thread that shows the progress, where the user may be asked, and returns once it has
+    // run, raising its failure again: work aside waits there for the answer, with the cancel request the
+    // call raised. A sink that runs its work where it shows it runs the call here.
+    virtual void RunWhereShown(const std::function<void()>& call) { call(); }
     // Tells the user what the operation has to say, from any thread the operation runs on.
     virtual TPrompter& Prompter() = 0;
 };

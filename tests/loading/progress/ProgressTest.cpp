@@ -105,7 +105,7 @@ TEST_F(Progress, ThrottleSurvivesABeginButNotALoadBegin) {
 
     clock.Advance(10);
     progress.BeginLoadProgress(10, 1);
-    progress.ShowReadingStatus("/logs/ex1.log", 7);
+    progress.StepProgress(ReadingStatusText("/logs/ex1.log", 7));
     EXPECT_EQ(progress.Bar().Caption, "Reading: ex1.log  (Hits imported: 7)");
     EXPECT_EQ(display.Processed, 2);
     EXPECT_EQ(display.Calls.back(), "update Reading: ex1.log  (Hits imported: 7)|1");
@@ -255,6 +255,41 @@ TEST_F(Progress, WorkRunAsideHasItsMessagesShownOnTheWaitingThread) {
     EXPECT_FALSE(answer);
     EXPECT_TRUE(prompter.questions.empty());
 #endif
+}
+
+// What work aside must ask runs on the waiting thread while the work waits: after the messages held before
+// it, with its failure raised in the work and a cancel it raises seen by the work as it goes on.
+TEST_F(Progress, WorkRunAsideWaitsForWhatItRunsWhereShown) {
+    std::thread::id ranOn;
+    std::vector<std::string> shownBefore;
+    bool cancelSeen = false;
+    progress.RunAside([&](TProgressSink& sink) {
+        sink.Prompter().ShowWarning("held first");
+        sink.RunWhereShown([&] {
+            ranOn = std::this_thread::get_id();
+            shownBefore = prompter.messages;
+            progress.RequestCancel();
+        });
+        cancelSeen = sink.CancelRequested();
+        EXPECT_THROW(sink.RunWhereShown([] { throw std::runtime_error("refused"); }), std::runtime_error);
+    });
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    EXPECT_EQ(shownBefore, std::vector<std::string>{"held first"});
+    EXPECT_TRUE(cancelSeen);
+    EXPECT_TRUE(progress.CancelRequested());
+}
+
+// Steps of work aside go on from the bar shown when it began, as the load's steps do.
+TEST_F(Progress, WorkRunAsideStepsOnFromTheBarShown) {
+    progress.BeginLoadProgress(100, 10);
+    progress.ReportProgress("", 30);
+    progress.RunAside([](TProgressSink& sink) {
+        sink.StepProgress("");
+        sink.StepProgress(ReadingStatusText("/logs/ex1.log", 7));
+    });
+    EXPECT_EQ(progress.Bar().Position, 50);
+    EXPECT_EQ(display.Position, 50);
+    EXPECT_TRUE(progress.Shown());
 }
 
 TEST_F(Progress, WorkRunAsideRaisesItsFailureAfterShowingWhatItReported) {

@@ -11,9 +11,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWidget>
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace qfo::test {
 namespace {
@@ -33,7 +36,10 @@ void AwaitHeartbeats(TQuarryModel&) {
 // Moves on 150 ms at every reading, so that every progress report of a load handles window events.
 class TSteppingClock final : public TClock {
 public:
-    std::uint64_t TickCount() const override { return ticks_ += 150; }
+    std::uint64_t TickCount() const override { return ticks_ += Step; }
+
+    // 0 stops the clock: a load on the window's thread would handle events at its first report only.
+    std::uint64_t Step = 150;
 
 private:
     mutable std::uint64_t ticks_ = 0;
@@ -97,6 +103,61 @@ TEST_F(LoadProgressTest, StopCancelsTheLoadAndKeepsWhatWasRead) {
     EXPECT_TRUE(window->Action(TMainAction::FileOpen)->isEnabled());
     EXPECT_FALSE(window->LoadProgress().Shown());
     EXPECT_TRUE(prompter.Messages.empty());
+}
+
+// The lines are read aside: a timer of the window's thread beats on while they are, whatever the progress's
+// pace, and the stop given after those beats still finds the load reading.
+TEST_F(LoadProgressTest, TheWindowHandlesEventsWhileTheLinesAreRead) {
+    CreateWindow();
+    const std::string project = WriteProject(LargeLog());
+    stepping.Step = 0;
+    prompter.YesNo = {true}; // "Cancel operation?"
+    int beatsWhileReading = 0;
+    QTimer heartbeat;
+    heartbeat.setInterval(1);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const TProgress& progress = window->LoadProgress();
+        if (!progress.Shown() || progress.Bar().Position == 0 ||
+            !progress.Bar().Caption.starts_with("Reading"))
+            return;
+        if (++beatsWhileReading == 3)
+            QTest::mouseClick(window->findChild<QToolButton*>("ProgressStopItem"), Qt::LeftButton);
+    });
+    heartbeat.start();
+    window->OpenProjectFile(project);
+
+    EXPECT_GE(beatsWhileReading, 3);
+    EXPECT_EQ(prompter.Questions, std::vector<std::string>{"Cancel operation?"});
+    ASSERT_TRUE(CurrentModel);
+    EXPECT_GT(CurrentModel->Hits->Count(), 0);
+    EXPECT_LT(CurrentModel->Hits->Count(), LargeLogLines);
+    EXPECT_EQ(ShownType(), "OverviewReport");
+}
+
+// The parse question of a load read aside is asked on the window's thread, and the load waits for the
+// answer: "Yes" stops it right after the line that asked, with the problems shown.
+TEST_F(LoadProgressTest, TheParseQuestionIsAskedOnTheWindowThreadAndWaitedFor) {
+    CreateWindow();
+    constexpr int GoodLines = 1000;
+    std::string log;
+    for (int i = 0; i < GoodLines; ++i)
+        log += LogLine(i % 50, 10, i);
+    for (int i = 0; i < 200; ++i)
+        log += "not a line of any log " + std::to_string(i) + "\n";
+    const std::string after = LargeLog();
+    const std::string project = WriteProject(log + after);
+    prompter.YesNo = {true};
+    std::vector<std::thread::id> questionThreads;
+    prompter.OnQuestion = [&] { questionThreads.push_back(std::this_thread::get_id()); };
+    window->OpenProjectFile(project);
+
+    ASSERT_EQ(prompter.Questions.size(), 1U);
+    EXPECT_TRUE(prompter.Questions[0].starts_with("So far, Quarry Fen Orbit couldn't parse 101 out of 1101 "))
+        << prompter.Questions[0];
+    EXPECT_EQ(questionThreads, std::vector<std::thread::id>{std::this_thread::get_id()});
+    ASSERT_TRUE(CurrentModel);
+    EXPECT_EQ(CurrentModel->Hits->Count(), GoodLines);
+    EXPECT_NE(window->findChild<QWidget*>("ParseProblemsWindow"), nullptr);
 }
 
 TEST_F(LoadProgressTest, TheWindowHandlesEventsWhileTheModelIsCompleted) {
