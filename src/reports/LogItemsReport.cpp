@@ -62,11 +62,10 @@ int CompareTimes(const TLogItem& a, const TLogItem& b, bool inSession) {
     return inSession ? Compare(KindRank(a), KindRank(b)) : 0;
 }
 
-// The first order of the hits: time, descending with direction -1.
-void SortByTime(std::vector<TLogItem*>& hits, bool inSession, int direction) {
+// The first order of the hits: time, ascending.
+void SortByTime(std::vector<TLogItem*>& hits, bool inSession) {
     const auto inOrder = [&](const TLogItem* a, const TLogItem* b) {
-        const int compared = CompareTimes(*a, *b, inSession);
-        return direction < 0 ? compared > 0 : compared < 0;
+        return CompareTimes(*a, *b, inSession) < 0;
     };
     if (std::is_sorted(hits.begin(), hits.end(), inOrder))
         return;
@@ -79,17 +78,32 @@ void SortByTime(std::vector<TLogItem*>& hits, bool inSession, int direction) {
     TSortVector<TKey> keys(hits.size());
     for (std::size_t i = 0; i < hits.size(); ++i)
         keys[i] = {hits[i]->Time, inSession ? KindRank(*hits[i]) : 0, static_cast<std::uint32_t>(i)};
-    SortDistinctInParallel(keys, [direction](const TKey& a, const TKey& b) {
+    SortDistinctInParallel(keys, [](const TKey& a, const TKey& b) {
         if (a.Time != b.Time)
-            return direction > 0 ? a.Time < b.Time : a.Time > b.Time;
+            return a.Time < b.Time;
         if (a.Rank != b.Rank)
-            return direction > 0 ? a.Rank < b.Rank : a.Rank > b.Rank;
+            return a.Rank < b.Rank;
         return a.Position < b.Position;
     });
     std::vector<TLogItem*> sorted(hits.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
         sorted[i] = hits[keys[i].Position];
     hits = std::move(sorted);
+}
+
+// Hits in time order (SortByTime) in descending time order, hits that tie keeping their order.
+std::vector<TLogItem*> ReversedTimeOrder(const std::vector<TLogItem*>& byTime, bool inSession) {
+    std::vector<TLogItem*> reversed(byTime.rbegin(), byTime.rend());
+    // Runs of hits that tie came out backwards.
+    for (std::size_t begin = 0; begin < reversed.size();) {
+        std::size_t end = begin + 1;
+        while (end < reversed.size() && CompareTimes(*reversed[begin], *reversed[end], inSession) == 0)
+            ++end;
+        std::reverse(reversed.begin() + static_cast<std::ptrdiff_t>(begin),
+                     reversed.begin() + static_cast<std::ptrdiff_t>(end));
+        begin = end;
+    }
+    return reversed;
 }
 
 // A key whose order is that of CompareIPs: IPv4 first, then the address as a number.
@@ -123,9 +137,9 @@ std::vector<std::int64_t> AddressRanksBySerial(const TDomainList& clients) {
     return RanksOfKeys(keys);
 }
 
-// The hits' keys for a sort by the column (ties by time, as CompareTimes orders them).
-TRowSortKeys HitSortKeys(const TQuarryModel& model, const std::vector<TLogItem*>& hits, bool inSession,
-                         int column) {
+// The hits' first level for a sort by the column (none for the time column).
+TSortVector<std::int64_t> HitMajors(const TQuarryModel& model, const std::vector<TLogItem*>& hits,
+                                    int column) {
     const std::size_t count = hits.size();
     const auto hit = [&](std::size_t row) -> const TLogItem& { return *hits[row]; };
     const auto textRanks = [&](auto itemOf) {
@@ -177,22 +191,36 @@ TRowSortKeys HitSortKeys(const TQuarryModel& model, const std::vector<TLogItem*>
         std::fill(majors.begin(), majors.end(), 0);
         break;
     }
-    TRowSortKeys keys(count);
-    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+    return majors;
+}
+
+// The hits' keys for a sort by the column (ties by time, as CompareTimes orders them).
+TRowSortKeys HitSortKeys(const TQuarryModel& model, const std::vector<TLogItem*>& hits, bool inSession,
+                         int column) {
+    const TSortVector<std::int64_t> majors = HitMajors(model, hits, column);
+    TRowSortKeys keys(hits.size());
+    ParallelFor(hits.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t row = begin; row < end; ++row)
-            keys[row] = {majors[row], NumberKey(hit(row).Time), inSession ? KindRank(hit(row)) : 0};
+            keys[row] = {majors[row], NumberKey(hits[row]->Time), inSession ? KindRank(*hits[row]) : 0};
     });
     return keys;
 }
 
-// The hits in the order of the sort.
-std::vector<TLogItem*> SortedHits(const TQuarryModel& model, std::vector<TLogItem*> hits, bool inSession,
-                                  TColumnSort sort) {
+// The hits in time order (SortByTime) in the order of the sort.
+std::vector<TLogItem*> SortedHits(const TQuarryModel& model, const std::vector<TLogItem*>& byTime,
+                                  bool inSession, TColumnSort sort) {
+    std::vector<TLogItem*> inTime = sort.Direction < 0 ? ReversedTimeOrder(byTime, inSession) : byTime;
     if (sort.Column == 0)
-        SortByTime(hits, inSession, sort.Direction);
-    else
-        ApplyRowOrder(hits, OrderByKeys(HitSortKeys(model, hits, inSession, sort.Column), sort.Direction));
-    return hits;
+        return inTime;
+    // In time order in the sort's direction, the hits that tie in the column are in the order they take.
+    const TSortVector<std::uint32_t> order =
+        OrderByMajors(HitMajors(model, inTime, sort.Column), sort.Direction);
+    std::vector<TLogItem*> sorted(inTime.size());
+    ParallelFor(sorted.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            sorted[i] = inTime[order[i]];
+    });
+    return sorted;
 }
 
 std::string MethodName(std::uint8_t method) {
@@ -268,6 +296,7 @@ void TLogItemsReport::UpdateResult() {
                 std::erase_if(hits, [&](const TLogItem* hit) {
                     return !listed[static_cast<std::size_t>(HitKindOf(*hit))];
                 });
+            SortByTime(hits, session != nullptr);
             shown = SortedHits(*Model(), hits, session != nullptr, sort);
         },
         [&] {

@@ -58,7 +58,7 @@ private:
     void SortResultAgain() override;
     std::vector<TLogItem*> SelectHits(TSessionItem*& session) const;
 
-    // The hits as chosen, in the order a sort starts from, and as the list shows them.
+    // The hits as chosen in time order, which every sort starts from, and as the list shows them.
     std::vector<TLogItem*> selected_;
     std::vector<TLogItem*> hits_;
     // "PageWildcard", "ImageWildcard", "FileWildcard" and their terms, which point into the texts.

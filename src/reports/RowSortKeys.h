@@ -181,5 +181,7 @@ inline TRowSortKeys MajorKeys(const std::vector<std::int64_t>& majors) {
 // The row order that sorts rows by their keys: direction 1 ascending, -1 descending; rows with equal keys
 // keep their order.
 std::vector<int> OrderByKeys(const TRowSortKeys& keys, int direction);
+// The same for keys of one level, the rows' majors.
+TSortVector<std::uint32_t> OrderByMajors(const TSortVector<std::int64_t>& majors, int direction);
 
 } // namespace qfo

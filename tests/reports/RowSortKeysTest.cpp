@@ -1,6 +1,7 @@
 #include "TableReportFixture.h"
 #include "model/TextCompare.h"
 #include "reports/FileReport.h"
+#include "reports/HitsOfSession.h"
 #include "reports/LogItemsReport.h"
 #include "reports/QueryReport.h"
 #include "reports/RefererReports.h"
@@ -83,16 +84,17 @@ std::vector<int> CompareOrder(const TReportRows& rows, int column, int direction
     return order;
 }
 
-// Names that differ in case only, non-ASCII names (UTF-8 and Latin-1 bytes), figures that tie, and
-// IPv4 and IPv6 clients.
+// Names that differ in case only, non-ASCII names (UTF-8 and Latin-1 bytes), figures that tie, times that
+// tie, and IPv4 and IPv6 clients and clients known by name.
 class RowSortKeysReportTest : public TableReportFixture {
 protected:
     RowSortKeysReportTest() {
         TRefererItem* upper = Referer("http://Search.example/Q");
         TRefererItem* lower = Referer("http://search.example/q");
         TRefererItem* accented = Referer("http://\xC3\xA9t\xC3\xA9.example/");
-        Session({{0, "/a.htm", 100, 0, upper, "x=1"}, {0, "/A.htm", 100, 0, lower, "X=1"}, {0, "/b.gif", 50}},
-                Client("192.0.2.7"), 40000);
+        tied = Session(
+            {{0, "/a.htm", 100, 0, upper, "x=1"}, {0, "/A.htm", 100, 0, lower, "X=1"}, {0, "/b.gif", 50}},
+            Client("192.0.2.7"), 40000);
         Session({{0, "/\xC3\xA9t\xC3\xA9.htm", 100, 0, accented}, {30, "/\xC3\x89T\xC3\x89.htm", 7}},
                 Client("2001:db8::1"), 40000);
         Session({{0, "/\xE9t\xE9.htm", 100, 0, upper, "q=\xE9"}, {0, "/Z.zip", 100}, {0, "/a.htm", 7}},
@@ -102,10 +104,15 @@ protected:
         // IPv6 addresses that differ in their high words only, or in their low ones only.
         Session({{0, "/b.gif", 9}}, Client("fe80::1"), 40001.5);
         Session({{0, "/b.gif", 9}}, Client("2001:db8::1:0"), 40001.5);
+        // Clients known by name have the empty address, between IPv4 and IPv6.
+        Session({{0, "/b.gif", 9}, {0, "/a.htm", 9}}, model().Domains->FindOrAddHost("crawler.example"),
+                40001.5);
+        Session({{0, "/a.htm", 9}}, model().Domains->FindOrAddHost("Bot.example"), 40000);
         FinishSessions();
     }
 
     TLocaleScope locale;
+    TSessionItem* tied = nullptr;
 };
 
 TEST_F(RowSortKeysReportTest, EveryColumnSortsAsItsCompareInBothDirections) {
@@ -126,6 +133,51 @@ TEST_F(RowSortKeysReportTest, EveryColumnSortsAsItsCompareInBothDirections) {
                           CompareOrder(*report, column, direction))
                     << name << " column " << column << " direction " << direction;
     }
+}
+
+std::vector<const TLogItem*> HitRows(const TLogItemsReport& report) {
+    std::vector<const TLogItem*> hits;
+    for (int row = 0; row < report.RowCount(); ++row)
+        hits.push_back(&report.Hit(row));
+    return hits;
+}
+
+// The hits sort from their time order by the column alone; ties must still come out as the column's
+// compare and then the time order put them, computed in that order or sorted again from another.
+void ExpectHitsSortAsTheirCompare(TReportManager& manager, const TParamList& params) {
+    const auto computed = [&](int column, int direction) {
+        TParamList sorted = params;
+        sorted.SetValue("SORT", std::to_string(column));
+        sorted.SetValue("SORTDIR", std::to_string(direction));
+        auto report = std::make_unique<TLogItemsReport>(manager);
+        report->SetParams(sorted, false);
+        return report;
+    };
+    const auto byTime = computed(0, 1);
+    ASSERT_GE(byTime->RowCount(), 3);
+    for (int column = 0; column < byTime->ColumnCount(); ++column)
+        for (const int direction : {1, -1}) {
+            SCOPED_TRACE("column " + std::to_string(column) + " direction " + std::to_string(direction));
+            std::vector<const TLogItem*> expected;
+            for (const int row : CompareOrder(*byTime, column, direction))
+                expected.push_back(&byTime->Hit(row));
+            EXPECT_EQ(HitRows(*computed(column, direction)), expected);
+            const auto resorted = computed(column == 0 ? 1 : 0, -direction);
+            TParamList sort;
+            sort.SetValue("SORT", std::to_string(column));
+            sort.SetValue("SORTDIR", std::to_string(direction));
+            resorted->SetSort(sort);
+            EXPECT_EQ(HitRows(*resorted), expected);
+        }
+}
+
+TEST_F(RowSortKeysReportTest, HitsSortedByAColumnComeInTheOrderOfTheirCompare) {
+    {
+        SCOPED_TRACE("all hits");
+        ExpectHitsSortAsTheirCompare(manager, List(""));
+    }
+    SCOPED_TRACE("one session");
+    ExpectHitsSortAsTheirCompare(manager, HitsOfSessionParams(*tied));
 }
 
 } // namespace
