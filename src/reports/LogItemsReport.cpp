@@ -123,7 +123,7 @@ TIPSortKey IPSortKey(const TIPAddress& address) {
 
 // Each client's rank by address (equal addresses sharing a rank) at its serial number; the last entry
 // ranks the hits without a client (no address). One sort of the clients spares a lookup per hit.
-std::vector<std::int64_t> AddressRanksBySerial(const TDomainList& clients) {
+std::vector<std::int64_t> AddressRanksBySort(const TDomainList& clients) {
     std::uint32_t noClient = 0;
     for (const TDomainItem* client : clients)
         noClient = std::max(noClient, client->Serial + 1);
@@ -135,6 +135,36 @@ std::vector<std::int64_t> AddressRanksBySerial(const TDomainList& clients) {
         }
     });
     return RanksOfKeys(keys);
+}
+
+// The same ranks, in the same order though not always consecutive, read off the client list when it is in
+// its order: clients with an address first by address (IPv4 before IPv6), then clients known by name. Those
+// have the empty address (all zero, the first of IPv6), as the hits without a client, so the IPv6 clients
+// after it rank one further on.
+std::vector<std::int64_t> AddressRanksBySerial(const TQuarryModel& model) {
+    const TDomainList& clients = *model.Domains;
+    const std::vector<std::uint32_t> positions = model.ClientRanksBySerial();
+    if (positions.empty() && clients.Count() > 0)
+        return AddressRanksBySort(clients);
+    const auto listed = clients.begin();
+    const auto firstNotIPv4 =
+        std::partition_point(listed, listed + clients.Count(), [](const TDomainItem* client) {
+            return client->HasAddress && client->Address.IsIPv4();
+        });
+    const auto emptyRank = static_cast<std::int64_t>(firstNotIPv4 - listed);
+    std::vector<std::int64_t> ranks(positions.size() + 1, emptyRank);
+    ParallelFor(positions.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t serial = begin; serial < end; ++serial) {
+            const std::uint32_t position = positions[serial];
+            if (position == TQuarryModel::NoClientRank)
+                continue;
+            const TDomainItem& client = *listed[position];
+            const auto rank = static_cast<std::int64_t>(position);
+            if (client.HasAddress && client.Address != TIPAddress{})
+                ranks[serial] = rank < emptyRank ? rank : rank + 1;
+        }
+    });
+    return ranks;
 }
 
 // The hits' first level for a sort by the column (none for the time column).
@@ -158,7 +188,7 @@ TSortVector<std::int64_t> HitMajors(const TQuarryModel& model, const std::vector
     };
     switch (column) {
     case 1: {
-        const std::vector<std::int64_t> rankBySerial = AddressRanksBySerial(*model.Domains);
+        const std::vector<std::int64_t> rankBySerial = AddressRanksBySerial(model);
         const std::size_t noClient = rankBySerial.size() - 1;
         ParallelFor(count, [&](std::size_t begin, std::size_t end) {
             for (std::size_t row = begin; row < end; ++row) {

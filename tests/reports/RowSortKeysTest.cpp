@@ -180,5 +180,24 @@ TEST_F(RowSortKeysReportTest, HitsSortedByAColumnComeInTheOrderOfTheirCompare) {
     ExpectHitsSortAsTheirCompare(manager, HitsOfSessionParams(*tied));
 }
 
+// A client at "::" has the empty address of clients known by name: they tie by address.
+class HitsOfAnEmptyAddressTest : public TableReportFixture {
+protected:
+    HitsOfAnEmptyAddressTest() {
+        Session({{0, "/a.htm"}}, model().Domains->FindOrAddHost("crawler.example"), 40001);
+        Session({{0, "/a.htm"}}, Client("2001:db8::1"), 40000);
+        Session({{0, "/a.htm"}}, Client("::"), 40001);
+        Session({{0, "/a.htm"}}, Client("192.0.2.7"), 40002);
+        Session({{0, "/a.htm"}}, model().Domains->FindOrAddHost("bot.example"), 40000);
+        FinishSessions();
+    }
+
+    TLocaleScope locale;
+};
+
+TEST_F(HitsOfAnEmptyAddressTest, HitsSortedByClientComeInTheOrderOfTheirCompare) {
+    ExpectHitsSortAsTheirCompare(manager, List(""));
+}
+
 } // namespace
 } // namespace qfo::test
