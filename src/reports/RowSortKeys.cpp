@@ -21,6 +21,16 @@ std::string AsciiFoldedTextKey(std::string_view text) {
 }
 
 std::vector<int> OrderByKeys(const TRowSortKeys& keys, int direction) {
+    const bool oneLevel = std::all_of(keys.begin(), keys.end(),
+                                      [](const TRowSortKey& key) { return key.Minor == 0 && key.Last == 0; });
+    if (oneLevel) {
+        // Most keys have one level: sorted as such they take less room and fewer compares.
+        TSortVector<std::int64_t> majors(keys.size());
+        for (std::size_t row = 0; row < keys.size(); ++row)
+            majors[row] = keys[row].Major;
+        const TSortVector<std::uint32_t> order = OrderByMajors(majors, direction);
+        return std::vector<int>(order.begin(), order.end());
+    }
     struct TEntry {
         TRowSortKey Key;
         std::uint32_t Row;
