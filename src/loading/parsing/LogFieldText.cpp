@@ -1,6 +1,7 @@
 #include "loading/parsing/LogFieldText.h"
 
-#include <cstring>
+#include "platform/ByteScan.h"
+
 #include <limits>
 
 namespace qfo {
@@ -61,11 +62,11 @@ void LowerAsciiInPlace(char* text, std::size_t length) {
 }
 
 void SlashBackslashesInPlace(char* text, std::size_t length) {
-    // Backslashes are rare: the library's scan passes over the rest many bytes a step.
+    // Backslashes are rare: the scan passes over the rest many bytes a step.
     char* const end = text + length;
     for (char* at = text; at < end; ++at) {
-        at = static_cast<char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)));
-        if (at == nullptr)
+        at = const_cast<char*>(FindByte(at, end, '\\'));
+        if (at == end)
             return;
         *at = '/';
     }

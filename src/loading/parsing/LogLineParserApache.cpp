@@ -1,6 +1,7 @@
 #include "loading/building/PageTag.h"
 #include "loading/parsing/LogFieldText.h"
 #include "loading/parsing/LogLineParser.h"
+#include "platform/ByteScan.h"
 
 #include <cstring>
 #include <span>
@@ -19,8 +20,9 @@ constexpr int MaxZoneMinutes = 14 * 60;
 std::size_t Find(std::string_view text, char c, std::size_t from) {
     if (from >= text.size())
         return npos;
-    const void* hit = std::memchr(text.data() + from, c, text.size() - from);
-    return hit == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+    const char* const end = text.data() + text.size();
+    const char* const hit = FindByte(text.data() + from, end, c);
+    return hit == end ? npos : static_cast<std::size_t>(hit - text.data());
 }
 
 // The quote that closes a field opened before `from`: a quote after an odd run of backslashes is escaped
@@ -78,14 +80,11 @@ bool ReadStampNumber(std::string_view text, std::int32_t& value) {
 // Where the request's next part ends from `from`: the next blank, or before it a "?" while no query has
 // begun; the request's size when neither follows.
 std::size_t NextRequestBreak(std::string_view request, std::size_t from, bool queryBegan) {
-    std::size_t end = Find(request, ' ', from);
-    if (end == npos)
-        end = request.size();
-    if (!queryBegan && from < end) {
-        if (const void* question = std::memchr(request.data() + from, '?', end - from))
-            return static_cast<std::size_t>(static_cast<const char*>(question) - request.data());
-    }
-    return end;
+    const char* const begin = request.data();
+    const char* const end = begin + request.size();
+    const char* const at =
+        from >= request.size() ? end : FindEitherByte(begin + from, end, ' ', queryBegan ? ' ' : '?');
+    return static_cast<std::size_t>(at - begin);
 }
 
 } // namespace

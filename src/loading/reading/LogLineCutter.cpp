@@ -1,7 +1,8 @@
 #include "loading/reading/LogLineCutter.h"
 
+#include "platform/ByteScan.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace qfo {
 namespace {
@@ -16,12 +17,9 @@ std::size_t BreakLength(std::string_view text, std::size_t at) {
 } // namespace
 
 TCutLine CutLine(std::string_view text) {
-    // Two library scans beat one byte loop: lines usually end in LF, CR is rare elsewhere.
-    std::size_t length = text.size();
-    if (const void* lf = std::memchr(text.data(), '\n', text.size()))
-        length = static_cast<std::size_t>(static_cast<const char*>(lf) - text.data());
-    if (const void* cr = std::memchr(text.data(), '\r', length))
-        length = static_cast<std::size_t>(static_cast<const char*>(cr) - text.data());
+    // One scan for either break byte, many bytes a step.
+    const auto length = static_cast<std::size_t>(
+        FindEitherByte(text.data(), text.data() + text.size(), '\n', '\r') - text.data());
     return {text.substr(0, length), length + BreakLength(text, length)};
 }
 

@@ -51,6 +51,15 @@ TEST(ApacheLineParser, ParsesCommonCombinedAndVirtualHostLines) {
          {},
          R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /a?b=1?c HTTP/1.1" 200 5 "r" "u")",
          "2020-02-01 00:00:00|1.2.3.4|-|0|/a|b=1?c|200|5|0|r|u|-"},
+        {"a long stem's backslashes, its query and the quoted fields beyond the scan's first steps",
+         {},
+         R"x(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /presentations\logstash-monitorama-2013\images\kibana-search.png?size=large&theme=dark HTTP/1.1" 200 5 "http://semicomplete.com/presentations/logstash-monitorama-2013/" "Mozilla/5.0 (Macintosh; Intel Mac OS X 10_9_1) \"quoted\" Chrome/32")x",
+         "2020-02-01 "
+         "00:00:00|1.2.3.4|-|0|/presentations/logstash-monitorama-2013/images/"
+         "kibana-search.png|size=large&theme=dark|"
+         "200|5|0|http://semicomplete.com/presentations/logstash-monitorama-2013/|Mozilla/5.0 (Macintosh; "
+         "Intel Mac "
+         "OS X 10_9_1) \\\"quoted\\\" Chrome/32|-"},
         {"query joined to the stem",
          {true, false, false},
          R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /a?b=1 HTTP/1.1" 200 5 "r" "u")",

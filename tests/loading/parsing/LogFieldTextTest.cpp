@@ -58,7 +58,18 @@ TEST(LogFieldText, ReadsDecimalsUpToTheirTypesLimits) {
 
 TEST(LogFieldText, SlashesEveryBackslashAndNothingElse) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"", ""}, {"/a/b", "/a/b"}, {"\\", "/"}, {"\\a\\\\b\\", "/a//b/"}, {"x\\y", "x/y"},
+        {"", ""},
+        {"/a/b", "/a/b"},
+        {"\\", "/"},
+        {"\\a\\\\b\\", "/a//b/"},
+        {"x\\y", "x/y"},
+        // Stems longer than the scan's steps: backslashes in the first step, in a later one and in the
+        // last bytes, which are looked at in a step that overlaps the one before.
+        {"\\images\\2015\\05\\kibana-dashboard3.png", "/images/2015/05/kibana-dashboard3.png"},
+        {"/presentations/logstash-2013/\\", "/presentations/logstash-2013//"},
+        {"/presentations/logstash-2013/images\\a.png", "/presentations/logstash-2013/images/a.png"},
+        {"/presentations/logstash-monitorama-2013/images/kibana\\search.png",
+         "/presentations/logstash-monitorama-2013/images/kibana/search.png"},
     };
     for (const auto& [text, slashed] : cases) {
         std::string changed(text);
