@@ -39,8 +39,15 @@ TMethodCode MethodCode(std::string_view name) {
     // Indexed by method code.
     static constexpr std::string_view names[] = {"GET",   "HEAD",    "POST",    "PUT",  "DELETE",
                                                  "TRACE", "OPTIONS", "CONNECT", "PATCH"};
+    // Byte by byte after the lengths: a library compare is a call for three bytes.
     for (std::uint8_t code = 0; code < std::size(names); ++code) {
-        if (name == names[code])
+        const std::string_view known = names[code];
+        if (name.size() != known.size())
+            continue;
+        std::size_t at = 0;
+        while (at < name.size() && name[at] == known[at])
+            ++at;
+        if (at == name.size())
             return static_cast<TMethodCode>(code);
     }
     return MethodOther;

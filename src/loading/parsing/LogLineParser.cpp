@@ -101,6 +101,13 @@ bool TLogLineParser::ReadBytesSent(std::string_view text) {
 }
 
 bool TLogLineParser::SetTime(TDateTime time) {
+    // A day inside either bound is inside in whole milliseconds too, without rounding it to them.
+    static const TDateTime firstWholeDay = MinDateTime() + 1;
+    static const TDateTime lastWholeDay = MaxDateTime() - 1;
+    if (time > firstWholeDay && time < lastWholeDay) {
+        record_->Time = time;
+        return true;
+    }
     static const std::int64_t first = ToMillis(MinDateTime());
     static const std::int64_t last = ToMillis(MaxDateTime());
     const std::int64_t millis = ToMillis(time);

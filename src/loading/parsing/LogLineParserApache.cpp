@@ -41,11 +41,10 @@ std::size_t FindClosingQuote(std::string_view text, std::size_t from) {
 // The token from pos to the next blank (or the end); pos moves past that blank.
 std::string_view NextToken(std::string_view line, std::size_t& pos) {
     const std::size_t start = std::min(pos, line.size());
-    std::size_t end = Find(line, ' ', start);
-    if (end == npos)
-        end = line.size();
+    const char* const blank = FindByte(line.data() + start, line.data() + line.size(), ' ');
+    const auto end = static_cast<std::size_t>(blank - line.data());
     pos = end < line.size() ? end + 1 : end;
-    return line.substr(start, end - start);
+    return {line.data() + start, end - start};
 }
 
 int MonthNumber(std::string_view name) {

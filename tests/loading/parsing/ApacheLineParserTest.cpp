@@ -221,6 +221,27 @@ TEST(ApacheLineParser, RefusesBrokenLinesWithAReason) {
     }
 }
 
+// Times within a day of either end of the years the model holds, where the test in whole milliseconds
+// decides; the zone moves a stamp across the end.
+TEST(ApacheLineParser, KeepsTimesUpToTheEndsOfTheYearsTheModelHolds) {
+    const std::pair<std::string_view, bool> cases[] = {
+        {"01/Jan/0100:00:00:00 +0000", true},  {"01/Jan/0100:00:00:00 +0001", false},
+        {"01/Jan/0100:00:00:00 -0001", true},  {"01/Jan/0100:23:59:59 +0000", true},
+        {"02/Jan/0100:00:00:01 +0000", true},  {"31/Dec/0099:23:59:59 +0000", false},
+        {"31/Dec/0099:23:59:59 -0001", true},  {"30/Dec/9999:23:59:59 +0000", true},
+        {"31/Dec/9999:00:00:00 +0000", true},  {"31/Dec/9999:23:59:59 +0000", true},
+        {"31/Dec/9999:23:59:59 -0001", false}, {"31/Dec/9999:23:59:59 +0001", true},
+    };
+    for (const auto& [stamp, kept] : cases) {
+        TLogLineParser parser = ApacheParser();
+        const std::string line = "1.2.3.4 - - [" + std::string(stamp) + "] \"GET / HTTP/1.0\" 200 1";
+        EXPECT_EQ(parser.ParseLine(line), kept ? TParseResult::Parsed : TParseResult::Failed) << stamp;
+        if (!kept) {
+            EXPECT_EQ(parser.FailReason(), "Time is outside the years 100 to 9999") << stamp;
+        }
+    }
+}
+
 TEST(ApacheLineParser, ReadsTheZoneAtItsFixedPlace) {
     // Hours are the zone's second and third characters, minutes its fourth and fifth; either counts as 0
     // when it is no number. "+" is ahead of UTC, any other first character behind.

@@ -56,6 +56,20 @@ TEST(LogFieldText, ReadsDecimalsUpToTheirTypesLimits) {
     }
 }
 
+TEST(LogFieldText, KnowsEachMethodByItsWholeNameInCapitals) {
+    const std::pair<std::string_view, TMethodCode> cases[] = {
+        {"GET", MethodGet},         {"HEAD", MethodHead},       {"POST", MethodPost},
+        {"PUT", MethodPut},         {"DELETE", MethodDelete},   {"TRACE", MethodTrace},
+        {"OPTIONS", MethodOptions}, {"CONNECT", MethodConnect}, {"PATCH", MethodPatch},
+        {"", MethodOther},          {"G", MethodOther},         {"GE", MethodOther},
+        {"GETS", MethodOther},      {"get", MethodOther},       {"GOT", MethodOther},
+        {"PUTS", MethodOther},      {"OPTION", MethodOther},    {"PATCHES", MethodOther},
+        {"-", MethodOther},
+    };
+    for (const auto& [name, code] : cases)
+        EXPECT_EQ(MethodCode(name), code) << name;
+}
+
 TEST(LogFieldText, SlashesEveryBackslashAndNothingElse) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"", ""},
