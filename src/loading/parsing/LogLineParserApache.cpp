@@ -76,6 +76,21 @@ bool ReadStampNumber(std::string_view text, std::int32_t& value) {
     return true;
 }
 
+// "hh:mm:ss" at `at` when its six numbers' places hold digits alone, as nearly every stamp's do; anything
+// else is left to ReadStampNumber, which reads it or says why not.
+bool ReadClockDigits(const char* at, TimeParts& time) {
+    int* const targets[] = {&time.hour, &time.minute, &time.second};
+    for (int* const target : targets) {
+        const unsigned tens = static_cast<unsigned char>(at[0]) - unsigned('0');
+        const unsigned ones = static_cast<unsigned char>(at[1]) - unsigned('0');
+        if (tens > 9 || ones > 9)
+            return false;
+        *target = static_cast<int>(tens * 10 + ones);
+        at += 3;
+    }
+    return true;
+}
+
 // Where the request's next part ends from `from`: the next blank, or before it a "?" while no query has
 // begun; the request's size when neither follows.
 std::size_t NextRequestBreak(std::string_view request, std::size_t from, bool queryBegan) {
@@ -167,7 +182,9 @@ bool TLogLineParser::ReadApacheTime(std::string_view line, std::size_t bracket) 
     }
     const std::pair<std::size_t, int*> numbers[] = {
         {0, &date.day}, {7, &date.year}, {12, &time.hour}, {15, &time.minute}, {18, &time.second}};
-    for (const auto& [at, target] : std::span(numbers).subspan(sameDate ? 2 : 0)) {
+    const std::size_t dateNumbers = sameDate ? 0 : 2;
+    const std::size_t clockNumbers = ReadClockDigits(stamp.data() + 12, time) ? 0 : 3;
+    for (const auto& [at, target] : std::span(numbers).subspan(2 - dateNumbers, dateNumbers + clockNumbers)) {
         const std::string_view text = stamp.substr(at, at == 7 ? 4 : 2);
         if (!ReadStampNumber(text, *target))
             return FailNotA(text, "integer value");

@@ -300,6 +300,13 @@ TEST(ApacheLineParser, EachLineReadsItsOwnDateAndZoneWhateverTheLinesBefore) {
         {"01/Feb/2020:12:00:00 -0100", "2020-02-01 13:00:00", ""},
         {"02/Feb/2020:12:00:00 -0100", "2020-02-02 13:00:00", ""},
         {"02/Feb/2020:1x:00:00 -0100", "", "'1x' is not a valid integer value"},
+        // A clock whose numbers are not two digits each is read number by number, after the date's.
+        {"02/Feb/2020:12:0x:00 -0100", "", "'0x' is not a valid integer value"},
+        {"02/Feb/2020:12:00:x0 -0100", "", "'x0' is not a valid integer value"},
+        {"x2/Feb/2020:12:0x:00 -0100", "", "'x2' is not a valid integer value"},
+        {"02/Feb/2020:+1:00:00 -0100", "2020-02-02 02:00:00", ""},
+        {"02/Feb/2020:12:+5:-0 -0100", "2020-02-02 13:05:00", ""},
+        {"02/Feb/2020:12:-5:00 -0100", "", "'12:-5:00' is not a valid time"},
         {"02/Feb/2020:24:00:00 -0100", "", "'24:00:00' is not a valid time"},
         {"02/Feb/2020:12:00:00 -1500", "", "'-1500' is not a valid time zone"},
         {"02/Feb/2020:12:00:00 -0100", "2020-02-02 13:00:00", ""},
