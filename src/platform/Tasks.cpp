@@ -1,10 +1,13 @@
 #include "platform/Tasks.h"
 
+#include "platform/OnExit.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -187,9 +190,12 @@ void TTaskGroup::Run(std::function<void()> work) {
     tasks_.emplace_back().Post(std::move(work), TTaskPriority::Urgent);
 }
 
-void TTaskGroup::Wait() {
+namespace {
+
+// Waits for each task in turn; the first failure is raised again once all are done.
+void WaitForEach(std::span<TTask> tasks) {
     std::exception_ptr first;
-    for (TTask& task : tasks_) {
+    for (TTask& task : tasks) {
         try {
             task.Wait();
         } catch (...) {
@@ -197,9 +203,47 @@ void TTaskGroup::Wait() {
                 first = std::current_exception();
         }
     }
-    tasks_.clear();
     if (first)
         std::rethrow_exception(first);
+}
+
+} // namespace
+
+void TTaskGroup::Wait() {
+    const TOnExit clear([this] { tasks_.clear(); });
+    WaitForEach(tasks_);
+}
+
+TTaskChain::~TTaskChain() {
+    // In order: a task being run may still post the next one.
+    for (std::size_t i = 0; i < count_; ++i)
+        links_[i].Drop();
+}
+
+void TTaskChain::Run(std::size_t count, std::function<void(std::size_t)> work) {
+    if (count == 0)
+        return;
+    work_ = std::move(work);
+    count_ = count;
+    if (links_.size() < count)
+        links_.resize(count);
+    Post(0);
+}
+
+void TTaskChain::Post(std::size_t index) {
+    links_[index].Post(
+        [this, index] {
+            if (index + 1 < count_)
+                Post(index + 1);
+            work_(index);
+        },
+        TTaskPriority::Urgent);
+}
+
+void TTaskChain::Wait() {
+    // A task is posted by the one before it, which is done when its wait returns.
+    const TOnExit clear([this] { count_ = 0; });
+    WaitForEach(std::span(links_.data(), count_));
 }
 
 } // namespace qfo

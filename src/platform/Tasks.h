@@ -70,4 +70,29 @@ private:
     std::vector<TTask> tasks_;
 };
 
+// Urgent tasks that hand each other out: Run posts the first, and each, once started, posts the next before
+// its own work, so that the poster pays for one hand-over however many tasks there are (on a busy machine a
+// hand-over can cost the poster as much as a short task). Waited for together: the first failure counts.
+class TTaskChain {
+public:
+    TTaskChain() = default;
+    TTaskChain(const TTaskChain&) = delete;
+    TTaskChain& operator=(const TTaskChain&) = delete;
+    // Drops the tasks no worker has started and waits for the others.
+    ~TTaskChain();
+
+    // Runs work(0) to work(count - 1), each a task of its own, once the run before was waited for.
+    void Run(std::size_t count, std::function<void(std::size_t)> work);
+    // Returns when every task is done (at once when none runs) and raises the first one's failure again; the
+    // others ran to their ends.
+    void Wait();
+
+private:
+    void Post(std::size_t index);
+
+    std::function<void(std::size_t)> work_;
+    std::size_t count_ = 0;
+    std::vector<TTask> links_;
+};
+
 } // namespace qfo

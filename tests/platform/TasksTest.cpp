@@ -47,6 +47,55 @@ TEST(Tasks, AGroupRaisesATaskFailureAtWaitAndGoesOn) {
     EXPECT_EQ(ran, 3);
 }
 
+// Each task of a chain runs once in every round, rounds of any length and with any number of workers, and
+// Wait sees all their writes; a task that fails still hands out the next, and the first failure comes back.
+TEST(Tasks, AChainRunsEachTaskOfEveryRoundOnce) {
+    struct TCase {
+        unsigned Workers;
+        std::vector<std::size_t> Lengths; // of the rounds, in turn
+    };
+    const TCase cases[] = {{0, {1, 5, 2}}, {1, {5, 1, 6}}, {3, {2, 6, 6, 1}}};
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Workers);
+        const TWorkers pool(test.Workers);
+        TTaskChain chain;
+        for (const std::size_t length : test.Lengths) {
+            std::vector<int> counts(6);
+            for (int round = 0; round < 100; ++round) {
+                chain.Run(length, [&counts](std::size_t task) { ++counts[task]; });
+                chain.Wait();
+            }
+            for (std::size_t task = 0; task < counts.size(); ++task)
+                EXPECT_EQ(counts[task], task < length ? 100 : 0) << length << " " << task;
+        }
+        std::atomic<int> ran = 0;
+        chain.Run(4, [&ran](std::size_t task) {
+            if (task % 2 == 0)
+                throw std::runtime_error("task failed");
+            ++ran;
+        });
+        EXPECT_THROW(chain.Wait(), std::runtime_error);
+        EXPECT_EQ(ran, 2);
+        EXPECT_NO_THROW(chain.Wait());
+    }
+}
+
+// A chain given up without a wait runs each of its tasks once at most.
+TEST(Tasks, AChainGivenUpRunsNoTaskTwice) {
+    for (const unsigned workers : {0u, 2u}) {
+        SCOPED_TRACE(workers);
+        const TWorkers pool(workers);
+        std::vector<std::atomic<int>> counts(8);
+        {
+            TTaskChain chain;
+            chain.Run(counts.size(), [&counts](std::size_t task) { ++counts[task]; });
+        }
+        // With no worker, nothing started before the chain went.
+        for (const std::atomic<int>& count : counts)
+            EXPECT_LE(count, workers == 0 ? 0 : 1);
+    }
+}
+
 // A task that a worker runs is waited for where it ends; one that no worker started is dropped unrun; tasks
 // that wait for each other's results never lock up, whatever the number of workers.
 TEST(Tasks, WaitingAndDroppingFollowWhoRunsTheTask) {

@@ -33,6 +33,7 @@
 #include "platform/ParallelFor.h"
 
 #include <functional>
+#include <iterator>
 
 namespace qfo {
 namespace {
@@ -188,10 +189,14 @@ void TBuilderFromLogFile::FlushHits() {
         PlaceCities(newClients_);
         return;
     }
-    for (const TLane lane : Lanes)
-        lanes_.Run([this, lane, &plans] { (this->*lane)(plans); });
-    if (!placing_.empty())
-        lanes_.Run([this] { PlaceCities(placing_); });
+    // The cities' lane last, when there are cities to find.
+    const std::size_t lanes = std::size(Lanes) + (placing_.empty() ? 0 : 1);
+    lanes_.Run(lanes, [this, &plans](std::size_t lane) {
+        if (lane < std::size(Lanes))
+            std::invoke(Lanes[lane], this, plans);
+        else
+            PlaceCities(placing_);
+    });
     lanesRunning_ = true;
 }
 

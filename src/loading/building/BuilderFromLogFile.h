@@ -127,12 +127,13 @@ private:
     // The cities of clients the clients lane added, in the order added; a lane of its own beside the next
     // round, since finding a new address's city is a search of the address ranges. Empties the list.
     void PlaceCities(std::vector<TDomainItem*>& clients);
-    // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another.
+    // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another. A
+    // round's lanes are handed out one by another, the longest first.
     using TLane = void (TBuilderFromLogFile::*)(std::vector<TPlannedHit>&);
     static constexpr TLane Lanes[] = {&TBuilderFromLogFile::InternClients, &TBuilderFromLogFile::InternStems,
-                                      &TBuilderFromLogFile::InternQueries,
                                       &TBuilderFromLogFile::InternAgentsAndUsers,
-                                      &TBuilderFromLogFile::InternReferrers};
+                                      &TBuilderFromLogFile::InternReferrers,
+                                      &TBuilderFromLogFile::InternQueries};
     // Waits for the batch being interned and completes it.
     void WaitForLanes();
     // Empties the interned batch for the next records.
@@ -159,7 +160,7 @@ private:
     // Clients added by the round being interned, and those of the round before, placed beside it.
     std::vector<TDomainItem*> newClients_;
     std::vector<TDomainItem*> placing_;
-    TTaskGroup lanes_;
+    TTaskChain lanes_;
     bool lanesRunning_ = false;
     TOneHitSessions oneHitSessions_;
     bool finished_ = false;
