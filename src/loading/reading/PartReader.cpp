@@ -113,6 +113,12 @@ TBlockResult TPartReader::FillBlock(char* dest, std::size_t capacity) {
     }
     if (cut != dest) {
         pending_.insert(0, cut, dest + length - cut);
+        // A CR that ends the block may be the first half of a CR LF: its LF ends this block's last line
+        // and must not start the next block as an empty line.
+        if (cut == dest + length && dest[length - 1] == '\r' && !pending_.empty() &&
+            pending_.front() == '\n') {
+            pending_.erase(0, 1);
+        }
         result.Length = static_cast<std::uint32_t>(cut - dest);
         return result;
     }
