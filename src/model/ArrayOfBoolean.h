@@ -1,57 +1,40 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 
 namespace qfo {
 
-// A dynamic array of Booleans in one pointer: a session carries one of them (its goal flags), and most
-// sessions of a large model never need more than the empty array.
+// A dynamic array of Booleans in 32 bits: a session carries one of them (its goal flags), and most sessions
+// of a large model never need more than a few. Up to InlineCount entries live in the word itself with their
+// count; a longer array is kept beside it (KeptBeside.h), so the array must not move while it is that long.
 class TArrayOfBoolean {
 public:
+    static constexpr std::uint32_t InlineCount = 27;
+
     TArrayOfBoolean() = default;
     TArrayOfBoolean(const TArrayOfBoolean& other) { *this = other; }
-    TArrayOfBoolean& operator=(const TArrayOfBoolean& other) {
-        if (this != &other) {
-            resize(0);
-            resize(other.size());
-            if (other.size())
-                std::memcpy(Flags(), other.Flags(), other.size());
-        }
-        return *this;
+    TArrayOfBoolean& operator=(const TArrayOfBoolean& other);
+    ~TArrayOfBoolean() {
+        if (IsBeside())
+            ForgetLong();
     }
 
-    std::uint32_t size() const { return block_ ? Header() : 0; }
-    bool empty() const { return size() == 0; }
+    std::uint32_t size() const;
+    bool empty() const { return word_ == 0; }
     // New entries are false; entries kept keep their values.
-    void resize(std::uint32_t count) {
-        if (count == size())
-            return;
-        if (count == 0) {
-            block_.reset();
-            return;
-        }
-        std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[sizeof(std::uint32_t) + count]());
-        std::memcpy(block.get(), &count, sizeof count);
-        const std::uint32_t kept = std::min(count, size());
-        if (kept)
-            std::memcpy(block.get() + sizeof(std::uint32_t), Flags(), kept);
-        block_ = std::move(block);
-    }
-    bool operator[](std::uint32_t index) const { return Flags()[index] != 0; }
-    void Set(std::uint32_t index, bool value) { Flags()[index] = value ? 1 : 0; }
+    void resize(std::uint32_t count);
+    bool operator[](std::uint32_t index) const;
+    void Set(std::uint32_t index, bool value);
 
 private:
-    std::uint32_t Header() const {
-        std::uint32_t count;
-        std::memcpy(&count, block_.get(), sizeof count);
-        return count;
-    }
-    std::uint8_t* Flags() const { return block_.get() + sizeof(std::uint32_t); }
+    // The count in the top bits, the entries in the bits below; the count Beside marks an array kept beside.
+    static constexpr int CountShift = 27;
+    static constexpr std::uint32_t Beside = 31;
 
-    std::unique_ptr<std::uint8_t[]> block_;
+    bool IsBeside() const { return (word_ >> CountShift) == Beside; }
+    void ForgetLong();
+
+    std::uint32_t word_ = 0;
 };
 
 } // namespace qfo

@@ -211,9 +211,12 @@ int TSessionItem::GetStemCount() {
 }
 
 std::uint64_t TSessionItem::GetBytes() {
-    if (Bytes == 0)
+    if (Bytes == 0) {
+        std::uint64_t bytes = 0;
         for (const TLogItem* hit : Hits)
-            Bytes += hit->GetBytes();
+            bytes += hit->GetBytes();
+        Bytes = bytes;
+    }
     return Bytes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ArrayOfBoolean.h"
+#include "model/ByteCount.h"
 #include "model/ItemRef.h"
 #include "model/LogList.h"
 
@@ -35,7 +36,8 @@ enum : std::uint8_t { RobotUndecided = 0, RobotHuman = 1, RobotYes = 2 };
 // session belongs to (its set mode, special items and lists) is read from the model the caller hands in.
 //
 // Memory: two sessions exist per few hits (one in each set), so fields are packed, item references are
-// 32-bit handles (ItemRef.h) and the hit list holds a one-hit session without a heap block. The entry
+// 32-bit handles (ItemRef.h), the goal flags and the bytes take 32 bits each (what few sessions need beyond
+// that is kept beside them) and the hit list holds a one-hit session without a heap block. The entry
 // referrer, operating system, browser and user are not kept: each is the first fitting value among the
 // hits, found again on each request (usually at the first hit) from hits that never change.
 class TSessionItem {
@@ -107,12 +109,12 @@ public:
     bool IsRobot(TQuarryModel& model);
     void ResetRobotState() { RobotState = RobotUndecided; }
 
-    TLogList Hits;             // refers to the hits; the model's hit list owns them
-    TArrayOfBoolean GoalFlags; // one per goal, set by goal evaluation
+    TLogList Hits; // refers to the hits; the model's hit list owns them
     TDateTime StartTime = 0;
-    std::uint64_t Bytes = 0;    // 0 = not computed
     double TimedDuration = -1;  // days in the time-out set mode, -1 = not computed
     double ClientDuration = -1; // days in the client set mode
+    TArrayOfBoolean GoalFlags;  // one per goal, set by goal evaluation
+    TByteCount Bytes;           // 0 = not computed
     float Speed = -1;           // KB per second, -1 = not computed
     TItemRef<TDomainItem> Client;
     TItemRef<TPathItem> Path;

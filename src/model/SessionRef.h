@@ -24,7 +24,7 @@ public:
     // Chunk 0 is never given out, so that reference 0 is no session.
     static constexpr std::uint32_t Chunks = std::uint32_t{1} << (32 - ChunkBits);
     // sizeof(TSessionItem), which references are read without (Session.h checks it).
-    static constexpr std::size_t SessionBytes = 88;
+    static constexpr std::size_t SessionBytes = 80;
 
     // Gives count sessions side by side from first on the reference numbers from the one returned; throws
     // std::length_error when the numbers run out. Registering and giving back may run on any thread.

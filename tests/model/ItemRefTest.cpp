@@ -2,6 +2,7 @@
 
 #include "model/ArrayOfBoolean.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -64,7 +65,40 @@ TEST(ArrayOfBoolean, ResizeKeepsEntriesAndClearsNewOnes) {
     EXPECT_TRUE(copy[1]);
     flags.resize(0);
     EXPECT_TRUE(flags.empty());
-    EXPECT_EQ(sizeof(TArrayOfBoolean), sizeof(void*));
+    EXPECT_EQ(sizeof(TArrayOfBoolean), sizeof(std::uint32_t));
+}
+
+// Arrays longer than fit in the word are kept beside it: entries survive resizing across that length both
+// ways, and copies and the original stay apart.
+TEST(ArrayOfBoolean, LongArraysKeepTheirEntries) {
+    constexpr std::uint32_t Inline = TArrayOfBoolean::InlineCount;
+    const std::uint32_t counts[][2] = {
+        {Inline, Inline + 1}, {Inline + 1, Inline},       {Inline + 13, 3},
+        {2, Inline + 40},     {Inline + 40, Inline + 41},
+    };
+    const auto setEveryThird = [](TArrayOfBoolean& flags) {
+        for (std::uint32_t i = 0; i < flags.size(); ++i)
+            flags.Set(i, i % 3 == 0);
+    };
+    for (const auto& [first, second] : counts) {
+        TArrayOfBoolean flags;
+        flags.resize(first);
+        setEveryThird(flags);
+        const TArrayOfBoolean copy = flags;
+        flags.resize(second);
+        ASSERT_EQ(flags.size(), second) << first << " -> " << second;
+        for (std::uint32_t i = 0; i < second; ++i)
+            EXPECT_EQ(flags[i], i < first && i % 3 == 0) << first << " -> " << second << " at " << i;
+        flags.Set(0, false);
+        ASSERT_EQ(copy.size(), first);
+        for (std::uint32_t i = 0; i < first; ++i)
+            EXPECT_EQ(copy[i], i % 3 == 0) << first << " copy at " << i;
+        TArrayOfBoolean assigned;
+        assigned.resize(Inline + 5);
+        assigned = flags;
+        EXPECT_EQ(assigned.size(), second);
+        EXPECT_FALSE(assigned.empty());
+    }
 }
 
 } // namespace
