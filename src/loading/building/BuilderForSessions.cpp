@@ -108,21 +108,25 @@ TSessionSets GroupOneHitSessions(const TQuarryModel& model, TOneHitSessions& one
     const auto resolutionRanks = RanksOf(*model.Resolutions);
     rules.NoVisitorID = visitorRanks.at(model.NoVisitorID);
     rules.UnknownResolution = resolutionRanks.at(model.UnknownResolution);
-    // Most lines carry neither a visitor ID nor a resolution: those skip the look-up.
-    const auto visitorRank = [&](const TVisitorIDItem* item) {
-        return item == model.NoVisitorID ? rules.NoVisitorID : visitorRanks.at(item);
+    // The ranks by the lines' numbers of the items; 0 is the default item.
+    const auto ranksByNumber = [](const auto& ranks, std::uint32_t noItem, const auto& items) {
+        std::vector<std::uint32_t> byNumber{noItem};
+        for (const auto* item : items.Items())
+            byNumber.push_back(ranks.at(item));
+        return byNumber;
     };
-    const auto resolutionRank = [&](const TResolutionItem* item) {
-        return item == model.UnknownResolution ? rules.UnknownResolution : resolutionRanks.at(item);
-    };
+    const std::vector<std::uint32_t> visitorRank =
+        ranksByNumber(visitorRanks, rules.NoVisitorID, oneHitSessions.VisitorIDs);
+    const std::vector<std::uint32_t> resolutionRank =
+        ranksByNumber(resolutionRanks, rules.UnknownResolution, oneHitSessions.Resolutions);
     const THitStore& hits = *model.Hits;
     // Huge pages, left unwritten here: the threads that fill the seeds clear their pages side by side.
     TLargeVector<TSessionSeed> seeds(oneHitSessions.Size());
     ParallelFor(seeds.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const TOneHitSession& line = oneHitSessions[i];
-            seeds[i] = {ToMillis(hits.At(i)->Time),      line.ClientSerial, visitorRank(line.VisitorID),
-                        resolutionRank(line.Resolution), line.Tagged,       line.HasCookie};
+            seeds[i] = {ToMillis(hits.At(i)->Time),      line.ClientSerial, visitorRank[line.VisitorID],
+                        resolutionRank[line.Resolution], line.Tagged,       line.HasCookie};
         }
     });
     // The seeds say all the sets need: the one-hit sessions go before the sets take room. Their blocks go

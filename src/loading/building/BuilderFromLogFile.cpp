@@ -283,8 +283,6 @@ void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
     hit->TimeTaken = record.TimeTaken;
     plan.Hit = hit;
     plan.Session = &oneHitSessions_.Append();
-    plan.Session->VisitorID = model.NoVisitorID;
-    plan.Session->Resolution = model.UnknownResolution;
 }
 
 void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
@@ -304,14 +302,17 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
             const TTagQuery values = ReadTagQuery(record.UriQuery);
             session.Tagged = values.Tagged;
             for (const std::string_view cookie : values.Cookies) {
-                session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(cookie);
+                session.VisitorID =
+                    oneHitSessions_.VisitorIDs.NumberOf(model.VisitorIDs->FindOrAddFromCookie(cookie));
                 session.HasCookie = 1;
             }
             for (const std::string_view resolution : values.Resolutions)
-                session.Resolution = model.Resolutions->FindOrAddKey(resolution);
+                session.Resolution =
+                    oneHitSessions_.Resolutions.NumberOf(model.Resolutions->FindOrAddKey(resolution));
         }
         if (!record.Cookie.empty() && record.Cookie != "-") {
-            session.VisitorID = model.VisitorIDs->FindOrAddFromCookie(record.Cookie);
+            session.VisitorID =
+                oneHitSessions_.VisitorIDs.NumberOf(model.VisitorIDs->FindOrAddFromCookie(record.Cookie));
             session.HasCookie = 1;
         }
     }

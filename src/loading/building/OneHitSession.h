@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace qfo {
@@ -14,19 +15,39 @@ class TResolutionItem;
 class TVisitorIDItem;
 
 // An accepted line waiting for the session passes: the identity of its one-hit session. The lines are kept
-// in the order of the model's hits, so the hit is the model's at the same place.
+// in the order of the model's hits, so the hit is the model's at the same place. A line takes 16 bytes, one
+// for each of millions of hits until the sessions are made: items are numbered (TLineItems) rather than
+// pointed to.
 struct TOneHitSession {
-    TVisitorIDItem* VisitorID = nullptr;   // the model's "-" item when the line carried none
-    TResolutionItem* Resolution = nullptr; // the model's "[ Unknown ]" item when none
-    std::uint32_t ClientSerial = 0;        // the client's, at hand without visiting the client
+    std::uint32_t VisitorID = 0;    // in TOneHitSessions::VisitorIDs; 0 the model's "-" item
+    std::uint32_t Resolution = 0;   // in TOneHitSessions::Resolutions; 0 the model's "[ Unknown ]" item
+    std::uint32_t ClientSerial = 0; // the client's, at hand without visiting the client
     std::uint8_t Tagged = 0;
     std::uint8_t HasCookie = 0;
+};
+
+// The items that lines carry, numbered from 1 in the order first met; 0 is the line's default item.
+template <class T>
+class TLineItems {
+public:
+    std::uint32_t NumberOf(const T* item) {
+        const auto [at, added] = numbers_.try_emplace(item, static_cast<std::uint32_t>(items_.size() + 1));
+        if (added)
+            items_.push_back(item);
+        return at->second;
+    }
+    // By number less 1.
+    const std::vector<const T*>& Items() const { return items_; }
+
+private:
+    std::unordered_map<const T*, std::uint32_t> numbers_;
+    std::vector<const T*> items_;
 };
 
 // The one-hit sessions of a load in blocks of a fixed size: each is written once where it stays, rather
 // than copied into a list of millions that is copied again each time it grows.
 class TOneHitSessions {
-    // Each block is three whole stretches of huge pages (AllocateLarge).
+    // Each block is two whole stretches of huge pages (AllocateLarge).
     static constexpr int BlockBits = 18;
     static constexpr std::size_t BlockLines = std::size_t{1} << BlockBits;
 
@@ -45,13 +66,18 @@ public:
     TOneHitSession& operator[](std::size_t index) const {
         return blocks_[index >> BlockBits].get()[index & (BlockLines - 1)];
     }
-    // Gives every block back.
+    // Gives every block back; the items' numbers stay.
     void Clear() {
         blocks_ = std::vector<std::unique_ptr<TOneHitSession, TFreeBlock>>();
         count_ = 0;
     }
 
+    TLineItems<TVisitorIDItem> VisitorIDs;
+    TLineItems<TResolutionItem> Resolutions;
+
 private:
+    static_assert(sizeof(TOneHitSession) == 16 && (BlockLines * sizeof(TOneHitSession)) % (2 << 20) == 0,
+                  "blocks are whole huge pages");
     static_assert(std::is_trivially_destructible_v<TOneHitSession>,
                   "blocks are freed without ending their lines");
     struct TFreeBlock {

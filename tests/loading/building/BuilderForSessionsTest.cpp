@@ -33,7 +33,7 @@ protected:
                     hit->Stem = Stem(letter == 'g'   ? "/g.gif"
                                      : letter == 'z' ? "/z.zip"
                                                      : "/" + std::string(1, letter) + ".htm");
-                    lines.Append() = {model().NoVisitorID, model().UnknownResolution, client->Serial, 0, 0};
+                    lines.Append() = {0, 0, client->Serial, 0, 0};
                 }
             }
         }
