@@ -12,6 +12,23 @@ constexpr std::size_t MaxQuotedLength = 80;
 template <typename Int>
 bool ReadDecimal(std::string_view text, Int& value) {
     using Unsigned = std::make_unsigned_t<Int>;
+    constexpr auto MaxPlainDigits = std::size_t(std::numeric_limits<Int>::digits10);
+    // Most numbers of a log (status, bytes) are a few plain digits, too short to overflow: read without the
+    // sign's and the limit's tests; anything else is read again below.
+    if (!text.empty() && text.size() <= MaxPlainDigits) {
+        Unsigned magnitude = 0;
+        std::size_t at = 0;
+        for (; at < text.size(); ++at) {
+            const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned('0');
+            if (digit > 9)
+                break;
+            magnitude = magnitude * 10 + digit;
+        }
+        if (at == text.size()) {
+            value = static_cast<Int>(magnitude);
+            return true;
+        }
+    }
     std::size_t pos = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '-' || text[0] == '+'))

@@ -27,6 +27,7 @@ TEST(LogFieldText, ReadsDecimalsUpToTheirTypesLimits) {
     } cases[] = {
         {"0", 0, 0},
         {"07", 7, 7},
+        {"00", 0, 0},
         {"+12", 12, 12},
         {"-12", -12, -12},
         {"999999999", 999999999, 999999999},
@@ -45,6 +46,8 @@ TEST(LogFieldText, ReadsDecimalsUpToTheirTypesLimits) {
         {"+-1", std::nullopt, std::nullopt},
         {"1 ", std::nullopt, std::nullopt},
         {"12x", std::nullopt, std::nullopt},
+        {"1-", std::nullopt, std::nullopt},
+        {"12+", std::nullopt, std::nullopt},
         {"1234567x9", std::nullopt, std::nullopt},
         {"12345678901234567x", std::nullopt, std::nullopt},
         {"/", std::nullopt, std::nullopt},
