@@ -202,7 +202,7 @@ bool TLogLineParser::ParseW3CLine(std::string_view line) {
     if (!ReadW3CNumbers())
         return false;
     record_->UserAgent.assign(Column(ColUserAgent));
-    record_->Cookie.assign(HasColumn(ColCookie) ? Column(ColCookie) : std::string_view("-"));
+    AssignField(record_->Cookie, HasColumn(ColCookie) ? Column(ColCookie) : std::string_view("-"));
     record_->Referrer.assign(Column(ColReferrer));
     if (MultipleSites && HasColumn(ColSiteName)) {
         record_->UriStem.insert(0, 1, ':');
@@ -250,7 +250,7 @@ void TLogLineParser::ReadW3CClient() {
 
 void TLogLineParser::ReadW3CRequest() {
     record_->Method = HasColumn(ColMethod) ? MethodCode(Column(ColMethod)) : MethodOther;
-    record_->UserName.assign(Column(ColUserName));
+    AssignField(record_->UserName, Column(ColUserName));
     std::string& stem = record_->UriStem;
     stem.assign(Column(ColStem));
     SlashBackslashesInPlace(stem.data(), stem.size());

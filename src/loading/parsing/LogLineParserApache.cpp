@@ -124,7 +124,7 @@ bool TLogLineParser::ParseApacheLine(std::string_view line) {
         }
     }
     NextToken(line, pos); // ident
-    record_->UserName.assign(NextToken(line, pos));
+    AssignField(record_->UserName, NextToken(line, pos));
 
     const std::size_t bracket = Find(line, '[', pos);
     if (bracket == npos)
@@ -156,11 +156,11 @@ bool TLogLineParser::ParseApacheLine(std::string_view line) {
     if (moreFollows) {
         ReadApacheAgentAndReferrer(line, pos);
     } else {
-        record_->Referrer.assign("-");
-        record_->UserAgent.assign("-");
+        AssignField(record_->Referrer, "-");
+        AssignField(record_->UserAgent, "-");
     }
     record_->TimeTaken = 0;
-    record_->Cookie.assign("-");
+    AssignField(record_->Cookie, "-");
     return true;
 }
 
@@ -298,24 +298,24 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
 void TLogLineParser::ReadApacheAgentAndReferrer(std::string_view line, std::size_t pos) {
     const std::size_t open = Find(line, '"', pos);
     if (open == npos) {
-        record_->Referrer.assign("-");
-        record_->UserAgent.assign("-");
+        AssignField(record_->Referrer, "-");
+        AssignField(record_->UserAgent, "-");
         return;
     }
     // An unclosed field runs to the end of the line.
     std::size_t close = FindClosingQuote(line, open + 1);
     if (close == npos)
         close = line.size();
-    record_->Referrer.assign(line.substr(open + 1, close - open - 1));
+    AssignField(record_->Referrer, line.substr(open + 1, close - open - 1));
     const std::size_t opener = close + 2;
     if (opener >= line.size()) {
-        record_->UserAgent.assign("-");
+        AssignField(record_->UserAgent, "-");
         return;
     }
     std::size_t end = line[opener] == '[' ? Find(line, ']', opener + 1) : FindClosingQuote(line, opener + 1);
     if (end == npos)
         end = line.size();
-    record_->UserAgent.assign(line.substr(opener + 1, end - opener - 1));
+    AssignField(record_->UserAgent, line.substr(opener + 1, end - opener - 1));
 }
 
 } // namespace qfo

@@ -333,6 +333,30 @@ TEST(ApacheLineParser, EachLineReadsItsOwnDateAndZoneWhateverTheLinesBefore) {
     }
 }
 
+TEST(ApacheLineParser, EachLineGetsItsOwnFieldsWhateverTheLinesBefore) {
+    // One parser through the lines in turn, its record used again: each line's user, referrer and agent are
+    // those a fresh parser reads, whether the line before held the same text, another one of one character,
+    // or a longer one.
+    const std::string_view lines[] = {
+        R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 1 "-" "-")",
+        R"(1.2.3.4 - a [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 1 "r" "u")",
+        R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 1 "-" "-")",
+        R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 1 "-" "-")",
+        R"(1.2.3.4 - ab [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 1 "ref" "agent")",
+        R"(1.2.3.4 - b [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 1 "s" "v")",
+        R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 1)",
+        R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 1 "" "")",
+        R"(1.2.3.4 - - [01/Feb/2020:00:00:00 +0000] "GET /x HTTP/1.1" 200 1 "-" "-")",
+    };
+    TLogLineParser parser = ApacheParser();
+    for (const std::string_view line : lines) {
+        TLogLineParser fresh = ApacheParser();
+        ASSERT_EQ(fresh.ParseLine(line), TParseResult::Parsed) << line;
+        ASSERT_EQ(parser.ParseLine(line), TParseResult::Parsed) << line;
+        EXPECT_EQ(RecordText(parser.LogData), RecordText(fresh.LogData)) << line;
+    }
+}
+
 TEST(ApacheLineParser, RefusesALineLongerThanTheReadBuffer) {
     TLogLineParser parser = ApacheParser();
     const std::string line = R"(1.2.3.4 - - [10/Oct/2000:13:55:36 -0700] "GET /)" +
