@@ -54,15 +54,6 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
     return true;
 }
 
-bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& result) {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
-        msec > 999)
-        return false;
-    const std::int64_t ms = ((hour * 60LL + minute) * 60 + second) * 1000 + msec;
-    result = static_cast<double>(ms) / static_cast<double>(MSecsPerDay);
-    return true;
-}
-
 bool TryEncodeDateTime(const DateParts& date, const TimeParts& time, TDateTime& result) {
     TDateTime day = 0;
     TDateTime fraction = 0;

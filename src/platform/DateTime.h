@@ -27,7 +27,15 @@ int DaysInMonth(int year, int month);
 
 // False when a part is out of range; the result is then left untouched.
 bool TryEncodeDate(int year, int month, int day, TDateTime& result);
-bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& result);
+// Inline: a log's every line has its clock checked, and a caller that only checks drops the division.
+inline bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& result) {
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || msec < 0 ||
+        msec > 999)
+        return false;
+    const std::int64_t ms = ((hour * 60LL + minute) * 60 + second) * 1000 + msec;
+    result = static_cast<double>(ms) / static_cast<double>(MSecsPerDay);
+    return true;
+}
 bool TryEncodeDateTime(const DateParts& date, const TimeParts& time, TDateTime& result);
 
 DateParts DecodeDate(TDateTime value);

@@ -18,7 +18,24 @@ TDateTime MaxDateTime() {
 
 TDateRange::TDateRange()
     : first_(ToMillis(MinDateTime()))
-    , end_(ToMillis(MaxDateTime()) + 1) {}
+    , end_(ToMillis(MaxDateTime()) + 1) {
+    SetInside();
+}
+
+void TDateRange::SetStart(TDateTime first) {
+    first_ = ToMillis(first);
+    SetInside();
+}
+
+void TDateRange::SetStop(TDateTime end) {
+    end_ = ToMillis(end);
+    SetInside();
+}
+
+void TDateRange::SetInside() {
+    wellAfterFirst_ = FromMillis(first_) + 1;
+    wellBeforeEnd_ = FromMillis(end_) - 1;
+}
 
 THitSpan::THitSpan() = default;
 

@@ -11,17 +11,25 @@ namespace qfo {
 class TDateRange {
 public:
     TDateRange();
-    void SetStart(TDateTime first) { first_ = ToMillis(first); }
+    void SetStart(TDateTime first);
     // The exclusive end.
-    void SetStop(TDateTime end) { end_ = ToMillis(end); }
+    void SetStop(TDateTime end);
     bool Contains(TDateTime time) const {
+        // A time more than a day inside both bounds is inside in whole milliseconds too: every line's time is
+        // asked about, and most need no rounding.
+        if (time > wellAfterFirst_ && time < wellBeforeEnd_)
+            return true;
         const std::int64_t millis = ToMillis(time);
         return millis >= first_ && millis < end_;
     }
 
 private:
+    void SetInside();
+
     std::int64_t first_;
     std::int64_t end_;
+    TDateTime wellAfterFirst_ = 0;
+    TDateTime wellBeforeEnd_ = 0;
 };
 
 // The earliest and latest hit time of the file being read.

@@ -151,6 +151,23 @@ TEST_F(BuilderTest, TheDateRangeEndsBeforeTheStopDay) {
     EXPECT_EQ(HitStems(), (std::vector<std::string>{"/first", "/last"}));
 }
 
+TEST_F(BuilderTest, ALongDateRangeKeepsItsEdgesToTheMillisecond) {
+    // Times well inside a range are taken without rounding; those within a day of an edge are rounded to it.
+    TBuilderFromLogFile& builder = Builder();
+    const std::int64_t day = 1440 * Minute;
+    builder.SetStartDate(Day(2015, 5, 17));
+    builder.SetStopDate(Day(2015, 5, 27));
+    const std::pair<std::int64_t, const char*> hits[] = {
+        {-day, "/day-before"}, {-1, "/before"},          {0, "/first"},           {day / 2, "/first-day"},
+        {day + 1, "/second"},  {5 * day, "/middle"},     {9 * day - 1, "/ninth"}, {10 * day - 1, "/last"},
+        {10 * day, "/after"},  {11 * day, "/day-after"},
+    };
+    for (const auto& [millis, stem] : hits)
+        builder.AddParsedHit(Record("10.0.0.1", millis, stem));
+    EXPECT_EQ(HitStems(),
+              (std::vector<std::string>{"/first", "/first-day", "/second", "/middle", "/ninth", "/last"}));
+}
+
 TEST_F(BuilderTest, RewritesThenPrefixesTheStemWithoutChangingTheRecord) {
     TBuilderFromLogFile& builder = Builder();
     builder.SetRewriteSearches("/old/\r/new/\r");
