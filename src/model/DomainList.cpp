@@ -25,6 +25,12 @@ int TDomainKeyTraits::CompareKeys(const Key& a, const Key& b) {
     return CompareTextAscii(a.HostName, b.HostName);
 }
 
+bool TDomainKeyTraits::SameKeys(const Key& a, const Key& b) {
+    if (a.HasAddress != b.HasAddress)
+        return false;
+    return a.HasAddress ? a.Address == b.Address : CompareTextAscii(a.HostName, b.HostName) == 0;
+}
+
 std::size_t TDomainKeyTraits::Hash(const Key& key) {
     return key.HasAddress ? HashIP(key.Address) : HashHostName(key.HostName);
 }

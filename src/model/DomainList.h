@@ -20,6 +20,8 @@ struct TDomainKeyTraits {
     using Key = TDomainKey;
     static Key KeyOf(const TDomainItem& item) { return {item.Address, item.HostName, item.HasAddress}; }
     static int CompareKeys(const Key& a, const Key& b);
+    // CompareKeys(a, b) == 0 sooner: equal addresses are equal bytes.
+    static bool SameKeys(const Key& a, const Key& b);
     static std::size_t Hash(const Key& key);
     static std::unique_ptr<TDomainItem> Make(const Key& key, TTextArena& texts);
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -68,11 +70,17 @@ inline int CompareIPs(const TIPAddress& a, const TIPAddress& b) {
 
 // A hash of the address for hash indexes: both halves mixed, a few instructions.
 inline std::size_t HashIP(const TIPAddress& address) {
+    // Each half a little-endian word, read as such where the machine is little-endian.
     std::uint64_t low = 0;
     std::uint64_t high = 0;
-    for (int i = 7; i >= 0; --i) {
-        low = low << 8 | address.Bytes[i];
-        high = high << 8 | address.Bytes[8 + i];
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&low, address.Bytes.data(), sizeof low);
+        std::memcpy(&high, address.Bytes.data() + 8, sizeof high);
+    } else {
+        for (int i = 7; i >= 0; --i) {
+            low = low << 8 | address.Bytes[i];
+            high = high << 8 | address.Bytes[8 + i];
+        }
     }
     std::uint64_t hash = (low ^ (high * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
     hash ^= hash >> 31;
