@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -86,22 +88,42 @@ void TSessionList::FindByHost(TSessionList& destination, std::string_view hostNa
     });
 }
 
-TDateTime TSessionList::GetFirstTime() const {
-    if (Count() == 0)
+namespace {
+
+// The value of the sessions that comes first by before (today's date for no sessions), found side by side:
+// a set's first and last times visit every session and its last hit, tens of milliseconds for the sessions
+// of a 2,000,000-line log, which the window's thread asks for while a report is shown.
+template <class Value, class Before>
+TDateTime Extreme(const TSessionList& list, Value value, Before before) {
+    if (list.Count() == 0)
         return Today();
-    TDateTime first = GetItem(0)->StartTime;
-    for (const TSessionItem* session : *this)
-        first = std::min(first, session->StartTime);
-    return first;
+    TDateTime extreme = value(*list.GetItem(0));
+    std::mutex extremeLock;
+    ParallelFor(static_cast<std::size_t>(list.Count()), [&](std::size_t begin, std::size_t end) {
+        TDateTime part = value(*list.GetItem(static_cast<int>(begin)));
+        for (std::size_t i = begin + 1; i < end; ++i) {
+            const TDateTime next = value(*list.GetItem(static_cast<int>(i)));
+            if (before(next, part))
+                part = next;
+        }
+        const std::lock_guard hold(extremeLock);
+        if (before(part, extreme))
+            extreme = part;
+    });
+    return extreme;
+}
+
+} // namespace
+
+TDateTime TSessionList::GetFirstTime() const {
+    return Extreme(
+        *this, [](const TSessionItem& session) { return session.StartTime; }, std::less<>());
 }
 
 TDateTime TSessionList::GetLastTime(const TQuarryModel& model) const {
-    if (Count() == 0)
-        return Today();
-    TDateTime last = GetItem(0)->GetLastHitTime(model);
-    for (const TSessionItem* session : *this)
-        last = std::max(last, session->GetLastHitTime(model));
-    return last;
+    return Extreme(
+        *this, [&model](const TSessionItem& session) { return session.GetLastHitTime(model); },
+        std::greater<>());
 }
 
 void TSessionList::SortWithClientRanks(std::span<const std::uint32_t> clientRanks) {

@@ -1,5 +1,7 @@
 #include "model/SessionList.h"
 
+#include "model/QuarryModel.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -38,6 +40,30 @@ TEST(SessionListTest, AppendedSessionsFollowInOrderAndGoWithTheList) {
     list.Clear();
     EXPECT_EQ(list.Count(), 0);
     Marked(list.AppendNew(2)[1], 7); // ended with the list
+}
+
+// The first start and the last time are found side by side in parts of the list: wherever they lie, in the
+// first, a middle or the last part, they are found.
+TEST(SessionListTest, FirstAndLastTimesWhereverTheyLie) {
+    constexpr int Count = 20000;
+    const struct {
+        int first; // the position of the earliest start
+        int last;  // the position of the latest
+    } cases[] = {
+        {0, Count - 1}, {Count - 1, 0}, {Count / 2, Count / 2 + 1}, {1, 1}, {Count / 3, Count * 2 / 3}};
+    const TQuarryModel model;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << ", " << c.last);
+        TSessionList list;
+        const auto made = list.AppendNew(Count);
+        for (int i = 0; i < Count; ++i)
+            made[static_cast<std::size_t>(i)].StartTime = 100 + i % 50;
+        made[static_cast<std::size_t>(c.first)].StartTime = 5;
+        made[static_cast<std::size_t>(c.last)].StartTime = c.first == c.last ? 5 : 900;
+        EXPECT_EQ(list.GetFirstTime(), 5);
+        // Sessions without hits end where they start.
+        EXPECT_EQ(list.GetLastTime(model), c.first == c.last ? 149 : 900);
+    }
 }
 
 TEST(SessionListTest, TakingOverSessionsTakesTheirRoom) {
