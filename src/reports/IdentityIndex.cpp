@@ -1,5 +1,7 @@
 #include "reports/IdentityIndex.h"
 
+#include <algorithm>
+
 namespace qfo {
 
 std::size_t TIdentityIndex::SlotOf(const void* key) const {
@@ -37,9 +39,21 @@ std::uint32_t TIdentityIndex::FindOrAdd(const void* key, std::uint32_t next) {
     }
 }
 
+void TIdentityIndex::Reserve(std::size_t keys) {
+    std::size_t slots = std::max<std::size_t>(slots_.size(), 64);
+    while (keys * 2 > slots)
+        slots *= 2;
+    if (slots > slots_.size())
+        Rehash(slots);
+}
+
 void TIdentityIndex::Grow() {
+    Rehash(slots_.empty() ? 64 : slots_.size() * 2);
+}
+
+void TIdentityIndex::Rehash(std::size_t slots) {
     std::vector<TSlot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, TSlot{});
+    slots_.assign(slots, TSlot{});
     const std::size_t mask = slots_.size() - 1;
     for (const TSlot& slot : old) {
         if (slot.Position == None)

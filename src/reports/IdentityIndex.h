@@ -17,6 +17,8 @@ public:
     // The position of the key; a new key gets next and is stored with it.
     std::uint32_t FindOrAdd(const void* key, std::uint32_t next);
     std::size_t Size() const { return size_; }
+    // Room for that many keys in all, taken at once rather than doubling step by step.
+    void Reserve(std::size_t keys);
 
 private:
     struct TSlot {
@@ -25,6 +27,7 @@ private:
     };
     std::size_t SlotOf(const void* key) const;
     void Grow();
+    void Rehash(std::size_t slots);
 
     std::vector<TSlot> slots_;
     std::size_t size_ = 0;

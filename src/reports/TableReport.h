@@ -274,6 +274,11 @@ void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraSt
                     if (count(*sessions[i], part))
                         ++part.Total;
             });
+        std::size_t partRows = 0;
+        for (const TTableResult& part : counted)
+            partRows += part.Rows.size();
+        // Every row of a part may be new (as every client is in Domains).
+        result.Reserve(partRows);
         for (const TTableResult& part : counted)
             result.Add(part);
     });

@@ -52,6 +52,12 @@ void TTableResult::Add(const TTableResult& part) {
     TotalBandwidth += part.TotalBandwidth;
 }
 
+void TTableResult::Reserve(std::size_t rows) {
+    index_.Reserve(rows);
+    Rows.reserve(rows);
+    GoalCounts.reserve(rows * GoalNames.size());
+}
+
 void TTableResult::EndCounting() {
     index_ = {};
     Rows.shrink_to_fit();

@@ -37,6 +37,9 @@ public:
     // of consecutive parts of the sessions, added in their order, give the rows, in the order, that one
     // pass over all of them would.
     void Add(const TTableResult& part);
+    // Room for that many rows at once: adding many parts would otherwise grow the rows and their lookup
+    // step by step, each step taking fresh memory.
+    void Reserve(std::size_t rows);
     // The lookup of rows by key is needed only while counting.
     void EndCounting();
 
