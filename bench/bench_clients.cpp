@@ -1,12 +1,15 @@
-// Clients as a load meets them: the city table read at start-up, one range lookup per new address, and
-// the client list and reverse-DNS cache filled by address. Arguments of the client benchmark: hits,
-// distinct addresses among them.
+// Clients as a load meets them: the city table read at start-up, one range lookup per new address, the
+// client list and reverse-DNS cache filled by address, and the cache entries attached to a finished load's
+// clients. Arguments of the client benchmark: hits, distinct addresses among them; of the attaching one:
+// clients, how many of them the cache knows already.
 #include "model/BinaryData.h"
 #include "model/CountryIPRangeList.h"
 #include "model/DomainList.h"
 #include "model/ResolvedDomainList.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -90,5 +93,43 @@ void BM_InternClients(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * hits));
 }
 BENCHMARK(BM_InternClients)->Args({1000000, 20000})->Args({1000000, 200000})->Unit(benchmark::kMillisecond);
+
+void BM_AttachEntries(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    const auto known = static_cast<std::size_t>(state.range(1));
+    std::vector<std::unique_ptr<TDomainItem>> owned;
+    for (std::size_t i = 0; i < count; ++i) {
+        TIPAddress address;
+        address.SetIPv4(static_cast<std::uint32_t>(i) * 2654435761u);
+        owned.push_back(TDomainItem::CreateByAddress(address));
+    }
+    // A finished load's client list: in address order, each client in a slot made in reading order.
+    std::vector<TDomainItem*> clients;
+    for (const auto& client : owned)
+        clients.push_back(client.get());
+    std::sort(clients.begin(), clients.end(), [](const TDomainItem* a, const TDomainItem* b) {
+        return CompareIPs(a->Address, b->Address) < 0;
+    });
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto cache = std::make_unique<TResolvedDomainList>();
+        cache->BeginBulkAdd(known);
+        for (std::size_t i = 0; i < known; ++i)
+            cache->FindOrAdd(clients[i * count / known]->Address);
+        for (TDomainItem* client : clients)
+            client->Resolved = nullptr;
+        state.ResumeTiming();
+        cache->AttachEntries(clients);
+        state.PauseTiming();
+        cache.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * count));
+}
+BENCHMARK(BM_AttachEntries)
+    ->Args({350600, 0})
+    ->Args({350600, 100000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "model/FileHelpers.h"
 #include "model/TextCompare.h"
 #include "platform/AtomicFile.h"
-#include "platform/ParallelFor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,8 @@ constexpr std::size_t TitleFieldSize = 32;
 constexpr double FileVersion = 1.1;
 constexpr int FileVersionNumber = 110;
 constexpr std::size_t MaxFileSize = std::size_t{1} << 30;
+// How many clients ahead the attaching walk asks for.
+constexpr std::size_t ClientsAhead = 16;
 constexpr std::string_view CorruptedMessage =
     "Resolved domains file is corrupted. Ignoring incomplete entries...";
 
@@ -148,39 +149,45 @@ void TResolvedDomainList::AttachEntries(std::span<TDomainItem* const> clients) {
     std::lock_guard lock(ResolvedDomainsLock);
     EndBulk();
     const std::vector<TResolvedDomainItem*>& entries = ConstPointers();
-    std::vector<TDomainItem*> unknown; // in address order, as the clients come
-    std::size_t next = 0;              // the first entry not below the client
-    for (TDomainItem* client : clients) {
-        if (!client->HasAddress)
-            break;
-        if (client->Resolved)
-            continue;
-        while (next < entries.size() && CompareIPs(entries[next]->Address, client->Address) < 0)
-            ++next;
-        if (next < entries.size() && CompareIPs(entries[next]->Address, client->Address) == 0)
-            client->Resolved = entries[next];
-        else
-            unknown.push_back(client);
-    }
-    if (unknown.empty())
-        return;
-    // A load brings mostly new clients: their entries are made side by side.
-    std::vector<std::unique_ptr<TResolvedDomainItem>> added(unknown.size());
-    ParallelFor(unknown.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-            added[i] = std::make_unique<TResolvedDomainItem>(unknown[i]->Address);
-            unknown[i]->Resolved = added[i].get();
-        }
-    });
+    // One walk merges the entries with the clients, both in address order. A load brings mostly new clients:
+    // each gets its entry as the walk meets it. The entries' slots come from one pool under its lock, so
+    // one thread makes them all.
     std::vector<TResolvedDomainItem*> merged;
-    merged.reserve(entries.size() + added.size());
-    auto old = entries.begin();
-    for (auto& entry : added) {
-        while (old != entries.end() && CompareIPs((*old)->Address, entry->Address) < 0)
-            merged.push_back(*old++);
-        merged.push_back(entry.release());
+    merged.reserve(entries.size() + clients.size());
+    std::vector<TDomainItem*> given; // the clients given a new entry
+    given.reserve(clients.size());
+    std::size_t next = 0; // the first entry not below the client
+    try {
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            // The clients lie in their slots in creation order, not in this one.
+            if (i + ClientsAhead < clients.size())
+                __builtin_prefetch(clients[i + ClientsAhead]);
+            TDomainItem* client = clients[i];
+            if (!client->HasAddress)
+                break;
+            if (client->Resolved)
+                continue;
+            while (next < entries.size() && CompareIPs(entries[next]->Address, client->Address) < 0)
+                merged.push_back(entries[next++]);
+            if (next < entries.size() && CompareIPs(entries[next]->Address, client->Address) == 0) {
+                client->Resolved = entries[next];
+                continue;
+            }
+            auto entry = std::make_unique<TResolvedDomainItem>(client->Address);
+            given.push_back(client);
+            client->Resolved = entry.get();
+            merged.push_back(entry.release());
+        }
+    } catch (...) {
+        for (TDomainItem* client : given) {
+            delete client->Resolved;
+            client->Resolved = nullptr;
+        }
+        throw;
     }
-    merged.insert(merged.end(), old, entries.end());
+    if (given.empty())
+        return;
+    merged.insert(merged.end(), entries.begin() + static_cast<std::ptrdiff_t>(next), entries.end());
     Pointers().swap(merged);
 }
 
