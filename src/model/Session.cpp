@@ -261,13 +261,32 @@ TRefererItem* TSessionItem::GetReferer(const TQuarryModel& model) const {
         return nullptr;
     TRefererItem* unknown = model.UnknownReferer;
     TRefererItem* direct = model.DirectReferer;
+    const auto [candidate, foreign] = FirstForeignReferer(model);
+    if (foreign && candidate == unknown &&
+        std::any_of(Hits.begin(), Hits.end(), [&](const TLogItem* hit) { return hit->Referer != unknown; }))
+        return direct;
+    return IsOwnSiteGroup(model, candidate) ? direct : candidate;
+}
+
+std::pair<TRefererItem*, bool> TSessionItem::FirstForeignReferer(const TQuarryModel& model) const {
     const auto firstForeign = std::find_if(
         Hits.begin(), Hits.end(), [&](const TLogItem* hit) { return !IsOwnSiteGroup(model, hit->Referer); });
-    TRefererItem* candidate = (firstForeign == Hits.end() ? *Hits.begin() : *firstForeign)->Referer;
-    if (firstForeign != Hits.end() && candidate == unknown &&
-        std::any_of(Hits.begin(), Hits.end(), [&](const TLogItem* hit) { return hit->Referer != unknown; }))
-        candidate = direct;
-    return IsOwnSiteGroup(model, candidate) ? direct : candidate;
+    const bool foreign = firstForeign != Hits.end();
+    return {(foreign ? *firstForeign : *Hits.begin())->Referer, foreign};
+}
+
+bool TSessionItem::EntryHasPhrase(const TQuarryModel& model) const {
+    if (Hits.Count() == 0)
+        return false;
+    const TRefererItem* unknown = model.UnknownReferer;
+    const TRefererItem* direct = model.DirectReferer;
+    // An entry of "-" is "-" or "[ Direct ]", which GetReferer tells apart by a walk over every hit (a
+    // robot's session may hold hundreds of thousands): when neither has a phrase, the walk is not needed.
+    if (FirstForeignReferer(model).first == unknown && !(unknown && unknown->Phrase) &&
+        !(direct && direct->Phrase))
+        return false;
+    const TRefererItem* entry = GetReferer(model);
+    return entry && entry->Phrase;
 }
 
 TOperatingSystemItem* TSessionItem::GetOperatingSystem(const TQuarryModel& model) const {
@@ -391,8 +410,7 @@ bool TSessionItem::DecideRobot(TQuarryModel& model) {
     // Page tagging and search phrases are signs of a person, unless the agent is a listed spider.
     if (!robot || Tagged == 1)
         return false;
-    const TRefererItem* entry = GetReferer(model);
-    return !(entry && entry->Phrase);
+    return !EntryHasPhrase(model);
 }
 
 bool TSessionItem::HasOwnRobotSigns(const TQuarryModel& model) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qfo {
@@ -145,6 +146,11 @@ private:
     // The counts from the stems of the hits, which it sorts; kept when they fit.
     TStemCounts CountStems(std::vector<const TCsUriStemItem*>& stems);
     bool DecideRobot(TQuarryModel& model);
+    // The referrer of the first hit not from the own site (of the first hit when every hit is), and whether
+    // there was such a hit. The session has hits.
+    std::pair<TRefererItem*, bool> FirstForeignReferer(const TQuarryModel& model) const;
+    // Whether the entry referrer (GetReferer) has a search phrase.
+    bool EntryHasPhrase(const TQuarryModel& model) const;
     // The bytes, speed, stem ratio or robots.txt test fires.
     bool HasOwnRobotSigns(const TQuarryModel& model);
 

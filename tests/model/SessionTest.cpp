@@ -303,6 +303,12 @@ TEST_F(SessionTest, RobotTests) {
          Browser,
          false,
          false},
+        // The entry referrer is "[ Direct ]": a later hit's search does not count.
+        {"three pages, a search after the entry",
+         {{0, "/a.htm"}, {0.3, "/b.htm", 100, 0, search}, {0.6, "/c.htm"}},
+         Browser,
+         false,
+         true},
         {"listed spider, tagged", {{0}, {100, "/b.htm"}}, "GoodBot/1.0", true, true},
         {"first request robots.txt", {{0, "/robots.txt"}, {100, "/b.htm"}}, Browser, false, true},
         {"robots.txt a second later",
@@ -323,7 +329,7 @@ TEST_F(SessionTest, RobotTests) {
     model().DecideRobotStates();
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(sessions[i]->IsRobot(model()), cases[i].robot) << cases[i].name;
-    EXPECT_EQ(sessions[4]->Tagged, 0) << "a listed spider loses its tag";
+    EXPECT_EQ(sessions[5]->Tagged, 0) << "a listed spider loses its tag";
 }
 
 TEST_F(SessionTest, StemRatioBelowOneTwentiethIsARobot) {
