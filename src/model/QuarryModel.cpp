@@ -35,6 +35,10 @@ std::unique_ptr<TQuarryModel> CurrentModel;
 namespace {
 
 constexpr std::uint32_t NoRank = ~0u;
+// The robot verdicts' index is made in this many parts of the serials side by side.
+constexpr std::size_t IndexParts = 8;
+// The robot verdicts deal their serials to the threads in pieces of about this many sessions.
+constexpr std::uint32_t SessionsPerPiece = 4096;
 constexpr std::string_view UnknownText = "[ Unknown ]";
 
 std::string_view FirstRowName(const TIDListList& patterns) {
@@ -91,23 +95,38 @@ struct TQuarryModel::TRobotRun {
     };
     static thread_local TRounds* ActiveRounds;
 
-    void Index(const std::vector<std::uint32_t>& serials) {
-        for (const std::uint32_t serial : serials) {
-            if (serial == NoRank)
-                continue;
-            if (serial + std::size_t{2} > Starts.size())
-                Starts.resize(serial + std::size_t{2}, 0);
-            ++Starts[serial + 1];
-        }
-        for (std::size_t i = 1; i < Starts.size(); ++i)
+    // A counting sort by serial of the sessions' serials (NoRank for none), on the pool: each part of the
+    // serials' range reads every serial and counts, then places, its own.
+    void Index(const std::vector<std::uint32_t>& serials, std::uint32_t serialCount) {
+        // Counted two places up, so that placing moves each start to where it belongs (Starts[s] the first of
+        // serial s), with no second array of places.
+        Starts.assign(serialCount + std::size_t{2}, 0);
+        const std::size_t parts =
+            std::min<std::size_t>({IndexParts, TaskWorkers() + std::size_t{1}, serialCount});
+        const auto forEachPart = [&](auto visit) {
+            ParallelFor(
+                parts,
+                [&](std::size_t begin, std::size_t end) {
+                    for (std::size_t part = begin; part < end; ++part)
+                        visit(static_cast<std::uint32_t>(serialCount * part / parts),
+                              static_cast<std::uint32_t>(serialCount * (part + 1) / parts));
+                },
+                1);
+        };
+        forEachPart([&](std::uint32_t low, std::uint32_t high) {
+            for (const std::uint32_t serial : serials)
+                if (serial >= low && serial < high)
+                    ++Starts[serial + std::size_t{2}];
+        });
+        for (std::size_t i = 2; i < Starts.size(); ++i)
             Starts[i] += Starts[i - 1];
-        BySerial.resize(Starts.empty() ? 0 : Starts.back());
-        std::vector<std::uint32_t> next(Starts);
-        for (std::uint32_t i = 0; i < serials.size(); ++i)
-            if (serials[i] != NoRank)
-                BySerial[next[serials[i]]++] = i;
-            else
-                Clientless.push_back(i);
+        BySerial.resize(Starts.back());
+        forEachPart([&](std::uint32_t low, std::uint32_t high) {
+            for (std::uint32_t i = 0; i < serials.size(); ++i)
+                if (serials[i] >= low && serials[i] < high)
+                    BySerial[Starts[serials[i] + std::size_t{1}]++] = i;
+        });
+        Starts.pop_back();
     }
 
     std::size_t SerialCount() const { return Starts.empty() ? 0 : Starts.size() - 1; }
@@ -122,7 +141,11 @@ struct TQuarryModel::TRobotRun {
         // The verdicts read each session's first hit, scattered over the store: all are asked for here.
         for (std::uint32_t at = 0; at < count; ++at) {
             TSessionItem* const session = Sessions[BySerial[first + at]];
-            session->Client->BeginSpiderDomainRun();
+            TDomainItem* const client = session->Client;
+            client->BeginSpiderDomainRun();
+            // The spider-domain test reads the client's cache entry.
+            if (client->Resolved)
+                __builtin_prefetch(client->Resolved);
             if (session->Hits.Count())
                 __builtin_prefetch(session->Hits.GetItem(0));
         }
@@ -429,13 +452,30 @@ void TQuarryModel::DecideRobotStates() {
         // The serials go once the index is made: the verdicts run at the peak of a load's memory.
         const TRobotRun::TBothSets& sessions = run->Sessions;
         std::vector<std::uint32_t> serials(sessions.size());
+        std::atomic<std::uint32_t> serialCount = 0;
+        std::atomic<bool> clientless = false;
         ParallelFor(sessions.size(), [&](std::size_t begin, std::size_t end) {
+            std::uint32_t count = 0;
+            bool without = false;
             for (std::size_t i = begin; i < end; ++i) {
                 const TDomainItem* client = sessions[i]->Client;
                 serials[i] = client ? client->Serial : NoRank;
+                if (client)
+                    count = std::max(count, client->Serial + 1);
+                else
+                    without = true;
             }
+            for (std::uint32_t seen = serialCount;
+                 seen < count && !serialCount.compare_exchange_weak(seen, count);)
+                ;
+            if (without)
+                clientless = true;
         });
-        run->Index(serials);
+        run->Index(serials, serialCount);
+        if (clientless)
+            for (std::uint32_t i = 0; i < serials.size(); ++i)
+                if (serials[i] == NoRank)
+                    run->Clientless.push_back(i);
     }
     robotRun_ = std::move(run);
     const TOnExit endRun([this] { robotRun_.reset(); });
@@ -444,16 +484,22 @@ void TQuarryModel::DecideRobotStates() {
         for (std::size_t i = begin; i < end; ++i)
             robots.Sessions[robots.Clientless[i]]->IsRobot(*this);
     });
-    ParallelFor(
-        robots.SerialCount(),
-        [&](std::size_t begin, std::size_t end) {
-            TRobotRun::TRounds rounds;
-            TRobotRun::ActiveRounds = &rounds;
-            const TOnExit leave([] { TRobotRun::ActiveRounds = nullptr; });
-            for (std::size_t serial = begin; serial < end; ++serial)
-                robots.DecideSerial(*this, static_cast<std::uint32_t>(serial), rounds);
-        },
-        1024);
+    // The serials are dealt in pieces of about as many sessions to whichever thread is free: a robot's serial
+    // may hold thousands of sessions, and a thread held up elsewhere holds up one piece only.
+    std::vector<std::uint32_t> pieces = {0};
+    for (std::uint32_t serial = 0; serial < robots.SerialCount();) {
+        const auto end = std::upper_bound(robots.Starts.begin() + serial + 1, robots.Starts.end() - 1,
+                                          robots.Starts[serial] + SessionsPerPiece);
+        serial = static_cast<std::uint32_t>(end - robots.Starts.begin());
+        pieces.push_back(serial);
+    }
+    ForEachTaskInParallel(pieces.size() - 1, [&](std::size_t piece) {
+        TRobotRun::TRounds rounds;
+        TRobotRun::ActiveRounds = &rounds;
+        const TOnExit leave([] { TRobotRun::ActiveRounds = nullptr; });
+        for (std::uint32_t serial = pieces[piece]; serial < pieces[piece + 1]; ++serial)
+            robots.DecideSerial(*this, serial, rounds);
+    });
 }
 
 void TQuarryModel::ReclassifyRobots() {
