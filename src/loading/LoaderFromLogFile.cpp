@@ -176,7 +176,8 @@ private:
     void Commit(TParsedChunk& chunk);
     // Counts the lines of a parsed run or a replayed batch, records their problems and hands their records
     // to the builder, in order; lines replayed before from the file's damaged cache are passed over.
-    void CommitLines(std::span<const TParsedLine> lines, const TLogDataRec* records,
+    template <class TRecord>
+    void CommitLines(std::span<const TParsedLine> lines, const TRecord* records,
                      const TParsedProblem* problems, const std::string& progressName);
     // Hands the records of the held runs to the builder's lanes; the runs its previous flush read are done
     // with and passed on.
@@ -573,7 +574,8 @@ void TLoadRun::Commit(TParsedChunk& chunk) {
         FlushHeld();
 }
 
-void TLoadRun::CommitLines(std::span<const TParsedLine> lines, const TLogDataRec* records,
+template <class TRecord>
+void TLoadRun::CommitLines(std::span<const TParsedLine> lines, const TRecord* records,
                            const TParsedProblem* problems, const std::string& progressName) {
     // The accepted records are consecutive in `records`: they go to the builder in runs, cut where a
     // record is passed over and when a cancel stops the lines.

@@ -149,6 +149,15 @@ void TBuilderFromLogFile::AddParsedHit(const TLogDataRec& record) {
 }
 
 void TBuilderFromLogFile::AddParsedHits(std::span<const TLogDataRec> records) {
+    AddRecords(records);
+}
+
+void TBuilderFromLogFile::AddParsedHits(std::span<const TLogRecordView> records) {
+    AddRecords(records);
+}
+
+template <class TRecord>
+void TBuilderFromLogFile::AddRecords(std::span<const TRecord> records) {
     if (finished_)
         return;
     TPlanBatch& batch = *filling_;
@@ -156,19 +165,22 @@ void TBuilderFromLogFile::AddParsedHits(std::span<const TLogDataRec> records) {
         // Parse workers wrote the records on other cores: the lines of a record ahead are asked for while
         // this one is planned.
         if (i + RecordsAhead < records.size())
-            for (std::size_t line = 0; line < sizeof(TLogDataRec); line += CacheLineBytes)
+            for (std::size_t line = 0; line < sizeof(TRecord); line += CacheLineBytes)
                 __builtin_prefetch(reinterpret_cast<const char*>(&records[i + RecordsAhead]) + line);
-        const TLogDataRec& record = records[i];
+        const TRecord& record = records[i];
+        // Planned in its place, since a plan is large; taken back when the record is left out.
+        const std::size_t planned = batch.Plans.size();
         try {
-            if (batch.StemTexts.size() <= batch.Plans.size())
+            if (batch.StemTexts.size() <= planned)
                 batch.StemTexts.emplace_back();
-            TPlannedHit plan;
-            if (PlanHit(record, batch.StemTexts[batch.Plans.size()], plan)) {
-                MakeHit(plan);
-                batch.Plans.push_back(plan);
-            }
+            TPlannedHit& plan = batch.Plans.emplace_back();
+            if (PlanHit(record, batch.StemTexts[planned], plan))
+                MakeHit(record, plan);
+            else
+                batch.Plans.pop_back();
         } catch (const std::exception&) {
             // A record the builder cannot take is left out, like a line it drops.
+            batch.Plans.resize(planned);
         }
     }
 }
@@ -219,7 +231,8 @@ void TBuilderFromLogFile::CompleteBatch() {
     placing_.clear();
 }
 
-bool TBuilderFromLogFile::PlanHit(const TLogDataRec& record, std::string& scratch, TPlannedHit& plan) {
+template <class TRecord>
+bool TBuilderFromLogFile::PlanHit(const TRecord& record, std::string& scratch, TPlannedHit& plan) {
     if (removeZeroBandwidth_ && record.BytesSent == 0)
         return false;
     span_.Widen(record.Time);
@@ -262,15 +275,16 @@ bool TBuilderFromLogFile::PlanHit(const TLogDataRec& record, std::string& scratc
         scratch.insert(0, StemPrefix);
         stem = scratch;
     }
-    plan.Record = &record;
+    plan.Record = {record.ClientIP, record.ClientIsIP, record.ClientHost, record.UserName,
+                   record.UriQuery, record.UserAgent,  record.Cookie,     record.Referrer};
     plan.StemText = stem;
     plan.Tag = tag;
     return true;
 }
 
-void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
+template <class TRecord>
+void TBuilderFromLogFile::MakeHit(const TRecord& record, TPlannedHit& plan) {
     TQuarryModel& model = *model_;
-    const TLogDataRec& record = *plan.Record;
     TLogItem* hit = model.Hits->CreateItem();
     hit->Time = record.Time;
     hit->Sequence = ++sequence_;
@@ -288,7 +302,7 @@ void TBuilderFromLogFile::MakeHit(TPlannedHit& plan) {
 void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
     for (TPlannedHit& plan : plans) {
-        const TLogDataRec& record = *plan.Record;
+        const TPlannedRecord& record = plan.Record;
         TOneHitSession& session = *plan.Session;
         bool added = false;
         TDomainItem* client = record.ClientIsIP ? model.Domains->FindOrAddIP(record.ClientIP, &added)
@@ -340,7 +354,7 @@ void TBuilderFromLogFile::InternStems(std::vector<TPlannedHit>& plans) {
                 model.TagImageStem = stem;
             // A tag's path is a stem of its own: it gets no directory or file type unless a request asks
             // for it.
-            for (const std::string_view path : ReadTagQuery(plan.Record->UriQuery).Paths)
+            for (const std::string_view path : ReadTagQuery(plan.Record.UriQuery).Paths)
                 hit->SetTagPath(model.Stems->FindOrAddKey(path));
         }
     }
@@ -351,7 +365,7 @@ void TBuilderFromLogFile::InternQueries(std::vector<TPlannedHit>& plans) {
     for (const TPlannedHit& plan : plans) {
         // A page-tag hit's query carries the tag's values, not the page's.
         TCsUriQueryItem* query = model.Queries->FindOrAddKey(
-            plan.Tag == TTagRequest::Image ? std::string_view() : std::string_view(plan.Record->UriQuery));
+            plan.Tag == TTagRequest::Image ? std::string_view() : plan.Record.UriQuery);
         if (query->Parts.empty() && !query->Text.empty())
             query->SplitParts(*model.QueryParts);
         plan.Hit->Query = query;
@@ -362,8 +376,8 @@ void TBuilderFromLogFile::InternAgentsAndUsers(std::vector<TPlannedHit>& plans) 
     TQuarryModel& model = *model_;
     for (const TPlannedHit& plan : plans) {
         TLogItem* hit = plan.Hit;
-        hit->User = model.Users->FindOrAddKey(plan.Record->UserName);
-        TCsUserAgentItem* agent = model.CsUserAgents->FindOrAddKey(plan.Record->UserAgent);
+        hit->User = model.Users->FindOrAddKey(plan.Record.UserName);
+        TCsUserAgentItem* agent = model.CsUserAgents->FindOrAddKey(plan.Record.UserAgent);
         if (!agent->OperatingSystem)
             MapUserAgent(*agent, *model.OperatingSystems, *model.Browsers);
         hit->CsUserAgent = agent;
@@ -374,7 +388,7 @@ void TBuilderFromLogFile::InternReferrers(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
     for (const TPlannedHit& plan : plans) {
         const std::string_view text =
-            plan.Record->Referrer.empty() ? std::string_view("-") : plan.Record->Referrer;
+            plan.Record.Referrer.empty() ? std::string_view("-") : plan.Record.Referrer;
         if (text == "-") {
             plan.Hit->Referer = model.UnknownReferer;
             continue;

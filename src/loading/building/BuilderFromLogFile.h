@@ -79,6 +79,8 @@ public:
     // interns them in lanes on the shared pool while the caller goes on, with the same result as one
     // at a time. Records stay as they are until the FlushHits after next, or FinishHits, has returned.
     void AddParsedHits(std::span<const TLogDataRec> records);
+    // The same for records replayed from a cache.
+    void AddParsedHits(std::span<const TLogRecordView> records);
     void FlushHits();
     // Flushes and waits until every hit is complete.
     void FinishHits();
@@ -101,9 +103,21 @@ public:
     void Finish(const TFinishSettings& settings, TProgressSink* progress);
 
 private:
+    // What the lanes read of a record, whichever kind of record it came from; its texts stay as long as the
+    // record.
+    struct TPlannedRecord {
+        TIPAddress ClientIP;
+        bool ClientIsIP = false;
+        std::string_view ClientHost;
+        std::string_view UserName;
+        std::string_view UriQuery;
+        std::string_view UserAgent;
+        std::string_view Cookie;
+        std::string_view Referrer;
+    };
     // A record the filters let through, with the stem it is counted under.
     struct TPlannedHit {
-        const TLogDataRec* Record = nullptr;
+        TPlannedRecord Record;
         std::string_view StemText;
         TTagRequest Tag = TTagRequest::None;
         TLogItem* Hit = nullptr;
@@ -115,9 +129,14 @@ private:
     };
     // False when a filter, the date range or the zero-byte rule drops the record. scratch holds the stem
     // when a rewrite or the prefix changes it.
-    bool PlanHit(const TLogDataRec& record, std::string& scratch, TPlannedHit& plan);
+    template <class TRecord>
+    bool PlanHit(const TRecord& record, std::string& scratch, TPlannedHit& plan);
     // The hit of a planned record.
-    void MakeHit(TPlannedHit& plan);
+    template <class TRecord>
+    void MakeHit(const TRecord& record, TPlannedHit& plan);
+    // AddParsedHits for records of either kind.
+    template <class TRecord>
+    void AddRecords(std::span<const TRecord> records);
     // The lanes: each interns its own lists for every planned hit.
     void InternClients(std::vector<TPlannedHit>& plans);
     void InternStems(std::vector<TPlannedHit>& plans);

@@ -19,6 +19,7 @@ public:
     void SetStemPrefix(std::string_view prefix) override { builder_.StemPrefix = prefix; }
     void AddParsedHit(const TLogDataRec& record) override { builder_.AddParsedHit(record); }
     void AddParsedHits(std::span<const TLogDataRec> records) override { builder_.AddParsedHits(records); }
+    void AddParsedHits(std::span<const TLogRecordView> records) override { builder_.AddParsedHits(records); }
     void FlushHits() override { builder_.FlushHits(); }
     void FinishHits() override { builder_.FinishHits(); }
     std::int64_t HitCount() const override;

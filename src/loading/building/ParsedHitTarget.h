@@ -23,6 +23,11 @@ public:
         for (const TLogDataRec& record : records)
             AddParsedHit(record);
     }
+    // The same for records replayed from a cache, whose texts stay as long in the cache's bytes.
+    virtual void AddParsedHits(std::span<const TLogRecordView> records) {
+        for (const TLogRecordView& record : records)
+            AddParsedHit(record.As<std::string>());
+    }
     // Goes on with the hits of the records added so far.
     virtual void FlushHits() {}
     // Completes every hit.

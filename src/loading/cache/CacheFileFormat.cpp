@@ -68,6 +68,7 @@ public:
         return text;
     }
     void Text(std::string& value) { value.assign(Text()); }
+    void Text(std::string_view& value) { value = Text(); }
     std::uint8_t Byte() { return static_cast<std::uint8_t>(bytes_[at_++]); }
     void Raw(void* value, std::size_t size) {
         std::memcpy(value, bytes_ + at_, size);
@@ -144,6 +145,33 @@ private:
     char* at_;
 };
 
+template <class TRecord>
+bool DecodeRecordOf(const char* bytes, TRecord& r) {
+    TItemReader item(bytes);
+    item.Number(r.Time);
+    item.Raw(r.ClientIP.Bytes.data(), r.ClientIP.Bytes.size());
+    item.Text(r.ClientHost);
+    const std::uint8_t isIP = item.Byte();
+    item.Text(r.UserName);
+    r.Method = item.Byte();
+    if (!(r.Time >= MinTime && r.Time < MaxTime) || isIP > 1 || r.Method > MethodOther)
+        return false;
+    r.ClientIsIP = isIP == 1;
+    item.Text(r.UriStem);
+    item.Text(r.UriQuery);
+    item.Number(r.Status);
+    item.Number(r.Reserved1);
+    item.Number(r.BytesSent);
+    item.Number(r.Reserved2);
+    item.Number(r.TimeTaken);
+    item.Number(r.Reserved3);
+    item.Text(r.Reserved4);
+    item.Text(r.UserAgent);
+    item.Text(r.Cookie);
+    item.Text(r.Referrer);
+    return true;
+}
+
 } // namespace
 
 std::string Header() {
@@ -210,30 +238,12 @@ std::size_t MeasureItem(const char* bytes, std::size_t available) {
     }
 }
 
-bool DecodeRecord(const char* bytes, TLogDataRec& r) {
-    TItemReader item(bytes);
-    item.Number(r.Time);
-    item.Raw(r.ClientIP.Bytes.data(), r.ClientIP.Bytes.size());
-    item.Text(r.ClientHost);
-    const std::uint8_t isIP = item.Byte();
-    item.Text(r.UserName);
-    r.Method = item.Byte();
-    if (!(r.Time >= MinTime && r.Time < MaxTime) || isIP > 1 || r.Method > MethodOther)
-        return false;
-    r.ClientIsIP = isIP == 1;
-    item.Text(r.UriStem);
-    item.Text(r.UriQuery);
-    item.Number(r.Status);
-    item.Number(r.Reserved1);
-    item.Number(r.BytesSent);
-    item.Number(r.Reserved2);
-    item.Number(r.TimeTaken);
-    item.Number(r.Reserved3);
-    item.Text(r.Reserved4);
-    item.Text(r.UserAgent);
-    item.Text(r.Cookie);
-    item.Text(r.Referrer);
-    return true;
+bool DecodeRecord(const char* bytes, TLogDataRec& record) {
+    return DecodeRecordOf(bytes, record);
+}
+
+bool DecodeRecord(const char* bytes, TLogRecordView& record) {
+    return DecodeRecordOf(bytes, record);
 }
 
 bool DecodeItems(const char* bytes, const std::vector<std::size_t>& starts, TCachedLines& lines) {

@@ -56,11 +56,11 @@ void AppendLines(std::string& out, std::uint32_t count);
 std::size_t MeasureItem(const char* bytes, std::size_t available);
 
 // The items of some lines of a cache, decoded: Lines[i] stands for Lines[i].Lines lines, Bytes its item's
-// size. Problems' texts stay in the bytes they were decoded from. Vectors keep their room from one use to
-// the next; only the first ...Count entries are this batch's.
+// size. The texts of records and problems stay in the bytes they were decoded from. Vectors keep their room
+// from one use to the next; only the first ...Count entries are this batch's.
 struct TCachedLines {
     std::vector<TParsedLine> Lines;
-    std::vector<TLogDataRec> Records;
+    std::vector<TLogRecordView> Records;
     std::vector<TParsedProblem> Problems;
     std::size_t LineCount = 0;
     std::size_t RecordCount = 0;
@@ -74,8 +74,10 @@ struct TCachedLines {
 // years 1 to 9999, a client flag or method code out of range); the items before it are decoded.
 bool DecodeItems(const char* bytes, const std::vector<std::size_t>& starts, TCachedLines& lines);
 
-// Fills the record from a whole record item; false when a value cannot be one.
+// Fills the record from a whole record item; false when a value cannot be one. A view's texts point into
+// the bytes.
 bool DecodeRecord(const char* bytes, TLogDataRec& record);
+bool DecodeRecord(const char* bytes, TLogRecordView& record);
 
 } // namespace CacheFile
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qfo {
 
@@ -22,26 +23,55 @@ enum TMethodCode : std::uint8_t {
     MethodOther = 9,
 };
 
-// One parsed log line. The cache of parsed logs stores the fields in this order, so keep it.
-struct TLogDataRec {
+// One parsed log line. The cache of parsed logs stores the fields in this order, so keep it. TText is
+// std::string for a record that owns its texts, std::string_view for one replayed from a cache, whose texts
+// stay in the cache's bytes.
+template <class TText>
+struct TLogRecordOf {
     TDateTime Time = 0; // UTC where the line carries a zone, plus the project's time correction
     TIPAddress ClientIP;
-    std::string ClientHost; // only when ClientIsIP is false
+    TText ClientHost; // only when ClientIsIP is false
     bool ClientIsIP = false;
-    std::string UserName;
+    TText UserName;
     std::uint8_t Method = MethodOther;
-    std::string UriStem;
-    std::string UriQuery; // without "?"
+    TText UriStem;
+    TText UriQuery; // without "?"
     std::int32_t Status = 0;
     std::int32_t Reserved1 = 0;
     std::int64_t BytesSent = 0; // never negative; 0 when not logged
     std::int32_t Reserved2 = 0;
     std::int32_t TimeTaken = 0; // milliseconds
     std::uint8_t Reserved3 = 0;
-    std::string Reserved4;
-    std::string UserAgent;
-    std::string Cookie; // "-" when not logged
-    std::string Referrer;
+    TText Reserved4;
+    TText UserAgent;
+    TText Cookie; // "-" when not logged
+    TText Referrer;
+
+    // The same record with texts of another kind.
+    template <class TOther>
+    TLogRecordOf<TOther> As() const {
+        return {Time,
+                ClientIP,
+                TOther(ClientHost),
+                ClientIsIP,
+                TOther(UserName),
+                Method,
+                TOther(UriStem),
+                TOther(UriQuery),
+                Status,
+                Reserved1,
+                BytesSent,
+                Reserved2,
+                TimeTaken,
+                Reserved3,
+                TOther(Reserved4),
+                TOther(UserAgent),
+                TOther(Cookie),
+                TOther(Referrer)};
+    }
 };
+
+using TLogDataRec = TLogRecordOf<std::string>;
+using TLogRecordView = TLogRecordOf<std::string_view>;
 
 } // namespace qfo

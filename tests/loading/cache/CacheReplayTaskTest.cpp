@@ -49,10 +49,13 @@ TReplayed Replay(const std::string& path, std::size_t batchRecords, unsigned dec
     const TCacheReplayTask::TBatch* previous = nullptr;
     std::size_t previousFirst = 0;
     while (const TCacheReplayTask::TBatch* batch = task.Next()) {
-        // The batch taken before stays untouched while the caller holds this one.
+        // The batch taken before stays untouched while the caller holds this one, the bytes its texts are
+        // in too.
         if (previous != nullptr) {
-            for (std::size_t i = 0; i < previous->RecordCount; ++i)
+            for (std::size_t i = 0; i < previous->RecordCount; ++i) {
                 EXPECT_EQ(previous->Records[i].Status, replayed.Records[previousFirst + i].Status);
+                EXPECT_EQ(previous->Records[i].UriStem, replayed.Records[previousFirst + i].UriStem);
+            }
         }
         previousFirst = replayed.Records.size();
         previous = batch;
@@ -61,7 +64,7 @@ TReplayed Replay(const std::string& path, std::size_t batchRecords, unsigned dec
             const TParsedLine& line = batch->Lines[i];
             replayed.Bytes += line.Bytes;
             if (line.Kind == TParsedLine::Accepted) {
-                replayed.Records.push_back(batch->Records[line.Index]);
+                replayed.Records.push_back(batch->Records[line.Index].As<std::string>());
                 replayed.Lines.push_back("record");
             } else if (line.Kind == TParsedLine::Problem) {
                 const TParsedProblem& problem = batch->Problems[line.Index];

@@ -95,6 +95,8 @@ TEST(LoaderCache, AReplayGivesTheFiguresOfReadingTheLog) {
     } cases[] = {
         {"W3C with directives, comments and blank lines of both breaks", w3c, false},
         {"Apache lines of two sites, problems and blank lines", MixedLog(400), true},
+        // The replay's batches and their bytes are used again while the builder reads the batches before.
+        {"more lines than the replay holds in its batches at once", MixedLog(90'000), true},
         {"a long line that does not parse, cut inside a character where it is kept",
          ApacheLine(1, "a") + "\n" + std::string(1023, 'x') + "\xc3\xa9" + std::string(3000, 'y') + "\n" +
              ApacheLine(2, "b"),
