@@ -123,6 +123,29 @@ TEST(LoaderCache, AReplayGivesTheFiguresOfReadingTheLog) {
     }
 }
 
+// Damage in the last block reaches the replay after batches whose texts the builder still reads: the
+// records before it stay as replayed and the log gives the rest.
+TEST(LoaderCache, DamageAfterManyBatchesKeepsTheFiguresOfReadingTheLog) {
+    TLoadHarness harness;
+    harness.Options.Parser.MultipleSites = true;
+    harness.Options.OwnHosts = {"own.example"};
+    const std::vector<TFileToRead> files = Files({harness.Write("a.log", MixedLog(90'000))});
+    const TLoadOutcome cold = harness.LoadModel(files);
+    std::filesystem::path cacheFile;
+    for (const auto& item : std::filesystem::directory_iterator(harness.Options.CacheFolder)) {
+        if (item.path().extension() == ".cache")
+            cacheFile = item.path();
+    }
+    std::string damaged = test::ReadFile(cacheFile);
+    damaged[damaged.size() - 100] ^= 0x55;
+    test::WriteFile(cacheFile, damaged);
+
+    const TLoadOutcome loaded = harness.LoadModel(files);
+    ExpectSameFigures(loaded, cold);
+    EXPECT_THAT(loaded.Messages, ElementsAre(HasSubstr("Cache file damaged, read from the log instead")));
+    EXPECT_THAT(loaded.FilesLeft, SizeIs(1));
+}
+
 // Where a damaged cache was replayed, the log gives the rest: whatever bytes are damaged, a load shows the
 // figures of reading the log, and the next load replays a whole new cache.
 class LoaderCacheDamage : public ::testing::TestWithParam<bool> {};
