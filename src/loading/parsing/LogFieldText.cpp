@@ -85,15 +85,14 @@ void LowerAsciiInPlace(char* text, std::size_t length) {
     }
 }
 
-void SlashBackslashesInPlace(char* text, std::size_t length) {
-    // Backslashes are rare: the scan passes over the rest many bytes a step.
-    char* const end = text + length;
-    for (char* at = text; at < end; ++at) {
-        at = const_cast<char*>(FindByte(at, end, '\\'));
-        if (at == end)
-            return;
-        *at = '/';
-    }
+void AppendSlashed(std::string& to, std::string_view text) {
+    // Backslashes are rare, and looked for in the text rather than in the bytes just copied: reading those
+    // back at once would wait for the copy's stores to finish.
+    const char* const end = text.data() + text.size();
+    const std::size_t start = to.size();
+    to += text;
+    for (const char* at = FindByte(text.data(), end, '\\'); at != end; at = FindByte(at + 1, end, '\\'))
+        to[start + static_cast<std::size_t>(at - text.data())] = '/';
 }
 
 std::string QuotedForMessage(std::string_view text) {

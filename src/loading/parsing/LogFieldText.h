@@ -24,7 +24,8 @@ inline void AssignField(std::string& field, std::string_view text) {
 }
 
 void LowerAsciiInPlace(char* text, std::size_t length);
-void SlashBackslashesInPlace(char* text, std::size_t length);
+// Appends the text with each of its backslashes as a slash.
+void AppendSlashed(std::string& to, std::string_view text);
 
 // The text between single quotes for a failure message, shortened when long.
 std::string QuotedForMessage(std::string_view text);

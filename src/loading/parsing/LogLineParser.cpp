@@ -252,8 +252,8 @@ void TLogLineParser::ReadW3CRequest() {
     record_->Method = HasColumn(ColMethod) ? MethodCode(Column(ColMethod)) : MethodOther;
     AssignField(record_->UserName, Column(ColUserName));
     std::string& stem = record_->UriStem;
-    stem.assign(Column(ColStem));
-    SlashBackslashesInPlace(stem.data(), stem.size());
+    stem.clear();
+    AppendSlashed(stem, Column(ColStem));
     if (ConvertToLower)
         LowerAsciiInPlace(stem.data(), stem.size());
     const std::string_view query = Column(ColQuery);

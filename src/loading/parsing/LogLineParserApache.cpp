@@ -274,9 +274,9 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
         stem += ':';
     }
     const std::size_t stemStart = stem.size();
-    stem += parts[1];
-    SlashBackslashesInPlace(stem.data() + stemStart, stem.size() - stemStart);
-    if (stem.ends_with('/'))
+    AppendSlashed(stem, parts[1]);
+    // Told from the line rather than from the copy just written, which would wait for the copy's stores.
+    if (parts[1].ends_with('/') || parts[1].ends_with('\\'))
         stem += IndexFile;
     record_->UriQuery.clear();
     // The query is the third part wherever its "?" stood.

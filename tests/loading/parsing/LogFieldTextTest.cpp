@@ -89,11 +89,11 @@ TEST(LogFieldText, SlashesEveryBackslashAndNothingElse) {
          "/presentations/logstash-monitorama-2013/images/kibana/search.png"},
     };
     for (const auto& [text, slashed] : cases) {
-        std::string changed(text);
-        // A backslash just past the length is not the text's.
-        changed += '\\';
-        SlashBackslashesInPlace(changed.data(), text.size());
-        EXPECT_EQ(changed, std::string(slashed) + '\\') << text;
+        // A backslash just past the text is not the text's, and what the string held before stays.
+        const std::string source = std::string(text) + '\\';
+        std::string changed = "site\\:";
+        AppendSlashed(changed, std::string_view(source).substr(0, text.size()));
+        EXPECT_EQ(changed, "site\\:" + std::string(slashed)) << text;
     }
 }
 
