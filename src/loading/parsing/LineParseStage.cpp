@@ -24,6 +24,7 @@ void TLineParseStage::Parse(TParsedChunk& chunk) const {
     while (!rest.empty()) {
         const TCutLine cut = CutLine(rest);
         rest.remove_prefix(cut.Consumed);
+        chunk.FetchRecordsAhead();
         TParsedLine& parsed = chunk.Lines.emplace_back();
         parsed.Bytes = static_cast<std::uint32_t>(cut.Consumed);
         ParseLine(chunk, cut.Text, parsed);

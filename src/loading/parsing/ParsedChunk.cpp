@@ -44,6 +44,19 @@ TLogDataRec& TParsedChunk::NextRecord() {
     return SlotAfter(Records, RecordCount);
 }
 
+void TParsedChunk::FetchRecordsAhead() const {
+    // A run's records keep their room from one use to the next, last touched a whole ring of runs before:
+    // written cold, each of a line's texts waits for memory. The records lie in a row and come ahead by
+    // themselves; their texts, each in a room of its own, are asked for some lines ahead.
+    constexpr std::size_t TextsAhead = 3;
+    if (RecordCount + TextsAhead < Records.size()) {
+        const TLogDataRec& ahead = Records[RecordCount + TextsAhead];
+        __builtin_prefetch(ahead.UriStem.data(), 1);
+        __builtin_prefetch(ahead.Referrer.data(), 1);
+        __builtin_prefetch(ahead.UserAgent.data(), 1);
+    }
+}
+
 void TParsedChunk::KeepRecord(TParsedLine& line) {
     line.Kind = TParsedLine::Accepted;
     line.Index = static_cast<std::uint32_t>(RecordCount);

@@ -63,6 +63,8 @@ public:
     void AddProblem(TParsedLine& line, std::string_view text, std::string_view reason);
     // The record after the kept ones, to be parsed into; KeepRecord keeps it as the line's.
     TLogDataRec& NextRecord();
+    // Asks for the texts of a record a few lines ahead, before their lines are parsed into them.
+    void FetchRecordsAhead() const;
     void KeepRecord(TParsedLine& line);
     void EndLines();
 
