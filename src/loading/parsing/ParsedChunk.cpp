@@ -11,6 +11,7 @@ void TParsedChunk::Reset(std::string_view text) {
     RecordCount = 0;
     CacheBytes.clear();
     quietLines_ = 0;
+    recordPending_ = false;
     ProblemCount = 0;
     FirstHit = 0;
     LastHit = 0;
@@ -22,7 +23,14 @@ void TParsedChunk::AddQuietLine(const TParsedLine& line) {
     quietLines_ += line.Lines;
 }
 
+void TParsedChunk::AppendPendingRecord() {
+    if (recordPending_)
+        CacheFile::AppendRecord(CacheBytes, Records[RecordCount - 1]);
+    recordPending_ = false;
+}
+
 void TParsedChunk::EndLines() {
+    AppendPendingRecord();
     if (ForCache && quietLines_ > 0)
         CacheFile::AppendLines(CacheBytes, quietLines_);
     quietLines_ = 0;
@@ -58,6 +66,8 @@ void TParsedChunk::FetchRecordsAhead() const {
 }
 
 void TParsedChunk::KeepRecord(TParsedLine& line) {
+    if (ForCache)
+        EndLines();
     line.Kind = TParsedLine::Accepted;
     line.Index = static_cast<std::uint32_t>(RecordCount);
     TLogDataRec& kept = Records[RecordCount++];
@@ -65,10 +75,7 @@ void TParsedChunk::KeepRecord(TParsedLine& line) {
     // record the same however the lines were split up.
     if (!kept.ClientIsIP)
         kept.ClientIP = TIPAddress{};
-    if (ForCache) {
-        EndLines();
-        CacheFile::AppendRecord(CacheBytes, kept);
-    }
+    recordPending_ = ForCache;
 }
 
 } // namespace qfo

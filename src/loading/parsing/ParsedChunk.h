@@ -93,8 +93,13 @@ public:
     std::exception_ptr Error;
 
 private:
+    // The record kept last goes to CacheBytes before the item after it, or when the lines end: read right
+    // after the parser wrote it, its texts would wait for the parser's stores.
+    void AppendPendingRecord();
+
     // Quiet lines not in CacheBytes yet: a run of them is one item.
     std::uint32_t quietLines_ = 0;
+    bool recordPending_ = false;
 };
 
 } // namespace qfo

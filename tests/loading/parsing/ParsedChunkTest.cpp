@@ -2,9 +2,12 @@
 
 #include "loading/StandInParser.h"
 #include "loading/building/OwnHosts.h"
+#include "loading/cache/CacheFileFormat.h"
 #include "loading/parsing/LineParseStage.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace qfo {
 namespace {
@@ -63,6 +66,49 @@ TEST(ParsedChunk, ARecordParsedOverAnotherLinesEndsAsOneParsedAlone) {
         TParsedChunk fresh(testing::StandInOptions());
         EXPECT_EQ(overOther, ParsedBytes(fresh, start, c.text)) << c.name;
         EXPECT_EQ(reused.RecordCount, 1u) << c.name;
+    }
+}
+
+// The cache's items follow the run's lines in order, each run of quiet lines one item.
+TEST(ParsedChunk, CacheItemsFollowTheLinesInOrder) {
+    constexpr std::string_view first = R"(10.1.2.3 - - [22/Jan/2019:03:56:14 +0000] "GET /x HTTP/1.1" 200 1)";
+    constexpr std::string_view second =
+        R"(host.example - bob [22/Jan/2019:03:56:15 +0000] "GET /y?q HTTP/1.1" 404 7 "http://ex.com/" "Agent")";
+    constexpr std::string_view broken = R"(10.1.2.3 - - 22/Jan/2019:03:56:16 "GET /z HTTP/1.1" 200 1)";
+    const struct {
+        const char* name;
+        std::vector<std::string_view> lines;
+    } cases[] = {
+        {"records alone", {first, second, first}},
+        {"quiet lines between records", {first, "", "# note", second, "", first}},
+        {"quiet lines first and last", {"", first, second, "# note"}},
+        {"problems between records", {first, broken, second, broken, broken, first}},
+        {"a problem and quiet lines last", {second, "", broken, ""}},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        std::string expected;
+        std::uint32_t quiet = 0;
+        for (const std::string_view line : c.lines) {
+            (text += line) += '\n';
+            if (line.empty() || line.starts_with('#')) {
+                ++quiet;
+                continue;
+            }
+            if (quiet > 0)
+                CacheFile::AppendLines(expected, quiet);
+            quiet = 0;
+            TLogLineParser alone = testing::StandInParser(TLogLineParser::FormatApache);
+            if (alone.ParseLine(line) == TParseResult::Parsed)
+                CacheFile::AppendRecord(expected, alone.LogData);
+            else
+                CacheFile::AppendProblem(expected, line, alone.FailReason());
+        }
+        if (quiet > 0)
+            CacheFile::AppendLines(expected, quiet);
+        TParsedChunk chunk(testing::StandInOptions());
+        EXPECT_EQ(ParsedBytes(chunk, testing::StandInParser(TLogLineParser::FormatApache), text), expected)
+            << c.name;
     }
 }
 
