@@ -13,6 +13,7 @@
 #include "model/VisitorID.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace qfo {
@@ -50,11 +51,27 @@ float SpeedOf(std::uint64_t bytes, std::int64_t millis) {
 }
 
 // The stems of the hits for the counts: repeats in a row, frequent in long sessions, are left out before
-// the sort.
-void AddCountedStem(std::vector<const TCsUriStemItem*>& stems, const TCsUriStemItem* stem) {
-    if (stems.empty() || stems.back() != stem)
-        stems.push_back(stem);
-}
+// the sort. Most sessions have a few hits, whose stems take no heap block.
+class TCountedStems {
+public:
+    explicit TCountedStems(std::size_t hits) {
+        if (hits > inPlace_.size()) {
+            onHeap_.resize(hits);
+            room_ = onHeap_.data();
+        }
+    }
+    void Add(const TCsUriStemItem* stem) {
+        if (count_ == 0 || room_[count_ - 1] != stem)
+            room_[count_++] = stem;
+    }
+    std::span<const TCsUriStemItem*> Stems() { return {room_, count_}; }
+
+private:
+    std::array<const TCsUriStemItem*, 32> inPlace_;
+    std::vector<const TCsUriStemItem*> onHeap_;
+    const TCsUriStemItem** room_ = inPlace_.data();
+    std::size_t count_ = 0;
+};
 
 // A path's stems leave out immediate repeats of a stem on the path, across hits off the path.
 void AddPathStem(std::vector<TCsUriStemItem*>& stems, TCsUriStemItem* stem, const TCsUriStemItem*& previous) {
@@ -117,14 +134,13 @@ void TSessionItem::CalculateFigures(const TQuarryModel& model, std::vector<TCsUr
     const bool wantSpeed = Speed == -1;
     const bool wantDuration = duration == -1;
     const bool wantBytes = Bytes == 0;
-    std::vector<const TCsUriStemItem*> stems;
-    stems.reserve(static_cast<std::size_t>(Hits.Count()));
+    TCountedStems stems(static_cast<std::size_t>(Hits.Count()));
     std::uint64_t bytes = 0;
     std::int64_t millis = 0;
     double longest = 0;
     const TCsUriStemItem* previousOnPath = nullptr;
     Hits.ForEachFetchingAhead([&](const TLogItem* hit) {
-        AddCountedStem(stems, hit->Stem);
+        stems.Add(hit->Stem);
         bytes += hit->GetBytes();
         millis += hit->TimeTaken;
         if (wantDuration)
@@ -132,7 +148,7 @@ void TSessionItem::CalculateFigures(const TQuarryModel& model, std::vector<TCsUr
         if (pathStems)
             AddPathStem(*pathStems, hit->Stem, previousOnPath);
     });
-    CountStems(stems);
+    CountStems(stems.Stems());
     if (wantSpeed)
         Speed = SpeedOf(bytes, millis);
     if (wantDuration)
@@ -153,17 +169,16 @@ void TSessionItem::TakeFiguresOf(const TSessionItem& same, const TQuarryModel& m
 }
 
 TSessionItem::TStemCounts TSessionItem::CountHitStems() {
-    std::vector<const TCsUriStemItem*> stems;
-    stems.reserve(static_cast<std::size_t>(Hits.Count()));
+    TCountedStems stems(static_cast<std::size_t>(Hits.Count()));
     for (const TLogItem* hit : Hits)
-        AddCountedStem(stems, hit->Stem);
-    return CountStems(stems);
+        stems.Add(hit->Stem);
+    return CountStems(stems.Stems());
 }
 
-TSessionItem::TStemCounts TSessionItem::CountStems(std::vector<const TCsUriStemItem*>& stems) {
+TSessionItem::TStemCounts TSessionItem::CountStems(std::span<const TCsUriStemItem*> stems) {
     // Each stem counts once, in the first class that applies: page, file, image, other.
     std::sort(stems.begin(), stems.end());
-    stems.erase(std::unique(stems.begin(), stems.end()), stems.end());
+    stems = stems.first(static_cast<std::size_t>(std::unique(stems.begin(), stems.end()) - stems.begin()));
     TStemCounts counts;
     for (const TCsUriStemItem* stem : stems) {
         if (!stem)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <new>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -144,7 +145,7 @@ private:
     TStemCounts GetCounts();
     TStemCounts CountHitStems();
     // The counts from the stems of the hits, which it sorts; kept when they fit.
-    TStemCounts CountStems(std::vector<const TCsUriStemItem*>& stems);
+    TStemCounts CountStems(std::span<const TCsUriStemItem*> stems);
     bool DecideRobot(TQuarryModel& model);
     // The referrer of the first hit not from the own site (of the first hit when every hit is), and whether
     // there was such a hit. The session has hits.
