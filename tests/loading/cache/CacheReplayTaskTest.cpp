@@ -121,19 +121,22 @@ TEST(CacheReplayTask, BatchesHandOutTheLinesOfCheckedBlocksInOrder) {
     };
     test::TTempFolder folder;
     const std::string path = folder.Folder() + "r.cache";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::WriteFile(path, c.bytes);
-        const TReplayed replayed = Replay(path, BatchRecords);
-        ASSERT_EQ(replayed.Records.size(), c.goodRecords);
-        for (std::size_t i = 0; i < c.goodRecords; ++i)
-            ExpectSameRecord(records[i], replayed.Records[i]);
-        std::size_t itemBytes = 0;
-        for (std::size_t i = 0; i < c.goodRecords; ++i)
-            itemBytes += items[i].size();
-        EXPECT_EQ(replayed.Bytes, itemBytes);
-        EXPECT_LE(replayed.LargestBatch(), BatchRecords);
-        EXPECT_EQ(replayed.Damaged, c.damaged);
+    // Batches within a block or two, and one batch over all the blocks before the damage.
+    for (const std::size_t batchRecords : {BatchRecords, std::size_t{100}}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", " << batchRecords << " a batch");
+            test::WriteFile(path, c.bytes);
+            const TReplayed replayed = Replay(path, batchRecords);
+            ASSERT_EQ(replayed.Records.size(), c.goodRecords);
+            for (std::size_t i = 0; i < c.goodRecords; ++i)
+                ExpectSameRecord(records[i], replayed.Records[i]);
+            std::size_t itemBytes = 0;
+            for (std::size_t i = 0; i < c.goodRecords; ++i)
+                itemBytes += items[i].size();
+            EXPECT_EQ(replayed.Bytes, itemBytes);
+            EXPECT_LE(replayed.LargestBatch(), batchRecords);
+            EXPECT_EQ(replayed.Damaged, c.damaged);
+        }
     }
 }
 
@@ -145,10 +148,10 @@ TEST(CacheReplayTask, BatchesFillUpAcrossBlocks) {
         std::size_t batchRecords;
         std::vector<std::size_t> batchLines;
     } cases[] = {
-        {5, 3, {3, 3, 3, 3, 3, 3, 3, 2}},
-        {2, 7, {7, 7, 7, 2}},
-        {10, 4, {4, 4, 4, 4, 4, 3}},
-        {1, 100, {23}},
+        {5, 3, {3, 3, 3, 3, 3, 3, 3, 2}}, {2, 7, {7, 7, 7, 2}},
+        {10, 4, {4, 4, 4, 4, 4, 3}},      {1, 100, {23}},
+        {23, 5, {5, 5, 5, 5, 3}},         {23, 23, {23}},
+        {4, 4, {4, 4, 4, 4, 4, 3}},       {3, 8, {8, 8, 7}},
     };
     test::TTempFolder folder;
     const std::string path = folder.Folder() + "f.cache";
@@ -161,6 +164,11 @@ TEST(CacheReplayTask, BatchesFillUpAcrossBlocks) {
         ASSERT_EQ(replayed.Records.size(), records.size());
         for (std::size_t i = 0; i < records.size(); ++i)
             ExpectSameRecord(records[i], replayed.Records[i]);
+        // A line's bytes are its item's, never the header of the block after it.
+        std::size_t itemBytes = 0;
+        for (const std::string& item : testing::RecordItems(records))
+            itemBytes += item.size();
+        EXPECT_EQ(replayed.Bytes, itemBytes);
     }
 }
 
