@@ -63,7 +63,7 @@ private:
     std::vector<std::uint32_t> blockFirst_;
 };
 
-// Every city of "ip2city.dat", in file order; the list keeps them in blocks of its own.
+// Every city of "ip2city.dat", in file order; the list keeps them in one block of its own.
 extern TCityList GlobalCityList;
 extern TCountryIPRangeList IPRangeList;
 // The city of address 0 once "ip2city.dat" is read (before that, and for an empty table, a city of its own);

@@ -4,6 +4,7 @@
 #include "model/CountryIPRangeList.h"
 #include "model/TextCompare.h"
 #include "model/TextHash.h"
+#include "platform/FreeMemory.h"
 
 #include <algorithm>
 #include <memory>
@@ -221,28 +222,28 @@ TCityItem* TCityList::AddCity(std::string_view regionCode, std::string_view name
     return added;
 }
 
-// Cities made side by side in one allocation and destroyed with it: a table holds a hundred thousand and
-// more, and an allocation each was a large part of every start.
+// The table's cities made side by side in one allocation and destroyed with it: a table holds a hundred
+// thousand and more, and room of their own, in huge pages, takes a few faults where blocks from the heap took
+// thousands at every start.
 class TCityList::TCityBlock {
 public:
-    static constexpr std::size_t Capacity = 4096;
-
-    TCityBlock()
-        : items_(std::allocator<TCityItem>().allocate(Capacity)) {}
+    explicit TCityBlock(std::size_t capacity)
+        : items_(static_cast<TCityItem*>(AllocateLarge(capacity * sizeof(TCityItem))))
+        , capacity_(capacity) {}
     TCityBlock(const TCityBlock&) = delete;
     TCityBlock& operator=(const TCityBlock&) = delete;
     ~TCityBlock() {
         std::destroy_n(items_, count_);
-        std::allocator<TCityItem>().deallocate(items_, Capacity);
+        FreeLarge(items_, capacity_ * sizeof(TCityItem));
     }
 
-    bool Full() const { return count_ == Capacity; }
     TCityItem* Make(std::string_view regionCode, std::string_view name) {
         return std::construct_at(items_ + count_++, regionCode, name);
     }
 
 private:
     TCityItem* items_;
+    std::size_t capacity_;
     std::size_t count_ = 0;
 };
 
@@ -254,7 +255,7 @@ TCityList::~TCityList() = default;
 void TCityList::Clear() {
     TLocationList::Clear();
     made_.clear();
-    tableBlocks_.clear();
+    table_.reset();
     index_.Reset(0);
 }
 
@@ -262,26 +263,26 @@ bool TCityList::LoadFromStream(TBinaryReader& reader) {
     // The smallest city: two empty texts.
     constexpr std::size_t SmallestCity = 8;
     if (OwnsObjects())
-        throw std::logic_error("an owning list frees its cities one by one; a table's cities live in blocks");
+        throw std::logic_error(
+            "an owning list frees its cities one by one; a table's cities live in one block");
     Clear();
     holdsTable_ = true;
     std::int32_t count = 0;
     if (!reader.ReadInt32(count))
         return false;
-    if (count > 0)
-        SetCapacity(static_cast<int>(
-            std::min<std::size_t>(static_cast<std::size_t>(count), reader.Left() / SmallestCity)));
+    // Room for every city the bytes left can hold, so that a damaged count asks for no more.
+    const auto capacity = static_cast<int>(
+        std::min<std::size_t>(static_cast<std::size_t>(std::max(count, 0)), reader.Left() / SmallestCity));
+    SetCapacity(capacity);
+    table_ = std::make_unique<TCityBlock>(static_cast<std::size_t>(capacity));
     std::string_view regionCode;
     std::string_view name;
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (int i = 0; i < capacity; ++i) {
         if (!reader.ReadCountedText(regionCode) || !reader.ReadCountedText(name))
             return false;
-        if (tableBlocks_.empty() || tableBlocks_.back()->Full())
-            tableBlocks_.push_back(std::make_unique<TCityBlock>());
-        Add(static_cast<TLocationItem*>(
-            tableBlocks_.back()->Make(texts_->Store(regionCode), texts_->Store(name))));
+        Add(static_cast<TLocationItem*>(table_->Make(texts_->Store(regionCode), texts_->Store(name))));
     }
-    return true;
+    return capacity == std::max(count, 0);
 }
 
 void TCityList::ClearLinks() {

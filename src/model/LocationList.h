@@ -87,7 +87,7 @@ public:
     void Clear();
     // Empties the list and appends the cities of the table: a signed 32-bit count, then per city the region
     // code and the name, each a signed 32-bit length and the bytes. False when the table is cut short.
-    // Lists that refer only: the table's cities are made in blocks of the list's own, not one by one.
+    // Lists that refer only: the table's cities are made in one block of the list's own, not one by one.
     bool LoadFromStream(TBinaryReader& reader);
 
     // Clears the country and region links of every city of the list and of UnknownCity.
@@ -108,7 +108,7 @@ private:
     class TCityBlock;
 
     std::vector<std::unique_ptr<TCityItem>> made_;
-    std::vector<std::unique_ptr<TCityBlock>> tableBlocks_;
+    std::unique_ptr<TCityBlock> table_;
     bool holdsTable_ = false;
     THashSlots<TCityItem> index_;
     bool bulk_ = false;
