@@ -50,8 +50,7 @@ void TCountryIPRangeList::Load(std::string_view bytes, std::string_view fileName
     bool complete = GlobalCityList.LoadFromStream(reader) && reader.ReadInt32(rangeCount);
     if (complete) {
         ranges_ = bytes.data() + reader.Position();
-        count_ = ValidRanges(FittingCount(rangeCount, reader.Left(), RangeRecordSize));
-        IndexBlocks();
+        count_ = CheckAndIndex(FittingCount(rangeCount, reader.Left(), RangeRecordSize));
         complete = count_ == static_cast<std::size_t>(std::max(rangeCount, 0));
     }
     UnknownCity = LookupCity(0);
@@ -60,29 +59,32 @@ void TCountryIPRangeList::Load(std::string_view bytes, std::string_view fileName
                              "\" is corrupted. Ignoring incomplete entries...");
 }
 
-std::size_t TCountryIPRangeList::ValidRanges(std::size_t count) const {
-    // A city index outside the table ends what is kept, as a file cut short there would.
+std::size_t TCountryIPRangeList::CheckAndIndex(std::size_t count) {
+    // One pass over millions of ranges: a city index outside the table ends what is kept, as a file cut
+    // short there would; the block index is noted while the starts ascend, and dropped when one does not.
     const auto cityCount = static_cast<std::int64_t>(GlobalCityList.Count());
-    for (std::size_t i = 0; i < count; ++i) {
+    blockFirst_.resize(BlockCount + 1);
+    bool ascending = true;
+    std::uint64_t block = 0;
+    std::size_t i = 0;
+    for (; i < count; ++i) {
         const auto city =
             ReadLittleEndian<std::int32_t>(ranges_ + i * RangeRecordSize + sizeof(std::uint32_t));
         if (city < 0 || city >= cityCount)
-            return i;
+            break;
+        const std::uint32_t start = Start(i);
+        ascending = ascending && (i == 0 || Start(i - 1) <= start);
+        // The blocks up to this start's have no range starting in or after them before this one.
+        for (; ascending && block <= BlockCount && block << BlockShift <= start; ++block)
+            blockFirst_[block] = static_cast<std::uint32_t>(i);
     }
-    return count;
-}
-
-void TCountryIPRangeList::IndexBlocks() {
-    for (std::size_t i = 1; i < count_; ++i)
-        if (Start(i) < Start(i - 1))
-            return;
-    blockFirst_.resize(BlockCount + 1);
-    std::size_t range = 0;
-    for (std::uint64_t block = 0; block <= BlockCount; ++block) {
-        while (range < count_ && Start(range) < block << BlockShift)
-            ++range;
-        blockFirst_[block] = static_cast<std::uint32_t>(range);
+    if (!ascending) {
+        blockFirst_.clear();
+        return i;
     }
+    for (; block <= BlockCount; ++block)
+        blockFirst_[block] = static_cast<std::uint32_t>(i);
+    return i;
 }
 
 void TCountryIPRangeList::Clear() {

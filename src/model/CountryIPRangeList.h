@@ -43,10 +43,9 @@ public:
 
 private:
     void Load(std::string_view bytes, std::string_view fileName, TPrompter& prompter);
-    // How many of the first count ranges come before the first whose city is not in the table.
-    std::size_t ValidRanges(std::size_t count) const;
-    // Notes the first range of every block of addresses, when the starts are in ascending order.
-    void IndexBlocks();
+    // How many of the first count ranges come before the first whose city is not in the table; notes the
+    // first range of every block of addresses among those, when their starts are in ascending order.
+    std::size_t CheckAndIndex(std::size_t count);
     std::uint32_t Start(std::size_t index) const;
     TCityItem* CityOf(std::size_t index) const;
 
