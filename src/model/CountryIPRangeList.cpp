@@ -68,8 +68,7 @@ std::size_t TCountryIPRangeList::CheckAndIndex(std::size_t count) {
     std::uint64_t block = 0;
     std::size_t i = 0;
     for (; i < count; ++i) {
-        const auto city =
-            ReadLittleEndian<std::int32_t>(ranges_ + i * RangeRecordSize + sizeof(std::uint32_t));
+        const std::int32_t city = CityIndexOf(i);
         if (city < 0 || city >= cityCount)
             break;
         const std::uint32_t start = Start(i);
@@ -100,10 +99,12 @@ std::uint32_t TCountryIPRangeList::Start(std::size_t index) const {
     return ReadLittleEndian<std::uint32_t>(ranges_ + index * RangeRecordSize);
 }
 
+std::int32_t TCountryIPRangeList::CityIndexOf(std::size_t index) const {
+    return ReadLittleEndian<std::int32_t>(ranges_ + index * RangeRecordSize + sizeof(std::uint32_t));
+}
+
 TCityItem* TCountryIPRangeList::CityOf(std::size_t index) const {
-    const auto city =
-        ReadLittleEndian<std::int32_t>(ranges_ + index * RangeRecordSize + sizeof(std::uint32_t));
-    return GlobalCityList.GetItem(city);
+    return GlobalCityList.GetItem(CityIndexOf(index));
 }
 
 TCountryIPRange TCountryIPRangeList::GetItem(int index) const {
@@ -113,9 +114,14 @@ TCountryIPRange TCountryIPRangeList::GetItem(int index) const {
 }
 
 TCityItem* TCountryIPRangeList::LookupCity(std::uint32_t address) const {
+    const int city = LookupCityIndex(address);
+    return city < 0 ? UnknownCity : GlobalCityList.GetItem(city);
+}
+
+int TCountryIPRangeList::LookupCityIndex(std::uint32_t address) const {
     const int last = Count() - 1;
     if (last < 0)
-        return UnknownCity;
+        return -1;
     if (!blockFirst_.empty()) {
         // The ranges before the address's block start below it and those after it above it, so the last
         // start at or below the address is found among the block's own ranges.
@@ -129,7 +135,7 @@ TCityItem* TCountryIPRangeList::LookupCity(std::uint32_t address) const {
             else
                 high = middle;
         }
-        return CityOf(low == 0 ? 0 : low - 1);
+        return CityIndexOf(low == 0 ? 0 : low - 1);
     }
     // A table out of order: the search that the table's order was once read with.
     int low = 0;
@@ -148,12 +154,16 @@ TCityItem* TCountryIPRangeList::LookupCity(std::uint32_t address) const {
         }
     }
     if (!found && middle != 0)
-        return UnknownCity;
-    return CityOf(static_cast<std::size_t>(middle));
+        return -1;
+    return CityIndexOf(static_cast<std::size_t>(middle));
 }
 
 TCityItem* TCountryIPRangeList::FindCity(const TIPAddress& address) const {
     return address.IsIPv4() ? LookupCity(address.Low32()) : UnknownCity;
+}
+
+int TCountryIPRangeList::FindCityIndex(const TIPAddress& address) const {
+    return address.IsIPv4() ? LookupCityIndex(address.Low32()) : -1;
 }
 
 TCityItem* CityOfHostName(std::string_view hostName, TCityList& modelCities) {

@@ -40,13 +40,19 @@ public:
     TCityItem* LookupCity(std::uint32_t address) const;
     // The city of an IPv4 address; UnknownCity for other addresses.
     TCityItem* FindCity(const TIPAddress& address) const;
+    // The same as an index in GlobalCityList, so that a caller may keep what it derives from each city in
+    // an array; -1 where the answer is UnknownCity without a range.
+    int FindCityIndex(const TIPAddress& address) const;
 
 private:
     void Load(std::string_view bytes, std::string_view fileName, TPrompter& prompter);
     // How many of the first count ranges come before the first whose city is not in the table; notes the
     // first range of every block of addresses among those, when their starts are in ascending order.
     std::size_t CheckAndIndex(std::size_t count);
+    // LookupCity's answer as an index in GlobalCityList, or -1 for UnknownCity without a range.
+    int LookupCityIndex(std::uint32_t address) const;
     std::uint32_t Start(std::size_t index) const;
+    std::int32_t CityIndexOf(std::size_t index) const;
     TCityItem* CityOf(std::size_t index) const;
 
     // The table's bytes: the mapped file, or a copy of the bytes given.

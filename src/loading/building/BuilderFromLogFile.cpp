@@ -335,12 +335,25 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
 void TBuilderFromLogFile::PlaceCities(std::vector<TDomainItem*>& clients) {
     TQuarryModel& model = *model_;
     for (TDomainItem* client : clients) {
-        client->City = client->HasAddress ? model.Cities->FindOrAdd(IPRangeList.FindCity(client->Address))
+        client->City = client->HasAddress ? ModelCityOfAddress(client->Address)
                                           : CityOfHostName(client->HostName, *model.Cities);
         if (!client->City->Country)
             client->City->LinkCountryAndRegion(*model.Countries, *model.Regions);
     }
     clients.clear();
+}
+
+TCityItem* TBuilderFromLogFile::ModelCityOfAddress(const TIPAddress& address) {
+    const int tableCity = IPRangeList.FindCityIndex(address);
+    if (tableCity < 0)
+        return model_->Cities->FindOrAdd(UnknownCity);
+    // A table city's model city, once found, stays the one found: the model's cities are only added to.
+    if (modelCities_.empty())
+        modelCities_.resize(static_cast<std::size_t>(GlobalCityList.Count()));
+    TCityItem*& city = modelCities_[static_cast<std::size_t>(tableCity)];
+    if (!city)
+        city = model_->Cities->FindOrAdd(GlobalCityList.GetItem(tableCity));
+    return city;
 }
 
 void TBuilderFromLogFile::InternStems(std::vector<TPlannedHit>& plans) {
@@ -420,6 +433,7 @@ void TBuilderFromLogFile::Finish(const TFinishSettings& settings, TProgressSink*
     finished_ = true;
     batches_[0] = {};
     batches_[1] = {};
+    modelCities_ = {};
     // What reading and parsing held goes back before finishing takes its own room.
     ReturnFreeMemory();
     TQuarryModel& model = *model_;

@@ -22,6 +22,7 @@ namespace qfo {
 
 class TParseProblemRecorder;
 class TProgressSink;
+class TCityItem;
 class TDomainItem;
 class TQuarryModel;
 struct TLogItem;
@@ -146,6 +147,9 @@ private:
     // The cities of clients the clients lane added, in the order added; a lane of its own beside the next
     // round, since finding a new address's city is a search of the address ranges. Empties the list.
     void PlaceCities(std::vector<TDomainItem*>& clients);
+    // The model's city of an address: each table city is looked up in the model's cities once, rather than
+    // its texts hashed and compared for every new client.
+    TCityItem* ModelCityOfAddress(const TIPAddress& address);
     // Each lane interns its own lists in reading order, so lists fill exactly as one lane after another. A
     // round's lanes are handed out one by another, the longest first.
     using TLane = void (TBuilderFromLogFile::*)(std::vector<TPlannedHit>&);
@@ -179,6 +183,8 @@ private:
     // Clients added by the round being interned, and those of the round before, placed beside it.
     std::vector<TDomainItem*> newClients_;
     std::vector<TDomainItem*> placing_;
+    // The model's city of each city of GlobalCityList met so far, by its index there; empty before the first.
+    std::vector<TCityItem*> modelCities_;
     TTaskChain lanes_;
     bool lanesRunning_ = false;
     TOneHitSessions oneHitSessions_;
