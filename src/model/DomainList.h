@@ -23,6 +23,13 @@ struct TDomainKeyTraits {
     // CompareKeys(a, b) == 0 sooner: equal addresses are equal bytes.
     static bool SameKeys(const Key& a, const Key& b);
     static std::size_t Hash(const Key& key);
+    // IPv4 addresses, which come first and in their numbers' order, sort as numbers.
+    static bool NumberOf(const Key& key, std::uint64_t& number) {
+        if (!key.HasAddress || !key.Address.IsIPv4())
+            return false;
+        number = key.Address.Low32();
+        return true;
+    }
     static std::unique_ptr<TDomainItem> Make(const Key& key, TTextArena& texts);
 };
 

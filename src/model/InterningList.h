@@ -17,6 +17,9 @@
 //   static std::size_t Hash(Key);                 equal keys (CompareKeys == 0) hash alike
 //   static std::unique_ptr<Item> Make(Key, TTextArena&);
 //   static bool SameKeys(Key, Key);               optional: CompareKeys == 0, answered sooner
+//   static bool NumberOf(Key, std::uint64_t&);    optional: a number for some keys, so that sorting compares
+//                                                 numbers; keys with one come first, in the numbers' order,
+//                                                 and different keys have different numbers
 // Texts of new items are copied into the list's arena (one allocation per many texts). Memory per stored
 // value: the text bytes, the item (a text item is a 16-byte view plus its own fields) and one list slot; the
 // hash index (16 bytes a slot, at most 70% full) exists only during a bulk fill. Keys must be unique in the
@@ -27,6 +30,7 @@
 #include "model/TextArena.h"
 #include "platform/ParallelSort.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -134,13 +138,29 @@ private:
     void SortByKeys() {
         auto& items = this->Pointers();
         std::vector<std::pair<Key, Item*>> keyed;
-        keyed.reserve(items.size());
-        for (Item* item : items)
-            keyed.emplace_back(Traits::KeyOf(*item), item);
+        if constexpr (requires(Key key, std::uint64_t number) { Traits::NumberOf(key, number); }) {
+            // Numbers first, compared as numbers; the other keys after them.
+            std::vector<std::pair<std::uint64_t, Item*>> numbered;
+            numbered.reserve(items.size());
+            for (Item* item : items) {
+                std::uint64_t number = 0;
+                if (const Key key = Traits::KeyOf(*item); Traits::NumberOf(key, number))
+                    numbered.emplace_back(number, item);
+                else
+                    keyed.emplace_back(key, item);
+            }
+            SortDistinctInParallel(numbered, [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::transform(numbered.begin(), numbered.end(), items.begin(),
+                           [](const auto& pair) { return pair.second; });
+        } else {
+            keyed.reserve(items.size());
+            for (Item* item : items)
+                keyed.emplace_back(Traits::KeyOf(*item), item);
+        }
         SortDistinctInParallel(
             keyed, [](const auto& a, const auto& b) { return Traits::CompareKeys(a.first, b.first) < 0; });
-        for (std::size_t i = 0; i < keyed.size(); ++i)
-            items[i] = keyed[i].second;
+        std::transform(keyed.begin(), keyed.end(), items.end() - static_cast<std::ptrdiff_t>(keyed.size()),
+                       [](const auto& pair) { return pair.second; });
         this->MarkSorted(true);
     }
     int FindPositionOfKey(Key key) const {

@@ -36,13 +36,22 @@ void AddClients(TDomainList& clients, const std::vector<std::string>& texts) {
 }
 
 TEST(DomainList, AddressClientsComeFirstThenHostNamesIgnoringCase) {
-    TDomainList clients;
-    clients.SetSorted(true);
-    AddClients(clients, {"www.Example.org", "10.0.0.2", "::1", "9.255.0.1", "a.example", "WWW.EXAMPLE.ORG",
-                         "10.0.0.2", "_under.example", "255.255.255.255"});
-    // Host names fold to upper case, so "_" sorts after letters.
-    EXPECT_THAT(DisplayNames(clients), ElementsAre("9.255.0.1", "10.0.0.2", "255.255.255.255", "::1",
-                                                   "a.example", "www.Example.org", "_under.example"));
+    // Filled one at a time and in bulk, which sorts once at the end.
+    for (const bool bulk : {false, true}) {
+        TDomainList clients;
+        clients.SetSorted(true);
+        if (bulk)
+            clients.BeginBulk();
+        AddClients(clients,
+                   {"www.Example.org", "10.0.0.2", "::1", "9.255.0.1", "a.example", "WWW.EXAMPLE.ORG",
+                    "10.0.0.2", "_under.example", "255.255.255.255", "128.0.0.1", "2001:db8::1"});
+        clients.EndBulk();
+        // Host names fold to upper case, so "_" sorts after letters.
+        EXPECT_THAT(DisplayNames(clients),
+                    ElementsAre("9.255.0.1", "10.0.0.2", "128.0.0.1", "255.255.255.255", "::1", "2001:db8::1",
+                                "a.example", "www.Example.org", "_under.example"))
+            << (bulk ? "bulk" : "one at a time");
+    }
 }
 
 TEST(DomainList, BulkFillingGivesTheSameClientsAndOrder) {
