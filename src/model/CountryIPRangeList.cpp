@@ -61,28 +61,30 @@ void TCountryIPRangeList::Load(std::string_view bytes, std::string_view fileName
 
 std::size_t TCountryIPRangeList::CheckAndIndex(std::size_t count) {
     // One pass over millions of ranges: a city index outside the table ends what is kept, as a file cut
-    // short there would; the block index is noted while the starts ascend, and dropped when one does not.
+    // short there would; the block index is noted on the way, and dropped when a start does not ascend.
     const auto cityCount = static_cast<std::int64_t>(GlobalCityList.Count());
     blockFirst_.resize(BlockCount + 1);
     bool ascending = true;
+    std::uint32_t previous = 0;
     std::uint64_t block = 0;
     std::size_t i = 0;
-    for (; i < count; ++i) {
-        const std::int32_t city = CityIndexOf(i);
+    for (const char* range = ranges_; i < count; ++i, range += RangeRecordSize) {
+        const auto city = ReadLittleEndian<std::int32_t>(range + sizeof(std::uint32_t));
         if (city < 0 || city >= cityCount)
             break;
-        const std::uint32_t start = Start(i);
-        ascending = ascending && (i == 0 || Start(i - 1) <= start);
-        // The blocks up to this start's have no range starting in or after them before this one.
-        for (; ascending && block <= BlockCount && block << BlockShift <= start; ++block)
+        const auto start = ReadLittleEndian<std::uint32_t>(range);
+        ascending &= previous <= start;
+        previous = start;
+        // The blocks up to this start's have had no range starting in or after them before this one.
+        for (const std::uint64_t last = start >> BlockShift; block <= last; ++block)
             blockFirst_[block] = static_cast<std::uint32_t>(i);
     }
     if (!ascending) {
         blockFirst_.clear();
         return i;
     }
-    for (; block <= BlockCount; ++block)
-        blockFirst_[block] = static_cast<std::uint32_t>(i);
+    std::fill(blockFirst_.begin() + static_cast<std::ptrdiff_t>(block), blockFirst_.end(),
+              static_cast<std::uint32_t>(i));
     return i;
 }
 
