@@ -133,7 +133,7 @@ TSessionSets GroupOneHitSessions(const TQuarryModel& model, TOneHitSessions& one
     // straight back to the system; a trim here would only walk the heaps' free pieces again while the
     // grouping waits.
     oneHitSessions.Clear();
-    return GroupSessions(seeds, rules);
+    return GroupSessions(std::move(seeds), rules);
 }
 
 // Sessions refer to items by handle. Handles are found here, once per item, so that the sessions can be made

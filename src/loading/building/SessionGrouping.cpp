@@ -374,13 +374,15 @@ void FirstPass(std::span<const TSessionSeed> seeds, const TSessionGrouping& rule
     }
     sets.Timed.Groups = std::move(all.Timed);
     sets.Client.Groups = std::move(all.Client);
-    sets.Client.Members = order;
+    // The client sessions' members are the time-out set's, in the same order: copied at the end (see
+    // GroupSessions).
     sets.FirstPassClients = sets.Client.Groups.size();
 }
 
 void SecondPass(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules, TSessionSets& sets) {
-    const TSessionSet firstPass = std::move(sets.Client);
-    const auto& groups = firstPass.Groups;
+    const TLargeVector<TSessionGroup> groups = std::move(sets.Client.Groups);
+    // The first pass's client sessions hold the time-out set's members.
+    const std::span<const std::uint32_t> firstPassMembers = sets.Timed.Members;
     // Visitor ID, start time, first-pass order.
     struct TStart {
         std::uint32_t VisitorID;
@@ -400,7 +402,7 @@ void SecondPass(std::span<const TSessionSeed> seeds, const TSessionGrouping& rul
     TSessionSet& regrouped = sets.Client;
     regrouped.Groups.clear();
     regrouped.Members.clear();
-    regrouped.Members.reserve(firstPass.Members.size());
+    regrouped.Members.reserve(firstPassMembers.size());
     for (const TStart& start : order) {
         const TSessionGroup& group = groups[start.Group];
         const bool joins = !regrouped.Groups.empty() && group.VisitorID != rules.NoVisitorID &&
@@ -411,10 +413,32 @@ void SecondPass(std::span<const TSessionSeed> seeds, const TSessionGrouping& rul
         } else {
             regrouped.Groups.back().OneTimed = false;
         }
-        const auto members = firstPass.MembersOf(group);
+        const auto members = firstPassMembers.subspan(group.Begin, group.End - group.Begin);
         regrouped.Members.insert(regrouped.Members.end(), members.begin(), members.end());
         regrouped.Groups.back().End = static_cast<std::uint32_t>(regrouped.Members.size());
     }
+}
+
+// Both sets; with no second pass the client set's members are left for CopyFirstPassMembers.
+TSessionSets GroupLeavingClientMembers(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules,
+                                       std::size_t firstPassParts) {
+    TSessionSets sets;
+    if (seeds.empty())
+        return sets;
+    FirstPass(seeds, rules, firstPassParts, sets);
+    if (rules.SecondPass)
+        SecondPass(seeds, rules, sets);
+    return sets;
+}
+
+void CopyFirstPassMembers(const TSessionGrouping& rules, TSessionSets& sets) {
+    if (!rules.SecondPass)
+        sets.Client.Members = sets.Timed.Members;
+}
+
+// Parts of 16,384 seeds and more pay for the hand-over to the pool.
+std::size_t FirstPassParts(std::size_t seeds) {
+    return std::clamp<std::size_t>(seeds / 16384, 1, 16);
 }
 
 } // namespace
@@ -424,18 +448,20 @@ std::int64_t MinutesBetween(std::int64_t a, std::int64_t b) {
 }
 
 TSessionSets GroupSessions(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules) {
-    // Parts of 16,384 seeds and more pay for the hand-over to the pool.
-    return GroupSessions(seeds, rules, std::clamp<std::size_t>(seeds.size() / 16384, 1, 16));
+    return GroupSessions(seeds, rules, FirstPassParts(seeds.size()));
 }
 
 TSessionSets GroupSessions(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules,
                            std::size_t firstPassParts) {
-    TSessionSets sets;
-    if (seeds.empty())
-        return sets;
-    FirstPass(seeds, rules, firstPassParts, sets);
-    if (rules.SecondPass)
-        SecondPass(seeds, rules, sets);
+    TSessionSets sets = GroupLeavingClientMembers(seeds, rules, firstPassParts);
+    CopyFirstPassMembers(rules, sets);
+    return sets;
+}
+
+TSessionSets GroupSessions(TLargeVector<TSessionSeed> seeds, const TSessionGrouping& rules) {
+    TSessionSets sets = GroupLeavingClientMembers(seeds, rules, FirstPassParts(seeds.size()));
+    TLargeVector<TSessionSeed>().swap(seeds);
+    CopyFirstPassMembers(rules, sets);
     return sets;
 }
 

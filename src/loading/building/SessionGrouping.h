@@ -72,6 +72,10 @@ TSessionSets GroupSessions(std::span<const TSessionSeed> seeds, const TSessionGr
 // depend on the count.
 TSessionSets GroupSessions(std::span<const TSessionSeed> seeds, const TSessionGrouping& rules,
                            std::size_t firstPassParts);
+// The same, taking the seeds: they go back before the client set's members, a copy of the time-out set's
+// when there is no second pass, take their room (the end of the grouping is the highest point of a load's
+// memory until then).
+TSessionSets GroupSessions(TLargeVector<TSessionSeed> seeds, const TSessionGrouping& rules);
 
 // Whole minutes between two times in milliseconds, truncated.
 std::int64_t MinutesBetween(std::int64_t a, std::int64_t b);

@@ -54,12 +54,32 @@ std::pair<std::string, std::string> OneTimedMarks(const TSessionSets& sets) {
     return {marked, found};
 }
 
+// Every field of every session of a set.
+using TGroupFields = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                                std::uint32_t, int, int, int>;
+
+std::vector<TGroupFields> Fields(const TSessionSet& set) {
+    std::vector<TGroupFields> fields;
+    for (const TSessionGroup& g : set.Groups)
+        fields.emplace_back(g.Begin, g.End, g.First, g.Client, g.VisitorID, g.Resolution, g.Tagged,
+                            g.HasCookie, g.OneTimed);
+    return fields;
+}
+
+// The sets of the seeds; the grouping that takes the seeds (and frees them on the way) must give the same.
 TSessionSets Group(const std::vector<TSessionSeed>& seeds, bool secondPass = false) {
     TSessionGrouping rules;
     rules.NoVisitorID = None;
     rules.TimeoutMinutes = 30;
     rules.SecondPass = secondPass;
-    return GroupSessions(seeds, rules);
+    TSessionSets sets = GroupSessions(seeds, rules);
+    const TSessionSets taking = GroupSessions(TLargeVector<TSessionSeed>(seeds.begin(), seeds.end()), rules);
+    EXPECT_EQ(Fields(taking.Timed), Fields(sets.Timed));
+    EXPECT_EQ(Fields(taking.Client), Fields(sets.Client));
+    EXPECT_EQ(taking.Timed.Members, sets.Timed.Members);
+    EXPECT_EQ(taking.Client.Members, sets.Client.Members);
+    EXPECT_EQ(taking.FirstPassClients, sets.FirstPassClients);
+    return sets;
 }
 
 TEST(SessionGrouping, MinutesAreWholeAndTruncated) {
@@ -202,18 +222,6 @@ TEST(SessionGrouping, IdentityComesFromTheFirstLineAndMissingMarksFromTheOthers)
     EXPECT_EQ(visit.Resolution, 3u);
     EXPECT_EQ(visit.Tagged, 1);
     EXPECT_EQ(visit.HasCookie, 1);
-}
-
-// Every field of every session of a set.
-using TGroupFields = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
-                                std::uint32_t, int, int, int>;
-
-std::vector<TGroupFields> Fields(const TSessionSet& set) {
-    std::vector<TGroupFields> fields;
-    for (const TSessionGroup& g : set.Groups)
-        fields.emplace_back(g.Begin, g.End, g.First, g.Client, g.VisitorID, g.Resolution, g.Tagged,
-                            g.HasCookie, g.OneTimed);
-    return fields;
 }
 
 // The first pass cut into parts gives what one walk along the whole order gives, however it is cut.
