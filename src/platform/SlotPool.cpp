@@ -13,14 +13,44 @@ std::size_t RoundUpToAlign(std::size_t bytes, std::size_t align) {
     return (std::max(bytes, sizeof(void*)) + align - 1) / align * align;
 }
 
+// Every pool alive, for ReturnUnusedRoomOfAll.
+struct TPoolRegister {
+    std::mutex Lock;
+    std::vector<TSlotPool*> Pools;
+};
+
+TPoolRegister& Pools() {
+    static auto* const pools = new TPoolRegister; // pools may outlive main
+    return *pools;
+}
+
 } // namespace
 
 TSlotPool::TSlotPool(std::size_t slotBytes, std::size_t blockBytes, std::size_t slotAlign)
     : slotBytes_(RoundUpToAlign(slotBytes, slotAlign))
-    , blockBytes_(std::max(blockBytes, slotBytes_)) {}
+    , blockBytes_(std::max(blockBytes, slotBytes_)) {
+    const std::lock_guard lock(Pools().Lock);
+    Pools().Pools.push_back(this);
+}
 
 TSlotPool::~TSlotPool() {
+    {
+        const std::lock_guard lock(Pools().Lock);
+        std::erase(Pools().Pools, this);
+    }
     FreeBlocks();
+}
+
+void TSlotPool::ReturnUnusedRoomOfAll() {
+    const std::lock_guard lock(Pools().Lock);
+    for (TSlotPool* pool : Pools().Pools)
+        pool->ReturnUnusedRoom();
+}
+
+void TSlotPool::ReturnUnusedRoom() {
+    const std::lock_guard lock(lock_);
+    if (next_)
+        ReturnPages(next_, end_);
 }
 
 void* TSlotPool::Take() {

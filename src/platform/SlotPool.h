@@ -25,8 +25,14 @@ public:
     void* Take();
     void GiveBack(void* slot) noexcept;
 
+    // Gives back the pages of every pool's last block that no slot has used yet: a block takes its whole huge
+    // page at its first touch, so a partly used one would hold up to 2 MiB at a load's peak for nothing.
+    // Slots taken there later read as zeros first, as new room does.
+    static void ReturnUnusedRoomOfAll();
+
 private:
     void FreeBlocks() noexcept;
+    void ReturnUnusedRoom();
 
     const std::size_t slotBytes_;
     const std::size_t blockBytes_;

@@ -30,6 +30,10 @@ TEST(SlotPoolTest, SlotsKeepTheirBytesApartAcrossBlocksAndComeBackAfterUse) {
         for (int round = 0; round < 2; ++round) {
             std::vector<unsigned char*> slots;
             for (std::size_t i = 0; i < c.Count; ++i) {
+                // The unused room given back halfway: the slots before keep their bytes, and the room after
+                // is still there to take.
+                if (i == c.Count / 2)
+                    TSlotPool::ReturnUnusedRoomOfAll();
                 auto* const slot = static_cast<unsigned char*>(pool.Take());
                 ASSERT_EQ(reinterpret_cast<std::uintptr_t>(slot) % std::max(c.Align, alignof(void*)), 0u);
                 std::memset(slot, static_cast<int>(i & 0xFF), c.SlotBytes);

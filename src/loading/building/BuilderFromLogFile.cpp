@@ -31,6 +31,7 @@
 #include "platform/FreeMemory.h"
 #include "platform/OnExit.h"
 #include "platform/ParallelFor.h"
+#include "platform/SlotPool.h"
 
 #include <functional>
 #include <iterator>
@@ -457,6 +458,8 @@ void TBuilderFromLogFile::Finish(const TFinishSettings& settings, TProgressSink*
     sessions.StartGrouping(model, oneHitSessions_, settings.SessionTimeout);
     // The clients are sorted by address now, so their cache entries are found and added by one merge.
     ResolvedDomains.AttachEntries({model.Domains->begin(), model.Domains->end()});
+    // The load's clients and their cache entries are all made.
+    TSlotPool::ReturnUnusedRoomOfAll();
 
     const auto pageTerms = SplitStemWildcards(settings.PageWildcard);
     const auto fileTerms = SplitStemWildcards(settings.FileWildcard);
