@@ -41,9 +41,23 @@ std::int64_t NumberKey(T value) {
     }
 }
 
+// A text's key in the order of CompareTextAscii: its first 16 bytes in upper case, big-endian in two
+// integers (zeros after a shorter text), so that most keys compare as integers without reaching for the
+// text; the rest in upper case and the length decide between texts whose first bytes agree.
+struct TAsciiTextKey {
+    std::uint64_t High = 0;
+    std::uint64_t Low = 0;
+    std::string Rest;
+    std::size_t Length = 0;
+    auto operator<=>(const TAsciiTextKey&) const = default;
+};
+
 // Keys whose order (operator<) is the order of CompareText and CompareTextAscii respectively.
 std::u32string FoldedTextKey(std::string_view text);
-std::string AsciiFoldedTextKey(std::string_view text);
+TAsciiTextKey AsciiFoldedTextKey(std::string_view text);
+
+// The rank of each of the keys in their order, keys that tie sharing a rank.
+std::vector<std::int64_t> RanksOfKeys(const std::vector<TAsciiTextKey>& keys);
 
 // The rank of each distinct item from the distinct items sorted (items that tie side by side),
 // compareDistinct(i, j) telling whether neighbours tie (0): items that tie share a rank.
@@ -134,19 +148,26 @@ std::vector<std::int64_t> RanksOfKeys(const std::vector<Key>& keys) {
     });
 }
 
-// Each row's rank by its item, keyOf(item) giving a key whose operator< is the items' order; the key is
-// made once per distinct item, the distinct items' parts side by side.
-template <class Items, class KeyOf>
-std::vector<std::int64_t> RanksByKey(const Items& rowItems, KeyOf keyOf) {
-    std::vector<typename Items::value_type> distinct;
-    const TSortVector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
+// The rank of each of the distinct items, keyOf(item) giving a key whose operator< is the items' order; the
+// items' keys are made side by side.
+template <class Distinct, class KeyOf>
+std::vector<std::int64_t> RanksOfDistinct(const Distinct& distinct, KeyOf keyOf) {
     using TKey = decltype(keyOf(distinct.front()));
     std::vector<TKey> keys(distinct.size());
     ParallelFor(distinct.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             keys[i] = keyOf(distinct[i]);
     });
-    return RowRanks(numbered, RanksOfKeys(keys));
+    return RanksOfKeys(keys);
+}
+
+// Each row's rank by its item, keyOf(item) giving a key whose operator< is the items' order; the key is
+// made once per distinct item.
+template <class Items, class KeyOf>
+std::vector<std::int64_t> RanksByKey(const Items& rowItems, KeyOf keyOf) {
+    std::vector<typename Items::value_type> distinct;
+    const TSortVector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
+    return RowRanks(numbered, RanksOfDistinct(distinct, keyOf));
 }
 
 // Each row's item, itemOf(row) for the rows 0 to count - 1, the rows' parts side by side on the shared

@@ -63,7 +63,9 @@ int TDomainReport::CompareExtra(const TDomainItem& a, const TDomainItem& b, int)
 }
 
 std::vector<std::int64_t> TDomainReport::NameRanks(const std::vector<const TDomainItem*>& keys) const {
-    return RanksByKey(keys, [](const TDomainItem* key) { return AsciiFoldedTextKey(key->GetDisplayName()); });
+    // A table's rows have distinct keys: the clients need no numbering.
+    return RanksOfDistinct(keys,
+                           [](const TDomainItem* key) { return AsciiFoldedTextKey(key->GetDisplayName()); });
 }
 
 std::vector<std::int64_t> TDomainReport::ExtraRanks(const std::vector<const TDomainItem*>& keys, int) const {

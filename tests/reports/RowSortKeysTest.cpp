@@ -43,6 +43,16 @@ TEST(RowSortKeys, TextKeysOrderAsTheTextCompares) {
         {"\xC3\xA9t", "\xC3\xA9"},
         {"\xFF", "\xC3\xBF"},
         {"\xF0\x9F\x98\x80", "\xC3\xBF"},
+        // Texts beyond the first 16 bytes, and texts that differ only there or in length.
+        {"0123456789abcdef", "0123456789ABCDEF"},
+        {"0123456789abcdef", "0123456789abcdefg"},
+        {"0123456789abcdefgh", "0123456789ABCDEFGI"},
+        {"0123456789abcdefgh", "0123456789abcdeg"},
+        {"crawl-66-249-66-1.googlebot.com", "crawl-66-249-66-10.googlebot.com"},
+        {"a", std::string_view("a\0", 2)},
+        {std::string_view("a\0b", 3), "a"},
+        {"10.0.0.2", "10.0.0.10"},
+        {"1.2.3.4", "10.2.3.4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
@@ -68,6 +78,11 @@ TEST(RowSortKeys, RanksShareTiesAndFollowTheCompare) {
     const std::vector<std::string> texts{"b", "A", "a", "c", "B", "a"};
     const auto ranks = RanksByKey(texts, [](const std::string& text) { return FoldedTextKey(text); });
     EXPECT_EQ(ranks, (std::vector<std::int64_t>{1, 0, 0, 2, 1, 0}));
+    const std::vector<std::string> longTexts{"host-17.example.org", "host-1.example.org",
+                                             "HOST-17.EXAMPLE.ORG", "host-17.example.or",
+                                             "host-17.example.org."};
+    EXPECT_EQ(RanksByKey(longTexts, [](const std::string& text) { return AsciiFoldedTextKey(text); }),
+              (std::vector<std::int64_t>{2, 0, 2, 1, 3}));
     const std::vector<int> numbers{5, -1, 5, 3};
     EXPECT_EQ(RanksByCompare(numbers, [](int a, int b) { return CompareKeys(a, b); }),
               (std::vector<std::int64_t>{2, 0, 2, 1}));
