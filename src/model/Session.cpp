@@ -60,6 +60,10 @@ public:
             room_ = onHeap_.data();
         }
     }
+    // The room may be the object's own array: a copy would point into the original.
+    TCountedStems(const TCountedStems&) = delete;
+    TCountedStems& operator=(const TCountedStems&) = delete;
+
     void Add(const TCsUriStemItem* stem) {
         if (count_ == 0 || room_[count_ - 1] != stem)
             room_[count_++] = stem;
