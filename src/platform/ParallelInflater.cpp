@@ -19,14 +19,14 @@ namespace {
 
 // Inflates one chunk's compressed bytes into `out`, which has exactly the room the chunk should fill, with
 // ISA-L's inflater: the chunk is whole in memory, so one stateless call does it.
-void InflateChunk(inflate_state& state, std::string& input, std::string& out, bool last) {
+void InflateChunk(inflate_state& state, std::string& input, TBytePiece& out, bool last) {
     isal_inflate_init(&state);
     state.crc_flag = ISAL_DEFLATE;
     char scratch = 0;
     state.next_in = reinterpret_cast<std::uint8_t*>(input.data());
     state.avail_in = static_cast<std::uint32_t>(input.size());
-    state.next_out = reinterpret_cast<std::uint8_t*>(out.empty() ? &scratch : out.data());
-    state.avail_out = static_cast<std::uint32_t>(out.size());
+    state.next_out = reinterpret_cast<std::uint8_t*>(out.Size == 0 ? &scratch : out.Bytes.get());
+    state.avail_out = static_cast<std::uint32_t>(out.Size);
     const int result = isal_inflate_stateless(&state);
     if (result < 0)
         throw std::runtime_error("the data cannot be unpacked");
@@ -34,7 +34,7 @@ void InflateChunk(inflate_state& state, std::string& input, std::string& out, bo
     const bool ended = last ? result == ISAL_DECOMP_OK && state.block_state == ISAL_BLOCK_FINISH
                             : result == ISAL_END_INPUT && state.block_state == ISAL_BLOCK_NEW_HDR &&
                                   state.bfinal == 0 && state.read_in_length == 0;
-    if (!ended || state.avail_in != 0 || state.total_out != out.size())
+    if (!ended || state.avail_in != 0 || state.total_out != out.Size)
         WrongSize();
 }
 
@@ -55,8 +55,14 @@ TParallelInflater::TParallelInflater(const TFileByteSource& file, std::vector<TC
 TParallelInflater::~TParallelInflater() = default;
 
 void TParallelInflater::Start(std::size_t chunk) {
-    if (chunk < chunks_.size())
-        SlotOf(chunk).Inflating.Post([this, chunk] { Inflate(chunk); });
+    if (chunk >= chunks_.size())
+        return;
+    TSlot& slot = SlotOf(chunk);
+    // Let go first, so that the piece of the chunk before is taken again unless a caller holds it.
+    slot.Data.reset();
+    slot.Data = pieces_.Take(chunks_[chunk].Size);
+    slot.Data->Size = chunks_[chunk].Size;
+    slot.Inflating.Post([this, chunk] { Inflate(chunk); });
 }
 
 void TParallelInflater::Inflate(std::size_t index) {
@@ -67,37 +73,55 @@ void TParallelInflater::Inflate(std::size_t index) {
     slot.Input.resize(chunk.CompressedSize);
     if (file_.ReadAt(chunk.Offset, slot.Input.data(), slot.Input.size()) != slot.Input.size())
         throw std::runtime_error("the data ends early");
-    slot.Data.resize(chunk.Size);
-    InflateChunk(*slot.State, slot.Input, slot.Data, chunk.Last);
+    InflateChunk(*slot.State, slot.Input, *slot.Data, chunk.Last);
     slot.Crc32 =
-        crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(slot.Data.data()), slot.Data.size());
+        crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(slot.Data->Bytes.get()), chunk.Size);
+}
+
+TParallelInflater::TSlot& TParallelInflater::WaitForCurrent() {
+    TSlot& slot = SlotOf(current_);
+    try {
+        slot.Inflating.Wait();
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
+    if (failure_)
+        std::rethrow_exception(failure_);
+    return slot;
+}
+
+void TParallelInflater::NextChunk(TSlot& slot) {
+    crc32_ =
+        static_cast<std::uint32_t>(crc32_combine(crc32_, slot.Crc32, static_cast<z_off_t>(slot.Data->Size)));
+    currentAt_ = 0;
+    // The slot is free for the chunk that takes its place.
+    Start(current_ + slots_.size());
+    ++current_;
 }
 
 std::size_t TParallelInflater::Read(char* dest, std::size_t size) {
     while (size > 0 && !AtEnd()) {
-        TSlot& slot = SlotOf(current_);
-        try {
-            slot.Inflating.Wait();
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-        if (failure_)
-            std::rethrow_exception(failure_);
-        const std::size_t count = std::min(size, slot.Data.size() - currentAt_);
-        std::memcpy(dest, slot.Data.data() + currentAt_, count);
+        TSlot& slot = WaitForCurrent();
+        const std::size_t count = std::min(size, slot.Data->Size - currentAt_);
+        std::memcpy(dest, slot.Data->Bytes.get() + currentAt_, count);
         currentAt_ += count;
-        if (currentAt_ == slot.Data.size()) {
-            crc32_ = static_cast<std::uint32_t>(
-                crc32_combine(crc32_, slot.Crc32, static_cast<z_off_t>(slot.Data.size())));
-            currentAt_ = 0;
-            // The slot is free for the chunk that takes its place.
-            Start(current_ + slots_.size());
-            ++current_;
-        }
+        if (currentAt_ == slot.Data->Size)
+            NextChunk(slot);
         if (count > 0)
             return count;
     }
     return 0;
+}
+
+TPieceView TParallelInflater::ReadChunk() {
+    while (!AtEnd()) {
+        TSlot& slot = WaitForCurrent();
+        TPieceView view{slot.Data, slot.Data->Bytes.get() + currentAt_, slot.Data->Size - currentAt_};
+        NextChunk(slot);
+        if (view.Size > 0)
+            return view;
+    }
+    return {};
 }
 
 } // namespace qfo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BytePieces.h"
 #include "platform/Tasks.h"
 
 #include <cstdint>
@@ -15,8 +16,8 @@ namespace qfo {
 class TFileByteSource;
 
 // Inflates deflate data that was cut into chunks which each inflate alone, several chunks at once as tasks
-// of the shared pool (platform/Tasks.h), and hands the data out in order. At most a few chunks are held
-// unpacked.
+// of the shared pool (platform/Tasks.h), and hands the data out in order, copied or as the chunks held. At
+// most a few chunks are held unpacked besides those the caller holds.
 class TParallelInflater {
 public:
     struct TChunk {
@@ -36,6 +37,9 @@ public:
     // Up to `size` bytes of the data; 0 after the last chunk. A chunk that does not inflate to exactly its
     // size raises std::runtime_error when the data reaches it; the chunks before it were handed out whole.
     std::size_t Read(char* dest, std::size_t size);
+    // The rest of the chunk being handed out, held rather than copied; empty after the last chunk. Raises as
+    // Read does.
+    TPieceView ReadChunk();
     bool AtEnd() const { return current_ == chunks_.size(); }
     // Of the chunks handed out whole.
     std::uint32_t Crc32() const { return crc32_; }
@@ -45,7 +49,7 @@ private:
     struct TSlot {
         std::unique_ptr<inflate_state> State;
         std::string Input;
-        std::string Data;
+        std::shared_ptr<TBytePiece> Data; // a piece handed out stays its holders' and the slot takes another
         std::uint32_t Crc32 = 0;
         TTask Inflating; // last: ends before what it fills
     };
@@ -53,6 +57,10 @@ private:
     // Starts inflating the chunk into its slot, if there is such a chunk.
     void Start(std::size_t chunk);
     void Inflate(std::size_t chunk);
+    // Waits for the chunk being handed out; raises when it failed.
+    TSlot& WaitForCurrent();
+    // The chunk being handed out is used up: its slot goes to the chunk after.
+    void NextChunk(TSlot& slot);
     TSlot& SlotOf(std::size_t chunk) { return slots_[chunk % slots_.size()]; }
 
     const TFileByteSource& file_;
@@ -61,6 +69,7 @@ private:
     std::size_t current_ = 0; // the chunk being handed out
     std::size_t currentAt_ = 0;
     std::exception_ptr failure_; // of the chunk that the data reached
+    TBytePiecePool pieces_;
     std::vector<TSlot> slots_;
 };
 

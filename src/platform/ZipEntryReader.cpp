@@ -180,13 +180,32 @@ std::size_t TZipEntryReader::ReadChunks(char* dest, std::size_t size) {
     } catch (const std::runtime_error& error) {
         Damaged(error.what());
     }
+    ChunksHandedOut(produced);
+    return produced;
+}
+
+TPieceView TZipEntryReader::ReadChunk() {
+    if (pendingError_)
+        std::rethrow_exception(pendingError_);
+    if (ended_)
+        return {};
+    TPieceView piece;
+    try {
+        piece = chunks_->ReadChunk();
+    } catch (const std::runtime_error& error) {
+        Damaged(error.what());
+    }
+    ChunksHandedOut(piece.Size);
+    return piece;
+}
+
+void TZipEntryReader::ChunksHandedOut(std::size_t produced) {
     handedOut_ += produced;
     if (chunks_->AtEnd()) {
         ended_ = true;
         crc_ = chunks_->Crc32();
         CheckEnd();
     }
-    return produced;
 }
 
 std::size_t TZipEntryReader::ReadStream(char* dest, std::size_t size) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/BytePieces.h"
 #include "platform/ByteSource.h"
 #include "platform/FileByteSource.h"
 
@@ -36,12 +37,18 @@ public:
     // Raises std::runtime_error when the data is damaged or ends early. Data that inflated before damage is
     // handed out first; the next call raises.
     std::size_t Read(char* dest, std::size_t size) override;
+    // The entry is inflated in chunks (see above), which ReadChunk hands out.
+    bool InChunks() const { return chunks_ != nullptr; }
+    // The rest of the next chunk, held rather than copied (InChunks only); empty at the end. Raises as Read.
+    TPieceView ReadChunk();
 
 private:
     void ReadLocalHeader();
     // The chunked reading, when the directory header that follows the data lists the chunks.
     void OpenChunks(unsigned threads);
     std::size_t ReadChunks(char* dest, std::size_t size);
+    // Counts the bytes a chunk read handed out and checks the entry after the last.
+    void ChunksHandedOut(std::size_t produced);
     std::size_t ReadStream(char* dest, std::size_t size);
     // Makes at least `count` bytes of input available; false when the file ends before.
     bool FillInput(std::size_t count);

@@ -29,7 +29,7 @@ void ReadEveryWay(const std::filesystem::path& path) {
         for (auto end = qfo::TCacheFileReader::TCutEnd::More; end == qfo::TCacheFileReader::TCutEnd::More;) {
             end = reader.CutRecords(run, 3);
             lines.Clear();
-            qfo::CacheFile::DecodeItems(run.Bytes.data(), run.Starts, lines);
+            qfo::CacheFile::DecodeItems(run.Bytes.Data, run.Starts, lines);
         }
     } catch (const std::runtime_error&) {
     }

@@ -32,6 +32,26 @@ bool ReadAll(TZipEntryReader& reader, std::string& data, std::size_t block = 1 <
     return true;
 }
 
+// The same through ReadChunk, every chunk held to the end: the data of chunks handed out stays as it was.
+bool ReadAllChunks(TZipEntryReader& reader, std::string& data) {
+    std::vector<TPieceView> held;
+    bool whole = true;
+    try {
+        while (true) {
+            TPieceView chunk = reader.ReadChunk();
+            if (chunk.Size == 0)
+                break;
+            held.push_back(std::move(chunk));
+        }
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("Damaged zip archive"), std::string::npos) << error.what();
+        whole = false;
+    }
+    for (const TPieceView& chunk : held)
+        data.append(chunk.Data, chunk.Size);
+    return whole;
+}
+
 // Zips `data` as the entry "entry" with the program's writer and returns the file's bytes.
 std::string WriteZip(const std::string& path, const std::string& data) {
     TZipWriter zip(path, "entry", 1);
@@ -168,6 +188,16 @@ TEST(ZipEntryReader, ChunksListedInTheDirectoryAreCheckedOneByOne) {
             EXPECT_EQ(read.size(), threads == 0 || c.whole ? data.size() : c.before) << threads;
             EXPECT_TRUE(read == data.substr(0, read.size()));
             EXPECT_EQ(whole, threads == 0 || c.whole) << threads;
+            if (threads > 0) {
+                TZipEntryReader chunks(path, threads);
+                ASSERT_EQ(chunks.InChunks(), c.bytes != notAddingUp);
+                if (!chunks.InChunks())
+                    continue;
+                std::string held;
+                EXPECT_EQ(ReadAllChunks(chunks, held), c.whole) << threads;
+                EXPECT_EQ(held.size(), c.whole ? data.size() : c.before) << threads;
+                EXPECT_TRUE(held == data.substr(0, held.size()));
+            }
         }
     }
 }

@@ -15,9 +15,9 @@ namespace qfo {
 
 namespace {
 
-// The buffer starts small and doubles as blocks need, so a short or damaged file costs little.
-constexpr std::size_t FirstBufferSize = 1 << 16;
-constexpr std::uint64_t ReadStep = 1 << 16;
+// The size of the pieces read from a source that does not hand out its own: a zipped file's chunks are as
+// large. A shorter file takes no more room than it has bytes.
+constexpr std::uint64_t PieceSize = 1 << 20;
 
 bool StartsWithPK(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -55,87 +55,102 @@ void TCacheFileReader::OpenZipEntry(const std::filesystem::path& path) {
 }
 
 void TCacheFileReader::CheckHeader() {
+    char header[CacheFile::HeaderSize];
     bool whole = false;
     try {
-        whole = Ensure(CacheFile::HeaderSize);
+        whole = Copy(header, sizeof header);
     } catch (const ECacheDamaged&) {
     }
-    if (!whole || static_cast<std::uint8_t>(buffer_[0]) != CacheFile::Signature.size() ||
-        std::string_view(&buffer_[1], CacheFile::Signature.size()) != CacheFile::Signature)
+    if (!whole || static_cast<std::uint8_t>(header[0]) != CacheFile::Signature.size() ||
+        std::string_view(&header[1], CacheFile::Signature.size()) != CacheFile::Signature)
         throw ECacheDamaged("Cache file not of the correct format");
-    const auto version = ReadLittleEndian<double>(&buffer_[32]);
+    const auto version = ReadLittleEndian<double>(&header[32]);
     if (!std::isfinite(version) || std::lround(version * 100) != std::lround(CacheFile::Version * 100))
         throw std::runtime_error("Cache file wrong version");
-    pos_ = CacheFile::HeaderSize;
 }
 
-void TCacheFileReader::Grow(std::size_t count) {
-    std::uint64_t size = std::max<std::uint64_t>(2 * std::uint64_t{buffer_.size()}, FirstBufferSize);
-    // Never more than the source can still give, nor far more than is asked for.
+bool TCacheFileReader::NextPiece() {
+    piece_ = {};
+    try {
+        if (zip_ != nullptr && zip_->InChunks()) {
+            piece_ = zip_->ReadChunk();
+        } else if (sourceLeft_ > 0) {
+            const std::shared_ptr<TBytePiece> piece = pieces_.Take(std::min(PieceSize, sourceLeft_));
+            piece->Size = source_->Read(piece->Bytes.get(), piece->Room);
+            piece_ = {piece, piece->Bytes.get(), piece->Size};
+        }
+    } catch (const std::exception&) {
+        Damaged();
+    }
+    if (piece_.Size == 0) {
+        sourceLeft_ = 0;
+        return false;
+    }
     if (sourceLeft_ != UINT64_MAX)
-        size = std::min<std::uint64_t>(size, end_ + sourceLeft_);
-    size = std::min<std::uint64_t>(size, std::max<std::uint64_t>(count, buffer_.size() + ReadStep));
-    buffer_.resize(static_cast<std::size_t>(size));
+        sourceLeft_ -= std::min<std::uint64_t>(piece_.Size, sourceLeft_);
+    return true;
 }
 
-bool TCacheFileReader::Ensure(std::size_t count) {
-    if (end_ - pos_ >= count)
+bool TCacheFileReader::Copy(char* dest, std::size_t count) {
+    while (count > 0) {
+        if (piece_.Size == 0 && !NextPiece())
+            return false;
+        const std::size_t part = std::min(count, piece_.Size);
+        std::memcpy(dest, piece_.Data, part);
+        piece_.Data += part;
+        piece_.Size -= part;
+        dest += part;
+        count -= part;
+    }
+    return true;
+}
+
+bool TCacheFileReader::Take(std::size_t count, TPieceView& bytes) {
+    if (piece_.Size == 0 && !NextPiece())
+        return false;
+    if (piece_.Size >= count) {
+        bytes = {piece_.Piece, piece_.Data, count};
+        piece_.Data += count;
+        piece_.Size -= count;
         return true;
-    if (pos_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-        end_ -= pos_;
-        pos_ = 0;
     }
-    while (end_ < count && sourceLeft_ > 0) {
-        if (end_ == buffer_.size())
-            Grow(count);
-        // Reading little more than needed keeps what follows the items cut last small.
-        const std::uint64_t wanted = std::max<std::uint64_t>(count - end_, ReadStep);
-        std::size_t got = 0;
-        try {
-            got = source_->Read(buffer_.data() + end_, static_cast<std::size_t>(std::min<std::uint64_t>(
-                                                           {buffer_.size() - end_, sourceLeft_, wanted})));
-        } catch (const std::exception&) {
-            Damaged();
-        }
-        if (got == 0) {
-            sourceLeft_ = 0;
-            break;
-        }
-        end_ += got;
-        if (sourceLeft_ != UINT64_MAX)
-            sourceLeft_ -= got;
-    }
-    return end_ >= count;
+    const std::shared_ptr<TBytePiece> joined = pieces_.Take(count);
+    if (!Copy(joined->Bytes.get(), count))
+        return false;
+    joined->Size = count;
+    bytes = {joined, joined->Bytes.get(), count};
+    return true;
 }
 
 bool TCacheFileReader::NextBlock() {
     // Every file written ends with the end marker, so data that stops before it was cut short.
-    if (!Ensure(1))
+    char marker = 0;
+    if (!Copy(&marker, 1))
         Damaged();
-    const char marker = buffer_[pos_];
+    block_ = {};
     if (marker == CacheFile::EndMarker) {
-        if (!Ensure(CacheFile::EndSize) || ReadLittleEndian<std::uint32_t>(&buffer_[pos_ + 1]) != blocks_)
+        char count[CacheFile::EndSize - 1];
+        if (!Copy(count, sizeof count) || ReadLittleEndian<std::uint32_t>(count) != blocks_)
             Damaged();
-        pos_ += CacheFile::EndSize;
         // Reading on to the end also lets a zip entry check its CRC.
-        if (Ensure(1))
+        if (piece_.Size > 0 || NextPiece())
             Damaged();
         return false;
     }
-    if (marker != CacheFile::BlockMarker || !Ensure(CacheFile::BlockHeaderSize))
+    char header[CacheFile::BlockHeaderSize - 1];
+    if (marker != CacheFile::BlockMarker || !Copy(header, sizeof header))
         Damaged();
-    const auto length = ReadLittleEndian<std::uint32_t>(&buffer_[pos_ + 1]);
-    const auto crc = ReadLittleEndian<std::uint32_t>(&buffer_[pos_ + 5]);
-    const std::size_t whole = CacheFile::BlockHeaderSize + length;
+    const auto length = ReadLittleEndian<std::uint32_t>(&header[0]);
+    const auto crc = ReadLittleEndian<std::uint32_t>(&header[4]);
     if (length == 0 || length > CacheFile::MaxBlockSize ||
-        (sourceLeft_ != UINT64_MAX && whole > end_ - pos_ + sourceLeft_) || !Ensure(whole))
+        (sourceLeft_ != UINT64_MAX && length > piece_.Size + sourceLeft_) || !Take(length, block_))
         Damaged();
-    const char* items = buffer_.data() + pos_ + CacheFile::BlockHeaderSize;
+    const char* items = block_.Data;
     if (crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(items), length) != crc)
         Damaged();
     itemSizes_.clear();
     nextItem_ = 0;
+    itemAt_ = 0;
     for (std::size_t at = 0; at < length;) {
         const std::size_t item = CacheFile::MeasureItem(items + at, length - at);
         if (item == 0)
@@ -143,7 +158,6 @@ bool TCacheFileReader::NextBlock() {
         itemSizes_.push_back(item);
         at += item;
     }
-    pos_ += CacheFile::BlockHeaderSize;
     ++blocks_;
     return true;
 }
@@ -164,9 +178,9 @@ void TCacheFileReader::Damaged() const {
 
 bool TCacheFileReader::ReadRecord(TLogDataRec& record, std::size_t& size) {
     while (HasItems()) {
-        const char* item = buffer_.data() + pos_;
+        const char* item = block_.Data + itemAt_;
         size = itemSizes_[nextItem_++];
-        pos_ += size;
+        itemAt_ += size;
         if (item[0] == CacheFile::RecordMarker) {
             if (!CacheFile::DecodeRecord(item, record))
                 Damaged();
@@ -177,6 +191,7 @@ bool TCacheFileReader::ReadRecord(TLogDataRec& record, std::size_t& size) {
 }
 
 TCacheFileReader::TCutEnd TCacheFileReader::CutRecords(TRecordRun& run, std::size_t maxItems) {
+    run.Bytes = {};
     run.Starts.clear();
     try {
         if (!HasItems())
@@ -185,22 +200,12 @@ TCacheFileReader::TCutEnd TCacheFileReader::CutRecords(TRecordRun& run, std::siz
         finished_ = true;
         return TCutEnd::Damaged;
     }
-    std::size_t cut = 0; // bytes of the items cut, from pos_
+    run.Bytes = block_;
     while (run.Starts.size() < maxItems && nextItem_ < itemSizes_.size()) {
-        run.Starts.push_back(pos_ + cut);
-        cut += itemSizes_[nextItem_++];
+        run.Starts.push_back(itemAt_);
+        itemAt_ += itemSizes_[nextItem_++];
     }
-    run.Starts.push_back(pos_ + cut);
-    // The run takes the buffer; what follows its items goes on in the run's old one.
-    std::swap(run.Bytes, buffer_);
-    const std::size_t restAt = pos_ + cut;
-    const std::size_t rest = end_ - restAt;
-    if (buffer_.size() < rest)
-        buffer_.resize(std::max(rest, FirstBufferSize));
-    if (rest > 0)
-        std::memcpy(buffer_.data(), run.Bytes.data() + restAt, rest);
-    pos_ = 0;
-    end_ = rest;
+    run.Starts.push_back(itemAt_);
     return TCutEnd::More;
 }
 

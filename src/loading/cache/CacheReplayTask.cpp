@@ -75,6 +75,9 @@ void TCacheReplayTask::Make(std::size_t batch) {
 }
 
 TCacheFileReader::TCutEnd TCacheReplayTask::Cut(TSlot& slot) {
+    // The pieces that the runs of the slot's last batch held go back to the reader.
+    for (TRecordRun& run : slot.Runs)
+        run.Bytes = {};
     slot.RunCount = 0;
     std::size_t items = 0;
     for (;;) {
@@ -99,7 +102,7 @@ void TCacheReplayTask::DecodeSlot(TSlot& slot) {
     slot.Batch.Clear();
     for (std::size_t i = 0; i < slot.RunCount; ++i) {
         const TRecordRun& run = slot.Runs[i];
-        if (!CacheFile::DecodeItems(run.Bytes.data(), run.Starts, slot.Batch)) {
+        if (!CacheFile::DecodeItems(run.Bytes.Data, run.Starts, slot.Batch)) {
             slot.Damaged = true;
             return;
         }

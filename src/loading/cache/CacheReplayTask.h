@@ -43,7 +43,7 @@ private:
     static constexpr std::size_t BatchesHeld = 2; // by the caller
 
     struct TSlot {
-        std::vector<TRecordRun> Runs; // a block or part of one each; their buffers serve the next batch
+        std::vector<TRecordRun> Runs; // a block or part of one each; their lists serve the next batch
         std::size_t RunCount = 0;
         TBatch Batch;
         bool Damaged = false; // the lines stop at damage after this batch's

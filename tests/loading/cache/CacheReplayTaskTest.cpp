@@ -5,6 +5,7 @@
 #include "loading/cache/CacheFileFormat.h"
 #include "loading/cache/CacheFileWriter.h"
 #include "loading/cache/Caching.h"
+#include "platform/ZipWriter.h"
 #include "support/TestFolders.h"
 
 #include <algorithm>
@@ -214,6 +215,49 @@ TEST(CacheReplayTask, ZippedCacheOfManyChunksReplaysWhole) {
         for (const std::string& item : testing::RecordItems(records))
             itemBytes += item.size();
         EXPECT_EQ(replayed.Bytes, itemBytes);
+    }
+}
+
+// The data is read a megabyte at a time (a zipped file's chunks): a block may lie inside one piece, span two,
+// or be larger than several.
+TEST(CacheReplayTask, BlocksOfAnySizeReplayWholeFromPiecesOfTheData) {
+    const std::vector<TLogDataRec> records = VariedRecords(12'000);
+    const std::vector<std::string> items = testing::RecordItems(records);
+    std::size_t itemBytes = 0;
+    for (const std::string& item : items)
+        itemBytes += item.size();
+    ASSERT_GT(itemBytes, std::size_t{2} << 20);
+    test::TTempFolder folder;
+    const std::string path = folder.Folder() + "b.cache";
+    for (const std::size_t perBlock : {std::size_t{1}, std::size_t{7}, std::size_t{1'500}, records.size()}) {
+        const testing::TCacheImage image = testing::CacheImage(items, perBlock);
+        // A flipped byte in the last block: every block before it is handed out.
+        std::string damaged = image.Bytes;
+        damaged[image.Blocks[image.Blocks.size() - 2] + CacheFile::BlockHeaderSize + 3] ^= 0x10;
+        const std::size_t lastBlockRecords = (records.size() - 1) % perBlock + 1;
+        for (const bool zipped : {false, true}) {
+            for (const bool damage : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << perBlock << " a block" << (zipped ? ", zipped" : "")
+                                                  << (damage ? ", damaged" : ""));
+                const std::string& bytes = damage ? damaged : image.Bytes;
+                std::filesystem::remove(path);
+                if (zipped) {
+                    TZipWriter zip(path, "b.cache", 1);
+                    zip.Write(bytes.data(), bytes.size());
+                    zip.Close();
+                } else {
+                    test::WriteFile(path, bytes);
+                }
+                const TReplayed replayed = Replay(path, 1000);
+                EXPECT_EQ(replayed.Damaged, damage);
+                const std::size_t good = damage ? records.size() - lastBlockRecords : records.size();
+                ASSERT_EQ(replayed.Records.size(), good);
+                for (std::size_t i = 0; i < good; i += 101)
+                    ExpectSameRecord(records[i], replayed.Records[i]);
+                if (good > 0)
+                    ExpectSameRecord(records[good - 1], replayed.Records[good - 1]);
+            }
+        }
     }
 }
 
