@@ -1,4 +1,5 @@
 #include "loading/building/PageTag.h"
+#include "loading/parsing/AddressField.h"
 #include "loading/parsing/LogFieldText.h"
 #include "loading/parsing/LogLineParser.h"
 #include "platform/ByteScan.h"
@@ -107,7 +108,7 @@ bool TLogLineParser::ParseApacheLine(std::string_view line) {
     std::size_t pos = 0;
     record_->ClientIsIP = false;
     const std::string_view first = NextToken(line, pos);
-    if (StrToIP(first, record_->ClientIP)) {
+    if (ReadAddressField(first, line.size(), record_->ClientIP)) {
         record_->ClientIsIP = true;
         record_->ClientHost.clear();
     } else {
