@@ -172,11 +172,9 @@ void TBuilderFromLogFile::AddRecords(std::span<const TRecord> records) {
         // Planned in its place, since a plan is large; taken back when the record is left out.
         const std::size_t planned = batch.Plans.size();
         try {
-            if (batch.StemTexts.size() <= planned)
-                batch.StemTexts.emplace_back();
-            TPlannedHit& plan = batch.Plans.emplace_back();
-            if (PlanHit(record, batch.StemTexts[planned], plan))
-                MakeHit(record, plan);
+            batch.Plans.emplace_back();
+            if (PlanHit(record, batch))
+                MakeHit(record, batch.Plans.back());
             else
                 batch.Plans.pop_back();
         } catch (const std::exception&) {
@@ -232,8 +230,15 @@ void TBuilderFromLogFile::CompleteBatch() {
     placing_.clear();
 }
 
+std::string& TBuilderFromLogFile::TPlanBatch::StemScratchOfLastPlan() {
+    const std::size_t planned = Plans.size() - 1;
+    if (StemTexts.size() <= planned)
+        StemTexts.resize(planned + 1);
+    return StemTexts[planned];
+}
+
 template <class TRecord>
-bool TBuilderFromLogFile::PlanHit(const TRecord& record, std::string& scratch, TPlannedHit& plan) {
+bool TBuilderFromLogFile::PlanHit(const TRecord& record, TPlanBatch& batch) {
     if (removeZeroBandwidth_ && record.BytesSent == 0)
         return false;
     span_.Widen(record.Time);
@@ -243,6 +248,7 @@ bool TBuilderFromLogFile::PlanHit(const TRecord& record, std::string& scratch, T
     // The record is never changed: a rewrite or a prefix works on a copy of its stem.
     std::string_view stem = record.UriStem;
     if (!rewrites_.Empty()) {
+        std::string& scratch = batch.StemScratchOfLastPlan();
         scratch.assign(stem);
         if (rewrites_.Apply(scratch))
             stem = scratch;
@@ -271,11 +277,13 @@ bool TBuilderFromLogFile::PlanHit(const TRecord& record, std::string& scratch, T
     if (tag == TTagRequest::Image) {
         stem = TagImageStemText;
     } else if (!StemPrefix.empty()) {
+        std::string& scratch = batch.StemScratchOfLastPlan();
         if (stem.data() != scratch.data())
             scratch.assign(stem);
         scratch.insert(0, StemPrefix);
         stem = scratch;
     }
+    TPlannedHit& plan = batch.Plans.back();
     plan.Record = {record.ClientIP, record.ClientIsIP, record.ClientHost, record.UserName,
                    record.UriQuery, record.UserAgent,  record.Cookie,     record.Referrer};
     plan.StemText = stem;

@@ -126,12 +126,16 @@ private:
     };
     struct TPlanBatch {
         std::vector<TPlannedHit> Plans;
-        std::deque<std::string> StemTexts; // a working copy of each planned stem that changes; never moved
+        // A working copy of each planned stem that changes, by the plan's place; never moved. Made only
+        // where a rewrite or the prefix may change a stem.
+        std::deque<std::string> StemTexts;
+        std::string& StemScratchOfLastPlan();
     };
-    // False when a filter, the date range or the zero-byte rule drops the record. scratch holds the stem
-    // when a rewrite or the prefix changes it.
+    // False when a filter, the date range or the zero-byte rule drops the record. The record is planned
+    // into the batch's last plan, and its stem copied into that plan's scratch when a rewrite or the prefix
+    // changes it.
     template <class TRecord>
-    bool PlanHit(const TRecord& record, std::string& scratch, TPlannedHit& plan);
+    bool PlanHit(const TRecord& record, TPlanBatch& batch);
     // The hit of a planned record.
     template <class TRecord>
     void MakeHit(const TRecord& record, TPlannedHit& plan);
