@@ -63,7 +63,7 @@ int CompareTimes(const TLogItem& a, const TLogItem& b, bool inSession) {
 }
 
 // The first order of the hits: time, ascending.
-void SortByTime(std::vector<TLogItem*>& hits, bool inSession) {
+void SortByTime(TSortVector<TLogItem*>& hits, bool inSession) {
     const auto inOrder = [&](const TLogItem* a, const TLogItem* b) {
         return CompareTimes(*a, *b, inSession) < 0;
     };
@@ -76,8 +76,11 @@ void SortByTime(std::vector<TLogItem*>& hits, bool inSession) {
         std::uint32_t Position;
     };
     TSortVector<TKey> keys(hits.size());
-    for (std::size_t i = 0; i < hits.size(); ++i)
-        keys[i] = {hits[i]->Time, inSession ? KindRank(*hits[i]) : 0, static_cast<std::uint32_t>(i)};
+    // Reaching a hit is mostly waiting for memory: the parts wait side by side.
+    ParallelFor(hits.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            keys[i] = {hits[i]->Time, inSession ? KindRank(*hits[i]) : 0, static_cast<std::uint32_t>(i)};
+    });
     SortDistinctInParallel(keys, [](const TKey& a, const TKey& b) {
         if (a.Time != b.Time)
             return a.Time < b.Time;
@@ -85,15 +88,17 @@ void SortByTime(std::vector<TLogItem*>& hits, bool inSession) {
             return a.Rank < b.Rank;
         return a.Position < b.Position;
     });
-    std::vector<TLogItem*> sorted(hits.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        sorted[i] = hits[keys[i].Position];
+    TSortVector<TLogItem*> sorted(hits.size());
+    ParallelFor(hits.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            sorted[i] = hits[keys[i].Position];
+    });
     hits = std::move(sorted);
 }
 
 // Hits in time order (SortByTime) in descending time order, hits that tie keeping their order.
-std::vector<TLogItem*> ReversedTimeOrder(const std::vector<TLogItem*>& byTime, bool inSession) {
-    std::vector<TLogItem*> reversed(byTime.rbegin(), byTime.rend());
+TSortVector<TLogItem*> ReversedTimeOrder(const TSortVector<TLogItem*>& byTime, bool inSession) {
+    TSortVector<TLogItem*> reversed(byTime.rbegin(), byTime.rend());
     // Runs of hits that tie came out backwards.
     for (std::size_t begin = 0; begin < reversed.size();) {
         std::size_t end = begin + 1;
@@ -168,7 +173,7 @@ std::vector<std::int64_t> AddressRanksBySerial(const TQuarryModel& model) {
 }
 
 // The hits' first level for a sort by the column (none for the time column).
-TSortVector<std::int64_t> HitMajors(const TQuarryModel& model, const std::vector<TLogItem*>& hits,
+TSortVector<std::int64_t> HitMajors(const TQuarryModel& model, const TSortVector<TLogItem*>& hits,
                                     int column) {
     const std::size_t count = hits.size();
     const auto hit = [&](std::size_t row) -> const TLogItem& { return *hits[row]; };
@@ -225,7 +230,7 @@ TSortVector<std::int64_t> HitMajors(const TQuarryModel& model, const std::vector
 }
 
 // The hits' keys for a sort by the column (ties by time, as CompareTimes orders them).
-TRowSortKeys HitSortKeys(const TQuarryModel& model, const std::vector<TLogItem*>& hits, bool inSession,
+TRowSortKeys HitSortKeys(const TQuarryModel& model, const TSortVector<TLogItem*>& hits, bool inSession,
                          int column) {
     const TSortVector<std::int64_t> majors = HitMajors(model, hits, column);
     TRowSortKeys keys(hits.size());
@@ -237,15 +242,15 @@ TRowSortKeys HitSortKeys(const TQuarryModel& model, const std::vector<TLogItem*>
 }
 
 // The hits in time order (SortByTime) in the order of the sort.
-std::vector<TLogItem*> SortedHits(const TQuarryModel& model, const std::vector<TLogItem*>& byTime,
+TSortVector<TLogItem*> SortedHits(const TQuarryModel& model, const TSortVector<TLogItem*>& byTime,
                                   bool inSession, TColumnSort sort) {
-    std::vector<TLogItem*> inTime = sort.Direction < 0 ? ReversedTimeOrder(byTime, inSession) : byTime;
+    TSortVector<TLogItem*> inTime = sort.Direction < 0 ? ReversedTimeOrder(byTime, inSession) : byTime;
     if (sort.Column == 0)
         return inTime;
     // In time order in the sort's direction, the hits that tie in the column are in the order they take.
     const TSortVector<std::uint32_t> order =
         OrderByMajors(HitMajors(model, inTime, sort.Column), sort.Direction);
-    std::vector<TLogItem*> sorted(inTime.size());
+    TSortVector<TLogItem*> sorted(inTime.size());
     ParallelFor(sorted.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             sorted[i] = inTime[order[i]];
@@ -275,7 +280,7 @@ TLogItemsReport::TLogItemsReport(TReportManager& manager)
     SignInParameterFrame(MakeStandardParameterFrame());
 }
 
-std::vector<TLogItem*> TLogItemsReport::SelectHits(TSessionItem*& session) const {
+TSortVector<TLogItem*> TLogItemsReport::SelectHits(TSessionItem*& session) const {
     session = nullptr;
     const TQuarryModel* model = Model();
     if (!model || !model->Hits)
@@ -299,9 +304,15 @@ std::vector<TLogItem*> TLogItemsReport::SelectHits(TSessionItem*& session) const
         if (found.Count() == 0)
             return {};
         session = *found.begin();
-        return std::vector<TLogItem*>(session->Hits.begin(), session->Hits.end());
+        return TSortVector<TLogItem*>(session->Hits.begin(), session->Hits.end());
     }
-    return std::vector<TLogItem*>(model->Hits->begin(), model->Hits->end());
+    const THitStore& all = *model->Hits;
+    TSortVector<TLogItem*> hits(static_cast<std::size_t>(all.Count()));
+    ParallelFor(hits.size(), [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            hits[i] = all.At(i);
+    });
+    return hits;
 }
 
 void TLogItemsReport::UpdateResult() {
@@ -316,12 +327,13 @@ void TLogItemsReport::UpdateResult() {
         colourWildcards[i] = VarToStr(Setting(ColourSettings[i]));
     const TColumnSort sort = SortInParams(ColumnCount());
     TSessionItem* session = nullptr;
-    std::vector<TLogItem*> hits;
-    std::vector<TLogItem*> shown;
+    TSortVector<TLogItem*> hits;
+    TSortVector<TLogItem*> shown;
     ShowRowsAfter(
         sort,
         [&] {
-            hits = GetParameterFrame().FilterHits(SelectHits(session));
+            hits = SelectHits(session);
+            GetParameterFrame().KeepPassingHits(hits);
             if (std::find(listed.begin(), listed.end(), false) != listed.end())
                 std::erase_if(hits, [&](const TLogItem* hit) {
                     return !listed[static_cast<std::size_t>(HitKindOf(*hit))];
@@ -343,7 +355,7 @@ void TLogItemsReport::UpdateResult() {
 
 void TLogItemsReport::SortResultAgain() {
     const TColumnSort sort = SortInParams(ColumnCount());
-    std::vector<TLogItem*> shown;
+    TSortVector<TLogItem*> shown;
     ShowRowsAfter(
         sort, [&] { shown = SortedHits(*Model(), selected_, session_ != nullptr, sort); },
         [&] { hits_ = std::move(shown); });

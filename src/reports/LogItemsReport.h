@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/Report.h"
+#include "reports/SortRoom.h"
 
 #include <array>
 #include <string>
@@ -56,11 +57,12 @@ public:
 
 private:
     void SortResultAgain() override;
-    std::vector<TLogItem*> SelectHits(TSessionItem*& session) const;
+    TSortVector<TLogItem*> SelectHits(TSessionItem*& session) const;
 
-    // The hits as chosen in time order, which every sort starts from, and as the list shows them.
-    std::vector<TLogItem*> selected_;
-    std::vector<TLogItem*> hits_;
+    // The hits as chosen in time order, which every sort starts from, and as the list shows them. Kept in
+    // sort room, which the next list of their size takes over when this one goes, rather than fresh pages.
+    TSortVector<TLogItem*> selected_;
+    TSortVector<TLogItem*> hits_;
     // "PageWildcard", "ImageWildcard", "FileWildcard" and their terms, which point into the texts.
     std::array<std::string, 3> colourWildcards_;
     std::array<std::vector<std::string_view>, 3> colourTerms_;

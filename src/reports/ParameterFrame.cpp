@@ -70,14 +70,18 @@ bool PassesSession(const std::vector<TParameterSubFrame*>& pages, TSessionItem& 
                        [&](TParameterSubFrame* page) { return page->TestSession(session); });
 }
 
+bool PassesHit(const std::vector<TParameterSubFrame*>& pages, TLogItem& hit) {
+    return std::all_of(pages.begin(), pages.end(),
+                       [&](TParameterSubFrame* page) { return page->TestHit(hit); });
+}
+
 template <class Hits>
 std::vector<TLogItem*> FilterHitRange(const Hits& hits, std::size_t count,
                                       const std::vector<TParameterSubFrame*>& pages) {
     std::vector<TLogItem*> passed;
     passed.reserve(count);
     for (TLogItem* hit : hits)
-        if (std::all_of(pages.begin(), pages.end(),
-                        [&](TParameterSubFrame* page) { return page->TestHit(*hit); }))
+        if (PassesHit(pages, *hit))
             passed.push_back(hit);
     return passed;
 }
@@ -125,8 +129,10 @@ std::vector<TSessionItem*> TParameterFrame::FilterSessions(const std::vector<TSe
         source.size(), [&](std::size_t i) { return source[i]; }, ActivePages());
 }
 
-std::vector<TLogItem*> TParameterFrame::FilterHits(const std::vector<TLogItem*>& source) {
-    return FilterHitRange(source, source.size(), ActivePages());
+void TParameterFrame::KeepPassingHits(TSortVector<TLogItem*>& hits) {
+    const std::vector<TParameterSubFrame*> pages = ActivePages();
+    if (!pages.empty())
+        std::erase_if(hits, [&](TLogItem* hit) { return !PassesHit(pages, *hit); });
 }
 
 std::vector<TSessionItem*> TParameterFrame::FilterModelSessions() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/ParameterSubFrame.h"
+#include "reports/SortRoom.h"
 
 #include <memory>
 #include <vector>
@@ -33,7 +34,8 @@ public:
     // their order, stopping at the first that rejects).
     std::vector<TSessionItem*> FilterSessions(const TSessionList& source);
     std::vector<TSessionItem*> FilterSessions(const std::vector<TSessionItem*>& source);
-    std::vector<TLogItem*> FilterHits(const std::vector<TLogItem*>& source);
+    // Keeps the hits, in their order, that every page which cannot be skipped passes.
+    void KeepPassingHits(TSortVector<TLogItem*>& hits);
     // The same over the model's current session set, and over all its hits; empty without a model.
     std::vector<TSessionItem*> FilterModelSessions();
     std::vector<TLogItem*> FilterModelHits();
