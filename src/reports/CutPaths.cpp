@@ -90,7 +90,7 @@ TCutPaths::TRun TCutPaths::FindOrAddShared(std::span<TCsUriStemItem* const> stem
     return run;
 }
 
-void TCutPaths::EndCounting(std::vector<TTableRow>& rows) {
+void TCutPaths::EndCounting(std::span<TTableRow> rows) {
     std::size_t size = 0;
     for (const TTableRow& row : rows)
         size += StemsOf(static_cast<TRun>(row.Key)).size() + 1;

@@ -26,7 +26,7 @@ public:
     TRun FindOrAdd(std::span<TCsUriStemItem* const> stems);
     // Ends the counting: the runs that the rows count move into one block of their exact size (the rows'
     // keys follow them), and the index that finds runs goes.
-    void EndCounting(std::vector<TTableRow>& rows);
+    void EndCounting(std::span<TTableRow> rows);
 
     // The stems of a run.
     static std::span<const TCsUriStemItem* const> StemsOf(TRun run);

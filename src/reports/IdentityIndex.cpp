@@ -52,7 +52,7 @@ void TIdentityIndex::Grow() {
 }
 
 void TIdentityIndex::Rehash(std::size_t slots) {
-    std::vector<TSlot> old = std::move(slots_);
+    TSortVector<TSlot> old = std::move(slots_);
     slots_.assign(slots, TSlot{});
     const std::size_t mask = slots_.size() - 1;
     for (const TSlot& slot : old) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/SortRoom.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,7 +31,7 @@ private:
     void Grow();
     void Rehash(std::size_t slots);
 
-    std::vector<TSlot> slots_;
+    TSortVector<TSlot> slots_;
     std::size_t size_ = 0;
 };
 

@@ -60,7 +60,10 @@ void TTableResult::Reserve(std::size_t rows) {
 
 void TTableResult::EndCounting() {
     index_ = {};
-    Rows.shrink_to_fit();
+    // Rows counted by several parts leave room unused (Reserve); a copy that gives back less than half of
+    // it costs more than it saves.
+    if (Rows.capacity() > 2 * Rows.size())
+        Rows.shrink_to_fit();
     GoalCounts.shrink_to_fit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/IdentityIndex.h"
+#include "reports/SortRoom.h"
 
 #include <cstdint>
 #include <memory>
@@ -48,7 +49,7 @@ public:
         return GoalCounts[row * GoalNames.size() + static_cast<std::size_t>(goal)];
     }
 
-    std::vector<TTableRow> Rows;
+    TSortVector<TTableRow> Rows;
     std::vector<std::int32_t> GoalCounts; // GoalCount() per row, row after row
     std::vector<std::string> GoalNames;
     std::int64_t Total = 0;    // counted sessions (hits): the denominator of the first "%"
