@@ -16,6 +16,7 @@
 #include "model/TimeSpent.h"
 #include "model/User.h"
 #include "model/VisitorID.h"
+#include "platform/LargeAllocator.h"
 #include "platform/OnExit.h"
 #include "platform/ParallelFor.h"
 
@@ -25,6 +26,7 @@
 #include <functional>
 #include <numeric>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 
@@ -35,10 +37,10 @@ std::unique_ptr<TQuarryModel> CurrentModel;
 namespace {
 
 constexpr std::uint32_t NoRank = ~0u;
-// The robot verdicts' index is made in this many parts of the serials side by side.
+// The robot verdicts' chains are linked in this many parts of the serials side by side.
 constexpr std::size_t IndexParts = 8;
-// The robot verdicts deal their serials to the threads in pieces of about this many sessions.
-constexpr std::uint32_t SessionsPerPiece = 4096;
+// The robot verdicts deal their serials to the threads in pieces of this many.
+constexpr std::uint32_t SerialsPerPiece = 512;
 constexpr std::string_view UnknownText = "[ Unknown ]";
 
 std::string_view FirstRowName(const TIDListList& patterns) {
@@ -64,13 +66,14 @@ void ResetSessionsOfClient(TDomainItem& client) {
 
 } // namespace
 
-// The sessions of both sets in their order, each one's client, and the sessions by their client's serial
-// number (dense, so the index is a counting sort; clients made outside the client list may share a serial
-// and are told apart by identity). A verdict reads only its own session, agent and client, and marking a
-// client sends back only that client's sessions: the sessions of one serial decide apart from all others,
-// in rounds over their own order, which gives each session the verdict rounds over the whole sets would.
-// So the serials are decided on a few threads; a thread's reset list holds the positions within the serial
-// that a newly marked client sent back to undecided.
+// The sessions of both sets in their order, and the sessions of each client serial number as a chain through
+// them in that order (serials are dense; clients made outside the client list may share a serial and are
+// told apart by identity). A verdict reads only its own session, agent and client, and marking a client
+// sends back only that client's sessions: the sessions of one serial decide apart from all others, in rounds
+// over their own order, which gives each session the verdict rounds over the whole sets would. So the
+// serials are decided on a few threads; a thread's reset list holds the positions within the serial's chain
+// that a newly marked client sent back to undecided. The chains take one number a session and one a serial:
+// the verdicts run at the peak of a load's memory.
 struct TQuarryModel::TRobotRun {
     // The sessions of both sets in their order, read where the lists keep them.
     struct TBothSets {
@@ -81,13 +84,24 @@ struct TQuarryModel::TRobotRun {
             return i < Timed.size() ? Timed[i] : Client[i - Timed.size()];
         }
     };
+    // A chain's link: the next session's position with Linked set, or NoRank at the chain's end. Before it
+    // is linked, a session's entry holds its client's serial (NoRank for none), which never has Linked set.
+    static constexpr std::uint32_t Linked = std::uint32_t{1} << 31;
+
     TBothSets Sessions;
-    std::vector<std::uint32_t> Starts; // the sessions of serial s: BySerial[Starts[s], Starts[s + 1])
-    std::vector<std::uint32_t> BySerial;
+    std::vector<std::uint32_t> First;      // by serial: the first session's position, or NoRank
+    TLargeVector<std::uint32_t> Links;     // by session: the link to the serial's next session
     std::vector<std::uint32_t> Clientless; // nothing sends these back: each decides once
 
     // What one thread keeps while it decides the sessions of one serial after another.
     struct TRounds {
+        // The positions of the sessions of a piece's serials, each serial's in order, and where each
+        // serial's begin; Chain is the serial being decided.
+        std::vector<std::uint32_t> Positions;
+        std::vector<std::uint32_t> Starts;
+        std::vector<std::uint32_t> Walking; // the serials whose chains are being walked, and where
+        std::vector<std::uint32_t> At;
+        std::span<const std::uint32_t> Chain;
         std::vector<std::uint32_t> Reset;
         std::vector<std::uint32_t> Round;
         std::vector<std::uint32_t> Next;
@@ -95,52 +109,112 @@ struct TQuarryModel::TRobotRun {
     };
     static thread_local TRounds* ActiveRounds;
 
-    // A counting sort by serial of the sessions' serials (NoRank for none), on the pool: each part of the
-    // serials' range reads every serial and counts, then places, its own.
-    void Index(const std::vector<std::uint32_t>& serials, std::uint32_t serialCount) {
-        // Counted two places up, so that placing moves each start to where it belongs (Starts[s] the first of
-        // serial s), with no second array of places.
-        Starts.assign(serialCount + std::size_t{2}, 0);
+    // Links each session after the next one of its serial: every session's serial first, then, in parts of
+    // the serials' range side by side, each part walks the sessions backwards and links those of its own
+    // serials. A part sees the entries of other parts' serials change under it; it only tells serials from
+    // links, which a relaxed read does.
+    void Chain() {
+        if (Sessions.size() >= Linked)
+            throw std::length_error("too many sessions for the robot verdicts' chains");
+        Links.resize(Sessions.size());
+        std::atomic<std::uint32_t> serialCount = 0;
+        std::atomic<bool> clientless = false;
+        ParallelFor(Sessions.size(), [&](std::size_t begin, std::size_t end) {
+            std::uint32_t count = 0;
+            bool without = false;
+            for (std::size_t i = begin; i < end; ++i) {
+                const TDomainItem* client = Sessions[i]->Client;
+                Links[i] = client ? client->Serial : NoRank;
+                if (client)
+                    count = std::max(count, client->Serial + 1);
+                else
+                    without = true;
+            }
+            for (std::uint32_t seen = serialCount;
+                 seen < count && !serialCount.compare_exchange_weak(seen, count);)
+                ;
+            if (without)
+                clientless = true;
+        });
+        if (serialCount >= Linked)
+            throw std::length_error("too many clients for the robot verdicts' chains");
+        if (clientless)
+            for (std::uint32_t i = 0; i < Links.size(); ++i)
+                if (Links[i] == NoRank)
+                    Clientless.push_back(i);
+        First.assign(serialCount, NoRank);
+        const std::uint32_t serials = serialCount;
         const std::size_t parts =
-            std::min<std::size_t>({IndexParts, TaskWorkers() + std::size_t{1}, serialCount});
-        const auto forEachPart = [&](auto visit) {
-            ParallelFor(
-                parts,
-                [&](std::size_t begin, std::size_t end) {
-                    for (std::size_t part = begin; part < end; ++part)
-                        visit(static_cast<std::uint32_t>(serialCount * part / parts),
-                              static_cast<std::uint32_t>(serialCount * (part + 1) / parts));
-                },
-                1);
-        };
-        forEachPart([&](std::uint32_t low, std::uint32_t high) {
-            for (const std::uint32_t serial : serials)
-                if (serial >= low && serial < high)
-                    ++Starts[serial + std::size_t{2}];
-        });
-        for (std::size_t i = 2; i < Starts.size(); ++i)
-            Starts[i] += Starts[i - 1];
-        BySerial.resize(Starts.back());
-        forEachPart([&](std::uint32_t low, std::uint32_t high) {
-            for (std::uint32_t i = 0; i < serials.size(); ++i)
-                if (serials[i] >= low && serials[i] < high)
-                    BySerial[Starts[serials[i] + std::size_t{1}]++] = i;
-        });
-        Starts.pop_back();
+            std::min<std::size_t>({IndexParts, TaskWorkers() + std::size_t{1}, serials});
+        ParallelFor(
+            parts,
+            [&](std::size_t beginPart, std::size_t endPart) {
+                for (std::size_t part = beginPart; part < endPart; ++part) {
+                    const auto low = static_cast<std::uint32_t>(serials * part / parts);
+                    const auto high = static_cast<std::uint32_t>(serials * (part + 1) / parts);
+                    for (std::size_t i = Links.size(); i-- > 0;) {
+                        std::atomic_ref<std::uint32_t> entry(Links[i]);
+                        const std::uint32_t serial = entry.load(std::memory_order_relaxed);
+                        if (serial >= low && serial < high) {
+                            entry.store(First[serial] | Linked, std::memory_order_relaxed);
+                            First[serial] = static_cast<std::uint32_t>(i);
+                        }
+                    }
+                }
+            },
+            1);
     }
 
-    std::size_t SerialCount() const { return Starts.empty() ? 0 : Starts.size() - 1; }
+    // Gathers the chains of the serials [first, end) into the rounds' positions. A chain's every step waits
+    // on memory, so all the chains are walked a step at a time side by side: once to count, once to place.
+    void GatherChains(std::uint32_t first, std::uint32_t end, TRounds& rounds) const {
+        const auto next = [&](std::uint32_t at) {
+            return Links[at] == NoRank ? NoRank : Links[at] & ~Linked;
+        };
+        const auto walk = [&](auto step) {
+            rounds.Walking.clear();
+            rounds.At.clear();
+            for (std::uint32_t serial = first; serial < end; ++serial)
+                if (First[serial] != NoRank) {
+                    rounds.Walking.push_back(serial - first);
+                    rounds.At.push_back(First[serial]);
+                }
+            while (!rounds.Walking.empty()) {
+                std::size_t kept = 0;
+                for (std::size_t i = 0; i < rounds.Walking.size(); ++i) {
+                    step(rounds.Walking[i], rounds.At[i]);
+                    if (const std::uint32_t at = next(rounds.At[i]); at != NoRank) {
+                        rounds.Walking[kept] = rounds.Walking[i];
+                        rounds.At[kept++] = at;
+                    }
+                }
+                rounds.Walking.resize(kept);
+                rounds.At.resize(kept);
+            }
+        };
+        rounds.Starts.assign(end - first + std::size_t{1}, 0);
+        walk([&](std::uint32_t k, std::uint32_t) { ++rounds.Starts[k + 1]; });
+        for (std::size_t k = 1; k < rounds.Starts.size(); ++k)
+            rounds.Starts[k] += rounds.Starts[k - 1];
+        rounds.Positions.resize(rounds.Starts.back());
+        // Placed from each start on, which leaves each start where the next serial's begins.
+        walk([&](std::uint32_t k, std::uint32_t at) { rounds.Positions[rounds.Starts[k]++] = at; });
+        for (std::size_t k = rounds.Starts.size() - 1; k > 0; --k)
+            rounds.Starts[k] = rounds.Starts[k - 1];
+        rounds.Starts[0] = 0;
+    }
+
+    std::uint32_t SerialCount() const { return static_cast<std::uint32_t>(First.size()); }
 
     // Each round decides the undecided sessions in order; a session sent back to undecided is decided later
     // in the same round when the round has not passed it yet, else in the next round. Clients test the
     // spider-domain list once, at their first need.
-    void DecideSerial(TQuarryModel& model, std::uint32_t serial, TRounds& rounds) const {
-        const std::uint32_t first = Starts[serial];
-        const std::uint32_t count = Starts[serial + 1] - first;
-        const auto session = [&](std::uint32_t at) { return Sessions[BySerial[first + at]]; };
+    void DecideSerial(TQuarryModel& model, TRounds& rounds) const {
+        const std::uint32_t count = static_cast<std::uint32_t>(rounds.Chain.size());
+        const auto session = [&](std::uint32_t at) { return Sessions[rounds.Chain[at]]; };
         // The verdicts read each session's first hit, scattered over the store: all are asked for here.
         for (std::uint32_t at = 0; at < count; ++at) {
-            TSessionItem* const session = Sessions[BySerial[first + at]];
+            TSessionItem* const session = Sessions[rounds.Chain[at]];
             TDomainItem* const client = session->Client;
             client->BeginSpiderDomainRun();
             // The spider-domain test reads the client's cache entry.
@@ -151,7 +225,7 @@ struct TQuarryModel::TRobotRun {
         }
         const TOnExit endRun([&] {
             for (std::uint32_t at = 0; at < count; ++at)
-                Sessions[BySerial[first + at]]->Client->EndSpiderDomainRun();
+                Sessions[rounds.Chain[at]]->Client->EndSpiderDomainRun();
         });
         rounds.Round.resize(count);
         std::iota(rounds.Round.begin(), rounds.Round.end(), 0u);
@@ -192,17 +266,16 @@ struct TQuarryModel::TRobotRun {
         }
     }
 
+    // Only a client of the serial this thread decides is marked here: its chain is the thread's.
     void ResetClient(const TDomainItem& client) const {
-        if (client.Serial + std::size_t{1} >= Starts.size())
+        if (!ActiveRounds)
             return;
-        const std::uint32_t first = Starts[client.Serial];
-        for (std::uint32_t at = first; at < Starts[client.Serial + 1]; ++at) {
-            const std::uint32_t i = BySerial[at];
-            if (Sessions[i]->Client == &client) {
-                Sessions[i]->ResetRobotState();
-                ActiveRounds->Reset.push_back(at - first);
+        const std::span<const std::uint32_t> chain = ActiveRounds->Chain;
+        for (std::uint32_t at = 0; at < chain.size(); ++at)
+            if (Sessions[chain[at]]->Client == &client) {
+                Sessions[chain[at]]->ResetRobotState();
+                ActiveRounds->Reset.push_back(at);
             }
-        }
     }
 };
 
@@ -448,35 +521,7 @@ void TQuarryModel::DecideRobotStates() {
                    : std::span<TSessionItem* const>();
     };
     run->Sessions = {sessionsOf(TimedSessions.get()), sessionsOf(ClientSessions.get())};
-    {
-        // The serials go once the index is made: the verdicts run at the peak of a load's memory.
-        const TRobotRun::TBothSets& sessions = run->Sessions;
-        std::vector<std::uint32_t> serials(sessions.size());
-        std::atomic<std::uint32_t> serialCount = 0;
-        std::atomic<bool> clientless = false;
-        ParallelFor(sessions.size(), [&](std::size_t begin, std::size_t end) {
-            std::uint32_t count = 0;
-            bool without = false;
-            for (std::size_t i = begin; i < end; ++i) {
-                const TDomainItem* client = sessions[i]->Client;
-                serials[i] = client ? client->Serial : NoRank;
-                if (client)
-                    count = std::max(count, client->Serial + 1);
-                else
-                    without = true;
-            }
-            for (std::uint32_t seen = serialCount;
-                 seen < count && !serialCount.compare_exchange_weak(seen, count);)
-                ;
-            if (without)
-                clientless = true;
-        });
-        run->Index(serials, serialCount);
-        if (clientless)
-            for (std::uint32_t i = 0; i < serials.size(); ++i)
-                if (serials[i] == NoRank)
-                    run->Clientless.push_back(i);
-    }
+    run->Chain();
     robotRun_ = std::move(run);
     const TOnExit endRun([this] { robotRun_.reset(); });
     const TRobotRun& robots = *robotRun_;
@@ -484,21 +529,21 @@ void TQuarryModel::DecideRobotStates() {
         for (std::size_t i = begin; i < end; ++i)
             robots.Sessions[robots.Clientless[i]]->IsRobot(*this);
     });
-    // The serials are dealt in pieces of about as many sessions to whichever thread is free: a robot's serial
-    // may hold thousands of sessions, and a thread held up elsewhere holds up one piece only.
-    std::vector<std::uint32_t> pieces = {0};
-    for (std::uint32_t serial = 0; serial < robots.SerialCount();) {
-        const auto end = std::upper_bound(robots.Starts.begin() + serial + 1, robots.Starts.end() - 1,
-                                          robots.Starts[serial] + SessionsPerPiece);
-        serial = static_cast<std::uint32_t>(end - robots.Starts.begin());
-        pieces.push_back(serial);
-    }
-    ForEachTaskInParallel(pieces.size() - 1, [&](std::size_t piece) {
+    // The serials are dealt in pieces to whichever thread is free: a robot's serial may hold thousands of
+    // sessions, and a thread held up elsewhere holds up one piece only.
+    const std::uint32_t serials = robots.SerialCount();
+    ForEachTaskInParallel((serials + SerialsPerPiece - 1) / SerialsPerPiece, [&](std::size_t piece) {
         TRobotRun::TRounds rounds;
         TRobotRun::ActiveRounds = &rounds;
         const TOnExit leave([] { TRobotRun::ActiveRounds = nullptr; });
-        for (std::uint32_t serial = pieces[piece]; serial < pieces[piece + 1]; ++serial)
-            robots.DecideSerial(*this, serial, rounds);
+        const auto first = static_cast<std::uint32_t>(piece * SerialsPerPiece);
+        const std::uint32_t end = std::min(first + SerialsPerPiece, serials);
+        robots.GatherChains(first, end, rounds);
+        for (std::uint32_t k = 0; k + first < end; ++k) {
+            rounds.Chain = std::span(rounds.Positions)
+                               .subspan(rounds.Starts[k], rounds.Starts[k + 1] - rounds.Starts[k]);
+            robots.DecideSerial(*this, rounds);
+        }
     });
 }
 
