@@ -169,6 +169,25 @@ void TSessionList::TakeOwnershipFrom(TSessionList& source) {
         SetSorted(true);
 }
 
+namespace {
+
+// Where each block begins in the list when the list holds just the blocks' sessions in the blocks' order, as
+// AppendNew leaves them; empty otherwise.
+std::vector<std::size_t> StartsInList(const std::vector<TSessionItem*>& items,
+                                      const std::vector<std::span<TSessionItem>>& blocks) {
+    std::vector<std::size_t> starts;
+    std::size_t at = 0;
+    for (const std::span<TSessionItem> block : blocks) {
+        starts.push_back(at);
+        for (TSessionItem& session : block)
+            if (at == items.size() || items[at++] != &session)
+                return {};
+    }
+    return at == items.size() ? starts : std::vector<std::size_t>();
+}
+
+} // namespace
+
 void TSessionList::ArrangeSorted(std::span<const std::uint32_t> order) {
     auto& items = Pointers();
     if (order.size() != items.size())
@@ -179,11 +198,26 @@ void TSessionList::ArrangeSorted(std::span<const std::uint32_t> order) {
             throw std::logic_error("the order must name each session once");
         placed[from] = true;
     }
-    const std::vector<TSessionItem*> unsorted = items;
-    ParallelFor(order.size(), [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            items[i] = unsorted[order[i]];
-    });
+    const std::vector<std::span<TSessionItem>> blocks = store_.Blocks();
+    if (const std::vector<std::size_t> starts = StartsInList(items, blocks); !starts.empty()) {
+        // The sessions are found again in the store's blocks, so the list needs no copy of itself: a load's
+        // sets are arranged near the peak of its memory.
+        ParallelFor(order.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::size_t block =
+                    static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), order[i]) -
+                                             starts.begin()) -
+                    1;
+                items[i] = &blocks[block][order[i] - starts[block]];
+            }
+        });
+    } else {
+        const std::vector<TSessionItem*> unsorted = items;
+        ParallelFor(order.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i)
+                items[i] = unsorted[order[i]];
+        });
+    }
     MarkSorted(true);
 }
 

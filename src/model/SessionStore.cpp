@@ -36,6 +36,14 @@ void TSessionStore::TFreeBlock::operator()(TSessionItem* block) const {
     FreeLarge(block, Count * sizeof(TSessionItem));
 }
 
+std::vector<std::span<TSessionItem>> TSessionStore::Blocks() const {
+    std::vector<std::span<TSessionItem>> blocks;
+    blocks.reserve(blocks_.size());
+    for (const auto& block : blocks_)
+        blocks.emplace_back(block.get(), block.get_deleter().Count);
+    return blocks;
+}
+
 void TSessionStore::TakeFrom(TSessionStore& source) {
     blocks_.insert(blocks_.end(), std::make_move_iterator(source.blocks_.begin()),
                    std::make_move_iterator(source.blocks_.end()));

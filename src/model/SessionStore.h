@@ -24,6 +24,8 @@ public:
     // Takes over the source's blocks (with the sessions in them); the source is left empty.
     void TakeFrom(TSessionStore& source);
     std::size_t BytesReserved() const { return bytes_; }
+    // Each block's sessions, the blocks in the order they were made or taken over.
+    std::vector<std::span<TSessionItem>> Blocks() const;
 
 private:
     // Gives a block back without ending the sessions in it.

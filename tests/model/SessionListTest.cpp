@@ -119,5 +119,50 @@ TEST(SessionListTest, ArrangingPutsTheSessionsInTheGivenOrderOnce) {
     }
 }
 
+// Arranging finds the sessions in the store's blocks when the list holds just those, in the blocks' order,
+// and copies the list otherwise: each shape of list comes out in the given order.
+TEST(SessionListTest, ArrangingFindsEachSessionHoweverTheListWasMade) {
+    enum class TShape { OneBlock, ThreeBlocks, HeapSessionFirst, StoredSessionDeleted, BlockTakenOver };
+    for (const TShape shape : {TShape::OneBlock, TShape::ThreeBlocks, TShape::HeapSessionFirst,
+                               TShape::StoredSessionDeleted, TShape::BlockTakenOver}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        TSessionList list;
+        TSessionList source;
+        switch (shape) {
+        case TShape::OneBlock:
+            list.AppendNew(6);
+            break;
+        case TShape::ThreeBlocks:
+            list.AppendNew(1);
+            list.AppendNew(3);
+            list.AppendNew(2);
+            break;
+        case TShape::HeapSessionFirst:
+            list.Add(std::unique_ptr<TSessionItem>(new TSessionItem));
+            list.AppendNew(5);
+            break;
+        case TShape::StoredSessionDeleted:
+            list.AppendNew(7);
+            list.Delete(3);
+            break;
+        case TShape::BlockTakenOver:
+            source.AppendNew(2);
+            list.TakeOwnershipFrom(source);
+            list.AppendNew(4);
+            break;
+        }
+        ASSERT_EQ(list.Count(), 6);
+        std::vector<TSessionItem*> before;
+        for (int i = 0; i < list.Count(); ++i) {
+            Marked(*list.GetItem(i), i);
+            before.push_back(list.GetItem(i));
+        }
+        const std::uint32_t order[] = {5, 2, 0, 4, 1, 3};
+        list.ArrangeSorted(order);
+        for (int i = 0; i < list.Count(); ++i)
+            EXPECT_EQ(list.GetItem(i), before[order[i]]) << i;
+    }
+}
+
 } // namespace
 } // namespace qfo
