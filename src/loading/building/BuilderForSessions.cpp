@@ -374,12 +374,15 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, const std::vector<s
         return;
     // The handles and ranks are found here while the grouping may still run on the pool.
     const TSessionHandles handles(model);
-    const std::vector<std::uint32_t> rankBySerial = model.ClientRanksBySerial();
+    std::vector<std::uint32_t> rankBySerial = model.ClientRanksBySerial();
     grouping_.Wait();
 
     const auto make = [&](TSessionSet& set, TSessionList& list, TPassSteps* steps,
                           TSessionRef TLogItem::*sessionOf) {
         const std::vector<std::uint32_t> order = SortedOrder(set, *model.Hits, rankBySerial);
+        // The client set is made last and stands highest: the ranks do not wait for it.
+        if (&set == &sets_.Client)
+            rankBySerial = std::vector<std::uint32_t>();
         // The keys' room goes back before the sessions take theirs.
         ReturnFreeMemory();
         TSetMaker(model, handles, set, sessionOf).Make(list, order, roundSize_, steps, HitBlocks);
