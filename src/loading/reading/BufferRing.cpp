@@ -1,5 +1,7 @@
 #include "loading/reading/BufferRing.h"
 
+#include "platform/FreeMemory.h"
+
 namespace qfo {
 
 TSingleBuffer* TBufferRing::AcquireBufferToFill() {
@@ -38,10 +40,17 @@ TSingleBuffer* TBufferRing::AcquireFilledBuffer() {
         }
         const int next = (consumerSlot_ + 1) % Count;
         if (finished_ || (next != producerSlot_ && producerSlot_ != -1)) {
+            const int handedBack = previousConsumerSlot_;
             previousConsumerSlot_ = consumerSlot_;
             consumerSlot_ = next;
             drained_ = finished_ && next == producerSlot_;
             changed_.notify_all();
+            // Nothing is read into a block once the producer finished: a block handed back then gives its
+            // pages back, since the last blocks of a load are parsed at the highest point of its reading.
+            if (finished_ && handedBack != -1) {
+                const char* const data = buffers_[handedBack].Data.get();
+                ReturnPages(data, data + TSingleBuffer::Capacity);
+            }
             return &buffers_[next];
         }
         changed_.wait(lock);
