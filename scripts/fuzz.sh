@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs every one for the given number of seconds (default 60),
-# as many side by side as the machine has cores; a second number caps the whole run's seconds, shortening
-# each fuzzer's time when the machine has fewer cores than there are fuzzers. A crash leaves its input in
-# build-fuzz/crashes and fails the run.
+# Builds the libFuzzer targets with clang and runs every one for the given number of seconds of processor time
+# (default 60), all side by side: with more fuzzers than cores each runs longer, so that none waits for a core
+# and none leaves one idle. A second number caps the whole run's seconds, shortening each fuzzer's time on a
+# machine of few cores. A crash leaves its input in build-fuzz/crashes and fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -33,10 +33,12 @@ export -f fuzz_one
 
 shopt -s nullglob
 fuzzers=("$root"/build-fuzz/bin/qfo-fuzz-*)
-rounds=$(( (${#fuzzers[@]} + $(nproc) - 1) / $(nproc) ))
-if [ "$limit" -gt 0 ] && [ "$rounds" -gt 0 ] && [ $(( seconds * rounds )) -gt "$limit" ]; then
-    seconds=$(( limit / rounds ))
+if [ ${#fuzzers[@]} -gt "$(nproc)" ]; then
+    seconds=$(( (seconds * ${#fuzzers[@]} + $(nproc) - 1) / $(nproc) ))
+fi
+if [ "$limit" -gt 0 ] && [ "$seconds" -gt "$limit" ]; then
+    seconds=$limit
 fi
 export root seconds crashes logs
-echo "fuzzing ${#fuzzers[@]} readers for ${seconds}s each, $(nproc) at a time"
-printf '%s\0' "${fuzzers[@]}" | xargs -0 -n 1 -P "$(nproc)" bash -c 'fuzz_one "$0"'
+echo "fuzzing ${#fuzzers[@]} readers for ${seconds}s each, side by side on $(nproc) cores"
+printf '%s\0' "${fuzzers[@]}" | xargs -0 -n 1 -P "${#fuzzers[@]}" bash -c 'fuzz_one "$0"'
