@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -21,15 +22,20 @@ struct TPieceView {
     std::size_t Size = 0;
 };
 
-// Pieces to fill, reused once nobody else holds them: their pages are touched already. Used by one thread at
-// a time; the holders may drop their pieces on any thread.
+// Pieces to fill, reused once nobody holds them: their pages are touched already. Used by one thread at a
+// time; the holders may drop their pieces on any thread, and a piece still held outlives the pool.
 class TBytePiecePool {
 public:
-    // A piece of at least `room` bytes that nobody else holds, its size 0.
+    // A piece of at least `room` bytes that nobody holds, its size 0.
     std::shared_ptr<TBytePiece> Take(std::size_t room);
 
 private:
-    std::vector<std::shared_ptr<TBytePiece>> pieces_;
+    struct TPooled {
+        TBytePiece Piece;
+        // Set while a piece handed out is held; cleared, with a release, when its last holder drops it.
+        std::atomic<bool> Held = false;
+    };
+    std::vector<std::shared_ptr<TPooled>> pieces_;
 };
 
 } // namespace qfo
