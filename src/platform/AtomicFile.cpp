@@ -70,6 +70,17 @@ void WritePrivateFileAtomically(const std::string& fileName, std::string_view da
     WriteWithMode(fileName, data, 0600);
 }
 
+void WriteFileAtomicallyWhenChanged(const std::string& fileName, std::string_view data) {
+    bool same = false;
+    try {
+        same = ReadWholeFile(fileName, data.size()) == data;
+    } catch (const std::runtime_error&) {
+        // Missing, unreadable or longer: written anew.
+    }
+    if (!same)
+        WriteFileAtomically(fileName, data);
+}
+
 bool CopyFileAtomically(const std::string& source, const std::string& target) {
     try {
         WriteFileAtomically(target, ReadWholeFile(source, static_cast<std::size_t>(-1)));

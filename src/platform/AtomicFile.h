@@ -10,6 +10,9 @@ namespace qfo {
 void WriteFileAtomically(const std::string& fileName, std::string_view data);
 // The same for a file that only the current user may read and write (0600).
 void WritePrivateFileAtomically(const std::string& fileName, std::string_view data);
+// WriteFileAtomically, unless the file holds these bytes already: it is then left as it is, which spares a
+// save that changes nothing the wait for the disk.
+void WriteFileAtomicallyWhenChanged(const std::string& fileName, std::string_view data);
 
 // Copies a file the same way; false when it could not be read or written.
 bool CopyFileAtomically(const std::string& source, const std::string& target);

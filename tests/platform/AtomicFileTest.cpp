@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace qfo {
@@ -37,6 +38,41 @@ TEST(AtomicFile, AFailedWriteLeavesTheOldFileWhole) {
     EXPECT_THROW(WriteFileAtomically(folder / "none/file", "x"), std::runtime_error);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1)
         << "no temporary left";
+}
+
+ino_t InodeOf(const std::string& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A replaced file is a new one (a new inode): a file kept as it is keeps its inode.
+TEST(AtomicFile, AWriteWhenChangedKeepsOnlyAFileOfTheSameBytes) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> before;
+        std::string bytes;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same bytes", "a|b\r\n", "a|b\r\n", true},
+        {"both empty", "", "", true},
+        {"the same size, another byte", "a|c\r\n", "a|b\r\n", false},
+        {"shorter", "a|b", "a|b\r\n", false},
+        {"longer", "a|b\r\n\r\n", "a|b\r\n", false},
+        {"missing", std::nullopt, "a|b\r\n", false},
+    };
+    for (const Case& c : cases) {
+        TTempFolder folder;
+        const std::string file = folder / "data";
+        if (c.before)
+            WriteFile(file, *c.before);
+        const ino_t before = InodeOf(file);
+        WriteFileAtomicallyWhenChanged(file, c.bytes);
+        EXPECT_EQ(ReadFile(file), c.bytes) << c.what;
+        EXPECT_EQ(InodeOf(file) == before, c.kept) << c.what;
+    }
+    TTempFolder folder;
+    EXPECT_THROW(WriteFileAtomicallyWhenChanged(folder / "none/file", "x"), std::runtime_error);
 }
 
 TEST(AtomicFile, ReadsEveryByteOfFilesOfAnySize) {

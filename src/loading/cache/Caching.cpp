@@ -270,7 +270,7 @@ void TCaching::SaveIndex() {
         if (const auto line = CacheIndexLine::Format(log, entry))
             text += *line + "\r\n";
     }
-    WriteFileAtomically((folder_ / IndexFileName).string(), text);
+    WriteFileAtomicallyWhenChanged((folder_ / IndexFileName).string(), text);
 }
 
 void TCaching::Clear() {

@@ -83,7 +83,8 @@ public:
     bool TrimToSize(std::int32_t megabytes);
     // Reconcile, TrimToSize to the limit of the settings, SaveIndex: once at the end of a load.
     void Cleanup();
-    // Raises std::runtime_error when "index.dat" cannot be written (the old one stays).
+    // Writes "index.dat" unless it holds these entries already. Raises std::runtime_error when it cannot be
+    // written (the old one stays).
     void SaveIndex();
 
     // Deletes every cache file and "index.dat" (errors per file ignored).

@@ -43,7 +43,7 @@ void TKnownFiles::Save() const {
         if (const auto line = record->WriteLine())
             text += *line + "\r\n";
     }
-    WriteFileAtomically(path_, text);
+    WriteFileAtomicallyWhenChanged(path_, text);
 }
 
 void TKnownFiles::Add(TKnownFile record) {

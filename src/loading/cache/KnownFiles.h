@@ -21,7 +21,8 @@ public:
     explicit TKnownFiles(std::string path, TPrompter& prompter = ConsolePrompter());
 
     void LoadFromFile(TPrompter& prompter);
-    // Replaces the file with every record in list order; raises std::runtime_error when it cannot be written.
+    // Replaces the file with every record in list order, unless it holds them already; raises
+    // std::runtime_error when it cannot be written.
     void Save() const;
 
     // A record equal to the one of its name is dropped; otherwise the name's old record goes and the new one

@@ -57,6 +57,30 @@ TEST(LoaderCache, ALogChangedInPlaceWithTheSameSizeIsReadAgain) {
     EXPECT_EQ(again.Hits, changed.Hits);
 }
 
+// A replay that adds no log changes neither the known files nor the cache's index: both stay the files they
+// were (a rewrite would make new ones), their bytes as they were.
+TEST(LoaderCache, AReplayLeavesTheKnownFilesAndTheIndexAsTheyWere) {
+    TLoadHarness harness;
+    const std::vector<TFileToRead> files = Files({harness.Write("a.log", ApacheLine(1, "page") + "\n")});
+    harness.Load(files);
+    const std::filesystem::path kept[] = {harness.Options.KnownFilesFileName,
+                                          std::filesystem::path(harness.Options.CacheFolder) / "index.dat"};
+    std::vector<std::string> bytes;
+    std::vector<std::filesystem::file_time_type> times;
+    for (const std::filesystem::path& file : kept) {
+        bytes.push_back(test::ReadFile(file));
+        // A time long past, which a rewrite would not keep.
+        times.push_back(std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
+        std::filesystem::last_write_time(file, times.back());
+    }
+    const TLoadOutcome replayed = harness.Load(files);
+    ASSERT_THAT(replayed.FilesLeft, IsEmpty());
+    for (std::size_t i = 0; i < std::size(kept); ++i) {
+        EXPECT_EQ(test::ReadFile(kept[i]), bytes[i]) << kept[i];
+        EXPECT_EQ(std::filesystem::last_write_time(kept[i]), times[i]) << kept[i];
+    }
+}
+
 void ExpectSameFigures(const TLoadOutcome& actual, const TLoadOutcome& expected) {
     EXPECT_EQ(actual.Hits, expected.Hits);
     EXPECT_EQ(actual.Problems, expected.Problems);
