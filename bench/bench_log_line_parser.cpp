@@ -33,12 +33,13 @@ void ParseCombinedLines(benchmark::State& state) {
     parser.Format = qfo::TLogLineParser::FormatApache;
     std::int64_t parsed = 0;
     std::int64_t bytes = 0;
+    qfo::TLogRecordView record;
     for (auto _ : state) {
         for (const std::string& line : lines) {
-            parsed += parser.ParseLine(line) == qfo::TParseResult::Parsed;
+            parsed += parser.ParseLine(line, record) == qfo::TParseResult::Parsed;
             bytes += static_cast<std::int64_t>(line.size());
         }
-        benchmark::DoNotOptimize(parser.LogData);
+        benchmark::DoNotOptimize(record);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * lines.size()));
     state.SetBytesProcessed(bytes);

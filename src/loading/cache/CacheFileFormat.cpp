@@ -23,7 +23,6 @@ constexpr std::size_t FixedBeforeHost = 1 + 8 + 16;
 constexpr std::size_t FixedBeforeText[] = {0, 1, 1, 0, 4 + 4 + 8 + 4 + 4 + 1, 0, 0, 0};
 // A problem: marker, then its line and reason.
 constexpr std::size_t FixedBeforeProblemText[] = {1, 0};
-constexpr std::size_t LinesItemSize = 1 + 4;
 
 void AppendString(std::string& out, std::string_view text) {
     AppendLittleEndian(out, static_cast<std::uint32_t>(text.size()));
@@ -82,8 +81,8 @@ private:
 
 // The values of a record item in their order, handed to a sink that measures or writes them, so that a
 // record's room is made once rather than grown value by value.
-template <class Sink>
-void PutRecord(Sink& sink, const TLogDataRec& r) {
+template <class Sink, class TRecord>
+void PutRecord(Sink& sink, TRecord& r) {
     sink.Byte(RecordMarker);
     sink.Number(r.Time);
     sink.Raw(r.ClientIP.Bytes.data(), r.ClientIP.Bytes.size());
@@ -141,8 +140,20 @@ public:
         Raw(text.data(), text.size());
     }
 
-private:
+protected:
     char* at_;
+};
+
+// Writes like TByteSink, and points each text it is handed at the text's copy.
+class TViewSink : public TByteSink {
+public:
+    using TByteSink::TByteSink;
+    void Text(std::string_view& text) {
+        TByteSink::Text(text);
+        text = {at_ - text.size(), text.size()};
+    }
+    // A text the item holds for no field of the record.
+    void Text(std::string_view&& text) { TByteSink::Text(text); }
 };
 
 template <class TRecord>
@@ -205,11 +216,28 @@ void AppendRecord(std::string& out, const TLogDataRec& record) {
     PutRecord(bytes, record);
 }
 
+void AppendRecord(std::string& out, TLogRecordView& record) {
+    const std::size_t at = out.size();
+    out.resize(at + RecordItemSize(record));
+    TViewSink bytes(out.data() + at);
+    PutRecord(bytes, record);
+}
+
+std::size_t RecordItemSize(const TLogRecordView& record) {
+    TSizeSink size;
+    PutRecord(size, record);
+    return size.Size();
+}
+
 void AppendProblem(std::string& out, std::string_view line, std::string_view reason) {
     // One byte more than the list keeps lets it cut the text where it would have cut the whole.
     out += ProblemMarker;
     AppendString(out, line.substr(0, TParseErrorList::MaxKeptLineBytes + 1));
     AppendString(out, reason.substr(0, TParseErrorList::MaxKeptReasonBytes + 1));
+}
+
+std::size_t ProblemItemRoom(std::string_view line, std::string_view reason) {
+    return 1 + 4 + line.size() + 4 + reason.size();
 }
 
 void AppendLines(std::string& out, std::uint32_t count) {

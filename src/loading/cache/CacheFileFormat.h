@@ -46,9 +46,16 @@ std::string End(std::uint32_t blocks);
 
 // Appends one item.
 void AppendRecord(std::string& out, const TLogDataRec& record);
+// The same, pointing the record's texts at their copies in the item.
+void AppendRecord(std::string& out, TLogRecordView& record);
+// The size of the record's item.
+std::size_t RecordItemSize(const TLogRecordView& record);
 // The line is kept only as far as the list of parse problems keeps it.
 void AppendProblem(std::string& out, std::string_view line, std::string_view reason);
+// Room enough for the problem's item.
+std::size_t ProblemItemRoom(std::string_view line, std::string_view reason);
 void AppendLines(std::string& out, std::uint32_t count);
+inline constexpr std::size_t LinesItemSize = 1 + 4;
 
 // Where the item at the start of some bytes ends, read from its marker and lengths only: its length, marker
 // included; 0 when the bytes end inside it or it cannot be an item (an unknown marker, a text longer than

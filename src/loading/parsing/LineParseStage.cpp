@@ -24,7 +24,6 @@ void TLineParseStage::Parse(TParsedChunk& chunk) const {
     while (!rest.empty()) {
         const TCutLine cut = CutLine(rest);
         rest.remove_prefix(cut.Consumed);
-        chunk.FetchRecordsAhead();
         TParsedLine& parsed = chunk.Lines.emplace_back();
         parsed.Bytes = static_cast<std::uint32_t>(cut.Consumed);
         ParseLine(chunk, cut.Text, parsed);
@@ -41,6 +40,15 @@ void TLineParseStage::Parse(TParsedChunk& chunk) const {
 
 TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_view line,
                                           TLogDataRec& record) const {
+    TLogRecordView view;
+    const TParsedLine::TKind kind = Route(parser, line, view);
+    if (kind == TParsedLine::Accepted || kind == TParsedLine::OtherSite)
+        record = view.As<std::string>();
+    return kind;
+}
+
+TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_view line,
+                                          TLogRecordView& record) const {
     if (std::all_of(line.begin(), line.end(), IsBlankOrControl))
         return TParsedLine::Ignored;
     if (IsDirective(line)) {
@@ -67,8 +75,7 @@ TParsedLine::TKind TLineParseStage::Route(TLogLineParser& parser, std::string_vi
 
 void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TParsedLine& parsed) const {
     TLogLineParser& parser = chunk.Parser;
-    // The line is parsed into the run's next record, which it keeps only when accepted.
-    TLogDataRec& record = chunk.NextRecord();
+    TLogRecordView record;
     parsed.Kind = Route(parser, line, record);
     if (parsed.Kind == TParsedLine::Ignored) {
         chunk.AddQuietLine(parsed);
@@ -86,7 +93,7 @@ void TLineParseStage::ParseLine(TParsedChunk& chunk, std::string_view line, TPar
     if (parsed.Kind == TParsedLine::OtherSite)
         chunk.AddQuietLine(parsed);
     else
-        chunk.KeepRecord(parsed);
+        chunk.KeepRecord(parsed, record);
 }
 
 } // namespace qfo

@@ -19,8 +19,10 @@ public:
     // Parses every line of the chunk's text, from the chunk's parser state.
     void Parse(TParsedChunk& chunk) const;
     // What one line is, with the parser's state moved on by it: for a problem the parser's FailReason says
-    // why, and a line that parsed left its record in `record`. Every way lines reach the model routes them
-    // here.
+    // why, and a line that parsed left its record in `record`, its texts good until the parser's next
+    // line. Every way lines reach the model routes them here.
+    TParsedLine::TKind Route(TLogLineParser& parser, std::string_view line, TLogRecordView& record) const;
+    // The same into a record that owns its texts.
     TParsedLine::TKind Route(TLogLineParser& parser, std::string_view line, TLogDataRec& record) const;
 
     // "#Fields:" and "#Date:" lines: the lines that change the parser's state for the lines after them.

@@ -95,6 +95,11 @@ void AppendSlashed(std::string& to, std::string_view text) {
         to[start + static_cast<std::size_t>(at - text.data())] = '/';
 }
 
+bool HasBackslash(std::string_view text) {
+    const char* const end = text.data() + text.size();
+    return FindByte(text.data(), end, '\\') != end;
+}
+
 std::string QuotedForMessage(std::string_view text) {
     std::string quoted = "'";
     quoted += text.substr(0, MaxQuotedLength);

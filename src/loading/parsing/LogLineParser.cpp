@@ -178,7 +178,15 @@ TParseResult TLogLineParser::ParseDirective(std::string_view line) {
     return TParseResult::Parsed;
 }
 
-TParseResult TLogLineParser::ParseLine(std::string_view line, TLogDataRec& record) {
+TParseResult TLogLineParser::ParseLine(std::string_view line) {
+    TLogRecordView record;
+    const TParseResult result = ParseLine(line, record);
+    if (result == TParseResult::Parsed)
+        LogData = record.As<std::string>();
+    return result;
+}
+
+TParseResult TLogLineParser::ParseLine(std::string_view line, TLogRecordView& record) {
     record_ = &record;
     if (line.size() > MaxLineLength)
         return Result(FailTooLong());
@@ -201,13 +209,9 @@ bool TLogLineParser::ParseW3CLine(std::string_view line) {
     ReadW3CRequest();
     if (!ReadW3CNumbers())
         return false;
-    record_->UserAgent.assign(Column(ColUserAgent));
-    AssignField(record_->Cookie, HasColumn(ColCookie) ? Column(ColCookie) : std::string_view("-"));
-    record_->Referrer.assign(Column(ColReferrer));
-    if (MultipleSites && HasColumn(ColSiteName)) {
-        record_->UriStem.insert(0, 1, ':');
-        record_->UriStem.insert(0, Column(ColSiteName));
-    }
+    record_->UserAgent = Column(ColUserAgent);
+    record_->Cookie = HasColumn(ColCookie) ? Column(ColCookie) : std::string_view("-");
+    record_->Referrer = Column(ColReferrer);
     return true;
 }
 
@@ -241,27 +245,41 @@ void TLogLineParser::ReadW3CClient() {
     const std::string_view client = Column(ColClientIP);
     record_->ClientIsIP = HasColumn(ColClientIP) && StrToIP(client, record_->ClientIP);
     if (record_->ClientIsIP)
-        record_->ClientHost.clear();
+        record_->ClientHost = {};
     else if (!client.empty() && client != "-")
-        record_->ClientHost.assign(client);
+        record_->ClientHost = client;
     else
-        record_->ClientHost.assign(Column(ColHost));
+        record_->ClientHost = Column(ColHost);
 }
 
 void TLogLineParser::ReadW3CRequest() {
     record_->Method = HasColumn(ColMethod) ? MethodCode(Column(ColMethod)) : MethodOther;
-    AssignField(record_->UserName, Column(ColUserName));
-    std::string& stem = record_->UriStem;
-    stem.clear();
-    AppendSlashed(stem, Column(ColStem));
-    if (ConvertToLower)
-        LowerAsciiInPlace(stem.data(), stem.size());
-    const std::string_view query = Column(ColQuery);
-    record_->UriQuery.assign(query == "-" ? std::string_view() : query);
-    if (!record_->UriQuery.empty() && QueryAsFilename && stem != TagImageStemText) {
-        stem += '?';
-        stem += record_->UriQuery;
+    record_->UserName = Column(ColUserName);
+    const std::string_view column = Column(ColStem);
+    std::string_view query = Column(ColQuery);
+    if (query == "-")
+        query = {};
+    record_->UriQuery = query;
+    const bool sited = MultipleSites && HasColumn(ColSiteName);
+    if (!sited && !ConvertToLower && !(QueryAsFilename && !query.empty()) && !HasBackslash(column)) {
+        record_->UriStem = column;
+        return;
     }
+    // The site comes first, as it is; the query after the stem is not lowered.
+    stem_.clear();
+    if (sited) {
+        stem_ += Column(ColSiteName);
+        stem_ += ':';
+    }
+    const std::size_t stemStart = stem_.size();
+    AppendSlashed(stem_, column);
+    if (ConvertToLower)
+        LowerAsciiInPlace(stem_.data() + stemStart, stem_.size() - stemStart);
+    if (!query.empty() && QueryAsFilename && std::string_view(stem_).substr(stemStart) != TagImageStemText) {
+        stem_ += '?';
+        stem_ += query;
+    }
+    record_->UriStem = stem_;
 }
 
 bool TLogLineParser::ReadW3CNumbers() {

@@ -12,13 +12,14 @@
 namespace qfo {
 
 enum class TParseResult {
-    Parsed,  // the line filled LogData
+    Parsed,  // the line filled the record
     Skipped, // a comment or a line of no known format: nothing to record
     Failed,  // the line cannot be parsed; FailReason() says why
 };
 
-// Turns one line of a W3C extended or Apache/NCSA access log into LogData. Lines are only read, never
-// changed; every text copied into the record reuses the record's string capacity.
+// Turns one line of a W3C extended or Apache/NCSA access log into a record. Lines are only read, never
+// changed: a record's texts are views into the line, or into the parser's own room where a text is changed
+// (a stem with its site, slashes, index file or query, a lowered query).
 class TLogLineParser {
 public:
     enum : std::uint8_t { FormatUnknown = 0, FormatW3C = 1, FormatApache = 2 };
@@ -31,14 +32,13 @@ public:
     // "#Fields:" and "#Date:" lines; other lines change nothing. Fails on a "#Fields:" that names no field,
     // which leaves no column, and on a "#Date:" that is no date, which leaves no default date.
     TParseResult ParseDirective(std::string_view line);
-    // Into LogData, or into a record of the caller's, which then needs no copy.
-    TParseResult ParseLine(std::string_view line) { return ParseLine(line, LogData); }
-    TParseResult ParseLine(std::string_view line, TLogDataRec& record);
+    // Into LogData, a copy that owns its texts.
+    TParseResult ParseLine(std::string_view line);
+    // Into a record of the caller's, whose texts stay good while the line does and until the next line.
+    TParseResult ParseLine(std::string_view line, TLogRecordView& record);
     const std::string& FailReason() const { return failText_; }
 
-    // The record of the line parsed last into it; only the fields its format writes are changed. Every
-    // field a line of either format has is written by each line that parses; the reserved ones keep their
-    // first values.
+    // The record of the line parsed last into it; a line that does not parse leaves it as it was.
     TLogDataRec LogData;
     std::uint8_t Format = FormatW3C;
     // Date of W3C lines without a date column, from the last "#Date:"; such lines fail while there is none.
@@ -94,7 +94,7 @@ private:
 
     // "-" is no value and reads as 0; a count must not be negative.
     bool ReadBytesSent(std::string_view text);
-    // Sets LogData.Time when the model can hold it (the years 100 to 9999).
+    // Sets the record's Time when the model can hold it (the years 100 to 9999).
     bool SetTime(TDateTime time);
 
     // Each sets failText_ and returns false.
@@ -110,7 +110,10 @@ private:
     int lastToken_ = 0;
     std::string failText_;
     // The record the line being parsed fills; set by ParseLine, so a copied parser points nowhere stale.
-    TLogDataRec* record_ = nullptr;
+    TLogRecordView* record_ = nullptr;
+    // The line's stem and query where they are not the line's own bytes.
+    std::string stem_;
+    std::string query_;
     // The date ("dd/Mon/yyyy") and the zone ("+hhmm") of the last Apache stamps that read well, with their
     // values: most lines share both with the line before, and those are then not read again.
     static constexpr std::size_t ApacheDateWidth = 11;

@@ -110,22 +110,22 @@ bool TLogLineParser::ParseApacheLine(std::string_view line) {
     const std::string_view first = NextToken(line, pos);
     if (ReadAddressField(first, line.size(), record_->ClientIP)) {
         record_->ClientIsIP = true;
-        record_->ClientHost.clear();
+        record_->ClientHost = {};
     } else {
-        record_->ClientHost.assign(first);
+        record_->ClientHost = first;
         const std::size_t identStart = pos;
         const std::string_view second = NextToken(line, pos);
         if (StrToIP(second, record_->ClientIP)) {
             // The first field was the virtual host.
             SiteName.assign(first);
-            record_->ClientHost.clear();
+            record_->ClientHost = {};
             record_->ClientIsIP = true;
         } else {
             pos = identStart;
         }
     }
     NextToken(line, pos); // ident
-    AssignField(record_->UserName, NextToken(line, pos));
+    record_->UserName = NextToken(line, pos);
 
     const std::size_t bracket = Find(line, '[', pos);
     if (bracket == npos)
@@ -157,11 +157,11 @@ bool TLogLineParser::ParseApacheLine(std::string_view line) {
     if (moreFollows) {
         ReadApacheAgentAndReferrer(line, pos);
     } else {
-        AssignField(record_->Referrer, "-");
-        AssignField(record_->UserAgent, "-");
+        record_->Referrer = "-";
+        record_->UserAgent = "-";
     }
     record_->TimeTaken = 0;
-    AssignField(record_->Cookie, "-");
+    record_->Cookie = "-";
     return true;
 }
 
@@ -260,63 +260,70 @@ bool TLogLineParser::ParseApacheRequest(std::string_view request) {
     }
     parts[count++] = request.substr(std::min(start, request.size()));
 
-    std::string& stem = record_->UriStem;
     if (count < 3) {
         record_->Method = MethodOther;
-        stem.clear();
-        record_->UriQuery.clear();
+        record_->UriStem = {};
+        record_->UriQuery = {};
         record_->Reserved3 = 0;
         return true;
     }
     record_->Method = MethodCode(parts[0]);
-    stem.clear();
-    if (MultipleSites && !SiteName.empty()) {
-        stem += SiteName;
-        stem += ':';
-    }
-    const std::size_t stemStart = stem.size();
-    AppendSlashed(stem, parts[1]);
-    // Told from the line rather than from the copy just written, which would wait for the copy's stores.
-    if (parts[1].ends_with('/') || parts[1].ends_with('\\'))
-        stem += IndexFile;
-    record_->UriQuery.clear();
     // The query is the third part wherever its "?" stood.
-    if (queryBegan && parts[2] != "-") {
-        record_->UriQuery.assign(parts[2]);
-        if (QueryAsFilename && std::string_view(stem).substr(stemStart) != TagImageStemText) {
-            stem += '?';
-            stem += record_->UriQuery;
-        }
+    const std::string_view query = queryBegan && parts[2] != "-" ? parts[2] : std::string_view();
+    const bool sited = MultipleSites && !SiteName.empty();
+    const bool indexed = parts[1].ends_with('/') || parts[1].ends_with('\\');
+    record_->UriQuery = query;
+    if (!sited && !indexed && !ConvertToLower && !(QueryAsFilename && !query.empty()) &&
+        !HasBackslash(parts[1])) {
+        record_->UriStem = parts[1];
+        return true;
+    }
+    stem_.clear();
+    if (sited) {
+        stem_ += SiteName;
+        stem_ += ':';
+    }
+    const std::size_t stemStart = stem_.size();
+    AppendSlashed(stem_, parts[1]);
+    if (indexed)
+        stem_ += IndexFile;
+    if (!query.empty() && QueryAsFilename && std::string_view(stem_).substr(stemStart) != TagImageStemText) {
+        stem_ += '?';
+        stem_ += query;
     }
     if (ConvertToLower) {
-        LowerAsciiInPlace(stem.data(), stem.size());
-        if (QueryAsFilename)
-            LowerAsciiInPlace(record_->UriQuery.data(), record_->UriQuery.size());
+        LowerAsciiInPlace(stem_.data(), stem_.size());
+        if (QueryAsFilename) {
+            query_.assign(query);
+            LowerAsciiInPlace(query_.data(), query_.size());
+            record_->UriQuery = query_;
+        }
     }
+    record_->UriStem = stem_;
     return true;
 }
 
 void TLogLineParser::ReadApacheAgentAndReferrer(std::string_view line, std::size_t pos) {
     const std::size_t open = Find(line, '"', pos);
     if (open == npos) {
-        AssignField(record_->Referrer, "-");
-        AssignField(record_->UserAgent, "-");
+        record_->Referrer = "-";
+        record_->UserAgent = "-";
         return;
     }
     // An unclosed field runs to the end of the line.
     std::size_t close = FindClosingQuote(line, open + 1);
     if (close == npos)
         close = line.size();
-    AssignField(record_->Referrer, line.substr(open + 1, close - open - 1));
+    record_->Referrer = line.substr(open + 1, close - open - 1);
     const std::size_t opener = close + 2;
     if (opener >= line.size()) {
-        AssignField(record_->UserAgent, "-");
+        record_->UserAgent = "-";
         return;
     }
     std::size_t end = line[opener] == '[' ? Find(line, ']', opener + 1) : FindClosingQuote(line, opener + 1);
     if (end == npos)
         end = line.size();
-    AssignField(record_->UserAgent, line.substr(opener + 1, end - opener - 1));
+    record_->UserAgent = line.substr(opener + 1, end - opener - 1);
 }
 
 } // namespace qfo

@@ -2,6 +2,9 @@
 
 #include "loading/cache/CacheFileFormat.h"
 
+#include <algorithm>
+#include <span>
+
 namespace qfo {
 
 void TParsedChunk::Reset(std::string_view text) {
@@ -11,7 +14,6 @@ void TParsedChunk::Reset(std::string_view text) {
     RecordCount = 0;
     CacheBytes.clear();
     quietLines_ = 0;
-    recordPending_ = false;
     ProblemCount = 0;
     FirstHit = 0;
     LastHit = 0;
@@ -23,16 +25,9 @@ void TParsedChunk::AddQuietLine(const TParsedLine& line) {
     quietLines_ += line.Lines;
 }
 
-void TParsedChunk::AppendPendingRecord() {
-    if (recordPending_)
-        CacheFile::AppendRecord(CacheBytes, Records[RecordCount - 1]);
-    recordPending_ = false;
-}
-
 void TParsedChunk::EndLines() {
-    AppendPendingRecord();
     if (ForCache && quietLines_ > 0)
-        CacheFile::AppendLines(CacheBytes, quietLines_);
+        CacheFile::AppendLines(RoomFor(CacheFile::LinesItemSize), quietLines_);
     quietLines_ = 0;
 }
 
@@ -44,38 +39,41 @@ void TParsedChunk::AddProblem(TParsedLine& line, std::string_view text, std::str
     problem.Reason = reason;
     if (ForCache) {
         EndLines();
-        CacheFile::AppendProblem(CacheBytes, text, reason);
+        CacheFile::AppendProblem(RoomFor(CacheFile::ProblemItemRoom(text, reason)), text, reason);
     }
 }
 
-TLogDataRec& TParsedChunk::NextRecord() {
-    return SlotAfter(Records, RecordCount);
-}
-
-void TParsedChunk::FetchRecordsAhead() const {
-    // A run's records keep their room from one use to the next, last touched a whole ring of runs before:
-    // written cold, each of a line's texts waits for memory. The records lie in a row and come ahead by
-    // themselves; their texts, each in a room of its own, are asked for some lines ahead.
-    constexpr std::size_t TextsAhead = 3;
-    if (RecordCount + TextsAhead < Records.size()) {
-        const TLogDataRec& ahead = Records[RecordCount + TextsAhead];
-        __builtin_prefetch(ahead.UriStem.data(), 1);
-        __builtin_prefetch(ahead.Referrer.data(), 1);
-        __builtin_prefetch(ahead.UserAgent.data(), 1);
-    }
-}
-
-void TParsedChunk::KeepRecord(TParsedLine& line) {
+void TParsedChunk::KeepRecord(TParsedLine& line, const TLogRecordView& record) {
     if (ForCache)
         EndLines();
+    std::string& bytes = RoomFor(CacheFile::RecordItemSize(record));
     line.Kind = TParsedLine::Accepted;
     line.Index = static_cast<std::uint32_t>(RecordCount);
-    TLogDataRec& kept = Records[RecordCount++];
-    // The address field of a client known by name is whatever an earlier line left there; keep the
-    // record the same however the lines were split up.
-    if (!kept.ClientIsIP)
-        kept.ClientIP = TIPAddress{};
-    recordPending_ = ForCache;
+    TLogRecordView& kept = NextSlot(Records, RecordCount);
+    kept = record;
+    CacheFile::AppendRecord(bytes, kept);
+}
+
+std::string& TParsedChunk::RoomFor(std::size_t size) {
+    if (CacheBytes.capacity() - CacheBytes.size() >= size)
+        return CacheBytes;
+    std::string grown;
+    grown.reserve(std::max(2 * CacheBytes.capacity(), CacheBytes.size() + size));
+    grown.append(CacheBytes);
+    const auto follow = [&](std::string_view& text) {
+        text = {grown.data() + (text.data() - CacheBytes.data()), text.size()};
+    };
+    for (TLogRecordView& record : std::span(Records.data(), RecordCount)) {
+        follow(record.ClientHost);
+        follow(record.UserName);
+        follow(record.UriStem);
+        follow(record.UriQuery);
+        follow(record.UserAgent);
+        follow(record.Cookie);
+        follow(record.Referrer);
+    }
+    CacheBytes.swap(grown);
+    return CacheBytes;
 }
 
 } // namespace qfo

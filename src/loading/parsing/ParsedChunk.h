@@ -61,11 +61,8 @@ public:
     // EndLines must follow the last one.
     void AddQuietLine(const TParsedLine& line); // a line that adds nothing: Ignored or OtherSite
     void AddProblem(TParsedLine& line, std::string_view text, std::string_view reason);
-    // The record after the kept ones, to be parsed into; KeepRecord keeps it as the line's.
-    TLogDataRec& NextRecord();
-    // Asks for the texts of a record a few lines ahead, before their lines are parsed into them.
-    void FetchRecordsAhead() const;
-    void KeepRecord(TParsedLine& line);
+    // Keeps the line's record, its texts copied into CacheBytes.
+    void KeepRecord(TParsedLine& line, const TLogRecordView& record);
     void EndLines();
 
     std::string_view Text;
@@ -76,10 +73,11 @@ public:
     bool UsedIncomingSiteName = false;
 
     std::vector<TParsedLine> Lines;
-    std::vector<TLogDataRec> Records; // the first RecordCount are this run's
+    std::vector<TLogRecordView> Records; // the first RecordCount are this run's
     std::size_t RecordCount = 0;
-    // When the load writes a cache: the run's records in the cache's form, made where they are parsed so
-    // that the cache writer only copies them.
+    // The run's records in the cache's form, where the records' texts lie. When the load writes a cache
+    // (ForCache), the run's other lines are there too, made where they are parsed so that the cache writer
+    // only copies them.
     bool ForCache = false;
     std::string CacheBytes;
     std::vector<TParsedProblem> Problems;
@@ -93,13 +91,12 @@ public:
     std::exception_ptr Error;
 
 private:
-    // The record kept last goes to CacheBytes before the item after it, or when the lines end: read right
-    // after the parser wrote it, its texts would wait for the parser's stores.
-    void AppendPendingRecord();
+    // CacheBytes with room for `size` more bytes; the kept records' texts follow their bytes when they move.
+    // Every item goes in through it.
+    std::string& RoomFor(std::size_t size);
 
     // Quiet lines not in CacheBytes yet: a run of them is one item.
     std::uint32_t quietLines_ = 0;
-    bool recordPending_ = false;
 };
 
 } // namespace qfo

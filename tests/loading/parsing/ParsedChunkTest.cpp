@@ -1,5 +1,6 @@
 #include "loading/parsing/ParsedChunk.h"
 
+#include "loading/LogRecordText.h"
 #include "loading/StandInParser.h"
 #include "loading/building/OwnHosts.h"
 #include "loading/cache/CacheFileFormat.h"
@@ -109,6 +110,60 @@ TEST(ParsedChunk, CacheItemsFollowTheLinesInOrder) {
         TParsedChunk chunk(testing::StandInOptions());
         EXPECT_EQ(ParsedBytes(chunk, testing::StandInParser(TLogLineParser::FormatApache), text), expected)
             << c.name;
+    }
+}
+
+// A kept record's texts lie in the run's bytes, which move as they grow with records, problems and quiet
+// lines, and are copied there before the parser's next line writes its own room (a stem with its site,
+// slashes, index file or query, a lowered query): every record of a long run reads as one parser's record of
+// the same lines, which owns its texts, with the cache written or not.
+TEST(ParsedChunk, KeptRecordsReadAsOwnedRecordsThroughoutALongRun) {
+    const struct {
+        const char* name;
+        testing::TParserSettings settings;
+        bool forCache;
+    } cases[] = {
+        {"plain settings, no cache", {}, false},
+        {"plain settings, cache", {}, true},
+        {"query as file name, lowered, several sites", {true, true, true}, false},
+        {"query as file name, cache", {true, false, false}, true},
+    };
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) {
+        const std::string n = std::to_string(i);
+        const std::string octet = std::to_string(i % 250);
+        const std::string client = i % 3 == 0 ? "vhost" + n + ".example 10.0.0." + octet : "10.1.2." + octet;
+        const std::string stem = i % 4 == 0 ? "/Dir" + n + "/" : i % 4 == 1 ? "/A\\B" + n : "/Page" + n;
+        // Every seventh line a problem, most of its item its line; every eleventh a comment.
+        const std::string stamp = i % 7 == 6 ? std::string(3000, 'p') : "[22/Jan/2019:03:56:14 +0000]";
+        lines.push_back(i % 11 == 10
+                            ? "# note " + n
+                            : client + " - user" + n + " " + stamp + " \"GET " + stem + "?Q=" + n +
+                                  " HTTP/1.1\" 200 " + n + " \"http://ex.com/" + std::string(i % 97, 'r') +
+                                  "\" \"Agent/" + std::string(i % 89, 'a') + "\"");
+    }
+    std::string text;
+    for (const std::string& line : lines)
+        (text += line) += '\n';
+    for (const auto& c : cases) {
+        const TOwnHosts noHosts({});
+        TParsedChunk chunk(testing::StandInOptions());
+        chunk.Reset(text);
+        chunk.ForCache = c.forCache;
+        chunk.Parser = testing::StandInParser(TLogLineParser::FormatApache, c.settings);
+        TLineParseStage(noHosts).Parse(chunk);
+        TLogLineParser owning = testing::StandInParser(TLogLineParser::FormatApache, c.settings);
+        std::size_t records = 0;
+        for (const std::string& line : lines) {
+            if (line.starts_with('#') || owning.ParseLine(line) != TParseResult::Parsed)
+                continue;
+            ASSERT_LT(records, chunk.RecordCount) << c.name;
+            EXPECT_EQ(testing::RecordText(chunk.Records[records++].As<std::string>()),
+                      testing::RecordText(owning.LogData))
+                << c.name << ": " << line;
+        }
+        EXPECT_EQ(records, chunk.RecordCount) << c.name;
+        EXPECT_GT(chunk.ProblemCount, 50u) << c.name;
     }
 }
 
