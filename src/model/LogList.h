@@ -73,6 +73,8 @@ public:
 
     int Count() const { return static_cast<int>(count_); }
     TLogItem* GetItem(int index) const;
+    // Asks for the room of the hits' numbers, ahead of reading the first ones.
+    void FetchNumbers() const { __builtin_prefetch(Data()); }
     TIterator begin() const { return TIterator(Data()); }
     TIterator end() const { return TIterator(Data() + count_); }
     // Calls visit(hit) for each hit in order, asking for each hit a few places ahead: the hits of a long list

@@ -41,6 +41,11 @@ constexpr std::uint32_t NoRank = ~0u;
 constexpr std::size_t IndexParts = 8;
 // The robot verdicts deal their serials to the threads in pieces of this many.
 constexpr std::uint32_t SerialsPerPiece = 512;
+// The verdicts ask for what they read of a session in stages this many sessions ahead: the session's place
+// in its list, the session, then its client and hit list.
+constexpr std::size_t SlotsAhead = 24;
+constexpr std::size_t SessionsAhead = 16;
+constexpr std::size_t ClientsAhead = 8;
 constexpr std::string_view UnknownText = "[ Unknown ]";
 
 std::string_view FirstRowName(const TIDListList& patterns) {
@@ -80,8 +85,9 @@ struct TQuarryModel::TRobotRun {
         std::span<TSessionItem* const> Timed;
         std::span<TSessionItem* const> Client;
         std::size_t size() const { return Timed.size() + Client.size(); }
-        TSessionItem* operator[](std::size_t i) const {
-            return i < Timed.size() ? Timed[i] : Client[i - Timed.size()];
+        TSessionItem* operator[](std::size_t i) const { return *SlotOf(i); }
+        TSessionItem* const* SlotOf(std::size_t i) const {
+            return i < Timed.size() ? &Timed[i] : &Client[i - Timed.size()];
         }
     };
     // A chain's link: the next session's position with Linked set, or NoRank at the chain's end. Before it
@@ -102,6 +108,9 @@ struct TQuarryModel::TRobotRun {
         std::vector<std::uint32_t> Walking; // the serials whose chains are being walked, and where
         std::vector<std::uint32_t> At;
         std::span<const std::uint32_t> Chain;
+        // The positions from the chain's first on to the piece's last, so that sessions of the serials after
+        // this one are asked for ahead too.
+        std::span<const std::uint32_t> Ahead;
         std::vector<std::uint32_t> Reset;
         std::vector<std::uint32_t> Round;
         std::vector<std::uint32_t> Next;
@@ -122,7 +131,12 @@ struct TQuarryModel::TRobotRun {
         ParallelFor(Sessions.size(), [&](std::size_t begin, std::size_t end) {
             std::uint32_t count = 0;
             bool without = false;
+            // Sessions and their clients lie scattered: both are asked for ahead.
             for (std::size_t i = begin; i < end; ++i) {
+                if (i + SessionsAhead < end)
+                    __builtin_prefetch(&Sessions[i + SessionsAhead]->Client);
+                if (i + ClientsAhead < end)
+                    __builtin_prefetch(Sessions[i + ClientsAhead]->Client);
                 const TDomainItem* client = Sessions[i]->Client;
                 Links[i] = client ? client->Serial : NoRank;
                 if (client)
@@ -206,6 +220,23 @@ struct TQuarryModel::TRobotRun {
 
     std::uint32_t SerialCount() const { return static_cast<std::uint32_t>(First.size()); }
 
+    // A verdict reads its session, the session's client and first hit, one miss after another: the sessions
+    // ahead of `at` in the positions are asked for in stages, each reading what the one before fetched.
+    void FetchAhead(std::span<const std::uint32_t> positions, std::size_t at) const {
+        if (at + SlotsAhead < positions.size())
+            __builtin_prefetch(Sessions.SlotOf(positions[at + SlotsAhead]));
+        if (at + SessionsAhead < positions.size()) {
+            const auto* session = reinterpret_cast<const char*>(Sessions[positions[at + SessionsAhead]]);
+            __builtin_prefetch(session);
+            __builtin_prefetch(session + sizeof(TSessionItem) - 1);
+        }
+        if (at + ClientsAhead < positions.size()) {
+            const TSessionItem& session = *Sessions[positions[at + ClientsAhead]];
+            __builtin_prefetch(session.Client);
+            session.Hits.FetchNumbers();
+        }
+    }
+
     // Each round decides the undecided sessions in order; a session sent back to undecided is decided later
     // in the same round when the round has not passed it yet, else in the next round. Clients test the
     // spider-domain list once, at their first need.
@@ -214,6 +245,7 @@ struct TQuarryModel::TRobotRun {
         const auto session = [&](std::uint32_t at) { return Sessions[rounds.Chain[at]]; };
         // The verdicts read each session's first hit, scattered over the store: all are asked for here.
         for (std::uint32_t at = 0; at < count; ++at) {
+            FetchAhead(rounds.Ahead, at);
             TSessionItem* const session = Sessions[rounds.Chain[at]];
             TDomainItem* const client = session->Client;
             client->BeginSpiderDomainRun();
@@ -542,6 +574,7 @@ void TQuarryModel::DecideRobotStates() {
         for (std::uint32_t k = 0; k + first < end; ++k) {
             rounds.Chain = std::span(rounds.Positions)
                                .subspan(rounds.Starts[k], rounds.Starts[k + 1] - rounds.Starts[k]);
+            rounds.Ahead = std::span(rounds.Positions).subspan(rounds.Starts[k]);
             robots.DecideSerial(*this, rounds);
         }
     });
