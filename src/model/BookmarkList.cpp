@@ -17,7 +17,7 @@ constexpr std::string_view FileTitle = "Quarry Fen Orbit Bookmark File";
 constexpr double FileVersion = 1.0;
 constexpr std::size_t HeaderSize = 40;
 // "bookmarks.dat" holds a few hundred bookmarks at most; anything larger is no bookmark file.
-constexpr std::size_t MaxFileSize = std::size_t{64} << 20;
+constexpr std::size_t MaxBookmarkFileSize = std::size_t{64} << 20;
 
 [[noreturn]] void ThrowDamaged(const std::string& fileName) {
     throw std::runtime_error("Bookmark file \"" + fileName +
@@ -45,7 +45,7 @@ void TBookmarkList::Load(const std::string& fileName, const TQFOFile& project) {
     std::error_code error;
     if (!std::filesystem::exists(fileName, error))
         return;
-    ReadGlobalFile(ReadWholeFile(fileName, MaxFileSize), fileName);
+    ReadGlobalFile(ReadWholeFile(fileName, MaxBookmarkFileSize), fileName);
 }
 
 void TBookmarkList::ReadGlobalFile(std::string_view bytes, const std::string& fileName) {

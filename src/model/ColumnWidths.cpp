@@ -12,7 +12,7 @@ namespace qfo {
 namespace {
 
 // A file of column widths holds a few hundred short lines; anything larger is not one.
-constexpr std::size_t MaxFileSize = 16 * 1024 * 1024;
+constexpr std::size_t MaxColumnWidthsFileSize = 16 * 1024 * 1024;
 
 std::optional<int> ParseWidth(std::string_view text) {
     text = Trim(text);
@@ -50,7 +50,7 @@ void TColumnWidths::Load(const std::filesystem::path& file, TPrompter& prompter)
         return;
     std::string bytes;
     try {
-        bytes = ReadWholeFile(file.string(), MaxFileSize);
+        bytes = ReadWholeFile(file.string(), MaxColumnWidthsFileSize);
     } catch (const std::exception& failure) {
         // The widths then start from the defaults.
         prompter.ShowWarning(failure.what());

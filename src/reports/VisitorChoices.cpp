@@ -40,7 +40,7 @@ TNames Texts(const TQuarryModel* model, std::unique_ptr<List> TQuarryModel::*mem
     return WithAll(Names<Item>((model->*member).get(), [](const Item& item) { return item.Text; }));
 }
 
-const TCountryItem* FindCountry(const TQuarryModel* model, std::string_view text) {
+const TCountryItem* NamedCountry(const TQuarryModel* model, std::string_view text) {
     if (!model || !model->Countries)
         return nullptr;
     for (auto* item : *model->Countries)
@@ -59,7 +59,7 @@ TNames CountryChoices(const TQuarryModel* model) {
 }
 
 TNames RegionChoices(const TQuarryModel* model, std::string_view country) {
-    const TCountryItem* chosen = FindCountry(model, country);
+    const TCountryItem* chosen = NamedCountry(model, country);
     if (!chosen)
         return WithAll({});
     return WithAll(Names<TRegionItem>(model->Regions.get(), [&](const TRegionItem& item) {
@@ -68,7 +68,7 @@ TNames RegionChoices(const TQuarryModel* model, std::string_view country) {
 }
 
 TNames CityChoices(const TQuarryModel* model, std::string_view country) {
-    const TCountryItem* chosen = FindCountry(model, country);
+    const TCountryItem* chosen = NamedCountry(model, country);
     if (!chosen)
         return WithAll({});
     return WithAll(Names<TCityItem>(model->Cities.get(), [&](const TCityItem& item) {
