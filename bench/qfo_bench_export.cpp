@@ -46,7 +46,7 @@ double ThreadCpuSeconds() {
 } // namespace
 
 int main(int argc, char** argv) {
-    qfo::RestartWithHugePageHeap(argv);
+    qfo::RestartWithLargeHeap(argv);
     if (argc < 2 || argc > 3) {
         std::cerr << "usage: qfo-bench-export LOG [FOLDER]\n";
         return 2;

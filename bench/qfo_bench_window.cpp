@@ -133,7 +133,7 @@ void SortEachColumn(QWidget& window, TReportManager& manager, const std::string&
 } // namespace
 
 int main(int argc, char** argv) {
-    qfo::RestartWithHugePageHeap(argv);
+    qfo::RestartWithLargeHeap(argv);
     if (argc != 2) {
         std::cerr << "usage: qfo-bench-window LOG\n";
         return 2;

@@ -160,7 +160,7 @@ int Run(const TArguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qfo::RestartWithHugePageHeap(argv);
+    qfo::RestartWithLargeHeap(argv);
     const bench::TDriverCommandLine line = bench::ReadDriverCommandLine(Syntax, argc, argv);
     if (const auto exitCode = bench::AnswerHelpOrMistake(Syntax, line))
         return *exitCode;

@@ -25,7 +25,7 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    qfo::RestartWithHugePageHeap(argv);
+    qfo::RestartWithLargeHeap(argv);
     using namespace qfo;
     std::string first = argc > 1 ? argv[1] : "";
     std::transform(first.begin(), first.end(), first.begin(),
