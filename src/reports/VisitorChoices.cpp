@@ -40,16 +40,16 @@ TNames Texts(const TQuarryModel* model, std::unique_ptr<List> TQuarryModel::*mem
     return WithAll(Names<Item>((model->*member).get(), [](const Item& item) { return item.Text; }));
 }
 
-const TCountryItem* NamedCountry(const TQuarryModel* model, std::string_view text) {
-    if (!model || !model->Countries)
+} // namespace
+
+const TCountryItem* FindCountry(const TQuarryModel* model, std::string_view name) {
+    if (!model || !model->Countries || name.empty() || name == TVisitorParameter::AllItems)
         return nullptr;
     for (auto* item : *model->Countries)
-        if (SameText(static_cast<const TCountryItem&>(*item).GetName(), text))
+        if (SameText(static_cast<const TCountryItem&>(*item).GetName(), name))
             return static_cast<const TCountryItem*>(item);
     return nullptr;
 }
-
-} // namespace
 
 TNames CountryChoices(const TQuarryModel* model) {
     if (!model)
@@ -59,7 +59,7 @@ TNames CountryChoices(const TQuarryModel* model) {
 }
 
 TNames RegionChoices(const TQuarryModel* model, std::string_view country) {
-    const TCountryItem* chosen = NamedCountry(model, country);
+    const TCountryItem* chosen = FindCountry(model, country);
     if (!chosen)
         return WithAll({});
     return WithAll(Names<TRegionItem>(model->Regions.get(), [&](const TRegionItem& item) {
@@ -68,7 +68,7 @@ TNames RegionChoices(const TQuarryModel* model, std::string_view country) {
 }
 
 TNames CityChoices(const TQuarryModel* model, std::string_view country) {
-    const TCountryItem* chosen = NamedCountry(model, country);
+    const TCountryItem* chosen = FindCountry(model, country);
     if (!chosen)
         return WithAll({});
     return WithAll(Names<TCityItem>(model->Cities.get(), [&](const TCityItem& item) {

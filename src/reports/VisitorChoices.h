@@ -6,7 +6,11 @@
 
 namespace qfo {
 
+class TCountryItem;
 class TQuarryModel;
+
+// The model's country of that name, ignoring case; none without a model, for " All" or for no name.
+const TCountryItem* FindCountry(const TQuarryModel* model, std::string_view name);
 
 // The items the visitor page's drop-down lists offer, from the page's model: " All" first, then the model's
 // items by name, sorted (only " All" without a model). Regions and cities are those of the named country, and

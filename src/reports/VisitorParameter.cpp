@@ -13,6 +13,7 @@
 #include "model/User.h"
 #include "model/VisitorID.h"
 #include "reports/PageValues.h"
+#include "reports/VisitorChoices.h"
 
 namespace qfo {
 namespace {
@@ -35,11 +36,6 @@ const Item* FindNamed(const List* list, std::string_view text, Name name) {
 template <class Item, class List>
 const Item* FindText(const List* list, std::string_view text) {
     return FindNamed<Item>(list, text, [](const Item& item) { return item.Text; });
-}
-
-const TCountryItem* FindCountry(const TQuarryModel* model, std::string_view text) {
-    return FindNamed<TCountryItem>(model ? model->Countries.get() : nullptr, text,
-                                   [](const TCountryItem& item) { return item.GetName(); });
 }
 
 // Regions and cities are offered only under their chosen country.
