@@ -12,8 +12,8 @@
 
 namespace {
 
-qfo::testing::TLoadHarness& Harness() {
-    static qfo::testing::TLoadHarness harness;
+qfo::test::TLoadHarness& Harness() {
+    static qfo::test::TLoadHarness harness;
     static const bool prepared = [] {
         harness.Options.UseCache = false;
         harness.Options.KnownFilesFileName = (qfo::fuzz::ScratchFolder() / "KnownFiles.dat").string();
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const qfo::testing::TLoadOutcome outcome = Harness().Load({{WriteLog(data[0], input), ""}});
+    const qfo::test::TLoadOutcome outcome = Harness().Load({{WriteLog(data[0], input), ""}});
     // Every hit is a line read.
     if (outcome.Hits.size() > static_cast<std::size_t>(outcome.LinesRead))
         __builtin_trap();

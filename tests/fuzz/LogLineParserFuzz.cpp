@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // The first byte picks the format and the project switches.
     const std::uint8_t switches = data[0];
-    qfo::TLogParserOptions options = qfo::testing::StandInOptions();
+    qfo::TLogParserOptions options = qfo::test::StandInOptions();
     options.QueryAsFilename = switches & 2;
     options.ConvertToLower = switches & 4;
     options.MultipleSites = switches & 8;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace qfo::testing {
+namespace qfo::test {
 
 // The bytes of a plain cache file made by hand, with where each item and each block starts, so that tests
 // can damage them at chosen places.
@@ -77,4 +77,4 @@ inline std::size_t ClientFlagOffset(const std::string& recordItem) {
     return hostLength + 4 + length;
 }
 
-} // namespace qfo::testing
+} // namespace qfo::test

@@ -6,7 +6,7 @@
 #include <charconv>
 #include <string_view>
 
-namespace qfo::testing {
+namespace qfo::test {
 
 // Stand-in for the program's stored-format readers in tests: "y-m-d" (two-digit years are 20yy) and
 // "H:m:s", numbers of any length, nothing else.
@@ -41,4 +41,4 @@ inline TLogParserOptions StandInOptions() {
     return options;
 }
 
-} // namespace qfo::testing
+} // namespace qfo::test

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace qfo::testing {
+namespace qfo::test {
 
 // What a load handed to the builder, each record with the stem prefix it came with, as exact text.
 class TRecordingBuilder final : public TParsedHitTarget {
@@ -134,4 +134,4 @@ public:
     std::int64_t StepKB = 100;
 };
 
-} // namespace qfo::testing
+} // namespace qfo::test

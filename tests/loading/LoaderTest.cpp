@@ -16,16 +16,16 @@
 namespace qfo {
 namespace {
 
+using test::TLoadHarness;
+using test::TLoadOutcome;
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using testing::TLoadHarness;
-using testing::TLoadOutcome;
 
 std::string RealLog(const std::string& name) {
-    return test::ReadFile(testing::RealLogPath(name));
+    return test::ReadFile(test::RealLogPath(name));
 }
 
 std::string ElasticLog() {

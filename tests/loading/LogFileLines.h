@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qfo::testing {
+namespace qfo::test {
 
 // The lines of a text cut at CR, LF or CR LF, as the loader cuts them.
 inline std::vector<std::string> SplitLogLines(std::string_view text) {
@@ -72,4 +72,4 @@ std::vector<TLineOutcome> FeedLog(TLogLineParser& parser, const std::vector<std:
     return problems;
 }
 
-} // namespace qfo::testing
+} // namespace qfo::test

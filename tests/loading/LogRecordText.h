@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace qfo::testing {
+namespace qfo::test {
 
 // A parsed record as one line: time|client|user|method|stem|query|status|bytes|taken|referrer|agent|cookie,
 // where an address client is written as the address and a host client as "host=" and the name.
@@ -21,4 +21,4 @@ inline std::string RecordText(const TLogDataRec& r) {
            "|" + std::to_string(r.TimeTaken) + "|" + r.Referrer + "|" + r.UserAgent + "|" + r.Cookie;
 }
 
-} // namespace qfo::testing
+} // namespace qfo::test

@@ -16,7 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace qfo::testing {
+namespace qfo::test {
 
 inline std::string ExactTime(TDateTime time) {
     char text[32];
@@ -43,17 +43,18 @@ inline std::vector<std::string> DumpModel(const TQuarryModel& model) {
         }
     }
     for (const TLogItem* hit : *model.Hits) {
-        lines.push_back(
-            "hit|" + ExactTime(hit->Time) + "|" + std::to_string(hit->Sequence) + "|" +
-            TextOf(hit->Stem.Get()) + "|" + TextOf(hit->Query.Get()) + "|" + TextOf(hit->User.Get()) + "|" +
-            TextOf(hit->CsUserAgent.Get()) + "|" + TextOf(hit->Referer.Get()) + "|" +
-            TextOf(hit->GetTagPath()) + "|" + std::to_string(hit->Status) + "|" + std::to_string(hit->GetBytes()) +
-            "|" + std::to_string(hit->TimeTaken) + "|" + std::to_string(hit->Method) + "|" +
-            std::to_string(position[hit->TimedSession]) + "|" + std::to_string(position[hit->ClientSession]));
+        lines.push_back("hit|" + ExactTime(hit->Time) + "|" + std::to_string(hit->Sequence) + "|" +
+                        TextOf(hit->Stem.Get()) + "|" + TextOf(hit->Query.Get()) + "|" +
+                        TextOf(hit->User.Get()) + "|" + TextOf(hit->CsUserAgent.Get()) + "|" +
+                        TextOf(hit->Referer.Get()) + "|" + TextOf(hit->GetTagPath()) + "|" +
+                        std::to_string(hit->Status) + "|" + std::to_string(hit->GetBytes()) + "|" +
+                        std::to_string(hit->TimeTaken) + "|" + std::to_string(hit->Method) + "|" +
+                        std::to_string(position[hit->TimedSession]) + "|" +
+                        std::to_string(position[hit->ClientSession]));
     }
     for (int i = 0; i < model.Domains->Count(); ++i)
         lines.push_back("client|" + model.Domains->GetItem(i)->GetDisplayName());
     return lines;
 }
 
-} // namespace qfo::testing
+} // namespace qfo::test

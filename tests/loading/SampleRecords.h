@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-namespace qfo::testing {
+namespace qfo::test {
 
 // Records that touch every field: an address client and a host client, empty and non-ASCII texts,
 // a 64-bit byte count and a time with milliseconds.
@@ -57,4 +57,4 @@ inline void ExpectSameRecord(const TLogDataRec& expected, const TLogDataRec& act
     EXPECT_EQ(actual.Referrer, expected.Referrer);
 }
 
-} // namespace qfo::testing
+} // namespace qfo::test

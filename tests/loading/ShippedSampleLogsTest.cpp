@@ -30,7 +30,7 @@ std::vector<TPart> ReadParts(const std::string& archive, std::string& errors) {
     std::string text;
     const auto finishPart = [&] {
         if (!parts.empty())
-            parts.back().Lines = testing::SplitLogLines(text);
+            parts.back().Lines = test::SplitLogLines(text);
         text.clear();
     };
     while (const TSingleBuffer* buffer = reader.AcquireFilledBuffer()) {
@@ -75,7 +75,7 @@ TEST(ShippedSampleLogs, EveryLineOfEveryDayParses) {
         TLogLineParser parser(ProgramOptions());
         std::size_t parsed = 0;
         std::vector<std::size_t> outsideTheDay;
-        const auto problems = testing::FeedLog(parser, part.Lines, [&](std::size_t lineNumber) {
+        const auto problems = test::FeedLog(parser, part.Lines, [&](std::size_t lineNumber) {
             ++parsed;
             if (std::floor(parser.LogData.Time) != dayStart)
                 outsideTheDay.push_back(lineNumber);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace qfo::testing {
+namespace qfo::test {
 
 // The project settings that change what the parser makes of a line.
 struct TParserSettings {
@@ -26,4 +26,4 @@ inline TLogLineParser StandInParser(std::uint8_t format, const TParserSettings& 
     return parser;
 }
 
-} // namespace qfo::testing
+} // namespace qfo::test

@@ -15,7 +15,7 @@ namespace {
 // The status report over a real Apache log of 10,000 lines counts each status as often as the log holds
 // it (counted apart from this program).
 TEST(StatusReportOnARealLog, CountsEveryStatusOfTheLog) {
-    const auto lines = testing::ReadLogLines(testing::RealLogPath("elastic/apache_logs"));
+    const auto lines = test::ReadLogLines(test::RealLogPath("elastic/apache_logs"));
     ASSERT_EQ(lines.size(), 10000u);
     TLogLineParser parser(TLogParserOptions{});
     parser.Format = TLogLineParser::FormatApache;

@@ -392,7 +392,7 @@ TEST_F(BuilderTest, NameTermsDropNeverResolvedAddressesAndTheirClients) {
 
 TEST_F(BuilderTest, ProcessLineRoutesDirectivesProblemsAndOwnSites) {
     OwnHostList = {"example.com", ""};
-    TLogParserOptions options = testing::StandInOptions();
+    TLogParserOptions options = test::StandInOptions();
     options.MultipleSites = true;
     TBuilderFromLogFile& builder = Builder(options);
     builder.DetectFormat(R"(1.2.3.4 - - [17/May/2015:10:05:03 +0000] "GET / HTTP/1.1" 200 5)", "");
@@ -448,11 +448,11 @@ TEST_F(BuilderTest, ProcessLineAndTheLoaderRouteLinesAlike) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        testing::TLoadHarness harness;
+        test::TLoadHarness harness;
         harness.Options.UseCache = false;
         harness.Options.Parser.MultipleSites = c.multipleSites;
         harness.Options.OwnHosts = {"own.example"};
-        const testing::TLoadOutcome loaded = harness.Load({{harness.Write("site.log", c.text), ""}});
+        const test::TLoadOutcome loaded = harness.Load({{harness.Write("site.log", c.text), ""}});
         EXPECT_EQ(loaded.Hits.size(), c.accepted);
         ASSERT_EQ(loaded.Problems.size(), c.problemLines.size());
 
@@ -460,7 +460,7 @@ TEST_F(BuilderTest, ProcessLineAndTheLoaderRouteLinesAlike) {
         problems_.ClearParseProblems();
         OwnHostList = harness.Options.OwnHosts;
         TBuilderFromLogFile& builder = Builder(harness.Options.Parser);
-        const std::vector<std::string> lines = testing::SplitLogLines(c.text);
+        const std::vector<std::string> lines = test::SplitLogLines(c.text);
         builder.DetectFormat(lines[0], "");
         std::size_t accepted = 0;
         for (const std::string& line : lines)
@@ -687,7 +687,7 @@ TEST_F(BuilderTest, RobotVerdictsAreSettledAfterTheLoad) {
 }
 
 TEST_F(BuilderTest, TheRealCombinedLogMatchesIndependentCounts) {
-    const auto lines = testing::ReadLogLines(testing::RealLogPath("elastic/apache_logs"));
+    const auto lines = test::ReadLogLines(test::RealLogPath("elastic/apache_logs"));
     ASSERT_EQ(lines.size(), 10'000u);
     for (const bool removeZero : {false, true}) {
         builder_.reset();

@@ -81,7 +81,7 @@ std::string ClientText(const TDomainItem* client) {
 // with logged times taken (so that sessions of both start within a second of each other); and four days on,
 // with clients known by name in mixed case, cookie visitor IDs shared across clients and page-tag requests.
 std::vector<TLogDataRec> VariedRecords() {
-    const auto lines = testing::ReadLogLines(testing::RealLogPath("elastic/apache_logs"));
+    const auto lines = test::ReadLogLines(test::RealLogPath("elastic/apache_logs"));
     TLogParserOptions options;
     options.IndexFile = "index.html";
     TLogLineParser parser(options);

@@ -13,11 +13,11 @@
 namespace qfo {
 namespace {
 
+using test::ExpectSameRecord;
 using test::ReadFile;
+using test::SampleRecords;
 using test::TTempFolder;
 using test::WriteFile;
-using testing::ExpectSameRecord;
-using testing::SampleRecords;
 
 std::string FromHex(std::string_view hex) {
     std::string bytes;
@@ -263,8 +263,8 @@ TEST(CacheFile, DamageEndsTheReplayWithAnErrorAfterTheGoodBlocks) {
     std::vector<TLogDataRec> records;
     for (int i = 0; i < 3; ++i)
         records.insert(records.end(), sample.begin(), sample.end());
-    const std::vector<std::string> items = testing::RecordItems(records);
-    const testing::TCacheImage good = testing::CacheImage(items, 2);
+    const std::vector<std::string> items = test::RecordItems(records);
+    const test::TCacheImage good = test::CacheImage(items, 2);
     const auto withLength = [&](std::size_t at, std::uint32_t length) {
         std::string bytes = good.Bytes;
         std::memcpy(bytes.data() + at, &length, 4);
@@ -292,7 +292,7 @@ TEST(CacheFile, DamageEndsTheReplayWithAnErrorAfterTheGoodBlocks) {
              return bytes;
          }(),
          4},
-        {"a client flag that is no flag", good.WithItemByte(2, testing::ClientFlagOffset(items[2]), 5), 2},
+        {"a client flag that is no flag", good.WithItemByte(2, test::ClientFlagOffset(items[2]), 5), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

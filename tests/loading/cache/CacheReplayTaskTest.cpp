@@ -15,8 +15,8 @@
 namespace qfo {
 namespace {
 
-using testing::ExpectSameRecord;
-using testing::SampleRecords;
+using test::ExpectSameRecord;
+using test::SampleRecords;
 
 // Records of varied lengths, so that no two batches hold the same bytes.
 std::vector<TLogDataRec> VariedRecords(std::size_t count) {
@@ -84,15 +84,15 @@ TEST(CacheReplayTask, BatchesHandOutTheLinesOfCheckedBlocksInOrder) {
     constexpr std::size_t BatchRecords = 3;
     constexpr std::size_t PerBlock = 5;
     const std::vector<TLogDataRec> records = VariedRecords(23);
-    const std::vector<std::string> items = testing::RecordItems(records);
-    const testing::TCacheImage good = testing::CacheImage(items, PerBlock);
+    const std::vector<std::string> items = test::RecordItems(records);
+    const test::TCacheImage good = test::CacheImage(items, PerBlock);
     const auto flipped = [&](std::size_t at) {
         std::string bytes = good.Bytes;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
         return bytes;
     };
     const auto badClientFlag = [&](std::size_t item) {
-        return good.WithItemByte(item, testing::ClientFlagOffset(items[item]), 2);
+        return good.WithItemByte(item, test::ClientFlagOffset(items[item]), 2);
     };
     const struct {
         const char* what;
@@ -158,7 +158,7 @@ TEST(CacheReplayTask, BatchesFillUpAcrossBlocks) {
     const std::string path = folder.Folder() + "f.cache";
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.perBlock << " a block, " << c.batchRecords << " a batch");
-        test::WriteFile(path, testing::CacheImage(testing::RecordItems(records), c.perBlock).Bytes);
+        test::WriteFile(path, test::CacheImage(test::RecordItems(records), c.perBlock).Bytes);
         const TReplayed replayed = Replay(path, c.batchRecords);
         EXPECT_FALSE(replayed.Damaged);
         EXPECT_EQ(replayed.BatchLines, c.batchLines);
@@ -167,7 +167,7 @@ TEST(CacheReplayTask, BatchesFillUpAcrossBlocks) {
             ExpectSameRecord(records[i], replayed.Records[i]);
         // A line's bytes are its item's, never the header of the block after it.
         std::size_t itemBytes = 0;
-        for (const std::string& item : testing::RecordItems(records))
+        for (const std::string& item : test::RecordItems(records))
             itemBytes += item.size();
         EXPECT_EQ(replayed.Bytes, itemBytes);
     }
@@ -180,11 +180,11 @@ TEST(CacheReplayTask, ProblemsAndQuietLinesComeInTheirPlaces) {
     std::string quiet;
     CacheFile::AppendLines(quiet, 7);
     const std::vector<std::string> items = {
-        quiet, testing::RecordItem(records[0]), problem, problem, testing::RecordItem(records[1]),
-        quiet, testing::RecordItem(records[2])};
+        quiet, test::RecordItem(records[0]), problem, problem, test::RecordItem(records[1]),
+        quiet, test::RecordItem(records[2])};
     test::TTempFolder folder;
     const std::string path = folder.Folder() + "p.cache";
-    test::WriteFile(path, testing::CacheImage(items, 3).Bytes);
+    test::WriteFile(path, test::CacheImage(items, 3).Bytes);
     for (const std::size_t batchRecords : {std::size_t{1}, std::size_t{2}, std::size_t{100}}) {
         const TReplayed replayed = Replay(path, batchRecords);
         EXPECT_FALSE(replayed.Damaged);
@@ -212,7 +212,7 @@ TEST(CacheReplayTask, ZippedCacheOfManyChunksReplaysWhole) {
         for (std::size_t i = 0; i < records.size(); i += 997)
             ExpectSameRecord(records[i], replayed.Records[i]);
         std::size_t itemBytes = 0;
-        for (const std::string& item : testing::RecordItems(records))
+        for (const std::string& item : test::RecordItems(records))
             itemBytes += item.size();
         EXPECT_EQ(replayed.Bytes, itemBytes);
     }
@@ -222,7 +222,7 @@ TEST(CacheReplayTask, ZippedCacheOfManyChunksReplaysWhole) {
 // or be larger than several.
 TEST(CacheReplayTask, BlocksOfAnySizeReplayWholeFromPiecesOfTheData) {
     const std::vector<TLogDataRec> records = VariedRecords(12'000);
-    const std::vector<std::string> items = testing::RecordItems(records);
+    const std::vector<std::string> items = test::RecordItems(records);
     std::size_t itemBytes = 0;
     for (const std::string& item : items)
         itemBytes += item.size();
@@ -230,7 +230,7 @@ TEST(CacheReplayTask, BlocksOfAnySizeReplayWholeFromPiecesOfTheData) {
     test::TTempFolder folder;
     const std::string path = folder.Folder() + "b.cache";
     for (const std::size_t perBlock : {std::size_t{1}, std::size_t{7}, std::size_t{1'500}, records.size()}) {
-        const testing::TCacheImage image = testing::CacheImage(items, perBlock);
+        const test::TCacheImage image = test::CacheImage(items, perBlock);
         // A flipped byte in the last block: every block before it is handed out.
         std::string damaged = image.Bytes;
         damaged[image.Blocks[image.Blocks.size() - 2] + CacheFile::BlockHeaderSize + 3] ^= 0x10;
@@ -264,7 +264,7 @@ TEST(CacheReplayTask, BlocksOfAnySizeReplayWholeFromPiecesOfTheData) {
 TEST(CacheReplayTask, StoppingEarlyEndsEveryThread) {
     test::TTempFolder folder;
     const std::string path = folder.Folder() + "s.cache";
-    test::WriteFile(path, testing::CacheImage(testing::RecordItems(VariedRecords(5000)), 100).Bytes);
+    test::WriteFile(path, test::CacheImage(test::RecordItems(VariedRecords(5000)), 100).Bytes);
     TCaching caching(folder.Folder(), {}, "");
     for (const std::size_t taken : {0, 1, 2, 3}) {
         caching.OpenCache(path);

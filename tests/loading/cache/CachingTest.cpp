@@ -12,12 +12,12 @@
 namespace qfo {
 namespace {
 
+using test::ExpectSameRecord;
 using test::FileExists;
 using test::ReadFile;
+using test::SampleRecords;
 using test::TTempFolder;
 using test::WriteFile;
-using testing::ExpectSameRecord;
-using testing::SampleRecords;
 
 const std::string Fingerprint = "0123456789abcdef";
 

@@ -8,12 +8,12 @@
 namespace qfo {
 namespace {
 
+using test::TLoadHarness;
+using test::TLoadOutcome;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
-using testing::TLoadHarness;
-using testing::TLoadOutcome;
 
 // An Apache line of a client in 10.0.0.0/24 asking for a page.
 std::string ApacheLine(int client, const std::string& page, int second = 0) {

@@ -119,7 +119,7 @@ TEST_F(StartManagerTest, CachedLogsWhoseFilesAreGoneStillCount) {
     const auto cacheLog = [&](const std::string& log) {
         WriteFile(log, "x");
         cache.BeginCache(log, {1, 0});
-        for (const TLogDataRec& rec : testing::SampleRecords())
+        for (const TLogDataRec& rec : test::SampleRecords())
             cache.AppendRecord(rec);
         cache.EndCache();
         std::filesystem::remove(log);
@@ -133,7 +133,7 @@ TEST_F(StartManagerTest, CachedLogsWhoseFilesAreGoneStillCount) {
     foreign.LoadIndex();
     WriteFile(folder + "foreign.log", "x");
     foreign.BeginCache(folder + "foreign.log", {1, 0});
-    foreign.AppendRecord(testing::SampleRecords().front());
+    foreign.AppendRecord(test::SampleRecords().front());
     foreign.EndCache();
     std::filesystem::remove(folder + "foreign.log");
     WriteFile(folder + "here.log", "here");

@@ -8,12 +8,12 @@
 namespace qfo {
 namespace {
 
-using testing::RecordText;
+using test::RecordText;
 
-using Settings = testing::TParserSettings;
+using Settings = test::TParserSettings;
 
 TLogLineParser ApacheParser(const Settings& s = {}) {
-    return testing::StandInParser(TLogLineParser::FormatApache, s);
+    return test::StandInParser(TLogLineParser::FormatApache, s);
 }
 
 struct LineCase {
@@ -168,7 +168,7 @@ TEST(ApacheLineParser, VirtualHostBecomesTheSiteAndPrefixesStems) {
 }
 
 TEST(ApacheLineParser, TimeCorrectionIsAdded) {
-    TLogParserOptions options = testing::StandInOptions();
+    TLogParserOptions options = test::StandInOptions();
     options.TimeCorrection = 0.25;
     TLogLineParser parser(options);
     parser.Format = TLogLineParser::FormatApache;

@@ -47,7 +47,8 @@ TEST(LogFormatDetection, FromTheFirstRequestLine) {
         {"a comment that looks like a directive", "#Comment: x\r" + Combined, Apache, 0, ""},
         {"a directive after comments", "# note\n\n#Fields: date time\n", W3C, 0, ""},
         // A first line of another format: the line after it tells, and reading begins there.
-        {"a header line, then Apache", "header of another tool\r\n" + Combined, Apache, 24, "header of another tool"},
+        {"a header line, then Apache", "header of another tool\r\n" + Combined, Apache, 24,
+         "header of another tool"},
         {"a header line, then a directive", "header\n#Fields: date\n", W3C, 7, "header"},
         {"two lines of another format", "x\ny\n" + Combined, Unknown, 0, "x"},
         {"comments only", "# a\n\n# b", Unknown, 0, ""},
@@ -97,10 +98,10 @@ TEST(LogFormatDetection, ALoadReadsOrReportsEveryLog) {
         {"comments fill the first block", longHeader + lines, 3, {}},
     };
     for (const auto& c : cases) {
-        testing::TLoadHarness harness;
+        test::TLoadHarness harness;
         harness.Options.UseCache = false;
         const std::string path = harness.Write("access.log", c.text);
-        const testing::TLoadOutcome outcome = harness.Load({{path, ""}});
+        const test::TLoadOutcome outcome = harness.Load({{path, ""}});
         EXPECT_EQ(outcome.Hits.size(), c.hits) << c.name;
         for (const std::string& hit : outcome.Hits)
             EXPECT_THAT(hit, ::testing::HasSubstr("|1.2.3.4|")) << c.name;

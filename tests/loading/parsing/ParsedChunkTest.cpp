@@ -59,12 +59,12 @@ TEST(ParsedChunk, ARecordParsedOverAnotherLinesEndsAsOneParsedAlone) {
          "#Fields: time cs-uri-stem\n#Date: 2009-05-31\n10:00:02 /z\n"},
     };
     for (const auto& c : cases) {
-        TParsedChunk reused(testing::StandInOptions());
-        ParsedBytes(reused, testing::StandInParser(c.firstFormat), c.first);
+        TParsedChunk reused(test::StandInOptions());
+        ParsedBytes(reused, test::StandInParser(c.firstFormat), c.first);
         ASSERT_EQ(reused.RecordCount, 1u) << c.name;
-        const TLogLineParser start = testing::StandInParser(c.format);
+        const TLogLineParser start = test::StandInParser(c.format);
         const std::string overOther = ParsedBytes(reused, start, c.text);
-        TParsedChunk fresh(testing::StandInOptions());
+        TParsedChunk fresh(test::StandInOptions());
         EXPECT_EQ(overOther, ParsedBytes(fresh, start, c.text)) << c.name;
         EXPECT_EQ(reused.RecordCount, 1u) << c.name;
     }
@@ -99,7 +99,7 @@ TEST(ParsedChunk, CacheItemsFollowTheLinesInOrder) {
             if (quiet > 0)
                 CacheFile::AppendLines(expected, quiet);
             quiet = 0;
-            TLogLineParser alone = testing::StandInParser(TLogLineParser::FormatApache);
+            TLogLineParser alone = test::StandInParser(TLogLineParser::FormatApache);
             if (alone.ParseLine(line) == TParseResult::Parsed)
                 CacheFile::AppendRecord(expected, alone.LogData);
             else
@@ -107,8 +107,8 @@ TEST(ParsedChunk, CacheItemsFollowTheLinesInOrder) {
         }
         if (quiet > 0)
             CacheFile::AppendLines(expected, quiet);
-        TParsedChunk chunk(testing::StandInOptions());
-        EXPECT_EQ(ParsedBytes(chunk, testing::StandInParser(TLogLineParser::FormatApache), text), expected)
+        TParsedChunk chunk(test::StandInOptions());
+        EXPECT_EQ(ParsedBytes(chunk, test::StandInParser(TLogLineParser::FormatApache), text), expected)
             << c.name;
     }
 }
@@ -120,7 +120,7 @@ TEST(ParsedChunk, CacheItemsFollowTheLinesInOrder) {
 TEST(ParsedChunk, KeptRecordsReadAsOwnedRecordsThroughoutALongRun) {
     const struct {
         const char* name;
-        testing::TParserSettings settings;
+        test::TParserSettings settings;
         bool forCache;
     } cases[] = {
         {"plain settings, no cache", {}, false},
@@ -147,19 +147,19 @@ TEST(ParsedChunk, KeptRecordsReadAsOwnedRecordsThroughoutALongRun) {
         (text += line) += '\n';
     for (const auto& c : cases) {
         const TOwnHosts noHosts({});
-        TParsedChunk chunk(testing::StandInOptions());
+        TParsedChunk chunk(test::StandInOptions());
         chunk.Reset(text);
         chunk.ForCache = c.forCache;
-        chunk.Parser = testing::StandInParser(TLogLineParser::FormatApache, c.settings);
+        chunk.Parser = test::StandInParser(TLogLineParser::FormatApache, c.settings);
         TLineParseStage(noHosts).Parse(chunk);
-        TLogLineParser owning = testing::StandInParser(TLogLineParser::FormatApache, c.settings);
+        TLogLineParser owning = test::StandInParser(TLogLineParser::FormatApache, c.settings);
         std::size_t records = 0;
         for (const std::string& line : lines) {
             if (line.starts_with('#') || owning.ParseLine(line) != TParseResult::Parsed)
                 continue;
             ASSERT_LT(records, chunk.RecordCount) << c.name;
-            EXPECT_EQ(testing::RecordText(chunk.Records[records++].As<std::string>()),
-                      testing::RecordText(owning.LogData))
+            EXPECT_EQ(test::RecordText(chunk.Records[records++].As<std::string>()),
+                      test::RecordText(owning.LogData))
                 << c.name << ": " << line;
         }
         EXPECT_EQ(records, chunk.RecordCount) << c.name;

@@ -9,14 +9,14 @@
 namespace qfo {
 namespace {
 
-using testing::FeedLog;
-using testing::ReadLogLines;
-using testing::RealLogPath;
-using testing::RecordText;
+using test::FeedLog;
+using test::ReadLogLines;
+using test::RealLogPath;
+using test::RecordText;
 
 // Counted independently of this program (see the data's README).
 TEST(RealLogsParse, ApacheCombinedLogMatchesIndependentCounts) {
-    TLogLineParser parser(testing::StandInOptions());
+    TLogLineParser parser(test::StandInOptions());
     const auto lines = ReadLogLines(RealLogPath("elastic/apache_logs"));
     ASSERT_EQ(lines.size(), 10'000u);
     std::int64_t bytes = 0;
@@ -42,7 +42,7 @@ TEST(RealLogsParse, ApacheCombinedLogMatchesIndependentCounts) {
 }
 
 TEST(RealLogsParse, TimeOnlyW3CRowsTakeTheDayOfTheirDateDirective) {
-    TLogLineParser parser(testing::StandInOptions());
+    TLogLineParser parser(test::StandInOptions());
     std::map<std::size_t, std::string> records;
     const auto problems = FeedLog(parser, ReadLogLines(RealLogPath("lnav/logfile_w3c.2")),
                                   [&](std::size_t n) { records[n] = RecordText(parser.LogData); });
@@ -74,7 +74,7 @@ TEST(RealLogsParse, EveryLineParsesOrGivesAReason) {
         {"logfile_w3c_big.0", 210, {}},
     };
     for (const auto& c : cases) {
-        TLogLineParser parser(testing::StandInOptions());
+        TLogLineParser parser(test::StandInOptions());
         std::size_t parsed = 0;
         const auto problems = FeedLog(parser, ReadLogLines(RealLogPath(std::string("lnav/") + c.file)),
                                       [&](std::size_t) { ++parsed; });
@@ -89,7 +89,7 @@ TEST(RealLogsParse, EveryLineParsesOrGivesAReason) {
 }
 
 TEST(RealLogsParse, ZonesAndBadLinesOfRealApacheLogs) {
-    TLogLineParser parser(testing::StandInOptions());
+    TLogLineParser parser(test::StandInOptions());
     std::string first;
     FeedLog(parser, ReadLogLines(RealLogPath("lnav/logfile_shop_access_log.0")), [&](std::size_t n) {
         if (n == 1)

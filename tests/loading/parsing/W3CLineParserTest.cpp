@@ -9,12 +9,12 @@
 namespace qfo {
 namespace {
 
-using testing::RecordText;
+using test::RecordText;
 
-using Settings = testing::TParserSettings;
+using Settings = test::TParserSettings;
 
 TLogLineParser W3CParser(const Settings& s = {}) {
-    return testing::StandInParser(TLogLineParser::FormatW3C, s);
+    return test::StandInParser(TLogLineParser::FormatW3C, s);
 }
 
 void Directives(TLogLineParser& parser, const std::vector<std::string_view>& lines) {
@@ -273,7 +273,7 @@ TEST(W3CLineParser, ColumnsAndHostCarryOnlyWhatEachLineSets) {
 }
 
 TEST(W3CLineParser, TimeCorrectionIsAdded) {
-    TLogParserOptions options = testing::StandInOptions();
+    TLogParserOptions options = test::StandInOptions();
     options.TimeCorrection = -1.0 / 24;
     TLogLineParser parser(options);
     Directives(parser, {"#Fields: date time"});
