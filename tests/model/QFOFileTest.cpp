@@ -3,6 +3,7 @@
 #include "model/SettingsCatalogue.h"
 #include "platform/FixedFormats.h"
 #include "platform/Protector.h"
+#include "support/DayTime.h"
 #include "support/TestFolders.h"
 
 #include <filesystem>
@@ -11,15 +12,11 @@
 namespace qfo {
 namespace {
 
+using test::Day;
+
 using test::ReadFile;
 using test::ScopedDataFolder;
 using test::WriteFile;
-
-TDateTime Day(int year, int month, int day) {
-    TDateTime value = 0;
-    EXPECT_TRUE(TryEncodeDate(year, month, day, value));
-    return value;
-}
 
 // A project file in a fresh data folder (which also holds the protection key).
 class ProjectFile : public ::testing::Test {

@@ -1,17 +1,14 @@
 #include "platform/FixedFormats.h"
 
 #include "platform/Locale.h"
+#include "support/DayTime.h"
 
 #include <gtest/gtest.h>
 
 namespace qfo {
 namespace {
 
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-    TDateTime value = 0;
-    EXPECT_TRUE(TryEncodeDateTime({year, month, day}, {hour, minute, second, 0}, value));
-    return value;
-}
+using test::At;
 
 TEST(FixedFormats, WritesWithoutLeadingZeros) {
     const struct {

@@ -1,15 +1,13 @@
 #include "platform/FtpListing.h"
 
+#include "support/DayTime.h"
+
 #include <gtest/gtest.h>
 
 namespace qfo {
 namespace {
 
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0) {
-    TDateTime value = 0;
-    EXPECT_TRUE(TryEncodeDateTime({year, month, day}, {hour, minute, 0, 0}, value));
-    return value;
-}
+using test::At;
 
 // 10 June 2024, noon.
 const TDateTime kNow = At(2024, 6, 10, 12, 0);

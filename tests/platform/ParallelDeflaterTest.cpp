@@ -11,7 +11,7 @@ namespace {
 constexpr std::size_t ChunkSize = 4096;
 
 // Text that compresses the way log records do, with a little noise.
-std::string SampleData(std::size_t size) {
+std::string RequestLines(std::size_t size) {
     std::mt19937 random(7);
     std::string data;
     while (data.size() < size)
@@ -72,7 +72,7 @@ TEST(ParallelDeflater, ChunksJoinIntoOneStreamOfExactlyTheInput) {
             for (const std::size_t piece : {std::size_t{1000}, 3 * ChunkSize}) {
                 SCOPED_TRACE("threads " + std::to_string(threads) + ", size " + std::to_string(size) +
                              ", piece " + std::to_string(piece));
-                const std::string data = SampleData(size);
+                const std::string data = RequestLines(size);
                 const TDeflated deflated = Deflate(data, threads, piece);
                 EXPECT_EQ(Inflate(deflated.Packed), data);
                 EXPECT_EQ(deflated.Crc32,
@@ -85,7 +85,7 @@ TEST(ParallelDeflater, ChunksJoinIntoOneStreamOfExactlyTheInput) {
 }
 
 TEST(ParallelDeflater, EachChunkInflatesOnItsOwnFromWhereItStarts) {
-    const std::string data = SampleData(7 * ChunkSize + 100);
+    const std::string data = RequestLines(7 * ChunkSize + 100);
     const TDeflated deflated = Deflate(data, 3, 1000);
     const std::vector<std::uint32_t>& sizes = deflated.ChunkSizes;
     ASSERT_EQ(sizes.size(), 8u);
@@ -111,7 +111,7 @@ TEST(ParallelDeflater, EachChunkInflatesOnItsOwnFromWhereItStarts) {
 }
 
 TEST(ParallelDeflater, AnOutputErrorReachesTheWriterAndStopsTheWorkers) {
-    const std::string data = SampleData(40 * ChunkSize);
+    const std::string data = RequestLines(40 * ChunkSize);
     for (const unsigned threads : {0u, 3u}) {
         int calls = 0;
         bool raised = false;

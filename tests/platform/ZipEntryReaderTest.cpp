@@ -11,7 +11,7 @@
 namespace qfo {
 namespace {
 
-std::string SampleData(std::size_t size) {
+std::string PageLines(std::size_t size) {
     std::string data;
     for (std::uint64_t i = 0; data.size() < size; ++i)
         data += "/page" + std::to_string(i * 7919 % 100000) + " " + std::to_string(i) + "\n";
@@ -62,7 +62,7 @@ std::string WriteZip(const std::string& path, const std::string& data) {
 
 TEST(ZipEntryReader, ReadsEntriesOfAnotherWriterWithAndWithoutSizesInTheHeader) {
     test::TTempFolder folder;
-    const std::string data = SampleData(300'000);
+    const std::string data = PageLines(300'000);
     const std::string source = folder / "data";
     test::WriteFile(source, data);
     // Python's writer: sizes in the header, ZIP64 sizes in the header, or (on a stream it cannot seek
@@ -103,7 +103,7 @@ out.close()
 
 TEST(ZipEntryReader, DamageIsReportedAfterTheDataBeforeIt) {
     test::TTempFolder folder;
-    const std::string data = SampleData(5'000'000);
+    const std::string data = PageLines(5'000'000);
     const std::string path = folder / "good.zip";
     const std::string good = WriteZip(path, data);
     const std::size_t dataStart = 30 + 5 + 20;
@@ -152,7 +152,7 @@ std::size_t ChunkIndexAt(const std::string& zip) {
 
 TEST(ZipEntryReader, ChunksListedInTheDirectoryAreCheckedOneByOne) {
     test::TTempFolder folder;
-    const std::string data = SampleData(5'500'000);
+    const std::string data = PageLines(5'500'000);
     const std::string path = folder / "chunks.zip";
     const std::string good = WriteZip(path, data);
     const std::size_t index = ChunkIndexAt(good);

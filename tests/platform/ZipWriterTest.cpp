@@ -18,7 +18,7 @@ std::string ReadEntry(TByteSource& source) {
     return data;
 }
 
-std::string SampleData(std::size_t size) {
+std::string NumberedData(std::size_t size) {
     std::string data;
     for (std::uint64_t i = 0; data.size() < size; ++i)
         data += std::to_string(i * 7919 % 100000) + ";";
@@ -59,7 +59,7 @@ TEST(ZipWriter, OneEntryReadsBackThroughIndependentReaders) {
         SCOPED_TRACE(c.what);
         const std::string path = folder / "out.zip";
         std::filesystem::remove(path);
-        const std::string data = SampleData(c.size);
+        const std::string data = NumberedData(c.size);
         WriteZip(path, "entry.cache", data, c.threads);
 
         TArchiveReader archive(path, TArchiveKind::Zip);

@@ -1,5 +1,6 @@
 #include "reports/DateParameter.h"
 
+#include "support/DayTime.h"
 #include "support/LocaleScope.h"
 #include "support/ModelFixture.h"
 
@@ -8,17 +9,8 @@
 namespace qfo {
 namespace {
 
-TDateTime Day(int year, int month, int day) {
-    TDateTime result = 0;
-    EXPECT_TRUE(TryEncodeDate(year, month, day, result));
-    return result;
-}
-
-TDateTime At(int year, int month, int day, int hour, int minute, int second, int msec = 0) {
-    TDateTime time = 0;
-    EXPECT_TRUE(TryEncodeTime(hour, minute, second, msec, time));
-    return Day(year, month, day) + time;
-}
+using test::At;
+using test::Day;
 
 // Two sessions spanning 2024-03-04 to 2024-03-10 make the model's first and last date.
 class DateParameterTest : public test::ModelFixture {

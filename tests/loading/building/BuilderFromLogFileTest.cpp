@@ -17,6 +17,7 @@
 #include "model/SessionList.h"
 #include "model/TextCompare.h"
 #include "model/VisitorID.h"
+#include "support/DayTime.h"
 #include "support/FakeClock.h"
 #include "support/QuietDisplay.h"
 #include "support/RecordingPrompter.h"
@@ -30,14 +31,10 @@
 namespace qfo {
 namespace {
 
+using test::Day;
+
 constexpr std::int64_t Second = 1000;
 constexpr std::int64_t Minute = 60 * Second;
-
-TDateTime Day(int year, int month, int day) {
-    TDateTime value = 0;
-    TryEncodeDate(year, month, day, value);
-    return value;
-}
 
 // 2015-05-17 plus a number of milliseconds.
 TDateTime At(std::int64_t millis) {

@@ -7,6 +7,7 @@
 #include "loading/building/UrlRewrites.h"
 #include "loading/parsing/LogLineParser.h"
 #include "model/Wildcards.h"
+#include "support/AddressText.h"
 #include "support/RecordingPrompter.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,7 @@
 namespace qfo {
 namespace {
 
-TIPAddress Address(std::string_view text) {
-    TIPAddress address;
-    EXPECT_TRUE(StrToIP(text, address)) << text;
-    return address;
-}
+using test::Address;
 
 TEST(BuilderFilters, AbsentFiltersPassEverything) {
     TBuilderFilters filters;

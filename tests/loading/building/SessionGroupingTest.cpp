@@ -12,8 +12,8 @@ namespace {
 
 // Visitor ID ranks: 0 is "-"; resolution ranks: 0 is "[ Unknown ]".
 constexpr std::uint32_t None = 0;
-constexpr std::int64_t Minute = 60'000;
-constexpr std::int64_t Day = 1440 * Minute;
+constexpr std::int64_t OneMinute = 60'000;
+constexpr std::int64_t OneDay = 1440 * OneMinute;
 
 TSessionSeed Seed(std::uint32_t client, std::int64_t millis, std::uint32_t visitor = None) {
     TSessionSeed seed{};
@@ -83,8 +83,8 @@ TSessionSets Group(const std::vector<TSessionSeed>& seeds, bool secondPass = fal
 }
 
 TEST(SessionGrouping, MinutesAreWholeAndTruncated) {
-    EXPECT_EQ(MinutesBetween(0, 30 * Minute - 1), 29);
-    EXPECT_EQ(MinutesBetween(30 * Minute, 0), 30);
+    EXPECT_EQ(MinutesBetween(0, 30 * OneMinute - 1), 29);
+    EXPECT_EQ(MinutesBetween(30 * OneMinute, 0), 30);
     EXPECT_EQ(MinutesBetween(5, 5), 0);
 }
 
@@ -99,50 +99,54 @@ TEST(SessionGrouping, SetsOfHandMadeSequences) {
     const Case cases[] = {
         {"nothing", {}, false, "", ""},
         {"one line", {Seed(1, 0)}, false, "0", "0"},
-        {"29:59.999 apart: one visit", {Seed(1, 0), Seed(1, 30 * Minute - 1)}, false, "0,1", "0,1"},
+        {"29:59.999 apart: one visit", {Seed(1, 0), Seed(1, 30 * OneMinute - 1)}, false, "0,1", "0,1"},
         {"exactly 30:00 apart: two visits of one client",
-         {Seed(1, 0), Seed(1, 30 * Minute)},
+         {Seed(1, 0), Seed(1, 30 * OneMinute)},
          false,
          "0|1",
          "0,1"},
         {"the time-out counts from the last hit",
-         {Seed(1, 0), Seed(1, 20 * Minute), Seed(1, 45 * Minute), Seed(1, 75 * Minute)},
+         {Seed(1, 0), Seed(1, 20 * OneMinute), Seed(1, 45 * OneMinute), Seed(1, 75 * OneMinute)},
          false,
          "0,1,2|3",
          "0,1,2,3"},
         {"arrival order does not matter",
-         {Seed(1, 45 * Minute), Seed(2, 0), Seed(1, 0), Seed(1, 20 * Minute)},
+         {Seed(1, 45 * OneMinute), Seed(2, 0), Seed(1, 0), Seed(1, 20 * OneMinute)},
          false,
          "2,3,0|1",
          "2,3,0|1"},
         {"two clients, one visitor ID, within the time-out",
-         {Seed(1, 0, 7), Seed(2, 5 * Minute, 7)},
+         {Seed(1, 0, 7), Seed(2, 5 * OneMinute, 7)},
          false,
          "0,1",
          "0,1"},
-        {"two clients, one visitor ID, days apart", {Seed(1, 0, 7), Seed(2, 3 * Day, 7)}, true, "0|1", "0,1"},
+        {"two clients, one visitor ID, days apart",
+         {Seed(1, 0, 7), Seed(2, 3 * OneDay, 7)},
+         true,
+         "0|1",
+         "0,1"},
         {"different visitor IDs of one client never share a visit",
-         {Seed(1, 0, 7), Seed(1, Minute, 8)},
+         {Seed(1, 0, 7), Seed(1, OneMinute, 8)},
          true,
          "0|1",
          "0,1"},
         {"a line without visitor ID joins the client's visit that has one",
-         {Seed(1, 0, 7), Seed(1, Minute)},
+         {Seed(1, 0, 7), Seed(1, OneMinute)},
          true,
          "1,0",
          "1,0"},
         {"lines without visitor ID stay apart from that client's later visit with one",
-         {Seed(1, 0), Seed(1, 100 * Minute), Seed(1, 50 * Minute, 7)},
+         {Seed(1, 0), Seed(1, 100 * OneMinute), Seed(1, 50 * OneMinute, 7)},
          true,
          "0|1|2",
          "0,1,2"},
         {"the second pass joins only sessions with a visitor ID",
-         {Seed(1, 0, 7), Seed(2, Day), Seed(3, 2 * Day, 7), Seed(4, 3 * Day)},
+         {Seed(1, 0, 7), Seed(2, OneDay), Seed(3, 2 * OneDay, 7), Seed(4, 3 * OneDay)},
          true,
          "1|3|0|2",
          "1|3|0,2"},
         {"neighbours with one visitor ID join in the first pass already",
-         {Seed(1, 0, 7), Seed(2, 3 * Day, 7)},
+         {Seed(1, 0, 7), Seed(2, 3 * OneDay, 7)},
          false,
          "0|1",
          "0,1"},
@@ -176,7 +180,7 @@ TEST(SessionGrouping, SeedsAreTakenByVisitorIDClientTimeAndArrival) {
         std::vector<TSessionSeed> seeds(20000);
         for (TSessionSeed& seed : seeds)
             seed = Seed(c.clients[random() % c.clients.size()],
-                        static_cast<std::int64_t>(random() % 50) * Minute,
+                        static_cast<std::int64_t>(random() % 50) * OneMinute,
                         c.visitors[random() % c.visitors.size()]);
         TLargeVector<std::uint32_t> expected(seeds.size());
         std::iota(expected.begin(), expected.end(), 0u);
@@ -196,13 +200,13 @@ TEST(SessionGrouping, AClientSessionTakesAVisitorIDOnlyThroughTheTimeOutRule) {
     // Client 1 without visitor ID at 0 and again at 40 minutes with visitor 7: the second line starts a new
     // visit and joins the client session without lending it its ID, so the second pass leaves the client
     // session apart from client 2's visit with the same ID.
-    const std::vector<TSessionSeed> late = {Seed(1, 0), Seed(1, 40 * Minute, 7), Seed(2, Day, 7)};
+    const std::vector<TSessionSeed> late = {Seed(1, 0), Seed(1, 40 * OneMinute, 7), Seed(2, OneDay, 7)};
     TSessionSets sets = Group(late, true);
     EXPECT_EQ(Members(sets.Client), "0,1|2");
     EXPECT_EQ(sets.Client.Groups[0].VisitorID, None);
 
     // Within the time-out the ID is taken over, and the second pass joins both clients.
-    const std::vector<TSessionSeed> early = {Seed(1, 0), Seed(1, 10 * Minute, 7), Seed(2, Day, 7)};
+    const std::vector<TSessionSeed> early = {Seed(1, 0), Seed(1, 10 * OneMinute, 7), Seed(2, OneDay, 7)};
     sets = Group(early, true);
     EXPECT_EQ(Members(sets.Timed), "0,1|2");
     EXPECT_EQ(sets.Timed.Groups[0].VisitorID, 7u);
@@ -210,7 +214,7 @@ TEST(SessionGrouping, AClientSessionTakesAVisitorIDOnlyThroughTheTimeOutRule) {
 }
 
 TEST(SessionGrouping, IdentityComesFromTheFirstLineAndMissingMarksFromTheOthers) {
-    std::vector<TSessionSeed> seeds = {Seed(1, 0), Seed(1, Minute), Seed(1, 2 * Minute)};
+    std::vector<TSessionSeed> seeds = {Seed(1, 0), Seed(1, OneMinute), Seed(1, 2 * OneMinute)};
     seeds[1].Resolution = 3;
     seeds[1].Tagged = 1;
     seeds[2].Resolution = 4;
@@ -247,8 +251,8 @@ TEST(SessionGrouping, PartsOfTheFirstPassMeetWhereSessionsEnd) {
     // Where two neighbours of the order have other clients and visitor IDs, a client session may still run
     // on: the session of client 1 takes in client 2's line through visitor 7 and then client 1's line with
     // visitor 8 through its client.
-    const std::vector<TSessionSeed> runsOn = {Seed(1, 0, 7), Seed(2, Minute, 7), Seed(1, Day, 8),
-                                              Seed(3, Day, 8)};
+    const std::vector<TSessionSeed> runsOn = {Seed(1, 0, 7), Seed(2, OneMinute, 7), Seed(1, OneDay, 8),
+                                              Seed(3, OneDay, 8)};
     EXPECT_EQ(Members(GroupSessions(runsOn, rules, 1).Client), "0,1,2,3");
     ExpectSameInParts(runsOn, rules, "a client session across visitor IDs");
 
@@ -275,7 +279,7 @@ TEST(SessionGrouping, PartsOfTheFirstPassMeetWhereSessionsEnd) {
             std::vector<TSessionSeed> seeds(300);
             for (TSessionSeed& seed : seeds) {
                 seed = Seed(random() % c.clients,
-                            static_cast<std::int64_t>(random() % (c.spanMinutes * 10)) * Minute / 10,
+                            static_cast<std::int64_t>(random() % (c.spanMinutes * 10)) * OneMinute / 10,
                             c.visitors[random() % c.visitors.size()]);
                 seed.Resolution = random() % 3;
                 seed.Tagged = random() % 2;

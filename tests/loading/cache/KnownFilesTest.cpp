@@ -1,5 +1,6 @@
 #include "loading/cache/KnownFiles.h"
 
+#include "support/DayTime.h"
 #include "support/RecordingPrompter.h"
 #include "support/TestFolders.h"
 
@@ -9,17 +10,13 @@
 namespace qfo {
 namespace {
 
+using test::At;
+
 using test::ReadFile;
 using test::RecordingPrompter;
 using test::TTempFolder;
 using test::WriteFile;
 using namespace std::string_literals;
-
-TDateTime At(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0) {
-    TDateTime value = 0;
-    EXPECT_TRUE(TryEncodeDateTime({year, month, day}, {hour, minute, second, msec}, value));
-    return value;
-}
 
 TEST(KnownFile, LinesKeepWholeSecondsAndFourDigitYears) {
     const struct {

@@ -10,20 +10,17 @@
 #include "platform/DataFolders.h"
 #include "platform/Errors.h"
 #include "platform/FileDate.h"
+#include "support/DayTime.h"
 
 #include <filesystem>
 
 namespace qfo {
 namespace {
 
+using test::Day;
+
 using namespace test;
 using Strings = std::vector<std::string>;
-
-TDateTime Day(int year, int month, int day) {
-    TDateTime date = 0;
-    EXPECT_TRUE(TryEncodeDate(year, month, day, date));
-    return date;
-}
 
 Strings FoundNames(const std::vector<TFoundFile>& found, const std::string& folder) {
     Strings names;

@@ -3,19 +3,16 @@
 #include "model/DomainItem.h"
 #include "model/DomainList.h"
 #include "model/ResolvedDomainList.h"
+#include "support/AddressText.h"
+#include "support/DayTime.h"
 
 #include <gtest/gtest.h>
 
 namespace qfo {
 namespace {
 
-constexpr TDateTime Today = 45000;
-
-TIPAddress Address(const std::string& text) {
-    TIPAddress address;
-    EXPECT_TRUE(StrToIP(text, address)) << text;
-    return address;
-}
+using test::Address;
+using test::Today;
 
 // A cache of five entries: resolved today, resolved 20 days ago, failed 3 days ago, never tried, and tried
 // 15 days ago without a name.

@@ -3,6 +3,8 @@
 #include "loading/resolving/HostLookup.h"
 #include "loading/resolving/ResolveSelection.h"
 #include "platform/DownloadUrlText.h"
+#include "support/AddressText.h"
+#include "support/DayTime.h"
 #include "support/NetworkWorld.h"
 
 #include <algorithm>
@@ -20,14 +22,6 @@ namespace qfo {
 namespace {
 
 using namespace test;
-
-constexpr TDateTime Today = 45000;
-
-TIPAddress Address(const std::string& text) {
-    TIPAddress address;
-    EXPECT_TRUE(StrToIP(text, address)) << text;
-    return address;
-}
 
 // Entries owned by the test, in the order given.
 struct Entries {

@@ -4,6 +4,7 @@
 #include "model/ResolvedDomainList.h"
 #include "platform/DataFolders.h"
 #include "platform/Locale.h"
+#include "support/AddressText.h"
 #include "support/EmptyResolvedDomains.h"
 #include "support/FakeClock.h"
 #include "support/LocaleScope.h"
@@ -36,12 +37,6 @@ namespace qfo {
 namespace {
 
 using namespace test;
-
-TIPAddress Address(const std::string& text) {
-    TIPAddress address;
-    EXPECT_TRUE(StrToIP(text, address)) << text;
-    return address;
-}
 
 // A cache of four entries: named today, failed today, never tried, and an IPv6 one never tried.
 class ResolvingFormTest : public testing::Test {
