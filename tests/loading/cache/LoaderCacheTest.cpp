@@ -148,43 +148,54 @@ TEST(LoaderCache, AReplayGivesTheFiguresOfReadingTheLog) {
 }
 
 // Damage reaches the replay after batches whose texts the builder still reads: the records before it stay
-// as replayed and the log gives the rest.
-TEST(LoaderCache, DamageAfterManyBatchesKeepsTheFiguresOfReadingTheLog) {
-    const struct {
-        const char* what;
-        bool zipped;
-        double at; // the damaged byte's place as a share of the file, or 100 bytes before its end at 1
-    } cases[] = {
-        {"the last block of a plain cache", false, 1},
-        {"a block halfway through a plain cache", false, 0.5},
-        {"a chunk halfway through a zipped cache", true, 0.5},
-        {"a late chunk of a zipped cache", true, 0.9},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TLoadHarness harness;
-        harness.Options.Cache.KeepCompressed = c.zipped;
-        harness.Options.Parser.MultipleSites = true;
-        harness.Options.OwnHosts = {"own.example"};
-        const std::vector<TFileToRead> files = Files({harness.Write("a.log", MixedLog(90'000))});
-        const TLoadOutcome cold = harness.LoadModel(files);
-        std::filesystem::path cacheFile;
-        for (const auto& item : std::filesystem::directory_iterator(harness.Options.CacheFolder)) {
-            if (item.path().extension() == ".cache")
-                cacheFile = item.path();
-        }
-        std::string damaged = test::ReadFile(cacheFile);
-        ASSERT_EQ(damaged.starts_with("PK"), c.zipped);
-        damaged[c.at < 1 ? static_cast<std::size_t>(c.at * static_cast<double>(damaged.size()))
-                         : damaged.size() - 100] ^= 0x55;
-        test::WriteFile(cacheFile, damaged);
+// as replayed and the log gives the rest. Each case loads a long log twice, so each is a test of its own
+// that runs beside the others.
+struct LateDamageCase {
+    const char* name;
+    bool zipped;
+    double at; // the damaged byte's place as a share of the file, or 100 bytes before its end at 1
+};
 
-        const TLoadOutcome loaded = harness.LoadModel(files);
-        ExpectSameFigures(loaded, cold);
-        EXPECT_THAT(loaded.Messages, ElementsAre(HasSubstr("Cache file damaged, read from the log instead")));
-        EXPECT_THAT(loaded.FilesLeft, SizeIs(1));
-    }
+// Names each case in the test's name.
+void PrintTo(const LateDamageCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class LoaderCacheLateDamage : public ::testing::TestWithParam<LateDamageCase> {};
+
+TEST_P(LoaderCacheLateDamage, KeepsTheFiguresOfReadingTheLog) {
+    const LateDamageCase& c = GetParam();
+    TLoadHarness harness;
+    harness.Options.Cache.KeepCompressed = c.zipped;
+    harness.Options.Parser.MultipleSites = true;
+    harness.Options.OwnHosts = {"own.example"};
+    const std::vector<TFileToRead> files = Files({harness.Write("a.log", MixedLog(90'000))});
+    const TLoadOutcome cold = harness.LoadModel(files);
+    std::filesystem::path cacheFile;
+    for (const auto& item : std::filesystem::directory_iterator(harness.Options.CacheFolder)) {
+        if (item.path().extension() == ".cache")
+            cacheFile = item.path();
+    }
+    std::string damaged = test::ReadFile(cacheFile);
+    ASSERT_EQ(damaged.starts_with("PK"), c.zipped);
+    damaged[c.at < 1 ? static_cast<std::size_t>(c.at * static_cast<double>(damaged.size()))
+                     : damaged.size() - 100] ^= 0x55;
+    test::WriteFile(cacheFile, damaged);
+
+    const TLoadOutcome loaded = harness.LoadModel(files);
+    ExpectSameFigures(loaded, cold);
+    EXPECT_THAT(loaded.Messages, ElementsAre(HasSubstr("Cache file damaged, read from the log instead")));
+    EXPECT_THAT(loaded.FilesLeft, SizeIs(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterManyBatches, LoaderCacheLateDamage,
+                         ::testing::Values(LateDamageCase{"TheLastBlockOfAPlainCache", false, 1},
+                                           LateDamageCase{"ABlockHalfwayThroughAPlainCache", false, 0.5},
+                                           LateDamageCase{"AChunkHalfwayThroughAZippedCache", true, 0.5},
+                                           LateDamageCase{"ALateChunkOfAZippedCache", true, 0.9}),
+                         [](const ::testing::TestParamInfo<LateDamageCase>& info) {
+                             return info.param.name;
+                         });
 
 // Where a damaged cache was replayed, the log gives the rest: whatever bytes are damaged, a load shows the
 // figures of reading the log, and the next load replays a whole new cache.
