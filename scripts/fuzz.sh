@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 limit=${2:-0}
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DQFO_WITH_GUI=OFF -DQFO_BENCH=OFF -DQFO_TESTS=OFF -DQFO_FUZZ=ON \
-      -DQFO_UNITY_LIBRARIES=ON -DQFO_WERROR=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DQFO_UNITY_BUILD=ON -DQFO_WERROR=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$root/build-fuzz"
 crashes="$root/build-fuzz/crashes"
