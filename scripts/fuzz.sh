@@ -3,15 +3,21 @@
 # (default 60), all side by side: with more fuzzers than cores each runs longer, so that none waits for a core
 # and none leaves one idle. A second number caps the whole run's seconds, shortening each fuzzer's time on a
 # machine of few cores. A crash leaves its input in build-fuzz/crashes and fails the run. The libraries compile
-# in batches of sources, as in CI's other fresh trees.
+# in batches of sources, as in CI's other fresh trees. "fuzz.sh build" only builds them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build_only=0
+if [ "${1:-}" = build ]; then
+    build_only=1
+    shift
+fi
 seconds=${1:-60}
 limit=${2:-0}
 cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DQFO_WITH_GUI=OFF -DQFO_BENCH=OFF -DQFO_TESTS=OFF -DQFO_FUZZ=ON \
       -DQFO_UNITY_BUILD=ON -DQFO_WERROR=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build "$root/build-fuzz"
+[ "$build_only" -eq 1 ] && exit 0
 crashes="$root/build-fuzz/crashes"
 logs="$root/build-fuzz/fuzz-logs"
 mkdir -p "$crashes" "$logs"
