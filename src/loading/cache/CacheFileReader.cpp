@@ -148,16 +148,16 @@ bool TCacheFileReader::NextBlock() {
     const char* items = block_.Data;
     if (crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(items), length) != crc)
         Damaged();
-    itemSizes_.clear();
+    itemStarts_.clear();
     nextItem_ = 0;
-    itemAt_ = 0;
     for (std::size_t at = 0; at < length;) {
+        itemStarts_.push_back(at);
         const std::size_t item = CacheFile::MeasureItem(items + at, length - at);
         if (item == 0)
             Damaged();
-        itemSizes_.push_back(item);
         at += item;
     }
+    itemStarts_.push_back(length);
     ++blocks_;
     return true;
 }
@@ -165,7 +165,7 @@ bool TCacheFileReader::NextBlock() {
 bool TCacheFileReader::HasItems() {
     if (finished_)
         return false;
-    if (nextItem_ == itemSizes_.size() && !NextBlock()) {
+    if ((itemStarts_.empty() || ItemsLeft() == 0) && !NextBlock()) {
         finished_ = true;
         return false;
     }
@@ -178,9 +178,9 @@ void TCacheFileReader::Damaged() const {
 
 bool TCacheFileReader::ReadRecord(TLogDataRec& record, std::size_t& size) {
     while (HasItems()) {
-        const char* item = block_.Data + itemAt_;
-        size = itemSizes_[nextItem_++];
-        itemAt_ += size;
+        const char* item = block_.Data + itemStarts_[nextItem_];
+        size = itemStarts_[nextItem_ + 1] - itemStarts_[nextItem_];
+        ++nextItem_;
         if (item[0] == CacheFile::RecordMarker) {
             if (!CacheFile::DecodeRecord(item, record))
                 Damaged();
@@ -201,11 +201,10 @@ TCacheFileReader::TCutEnd TCacheFileReader::CutRecords(TRecordRun& run, std::siz
         return TCutEnd::Damaged;
     }
     run.Bytes = block_;
-    while (run.Starts.size() < maxItems && nextItem_ < itemSizes_.size()) {
-        run.Starts.push_back(itemAt_);
-        itemAt_ += itemSizes_[nextItem_++];
-    }
-    run.Starts.push_back(itemAt_);
+    const auto first = itemStarts_.begin() + static_cast<std::ptrdiff_t>(nextItem_);
+    const std::size_t count = std::min(maxItems, ItemsLeft());
+    run.Starts.assign(first, first + static_cast<std::ptrdiff_t>(count) + 1);
+    nextItem_ += count;
     return TCutEnd::More;
 }
 

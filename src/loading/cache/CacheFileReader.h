@@ -66,6 +66,7 @@ private:
     bool NextBlock();
     // The current block's items are used up: the next block is current, or the file is finished (false).
     bool HasItems();
+    std::size_t ItemsLeft() const { return itemStarts_.size() - 1 - nextItem_; }
     [[noreturn]] void Damaged() const;
 
     std::filesystem::path path_;
@@ -77,12 +78,11 @@ private:
     // Pieces read from a source that does not hand out its own, and blocks that span pieces.
     TBytePiecePool pieces_;
     TPieceView piece_; // what is left of the current piece
-    // The current block's items, and the sizes of its items measured when it was checked; the one at
-    // nextItem_ starts at itemAt_.
+    // The current block's items, where each starts in it as measured when it was checked, then where the
+    // last one ends: a run's starts are a slice of them. The next item to hand out is nextItem_.
     TPieceView block_;
-    std::vector<std::size_t> itemSizes_;
+    std::vector<std::size_t> itemStarts_;
     std::size_t nextItem_ = 0;
-    std::size_t itemAt_ = 0;
     std::uint32_t blocks_ = 0;
     bool finished_ = false;
 };
