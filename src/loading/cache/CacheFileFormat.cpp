@@ -38,6 +38,8 @@ std::uint32_t Crc32(std::string_view bytes) {
 template <std::size_t N>
 std::size_t MeasureTexts(const char* bytes, std::size_t available, const std::size_t (&fixedBefore)[N]) {
     std::size_t at = 0;
+    // Unrolled, the fixed parts are constants: every item of a replay is measured.
+#pragma GCC unroll 8
     for (const std::size_t fixed : fixedBefore) {
         at += fixed;
         if (at + 4 > available)
