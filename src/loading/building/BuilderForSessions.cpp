@@ -153,10 +153,10 @@ struct TSessionHandles {
     const std::vector<TItemRef<TResolutionItem>> Resolutions;
 };
 
-// Where the sessions of a set go in the order of the model's sets, found from keys that the groups give
-// (empty when a client has no rank): the set is made in that order and needs no sorting afterwards.
-std::vector<std::uint32_t> SortedOrder(const TSessionSet& set, const THitStore& hits,
-                                       const std::vector<std::uint32_t>& rankBySerial) {
+// The keys that put a set's sessions in the order of the model's sets (empty when a client has no rank). They
+// read each group's first hit, so they are made before the set's rounds give back the groups' pages.
+std::vector<TSessionSortKey> SortKeys(const TSessionSet& set, const THitStore& hits,
+                                      const std::vector<std::uint32_t>& rankBySerial) {
     const auto rank = [&](std::uint32_t serial) {
         return serial < rankBySerial.size() ? rankBySerial[serial] : TQuarryModel::NoClientRank;
     };
@@ -171,7 +171,7 @@ std::vector<std::uint32_t> SortedOrder(const TSessionSet& set, const THitStore& 
             keys[i] = {hits.At(group.First)->Time, rank(group.Client), static_cast<std::uint32_t>(i)};
         }
     });
-    return TSessionList::SortedOrder(std::move(keys));
+    return keys;
 }
 
 // The room a session's hits take in its set's block: lists of one hit hold it in place, and a client session
@@ -230,10 +230,9 @@ public:
         , set_(set)
         , sessionOf_(sessionOf) {}
 
-    // Fills the list in the given order of the set's sessions (none: the set's own); the block that holds
-    // the hits goes to blocks.
-    void Make(TSessionList& list, const std::vector<std::uint32_t>& order, TSessionRoundSize roundSize,
-              TPassSteps* steps, std::vector<std::unique_ptr<std::uint32_t[]>>& blocks) {
+    // Fills the list in the set's own order; the block that holds the hits goes to blocks.
+    void Make(TSessionList& list, TSessionRoundSize roundSize, TPassSteps* steps,
+              std::vector<std::unique_ptr<std::uint32_t[]>>& blocks) {
         list.SetCapacity(static_cast<int>(set_.Groups.size()));
         std::size_t held = 0;
         for (const TSessionGroup& group : set_.Groups)
@@ -245,8 +244,6 @@ public:
             held = MakeRound(list, first, count, held, steps);
         }
         blocks.push_back(std::move(block_));
-        if (!order.empty())
-            list.ArrangeSorted(order);
     }
 
 private:
@@ -377,30 +374,53 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, const std::vector<s
     std::vector<std::uint32_t> rankBySerial = model.ClientRanksBySerial();
     grouping_.Wait();
 
-    const auto make = [&](TSessionSet& set, TSessionList& list, TPassSteps* steps,
-                          TSessionRef TLogItem::*sessionOf) {
-        const std::vector<std::uint32_t> order = SortedOrder(set, *model.Hits, rankBySerial);
-        // The client set is made last and stands highest: the ranks do not wait for it.
-        if (&set == &sets_.Client)
+    // Only arranging a set needs its order, so the orders are sorted on the pool while the time-out sessions
+    // are made, at the lowest point of finishing's memory. The client set is made last and stands highest:
+    // neither its keys nor the ranks wait for it.
+    std::vector<std::uint32_t> timedOrder;
+    std::vector<std::uint32_t> clientOrder;
+    TTask timedOrdering;
+    TTask clientOrdering;
+    timedOrdering.Post(
+        [&timedOrder, keys = SortKeys(sets_.Timed, *model.Hits, rankBySerial)]() mutable {
+            if (!keys.empty())
+                timedOrder = TSessionList::SortedOrder(std::move(keys));
+        },
+        TTaskPriority::Urgent);
+    clientOrdering.Post(
+        [&] {
+            if (std::vector<TSessionSortKey> keys = SortKeys(sets_.Client, *model.Hits, rankBySerial);
+                !keys.empty())
+                clientOrder = TSessionList::SortedOrder(std::move(keys));
             rankBySerial = std::vector<std::uint32_t>();
-        // The keys' room goes back before the sessions take theirs.
-        ReturnFreeMemory();
-        TSetMaker(model, handles, set, sessionOf).Make(list, order, roundSize_, steps, HitBlocks);
+        },
+        TTaskPriority::Urgent);
+    const auto arrange = [](TSessionList& list, std::vector<std::uint32_t>& order) {
+        if (!order.empty())
+            list.ArrangeSorted(order);
+        order = std::vector<std::uint32_t>();
     };
 
     // The first pass walks the one-hit sessions, the second the client sessions the first one made.
     {
         TPassSteps firstPass(progress_, "Analyzing sessions (first pass)...", hitCount_,
                              (hitCount_ - 1) / ProgressEvery, hitCount_);
-        make(sets_.Timed, *TimedSessions, &firstPass, &TLogItem::TimedSession);
+        TSetMaker(model, handles, sets_.Timed, &TLogItem::TimedSession)
+            .Make(*TimedSessions, roundSize_, &firstPass, HitBlocks);
     }
+    timedOrdering.Wait();
+    arrange(*TimedSessions, timedOrder);
+    // The client set's rounds give back the pages of its groups, which its keys read.
+    clientOrdering.Wait();
     sets_.Timed = {};
     ReturnFreeMemory();
     std::optional<TPassSteps> secondPass;
     if (rules_.SecondPass)
         secondPass.emplace(progress_, "Analyzing sessions (second pass)...", sets_.FirstPassClients,
                            sets_.FirstPassClients / ProgressEvery, hitCount_);
-    make(sets_.Client, *ClientSessions, secondPass ? &*secondPass : nullptr, &TLogItem::ClientSession);
+    TSetMaker(model, handles, sets_.Client, &TLogItem::ClientSession)
+        .Make(*ClientSessions, roundSize_, secondPass ? &*secondPass : nullptr, HitBlocks);
+    arrange(*ClientSessions, clientOrder);
 }
 
 } // namespace qfo
