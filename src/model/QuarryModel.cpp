@@ -412,6 +412,9 @@ void TQuarryModel::CreateSpecialItems() {
 
 void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client,
                                     std::vector<std::unique_ptr<std::uint32_t[]>> hitBlocks) {
+    // A load's sets come with the blocks that hold all their hits: a scan of every session would find none
+    // to pack.
+    const bool packed = !hitBlocks.empty();
     for (auto& block : hitBlocks)
         hitListBlocks_.push_back(std::move(block));
     TimedSessions = std::move(timed);
@@ -419,7 +422,8 @@ void TQuarryModel::AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::un
     span_ = {};
     SortSessionSets();
     Sessions = TimedSessions.get();
-    PackHitLists();
+    if (!packed)
+        PackHitLists();
 }
 
 std::vector<std::uint32_t> TQuarryModel::ClientRanksBySerial() const {
@@ -481,8 +485,7 @@ void TQuarryModel::SortSessionSet(TSessionList& set, const std::vector<std::uint
 
 void TQuarryModel::PackHitLists() {
     for (const TSessionList* set : {TimedSessions.get(), ClientSessions.get()}) {
-        // A load's sessions hold their hits in blocks already: the scan that finds none to pack runs side by
-        // side, as it reads every session once.
+        // The scan runs side by side, as it reads every session once.
         const auto sessions = set->begin();
         std::atomic<std::size_t> total = 0;
         ParallelFor(static_cast<std::size_t>(set->Count()), [&](std::size_t begin, std::size_t end) {

@@ -63,7 +63,8 @@ public:
     void CreateSpecialItems();
 
     // Hands over the two session sets at the end of a load: both become Sorted, and the time-out set is
-    // the current one. hitBlocks: room that the sessions' hit lists already hold their hits in (HoldIn).
+    // the current one. hitBlocks: room that the sessions' hit lists hold all their hits in (HoldIn), or in
+    // place; without them, the lists are packed into a block of the model's.
     void AdoptSessionSets(std::unique_ptr<TSessionList> timed, std::unique_ptr<TSessionList> client,
                           std::vector<std::unique_ptr<std::uint32_t[]>> hitBlocks = {});
 
