@@ -18,6 +18,7 @@
 #include "platform/Tasks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -37,6 +38,8 @@ constexpr std::size_t ChunkPoolSize = 64;
 // their hits in one go.
 constexpr std::size_t FlushRecords = 8192;
 constexpr std::size_t FlushChunks = 16;
+
+std::atomic<TLoadStepHook> loadStepHook = nullptr;
 
 constexpr std::string_view CachedSuffix = " [Cached]";
 
@@ -625,6 +628,8 @@ void TLoadRun::AddBytes(std::int64_t bytes, const std::string& fileName) {
     if (bytesRead_ >= stepBytes_) {
         progress_.StepProgress(ReadingStatusText(fileName, builder_.HitCount()));
         bytesRead_ -= stepBytes_;
+        if (const TLoadStepHook hook = loadStepHook.load())
+            hook();
     }
 }
 
@@ -668,6 +673,10 @@ void TLoadRun::Finish() noexcept {
         }
         caching_.reset();
     }
+}
+
+void SetLoadStepHook(TLoadStepHook hook) {
+    loadStepHook = hook;
 }
 
 TLoaderFromLogFile::TLoaderFromLogFile(TParsedHitTarget& builder, TLoadOptions options)

@@ -15,6 +15,11 @@ namespace qfo {
 class TParseProblemRecorder;
 class TProgressSink;
 
+// Runs on the loading thread at every progress step of a load, once the step is reported: a test holds a
+// load there to act on it while it reads. None by default.
+using TLoadStepHook = void (*)();
+void SetLoadStepHook(TLoadStepHook hook);
+
 // Runs one load: replays the logs whose cache is still good, reads the others through the reader thread,
 // parses their lines (on several threads when the options say so) and hands the records to the builder in
 // reading order, so that hits, parse problems and every first-seen order are those of a plain

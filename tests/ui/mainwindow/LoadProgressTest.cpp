@@ -1,3 +1,4 @@
+#include "loading/LoaderFromLogFile.h"
 #include "loading/building/GoalEvaluation.h"
 #include "model/HitStore.h"
 #include "model/SessionList.h"
@@ -33,6 +34,14 @@ void AwaitHeartbeats(TQuarryModel&) {
     beatsDuringGoals = WaitForState([first] { return heartbeats.load() >= first + 2; });
 }
 
+// Set once the test acted on a load held at its steps: the load then goes on. Bounded, and once only, so that
+// a test that never acts fails rather than hangs.
+std::atomic<bool> acted = false;
+void AwaitAction() {
+    WaitForState([] { return acted.load(); });
+    acted = true;
+}
+
 // Moves on 150 ms at every reading, so that every progress report of a load handles window events.
 class TSteppingClock final : public TClock {
 public:
@@ -52,6 +61,15 @@ protected:
             TAppServices{[this] { return std::make_unique<TSettingsBackend>(SettingsFile()); }, prompter,
                          shell, stepping});
     }
+    ~LoadProgressTest() override { SetLoadStepHook(nullptr); }
+
+    // Holds the load at its first step until Acted: however the machine schedules the load and the window,
+    // the test's action then finds the load reading.
+    static void HoldLoadUntilActed() {
+        acted = false;
+        SetLoadStepHook(AwaitAction);
+    }
+    static void Acted() { acted = true; }
 
     // A log of some megabytes: the load reports its progress many times.
     static std::string LargeLog() {
@@ -62,18 +80,27 @@ protected:
         return text;
     }
 
-    // Runs the action once the load's progress shows, from inside the load's event handling.
+    // Runs the action once the load's progress shows, from inside the load's event handling, while the load
+    // is held at its first step.
     void WhenLoading(std::function<void()> action) {
-        QTimer::singleShot(0, window.get(), [this, action] {
-            if (window->LoadProgress().Shown() && window->LoadProgress().Bar().Position > 0)
-                action();
-            else
-                WhenLoading(action);
-        });
+        HoldLoadUntilActed();
+        ActWhenShown(std::move(action));
     }
 
     static constexpr int LargeLogLines = 60000;
     TSteppingClock stepping;
+
+private:
+    void ActWhenShown(std::function<void()> action) {
+        QTimer::singleShot(0, window.get(), [this, action = std::move(action)] {
+            if (window->LoadProgress().Shown() && window->LoadProgress().Bar().Position > 0) {
+                action();
+                Acted();
+            } else {
+                ActWhenShown(action);
+            }
+        });
+    }
 };
 
 TEST_F(LoadProgressTest, StopCancelsTheLoadAndKeepsWhatWasRead) {
@@ -106,12 +133,13 @@ TEST_F(LoadProgressTest, StopCancelsTheLoadAndKeepsWhatWasRead) {
 }
 
 // The lines are read aside: a timer of the window's thread beats on while they are, whatever the progress's
-// pace, and the stop given after those beats still finds the load reading.
+// pace, and the stop given after those beats finds the load reading (held at its first step meanwhile).
 TEST_F(LoadProgressTest, TheWindowHandlesEventsWhileTheLinesAreRead) {
     CreateWindow();
     const std::string project = WriteProject(LargeLog());
     stepping.Step = 0;
     prompter.YesNo = {true}; // "Cancel operation?"
+    HoldLoadUntilActed();
     int beatsWhileReading = 0;
     QTimer heartbeat;
     heartbeat.setInterval(1);
@@ -120,8 +148,10 @@ TEST_F(LoadProgressTest, TheWindowHandlesEventsWhileTheLinesAreRead) {
         if (!progress.Shown() || progress.Bar().Position == 0 ||
             !progress.Bar().Caption.starts_with("Reading"))
             return;
-        if (++beatsWhileReading == 3)
+        if (++beatsWhileReading == 3) {
             QTest::mouseClick(window->findChild<QToolButton*>("ProgressStopItem"), Qt::LeftButton);
+            Acted();
+        }
     });
     heartbeat.start();
     window->OpenProjectFile(project);
