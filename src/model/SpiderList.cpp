@@ -53,6 +53,20 @@ std::uint16_t PairAt(std::string_view text, std::size_t at) {
                                       static_cast<unsigned char>(text[at + 1]));
 }
 
+// Masks compare ASCII letters in either case.
+std::uint16_t UpperPairAt(std::string_view text, std::size_t at) {
+    const char pair[] = {UpperAscii(text[at]), UpperAscii(text[at + 1])};
+    return PairAt({pair, 2}, 0);
+}
+
+// Whether the text begins with the head, ASCII letters in either case as masks compare them (no other byte
+// equals an ASCII one in either case).
+bool BeginsWithHead(std::string_view text, std::string_view head) {
+    return text.size() >= head.size() &&
+           std::equal(head.begin(), head.end(), text.begin(),
+                      [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
+}
+
 } // namespace
 
 void TSpiderAgentList::Added(const TSpiderEntry& entry) {
@@ -95,33 +109,39 @@ bool TSpiderDomainList::FlagOf(std::string_view entry) const {
 void TSpiderDomainList::Added(const TSpiderEntry& entry) {
     const TWildcardFilter& filter =
         addressFilters_.emplace_back(entry.Flag ? std::string_view(entry.Text) : std::string_view());
-    const std::string_view head = filter.RequiredHead();
-    // Masks compare ASCII letters in either case, and no other byte equals an ASCII one in either case.
-    addressFirsts_.push_back(head.empty() ? '\0' : UpperAscii(head.front()));
-    if (entry.Flag && !entry.Text.empty())
-        addressEntries_.push_back(static_cast<std::uint32_t>(Entries().size() - 1));
+    const std::string& head = addressHeads_.emplace_back(filter.RequiredHead());
+    if (!entry.Flag || entry.Text.empty())
+        return;
+    const auto index = static_cast<std::uint32_t>(Entries().size() - 1);
+    if (head.size() < 2)
+        otherAddresses_.push_back(index);
+    else
+        addressesByPair_[UpperPairAt(head, 0)].push_back(index);
+}
+
+bool TSpiderDomainList::MatchesAddress(std::string_view addressText) const {
+    const auto matches = [&](std::uint32_t i) {
+        return BeginsWithHead(addressText, addressHeads_[i]) && addressFilters_[i].Matches(addressText);
+    };
+    if (std::any_of(otherAddresses_.begin(), otherAddresses_.end(), matches))
+        return true;
+    if (addressText.size() < 2)
+        return false;
+    const auto found = addressesByPair_.find(UpperPairAt(addressText, 0));
+    return found != addressesByPair_.end() &&
+           std::any_of(found->second.begin(), found->second.end(), matches);
 }
 
 bool TSpiderDomainList::Matches(const TIPAddress* address, std::string_view resolvedName) const {
-    const std::string addressText = address ? IPToStr(*address) : std::string();
-    const char addressFirst = addressText.empty() ? '\0' : UpperAscii(addressText.front());
-    const auto matchesAddress = [&](std::size_t i) {
-        return address && (addressFirsts_[i] == '\0' || addressFirsts_[i] == addressFirst) &&
-               addressFilters_[i].Matches(addressText);
-    };
-    // Name entries match no empty name and tell nothing, so the address entries decide alone.
+    if (address && MatchesAddress(IPToStr(*address)))
+        return true;
+    // Name entries match no empty name.
     if (resolvedName.empty())
-        return std::any_of(addressEntries_.begin(), addressEntries_.end(), matchesAddress);
+        return false;
     const std::string name = LowerCaseAscii(resolvedName);
-    const std::vector<TSpiderEntry>& entries = Entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const TSpiderEntry& entry = entries[i];
-        if (entry.Text.empty())
-            continue;
-        if (entry.Flag ? matchesAddress(i) : name.find(entry.Text) != std::string::npos)
-            return true;
-    }
-    return false;
+    return std::any_of(Entries().begin(), Entries().end(), [&](const TSpiderEntry& entry) {
+        return !entry.Flag && !entry.Text.empty() && name.find(entry.Text) != std::string::npos;
+    });
 }
 
 } // namespace qfo

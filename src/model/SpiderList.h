@@ -80,20 +80,25 @@ protected:
     bool FlagOf(std::string_view entry) const override;
     void Cleared() override {
         addressFilters_.clear();
-        addressFirsts_.clear();
-        addressEntries_.clear();
+        addressHeads_.clear();
+        addressesByPair_.clear();
+        otherAddresses_.clear();
     }
     void Added(const TSpiderEntry& entry) override;
 
 private:
+    bool MatchesAddress(std::string_view addressText) const;
+
     // The address entries split once, one per entry (empty for name entries): clients are tested by the
     // hundred thousand.
     std::vector<TWildcardFilter> addressFilters_;
-    // The first character of the text an address entry requires, upper-cased; 0 when it requires none. Most
-    // addresses are told apart by it without the filter.
-    std::vector<char> addressFirsts_;
-    // The address entries in order: a client without a resolved name is tested against these alone.
-    std::vector<std::uint32_t> addressEntries_;
+    // The text an address entry requires at the start, empty when it requires none. Most addresses are told
+    // apart by it without the filter.
+    std::vector<std::string> addressHeads_;
+    // The address entries that require two characters or more at the start, by those two upper-cased: an
+    // address is tested only against the entries that begin like it. The others are tested one by one.
+    std::unordered_map<std::uint16_t, std::vector<std::uint32_t>> addressesByPair_;
+    std::vector<std::uint32_t> otherAddresses_;
 };
 
 } // namespace qfo

@@ -184,15 +184,19 @@ TEST(SpiderAgents, AgentVerdictIsCachedUntilReset) {
 
 TEST(SpiderDomains, AddressAndNameEntries) {
     TSpiderDomainList spiders;
-    spiders.LoadFromLines({"66.249.*", "", "CRAWL", "2001:db8:*", "1.2.3.4, 5.6.7.8", "*.example.com"});
-    const bool flags[] = {true, false, false, true, false, false};
+    spiders.LoadFromLines(
+        {"66.249.*", "", "CRAWL", "2001:db8:*", "1.2.3.4, 5.6.7.8", "*.example.com", "fd00:ab12:*"});
+    const bool flags[] = {true, false, false, true, false, false, true};
     for (int i = 0; i < spiders.Count(); ++i)
         EXPECT_EQ(spiders.Entries()[i].Flag, flags[i]) << spiders.Entries()[i].Text;
 
-    TIPAddress google, other, v6;
+    TIPAddress google, other, v6, nearGoogle, v6Listed, nearV6Listed;
     ASSERT_TRUE(StrToIP("66.249.1.2", google));
     ASSERT_TRUE(StrToIP("10.0.0.1", other));
     ASSERT_TRUE(StrToIP("2001:db8::1", v6));
+    ASSERT_TRUE(StrToIP("66.250.1.2", nearGoogle));
+    ASSERT_TRUE(StrToIP("fd00:ab12::1", v6Listed));
+    ASSERT_TRUE(StrToIP("fd00:ab13::1", nearV6Listed));
     struct {
         const TIPAddress* address;
         const char* name;
@@ -204,6 +208,10 @@ TEST(SpiderDomains, AddressAndNameEntries) {
         {nullptr, "crawler.net", true},
         {nullptr, "66.249.1.2", false}, // address entries test addresses only
         {&v6, "", true},
+        {&google, "host.example.net", true}, // a name that no entry lists leaves the address to decide
+        {&nearGoogle, "", false},            // the same first characters, another entry's start
+        {&v6Listed, "", true},
+        {&nearV6Listed, "", false},
         {nullptr, "www.example.com", false}, // "*" is no wildcard in a name entry
         {nullptr, "", false},
     };
