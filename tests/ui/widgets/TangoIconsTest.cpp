@@ -6,7 +6,9 @@
 #include "ui/mainwindow/ReportTreeIcons.h"
 
 #include <QIcon>
+#include <QImage>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace qfo::test {
 namespace {
@@ -58,6 +60,26 @@ TEST_F(TangoIconsTest, StoredImageIndexesOutsideTheTreeStillShow) {
         EXPECT_EQ(!ReportTreeIcon(c.index).isNull(), c.shown);
     }
     EXPECT_TRUE(BundledIcon("no-such-icon").isNull());
+}
+
+TEST_F(TangoIconsTest, AnIconAskedForAgainShowsItsOwnPicture) {
+    // Icons are read once: a second ask must give the picture of its own name, not another's.
+    const auto picture = [](std::string_view name) { return BundledIcon(name).pixmap(16, 16).toImage(); };
+    const struct {
+        std::string_view first;
+        std::string_view second;
+        bool same;
+    } cases[] = {{"folder", "folder", true},
+                 {"folder", "go-next", false},
+                 {"go-next", "folder", false},
+                 {"go-next", "go-next", true},
+                 {"no-such-icon", "folder", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + std::string(c.second));
+        const QImage first = picture(c.first);
+        EXPECT_EQ(picture(c.second) == first, c.same);
+        EXPECT_EQ(picture(c.first), first);
+    }
 }
 
 TEST_F(TangoIconsTest, EveryToolbarCommandHasABundledPicture) {
