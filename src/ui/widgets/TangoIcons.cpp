@@ -1,5 +1,7 @@
 #include "ui/widgets/TangoIcons.h"
 
+#include "ui/widgets/QtText.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
@@ -20,7 +22,7 @@ QIcon ReadBundledIcon(const QString& name) {
 
 // Every report frame's menu names each report with its icon, and reading an icon decodes its pictures: each
 // is read once an application.
-QHash<QString, QIcon>& ReadIcons() {
+QHash<QString, QIcon>& IconsRead() {
     static auto* icons = new QHash<QString, QIcon>;
     return *icons;
 }
@@ -28,20 +30,19 @@ QHash<QString, QIcon>& ReadIcons() {
 } // namespace
 
 QIcon BundledIcon(std::string_view name) {
-    const QString key = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    QHash<QString, QIcon>& icons = ReadIcons();
+    const QString key = ToQString(name);
+    QHash<QString, QIcon>& icons = IconsRead();
     const auto found = icons.constFind(key);
     if (found != icons.cend())
         return *found;
     // The pictures go before the application does, with the platform they belong to.
     if (icons.isEmpty())
-        qAddPostRoutine([] { ReadIcons().clear(); });
+        qAddPostRoutine([] { IconsRead().clear(); });
     return *icons.insert(key, ReadBundledIcon(key));
 }
 
 QIcon ThemedIcon(std::string_view name) {
-    return QIcon::fromTheme(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                            BundledIcon(name));
+    return QIcon::fromTheme(ToQString(name), BundledIcon(name));
 }
 
 } // namespace qfo
