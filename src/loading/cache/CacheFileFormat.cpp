@@ -52,6 +52,8 @@ std::size_t MeasureTexts(const char* bytes, std::size_t available, const std::si
     return at <= available ? at : 0;
 }
 
+constexpr std::string_view NotLogged = "-";
+
 // Reads the values of an item in turn.
 class TItemReader {
 public:
@@ -69,7 +71,13 @@ public:
         return text;
     }
     void Text(std::string& value) { value.assign(Text()); }
-    void Text(std::string_view& value) { value = Text(); }
+    // A field not logged ("-") is read again by the builder's lanes on other cores, where the item's bytes
+    // are no longer in the caches; a constant is.
+    void Text(std::string_view& value) {
+        value = Text();
+        if (value.size() == 1 && value[0] == '-')
+            value = NotLogged;
+    }
     std::uint8_t Byte() { return static_cast<std::uint8_t>(bytes_[at_++]); }
     void Raw(void* value, std::size_t size) {
         std::memcpy(value, bytes_ + at_, size);

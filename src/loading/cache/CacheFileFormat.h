@@ -63,8 +63,8 @@ inline constexpr std::size_t LinesItemSize = 1 + 4;
 std::size_t MeasureItem(const char* bytes, std::size_t available);
 
 // The items of some lines of a cache, decoded: Lines[i] stands for Lines[i].Lines lines, Bytes its item's
-// size. The texts of records and problems stay in the bytes they were decoded from. Vectors keep their room
-// from one use to the next; only the first ...Count entries are this batch's.
+// size. The texts of records and problems stay in the bytes they were decoded from, but a record's "-".
+// Vectors keep their room from one use to the next; only the first ...Count entries are this batch's.
 struct TCachedLines {
     std::vector<TParsedLine> Lines;
     std::vector<TLogRecordView> Records;
@@ -82,7 +82,7 @@ struct TCachedLines {
 bool DecodeItems(const char* bytes, const std::vector<std::size_t>& starts, TCachedLines& lines);
 
 // Fills the record from a whole record item; false when a value cannot be one. A view's texts point into
-// the bytes.
+// the bytes, but "-", which points at a constant.
 bool DecodeRecord(const char* bytes, TLogDataRec& record);
 bool DecodeRecord(const char* bytes, TLogRecordView& record);
 
