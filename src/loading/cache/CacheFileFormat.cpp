@@ -52,7 +52,13 @@ std::size_t MeasureTexts(const char* bytes, std::size_t available, const std::si
     return at <= available ? at : 0;
 }
 
-constexpr std::string_view NotLogged = "-";
+// A record's text that is exactly "-" (a field not logged), pointed at a constant instead of its bytes: the
+// builder's lanes read it again on other cores, where the item's bytes are no longer in the caches (parsed
+// or decoded on another core); a constant is.
+std::string_view NotLoggedAtConstant(std::string_view text) {
+    static constexpr std::string_view NotLogged = "-";
+    return text.size() == 1 && text[0] == '-' ? NotLogged : text;
+}
 
 // Reads the values of an item in turn.
 class TItemReader {
@@ -71,13 +77,7 @@ public:
         return text;
     }
     void Text(std::string& value) { value.assign(Text()); }
-    // A field not logged ("-") is read again by the builder's lanes on other cores, where the item's bytes
-    // are no longer in the caches; a constant is.
-    void Text(std::string_view& value) {
-        value = Text();
-        if (value.size() == 1 && value[0] == '-')
-            value = NotLogged;
-    }
+    void Text(std::string_view& value) { value = NotLoggedAtConstant(Text()); }
     std::uint8_t Byte() { return static_cast<std::uint8_t>(bytes_[at_++]); }
     void Raw(void* value, std::size_t size) {
         std::memcpy(value, bytes_ + at_, size);
@@ -154,13 +154,13 @@ protected:
     char* at_;
 };
 
-// Writes like TByteSink, and points each text it is handed at the text's copy.
+// Writes like TByteSink, and points each text it is handed at the text's copy, but "-" at a constant.
 class TViewSink : public TByteSink {
 public:
     using TByteSink::TByteSink;
     void Text(std::string_view& text) {
         TByteSink::Text(text);
-        text = {at_ - text.size(), text.size()};
+        text = NotLoggedAtConstant({at_ - text.size(), text.size()});
     }
     // A text the item holds for no field of the record.
     void Text(std::string_view&& text) { TByteSink::Text(text); }

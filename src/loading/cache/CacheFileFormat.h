@@ -46,7 +46,7 @@ std::string End(std::uint32_t blocks);
 
 // Appends one item.
 void AppendRecord(std::string& out, const TLogDataRec& record);
-// The same, pointing the record's texts at their copies in the item.
+// The same, pointing the record's texts at their copies in the item, but "-", which points at a constant.
 void AppendRecord(std::string& out, TLogRecordView& record);
 // The size of the record's item.
 std::size_t RecordItemSize(const TLogRecordView& record);

@@ -60,8 +60,12 @@ std::string& TParsedChunk::RoomFor(std::size_t size) {
     std::string grown;
     grown.reserve(std::max(2 * CacheBytes.capacity(), CacheBytes.size() + size));
     grown.append(CacheBytes);
+    // A text outside the bytes ("-", at a constant) stays where it points.
     const auto follow = [&](std::string_view& text) {
-        text = {grown.data() + (text.data() - CacheBytes.data()), text.size()};
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(text.data()) -
+                                  reinterpret_cast<std::uintptr_t>(CacheBytes.data());
+        if (at <= CacheBytes.size())
+            text = {grown.data() + at, text.size()};
     };
     for (TLogRecordView& record : std::span(Records.data(), RecordCount)) {
         follow(record.ClientHost);

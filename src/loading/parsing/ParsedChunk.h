@@ -75,9 +75,9 @@ public:
     std::vector<TParsedLine> Lines;
     std::vector<TLogRecordView> Records; // the first RecordCount are this run's
     std::size_t RecordCount = 0;
-    // The run's records in the cache's form, where the records' texts lie. When the load writes a cache
-    // (ForCache), the run's other lines are there too, made where they are parsed so that the cache writer
-    // only copies them.
+    // The run's records in the cache's form, where the records' texts lie (but "-", at a constant). When the
+    // load writes a cache (ForCache), the run's other lines are there too, made where they are parsed so that
+    // the cache writer only copies them.
     bool ForCache = false;
     std::string CacheBytes;
     std::vector<TParsedProblem> Problems;

@@ -115,8 +115,9 @@ TEST(ParsedChunk, CacheItemsFollowTheLinesInOrder) {
 
 // A kept record's texts lie in the run's bytes, which move as they grow with records, problems and quiet
 // lines, and are copied there before the parser's next line writes its own room (a stem with its site,
-// slashes, index file or query, a lowered query): every record of a long run reads as one parser's record of
-// the same lines, which owns its texts, with the cache written or not.
+// slashes, index file or query, a lowered query); a "-" (the cookie of every line here, the user, referrer
+// and agent of some) stays where it points when they move: every record of a long run reads as one parser's
+// record of the same lines, which owns its texts, with the cache written or not.
 TEST(ParsedChunk, KeptRecordsReadAsOwnedRecordsThroughoutALongRun) {
     const struct {
         const char* name;
@@ -136,11 +137,14 @@ TEST(ParsedChunk, KeptRecordsReadAsOwnedRecordsThroughoutALongRun) {
         const std::string stem = i % 4 == 0 ? "/Dir" + n + "/" : i % 4 == 1 ? "/A\\B" + n : "/Page" + n;
         // Every seventh line a problem, most of its item its line; every eleventh a comment.
         const std::string stamp = i % 7 == 6 ? std::string(3000, 'p') : "[22/Jan/2019:03:56:14 +0000]";
+        const bool dashes = i % 5 == 2;
+        const std::string user = dashes ? "-" : "user" + n;
+        const std::string referrer = dashes ? "-" : "http://ex.com/" + std::string(i % 97, 'r');
+        const std::string agent = dashes ? "-" : "Agent/" + std::string(i % 89, 'a');
         lines.push_back(i % 11 == 10
                             ? "# note " + n
-                            : client + " - user" + n + " " + stamp + " \"GET " + stem + "?Q=" + n +
-                                  " HTTP/1.1\" 200 " + n + " \"http://ex.com/" + std::string(i % 97, 'r') +
-                                  "\" \"Agent/" + std::string(i % 89, 'a') + "\"");
+                            : client + " - " + user + " " + stamp + " \"GET " + stem + "?Q=" + n +
+                                  " HTTP/1.1\" 200 " + n + " \"" + referrer + "\" \"" + agent + "\"");
     }
     std::string text;
     for (const std::string& line : lines)
