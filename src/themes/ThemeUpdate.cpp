@@ -67,18 +67,25 @@ TColor LinkColor(const QString& theme) {
     return IsDark(theme) ? 0xF0CAA6 : 0xFF0000;
 }
 
+TColor PageFill(const TStyleValues& values, bool dark) {
+    return dark ? values.PanelColor : 0xFFF3EF;
+}
+
+// The small "Lock" caption sits on the page fill, not on the panel the text colour was chosen for.
+void ApplyToLockButtons(const QWidget& pages, const TStyleValues& values, bool dark) {
+    TColor lock = values.TextColor;
+    SetContrast(lock, PageFill(values, dark), 100);
+    for (auto* button : pages.findChildren<QToolButton*>("LockButton"))
+        SetColor(*button, QPalette::ButtonText, lock);
+}
+
 // The collapsible parameter pages: the panel colour in "Modern Dark", else white around pale blue pages.
 void ApplyToFramePages(TParameterFrameWidget& pages, const TStyleValues& values, bool dark) {
     QFont font = pages.font();
     font.setFamily(values.FontName);
     pages.setFont(font);
-    const TColor fill = dark ? values.PanelColor : 0xFFF3EF;
-    pages.SetPageColors(ToQColor(dark ? values.PanelColor : 0xFFFFFF), ToQColor(fill));
-    // The small "Lock" caption sits on the page fill, not on the panel the text colour was chosen for.
-    TColor lock = values.TextColor;
-    SetContrast(lock, fill, 100);
-    for (auto* button : pages.findChildren<QToolButton*>("LockButton"))
-        SetColor(*button, QPalette::ButtonText, lock);
+    pages.SetPageColors(ToQColor(dark ? values.PanelColor : 0xFFFFFF), ToQColor(PageFill(values, dark)));
+    ApplyToLockButtons(pages, values, dark);
 }
 
 // Charts draw their frame, axes and legend in the text colour on the panel, and the title in blue (a light
@@ -196,14 +203,26 @@ void TThemeUpdate::ApplyTheme(QWidget* control) const {
     SetColor(*control, QPalette::Text, values_.EditTextColor);
     for (auto role : {QPalette::Link, QPalette::LinkVisited})
         SetColor(*control, role, LinkColor(theme_));
-    if (auto* pages = qobject_cast<TParameterFrameWidget*>(control))
+    if (auto* pages = qobject_cast<TParameterFrameWidget*>(control)) {
         ApplyToFramePages(*pages, values_, IsDark(theme_));
+        connect(pages, &TParameterFrameWidget::PageBuilt, this, &TThemeUpdate::ApplyToPage,
+                Qt::UniqueConnection);
+    }
     if (home)
         if (auto* label = control->findChild<QLabel*>("SpTBXLabel1"))
             SetColor(*label, QPalette::WindowText, ClWindowText);
     for (QWidget* child : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         ApplyToChild(control, child);
     control->update();
+}
+
+void TThemeUpdate::ApplyToPage(QWidget* body) const {
+    for (QWidget* frame = body->parentWidget(); frame; frame = frame->parentWidget())
+        if (qobject_cast<TParameterFrameWidget*>(frame)) {
+            ApplyToLockButtons(*body, values_, IsDark(theme_));
+            ApplyToChild(frame, body);
+            return;
+        }
 }
 
 void TThemeUpdate::ApplyToChild(QWidget* control, QWidget* child) const {

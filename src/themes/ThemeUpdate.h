@@ -45,6 +45,8 @@ protected:
 private:
     void ActiveWindowChanged(QWindow* active);
     void ApplyToChild(QWidget* control, QWidget* child) const;
+    // A parameter page built after its frame was themed.
+    void ApplyToPage(QWidget* body) const;
 
     QWidget* main_;
     QString theme_;

@@ -1,14 +1,21 @@
+#include "model/RegistryCenter.h"
+#include "model/SettingsCatalogue.h"
 #include "reports/DateParameter.h"
 #include "reports/ParameterFrame.h"
+#include "reports/StemParameter.h"
+#include "reports/VisitorParameter.h"
 #include "themes/ThemeColors.h"
+#include "themes/ThemeStyle.h"
 #include "themes/ThemeUpdate.h"
 #include "ui/TestApplication.h"
 #include "ui/parameters/ParameterFrameWidget.h"
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -61,6 +68,72 @@ TEST(ParameterPagesThemeTest, DatesFitTheirFieldsAndLockCaptionReads) {
                                               FromQColor(pages->PageFillColor()));
         EXPECT_GE(contrast, 4.5);
     }
+}
+
+// Pages opened after the theme was applied, and after a switch of the theme, look as pages made with their
+// frame: every control of theirs carries the same colours and font.
+TEST(ParameterPagesThemeTest, PagesOpenedLaterTakeTheThemeOfPagesMadeWithTheFrame) {
+    TestApplication();
+    const std::unique_ptr<TRegistryCenter> settings = CreateProgramSettings(nullptr);
+    SetRegistryCenter(settings.get());
+    const auto framed = [] {
+        auto frame = std::make_unique<TParameterFrame>();
+        frame->AddPage(std::make_unique<TDateParameter>());
+        frame->AddPage(std::make_unique<TStemParameter>());
+        frame->AddPage(std::make_unique<TVisitorParameter>());
+        return frame;
+    };
+    const std::unique_ptr<TParameterFrame> openFrame = framed();
+    const std::unique_ptr<TParameterFrame> closedFrame = framed();
+    for (const auto& page : openFrame->Pages())
+        page->Opened = true;
+    QWidget panel;
+    auto* layout = new QHBoxLayout(&panel);
+    auto* made = new TParameterFrameWidget(
+        *openFrame, [] {}, {}, &panel);
+    auto* later = new TParameterFrameWidget(
+        *closedFrame, [] {}, {}, &panel);
+    layout->addWidget(made);
+    layout->addWidget(later);
+    panel.resize(500, 900);
+    TThemeUpdate update(&panel);
+    const auto switchTo = [&](const char* theme) {
+        std::unique_ptr<QStyle> style = CreateThemeStyle(theme);
+        QApplication::setStyle(style ? style.release() : QStyleFactory::create("Fusion"));
+        update.SetTheme(theme);
+        update.ApplyTheme(&panel);
+    };
+    switchTo("Modern Dark");
+    panel.show();
+    QApplication::processEvents();
+    const auto sameAsMade = [made, later] {
+        for (int page = 0; page < 3; ++page) {
+            const QList<QWidget*> expected = made->PageBody(page)->findChildren<QWidget*>();
+            const QList<QWidget*> shown = later->PageBody(page)->findChildren<QWidget*>();
+            ASSERT_EQ(shown.size(), expected.size());
+            for (qsizetype i = 0; i < shown.size(); ++i) {
+                SCOPED_TRACE(expected[i]->metaObject()->className() +
+                             (" " + expected[i]->objectName()).toStdString());
+                for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                                  QPalette::Button, QPalette::ButtonText})
+                    EXPECT_EQ(shown[i]->palette().color(role), expected[i]->palette().color(role)) << role;
+                EXPECT_EQ(shown[i]->font().toString(), expected[i]->font().toString());
+            }
+        }
+    };
+    for (int page = 0; page < 3; ++page)
+        later->SetPageOpened(page, true);
+    // As the report's header does after every computation.
+    made->LoadFromPages();
+    later->LoadFromPages();
+    sameAsMade();
+    for (const char* theme : {"Default", "Modern Light", "Windows 7"}) {
+        SCOPED_TRACE(theme);
+        switchTo(theme);
+        QApplication::processEvents();
+        sameAsMade();
+    }
+    SetRegistryCenter(nullptr);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace qfo {
 namespace {
@@ -32,11 +33,11 @@ TParameterFrameWidget::TParameterFrameWidget(TParameterFrame& frame, std::functi
     layout->setContentsMargins(4, 15, 4, 8);
     layout->setSpacing(0);
     for (const auto& page : frame_.Pages()) {
-        pages_.push_back(BuildPage(*page));
-        layout->addWidget(pages_.back().Header);
-        layout->addWidget(pages_.back().Body);
-        // Every header is followed by a gap of one header height.
-        layout->addSpacing(pages_.back().Header->sizeHint().height());
+        QToolButton* header = BuildHeader(*page, static_cast<int>(pages_.size()));
+        pages_.push_back({page.get(), header});
+        layout->addWidget(header);
+        // Every header is followed by a gap of one header height; a body comes between them.
+        layout->addSpacing(header->sizeHint().height());
     }
     layout->addStretch(1);
     setWidget(column);
@@ -50,8 +51,13 @@ void TParameterFrameWidget::SetPageColors(const QColor& colour, const QColor& fi
     widget()->setPalette(own);
     fill_ = fill;
     for (const TPage& page : pages_)
-        page.Body->setStyleSheet(QString("#%1 { background: %2; border: 1px solid %3; }")
-                                     .arg(page.Body->objectName(), fill.name(), FrameColor.name()));
+        if (page.Body)
+            SetBodyColors(*page.Body);
+}
+
+void TParameterFrameWidget::SetBodyColors(QWidget& body) const {
+    body.setStyleSheet(QString("#%1 { background: %2; border: 1px solid %3; }")
+                           .arg(body.objectName(), fill_.name(), FrameColor.name()));
 }
 
 QColor TParameterFrameWidget::PageColor() const {
@@ -62,23 +68,29 @@ QColor TParameterFrameWidget::PageFillColor() const {
     return fill_;
 }
 
-TParameterFrameWidget::TPage TParameterFrameWidget::BuildPage(TParameterSubFrame& object) {
-    TPage page;
-    page.Object = &object;
-    QWidget* column = widget() ? widget() : this;
-    page.Header = new QToolButton(column);
-    page.Header->setObjectName(ToQString(object.ClassName()) + "Header");
-    page.Header->setText(ToQString(object.Caption()));
-    page.Header->setCheckable(true);
-    page.Header->setCursor(Qt::PointingHandCursor);
-    page.Header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    page.Header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    page.Header->setMinimumHeight(page.Header->fontMetrics().height() * 2);
-    page.Header->setStyleSheet(QString("QToolButton { color: white; font-weight: bold; text-align: left; "
-                                       "background: %1; border: none; padding-left: 8px; }")
-                                   .arg(FrameColor.name()));
+QToolButton* TParameterFrameWidget::BuildHeader(TParameterSubFrame& object, int index) {
+    auto* header = new QToolButton(widget() ? widget() : this);
+    header->setObjectName(ToQString(object.ClassName()) + "Header");
+    header->setText(ToQString(object.Caption()));
+    header->setCheckable(true);
+    header->setCursor(Qt::PointingHandCursor);
+    header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    header->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    header->setMinimumHeight(header->fontMetrics().height() * 2);
+    header->setStyleSheet(QString("QToolButton { color: white; font-weight: bold; text-align: left; "
+                                  "background: %1; border: none; padding-left: 8px; }")
+                              .arg(FrameColor.name()));
+    connect(header, &QToolButton::clicked, this,
+            [this, index](bool opened) { SetPageOpened(index, opened); });
+    return header;
+}
 
-    page.Body = new QWidget(column);
+void TParameterFrameWidget::BuildBody(TPage& page) {
+    TParameterSubFrame& object = *page.Object;
+    // Made and polished apart from the frame, as it was when every page was made with the frame: the
+    // body's style sheet keeps each control's palette and font as polished and gives them back at every
+    // switch of the style, so a body made under the themed frame would keep that theme's colours.
+    page.Body = new QWidget;
     page.Body->setObjectName(ToQString(object.ClassName()));
     page.Body->setAutoFillBackground(true);
     auto* bodyLayout = new QVBoxLayout(page.Body);
@@ -105,21 +117,50 @@ TParameterFrameWidget::TPage TParameterFrameWidget::BuildPage(TParameterSubFrame
     page.Form = new TParameterPageForm(refresh_, page.Body);
     AddPageControls(*page.Form, object, &goalLinks_);
     bodyLayout->addWidget(page.Form);
-
-    const int index = static_cast<int>(pages_.size());
-    connect(page.Header, &QToolButton::clicked, this,
-            [this, index](bool opened) { SetPageOpened(index, opened); });
+    SetBodyColors(*page.Body);
+    page.Body->ensurePolished();
+    page.Body->hide();
+    auto* column = static_cast<QVBoxLayout*>(widget()->layout());
+    column->insertWidget(column->indexOf(page.Header) + 1, page.Body);
+    FollowHeaderWithBody(page);
     connect(page.Lock, &QToolButton::toggled, this, [&object](bool locked) { object.Locked = locked; });
-    return page;
+    emit PageBuilt(page.Body);
+    LoadPage(page);
+}
+
+void TParameterFrameWidget::FollowHeaderWithBody(const TPage& page) const {
+    // A body made after the headers joins the end of the window's focus chain: Tab from a header goes
+    // through its own page's controls before the next header, as it does for a body made with it.
+    std::vector<QWidget*> stops;
+    for (QWidget* w = page.Body->nextInFocusChain(); page.Body->isAncestorOf(w); w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus &&
+            std::none_of(stops.begin(), stops.end(), [w](QWidget* stop) { return stop->isAncestorOf(w); }))
+            stops.push_back(w);
+    QWidget* previous = page.Header;
+    for (QWidget* stop : stops) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+QWidget* TParameterFrameWidget::PageBody(int index) {
+    TPage& page = pages_.at(static_cast<std::size_t>(index));
+    if (!page.Body)
+        BuildBody(page);
+    return page.Body;
+}
+
+void TParameterFrameWidget::LoadPage(TPage& page) {
+    page.Form->Load();
+    const QSignalBlocker quiet(page.Lock);
+    page.Lock->setChecked(page.Object->Locked);
 }
 
 void TParameterFrameWidget::LoadFromPages() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        TPage& page = pages_[i];
-        page.Form->Load();
-        const QSignalBlocker quiet(page.Lock);
-        page.Lock->setChecked(page.Object->Locked);
-        SetPageOpened(static_cast<int>(i), page.Object->Opened);
+        if (pages_[i].Body)
+            LoadPage(pages_[i]);
+        SetPageOpened(static_cast<int>(i), pages_[i].Object->Opened);
     }
 }
 
@@ -128,7 +169,8 @@ void TParameterFrameWidget::SetPageOpened(int index, bool opened) {
     page.Object->Opened = opened;
     page.Header->setChecked(opened);
     page.Header->setArrowType(opened ? Qt::UpArrow : Qt::DownArrow);
-    page.Body->setVisible(opened);
+    if (opened || page.Body)
+        PageBody(index)->setVisible(opened);
 }
 
 bool TParameterFrameWidget::PageOpened(int index) const {

@@ -7,10 +7,12 @@
 #include "ui/TestApplication.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace qfo::test {
@@ -28,7 +30,13 @@ protected:
     Page& PageObject(int index) {
         return static_cast<Page&>(*frame.Pages()[static_cast<std::size_t>(index)]);
     }
-    QWidget* PageWidget(const char* className) { return widget->findChild<QWidget*>(className); }
+    // The page's body, asked of the widget as the window asks it: closed pages build theirs on demand.
+    QWidget* PageWidget(const char* className) {
+        for (std::size_t i = 0; i < frame.Pages().size(); ++i)
+            if (frame.Pages()[i]->ClassName() == className)
+                return widget->PageBody(static_cast<int>(i));
+        throw std::runtime_error(std::string("no page ") + className);
+    }
     // A control of the page by its name; the test stops when the page lacks it.
     template <class Control = QComboBox>
     Control* Named(const char* className, const QString& name) {
@@ -140,6 +148,37 @@ TEST_F(ParameterFrameWidgetTest, PagesOpenAsLoadedAndLockFollowsTheButton) {
     frame.LoadParams(TParamList());
     widget->LoadFromPages();
     EXPECT_FALSE(PageWidget("TDateParameter")->findChild<QToolButton*>("LockButton")->isChecked());
+}
+
+// A page's controls are made when it first opens: there it sits between its header and the next one, on
+// screen and in the Tab order, as a page made with the frame does.
+TEST_F(ParameterFrameWidgetTest, APageOpenedLaterSitsUnderItsHeaderOnScreenAndInTabOrder) {
+    Make();
+    auto* header = widget->findChild<QToolButton*>("TDateParameterHeader");
+    auto* next = widget->findChild<QToolButton*>("TRefererParameterHeader");
+    header->click();
+    QWidget* body = PageWidget("TDateParameter");
+    body->parentWidget()->layout()->activate();
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_EQ(body->y(), header->geometry().bottom() + 1);
+    EXPECT_LT(body->geometry().bottom(), next->y());
+
+    std::vector<QWidget*> chain;
+    QWidget* reached = header->nextInFocusChain();
+    for (; reached != next && reached != header; reached = reached->nextInFocusChain())
+        chain.push_back(reached);
+    EXPECT_EQ(reached, next);
+    int stops = 0;
+    for (QWidget* control : body->findChildren<QWidget*>()) {
+        // A combo box's popup list is a window of its own.
+        if (control->focusPolicy() == Qt::NoFocus || control->focusProxy() ||
+            control->window() != widget.get())
+            continue;
+        ++stops;
+        EXPECT_NE(std::find(chain.begin(), chain.end(), control), chain.end())
+            << control->metaObject()->className() << " outside its page's Tab order";
+    }
+    EXPECT_GT(stops, 5);
 }
 
 } // namespace

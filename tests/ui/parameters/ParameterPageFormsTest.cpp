@@ -57,7 +57,10 @@ protected:
     }
     template <class Control = QWidget>
     Control* Find(const std::string& page, const std::string& name) {
-        auto* body = widget->findChild<QWidget*>(QString::fromStdString(page));
+        QWidget* body = nullptr;
+        for (std::size_t i = 0; i < frame.Pages().size(); ++i)
+            if (frame.Pages()[i]->ClassName() == page)
+                body = widget->PageBody(static_cast<int>(i));
         auto* control = body ? body->findChild<Control*>(QString::fromStdString(name)) : nullptr;
         if (!control)
             throw std::runtime_error("no control " + name + " on " + page);
