@@ -5,6 +5,7 @@
 #include "platform/ParallelSort.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qfo {
 
@@ -106,15 +107,31 @@ TSortVector<std::uint32_t> OrderByMajors(const TSortVector<std::int64_t>& majors
     const auto [lowest, highest] = std::minmax_element(majors.begin(), majors.end());
     const auto low = static_cast<std::uint64_t>(*lowest);
     const auto high = static_cast<std::uint64_t>(*highest);
+    // The major's distance from the end the direction starts at.
+    const auto distance = [&](std::int64_t major) {
+        return direction < 0 ? high - static_cast<std::uint64_t>(major)
+                             : static_cast<std::uint64_t>(major) - low;
+    };
+    if (high - low < count) {
+        // Majors no farther apart than the rows (ranks, counts): each row counted into its major's place, the
+        // rows of one major in their order, without a sort.
+        std::vector<std::uint32_t> next(high - low + 1);
+        for (const std::int64_t major : majors)
+            ++next[distance(major)];
+        std::uint32_t place = 0;
+        for (std::uint32_t& start : next)
+            place += std::exchange(start, place);
+        for (std::size_t row = 0; row < count; ++row)
+            order[next[distance(majors[row])]++] = static_cast<std::uint32_t>(row);
+        return order;
+    }
     if (high - low <= UINT32_MAX) {
         // The major's distance from the end the direction starts at above the row number: one integer that
         // sorts as the pair.
         TSortVector<std::uint64_t> packed(count);
         ParallelFor(count, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t row = begin; row < end; ++row) {
-                const auto major = static_cast<std::uint64_t>(majors[row]);
-                packed[row] = (direction < 0 ? high - major : major - low) << 32 | row;
-            }
+            for (std::size_t row = begin; row < end; ++row)
+                packed[row] = distance(majors[row]) << 32 | row;
         });
         SortDistinctInParallel(packed, std::less<>());
         ParallelFor(count, [&](std::size_t begin, std::size_t end) {

@@ -74,6 +74,37 @@ TEST(RowSortKeys, NumberKeysOrderAsTheNumbers) {
     EXPECT_LT(NumberKey(std::uint64_t{4000000000}), NumberKey(std::uint64_t{4000000001}));
 }
 
+// Majors as close as ranks are placed by counting, others sorted: either way the rows come in the order of
+// their majors, rows of equal majors in their own order, in both directions.
+TEST(RowSortKeys, RowsOrderByTheirMajorsAndKeepTheirOrderInTies) {
+    constexpr std::int64_t Far = std::int64_t{1} << 40;
+    const struct {
+        const char* Shape;
+        std::vector<std::int64_t> Majors;
+    } cases[] = {
+        {"one row", {5}},
+        {"ranks with ties", {3, 0, 2, 0, 3, 1, 2, 0}},
+        {"distinct ranks", {4, 1, 0, 3, 2}},
+        {"negative, as close as the rows", {-1, -3, -2, -3, -1}},
+        {"one major", {7, 7, 7}},
+        {"a major just beyond the rows' count", {0, 4, 1, 4}},
+        {"far apart", {Far, -Far, 0, Far, 3}},
+        {"beyond 32 bits apart", {INT64_MIN, INT64_MAX, 0, INT64_MIN, -1}},
+    };
+    for (const auto& [shape, majors] : cases)
+        for (const int direction : {1, -1}) {
+            std::vector<std::uint32_t> expected(majors.size());
+            std::iota(expected.begin(), expected.end(), 0u);
+            std::stable_sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return direction > 0 ? majors[a] < majors[b] : majors[a] > majors[b];
+            });
+            const TSortVector<std::uint32_t> order =
+                OrderByMajors(TSortVector<std::int64_t>(majors.begin(), majors.end()), direction);
+            EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.end()), expected)
+                << shape << ", direction " << direction;
+        }
+}
+
 TEST(RowSortKeys, RanksShareTiesAndFollowTheCompare) {
     const std::vector<std::string> texts{"b", "A", "a", "c", "B", "a"};
     const auto ranks = RanksByKey(texts, [](const std::string& text) { return FoldedTextKey(text); });
