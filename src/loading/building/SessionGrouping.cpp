@@ -1,5 +1,6 @@
 #include "loading/building/SessionGrouping.h"
 
+#include "platform/FreeMemory.h"
 #include "platform/ParallelFor.h"
 #include "platform/Tasks.h"
 
@@ -100,7 +101,7 @@ TLargeVector<std::uint32_t> OrderByVisitorAndClient(std::span<const TSessionSeed
 }
 
 TSessionGroup StartGroup(const TSessionSeed& seed, std::uint32_t index, std::uint32_t begin) {
-    TSessionGroup group;
+    TSessionGroup group{};
     group.Begin = begin;
     group.First = index;
     group.Client = seed.Client;
@@ -188,22 +189,19 @@ TLargeVector<std::uint32_t> FirstPassOrder(std::span<const TSessionSeed> seeds) 
     return order;
 }
 
-// The sessions a walk along the first-pass order holds open, and those it has closed.
+// The sessions a walk along the first-pass order holds open.
 struct TOpenSessions {
-    TSessionGroup Timed;
-    TSessionGroup Client;
+    TSessionGroup Timed{};
+    TSessionGroup Client{};
     std::int64_t LastMillis = 0; // the time-out session's last hit: the seed that joined last
 };
 
-template <class Vector>
-struct TClosedSessions {
-    Vector Timed;
-    Vector Client;
+// The sessions a part's walk closed. Their room is set aside for the most sessions there can be, so it is
+// taken in small pages: in huge pages, the parts walked side by side would take two whole ones each.
+struct TPartClosed {
+    TSparseVector<TSessionGroup> Timed;
+    TSparseVector<TSessionGroup> Client;
 };
-using TAllClosed = TClosedSessions<TLargeVector<TSessionGroup>>;
-// A part's room is set aside for the most sessions it can have, so it is taken in small pages: in huge pages,
-// the parts walked side by side would take two whole ones each.
-using TPartClosed = TClosedSessions<TSparseVector<TSessionGroup>>;
 
 // Both sets' sessions are runs of the first-pass order, found by walking it seed by seed. A walk may start
 // anywhere: it opens both sessions at its first seed.
@@ -224,8 +222,7 @@ public:
 
     // Takes the seeds [from, to) of the order into the open sessions, closing and opening sessions on the
     // way.
-    template <class Closed>
-    void Walk(TOpenSessions& open, std::uint32_t from, std::uint32_t to, Closed& closed) const {
+    void Walk(TOpenSessions& open, std::uint32_t from, std::uint32_t to, TPartClosed& closed) const {
         for (std::uint32_t at = from; at < to; ++at) {
             FetchSeed(seeds_, order_, at + SeedsAhead, order_.size());
             Step(open, at, closed);
@@ -234,8 +231,7 @@ public:
 
     // Takes one seed; whether both sessions closed before it. Then the walk goes on from it just as a walk
     // that starts there: nothing before the seed bears on the sessions after it.
-    template <class Closed>
-    bool Step(TOpenSessions& open, std::uint32_t at, Closed& closed) const {
+    bool Step(TOpenSessions& open, std::uint32_t at, TPartClosed& closed) const {
         const TSessionSeed& seed = seeds_[order_[at]];
         bool both = false;
         if (JoinsTimed(open.Timed, open.LastMillis, seed, rules_)) {
@@ -258,8 +254,7 @@ public:
 
     // Takes the seed at `end`, or closes the sessions at the end of the order; whether both sessions closed
     // before `end`.
-    template <class Closed>
-    bool Finish(TOpenSessions& open, std::uint32_t end, Closed& closed) const {
+    bool Finish(TOpenSessions& open, std::uint32_t end, TPartClosed& closed) const {
         if (end < order_.size())
             return Step(open, end, closed);
         Close(open, end, closed);
@@ -267,8 +262,7 @@ public:
     }
 
     // Closes both open sessions before the seed at `end`.
-    template <class Closed>
-    static void Close(TOpenSessions& open, std::uint32_t end, Closed& closed) {
+    static void Close(TOpenSessions& open, std::uint32_t end, TPartClosed& closed) {
         open.Timed.End = open.Client.End = end;
         open.Client.OneTimed = open.Client.Begin == open.Timed.Begin;
         closed.Timed.push_back(open.Timed);
@@ -318,11 +312,36 @@ std::vector<std::uint32_t> CutsOf(std::span<const TSessionSeed> seeds,
     return cuts;
 }
 
-// Appends a part's sessions and gives its room back at once, so that the sessions stand in memory once and a
-// part more at most.
-void MoveInto(TLargeVector<TSessionGroup>& all, TSparseVector<TSessionGroup>& part) {
-    all.insert(all.end(), part.begin(), part.end());
-    TSparseVector<TSessionGroup>().swap(part);
+// Parts' sessions are gathered this many at a time, each stretch's pages given back once copied, so that the
+// sessions stand in memory about once while the pool copies them.
+constexpr std::size_t GatherStretch = 32768;
+
+// The sessions of the parts one after another, copied side by side; the parts' room goes back.
+TLargeVector<TSessionGroup> Gather(std::vector<TSparseVector<TSessionGroup>*> parts) {
+    struct TStretch {
+        const TSessionGroup* Begin;
+        const TSessionGroup* End;
+        std::size_t At; // where it goes
+    };
+    std::vector<TStretch> stretches;
+    std::size_t total = 0;
+    for (const TSparseVector<TSessionGroup>* part : parts) {
+        for (std::size_t begin = 0; begin < part->size(); begin += GatherStretch) {
+            const std::size_t end = std::min(part->size(), begin + GatherStretch);
+            stretches.push_back({part->data() + begin, part->data() + end, total + begin});
+        }
+        total += part->size();
+    }
+    // Left unwritten here: the threads that copy the stretches touch its pages first.
+    TLargeVector<TSessionGroup> all(total);
+    ForEachTaskInParallel(stretches.size(), [&](std::size_t i) {
+        const TStretch& stretch = stretches[i];
+        std::copy(stretch.Begin, stretch.End, all.begin() + static_cast<std::ptrdiff_t>(stretch.At));
+        ReturnPages(stretch.Begin, stretch.End);
+    });
+    for (TSparseVector<TSessionGroup>* part : parts)
+        TSparseVector<TSessionGroup>().swap(*part);
+    return all;
 }
 
 // The parts after the first are walked side by side on the pool while this thread walks the first one and
@@ -335,6 +354,11 @@ void FirstPass(std::span<const TSessionSeed> seeds, const TSessionGrouping& rule
     const std::vector<std::uint32_t> cuts = CutsOf(seeds, order, rules, partCount);
     std::vector<TPart> parts(cuts.size() - 1);
     std::vector<TTask> walks(parts.size());
+    // Room for the most sessions there can be costs only the pages used.
+    const auto setAside = [](TPart& part) {
+        part.Closed.Timed.reserve(part.End - part.Begin);
+        part.Closed.Client.reserve(part.End - part.Begin);
+    };
     for (std::size_t i = 0; i < parts.size(); ++i) {
         TPart& part = parts[i];
         part.Begin = cuts[i];
@@ -342,38 +366,39 @@ void FirstPass(std::span<const TSessionSeed> seeds, const TSessionGrouping& rule
         if (i == 0)
             continue;
         walks[i].Post(
-            [&walk, &part] {
-                // Room for the most sessions there can be costs only the pages used.
-                part.Closed.Timed.reserve(part.End - part.Begin);
-                part.Closed.Client.reserve(part.End - part.Begin);
+            [&walk, &part, &setAside] {
+                setAside(part);
                 part.Open = walk.OpenAt(part.Begin);
                 walk.Walk(part.Open, part.Begin + 1, part.End, part.Closed);
                 part.Apart = walk.Finish(part.Open, part.End, part.Closed);
             },
             TTaskPriority::Urgent);
     }
-    // Sessions are far fewer than seeds: room for the most there can be costs only the pages used.
-    TAllClosed all;
-    all.Timed.reserve(order.size());
-    all.Client.reserve(order.size());
     TOpenSessions open = walk.OpenAt(0);
     // Whether the part's own walk starts where the walk along the whole order starts sessions of both sets.
     bool startsRight = false; // the first part is walked here
     for (std::size_t i = 0; i < parts.size(); ++i) {
+        TPart& part = parts[i];
         if (startsRight) {
             walks[i].Wait();
-            MoveInto(all.Timed, parts[i].Closed.Timed);
-            MoveInto(all.Client, parts[i].Closed.Client);
-            open = parts[i].Open;
-            startsRight = parts[i].Apart;
+            open = part.Open;
+            startsRight = part.Apart;
         } else {
             walks[i].Drop();
-            walk.Walk(open, parts[i].Begin + 1, parts[i].End, all);
-            startsRight = walk.Finish(open, parts[i].End, all);
+            part.Closed = {};
+            setAside(part);
+            walk.Walk(open, part.Begin + 1, part.End, part.Closed);
+            startsRight = walk.Finish(open, part.End, part.Closed);
         }
     }
-    sets.Timed.Groups = std::move(all.Timed);
-    sets.Client.Groups = std::move(all.Client);
+    std::vector<TSparseVector<TSessionGroup>*> timed;
+    std::vector<TSparseVector<TSessionGroup>*> client;
+    for (TPart& part : parts) {
+        timed.push_back(&part.Closed.Timed);
+        client.push_back(&part.Closed.Client);
+    }
+    sets.Timed.Groups = Gather(std::move(timed));
+    sets.Client.Groups = Gather(std::move(client));
     // The client sessions' members are the time-out set's, in the same order: copied at the end (see
     // GroupSessions).
     sets.FirstPassClients = sets.Client.Groups.size();
@@ -432,8 +457,20 @@ TSessionSets GroupLeavingClientMembers(std::span<const TSessionSeed> seeds, cons
 }
 
 void CopyFirstPassMembers(const TSessionGrouping& rules, TSessionSets& sets) {
-    if (!rules.SecondPass)
-        sets.Client.Members = sets.Timed.Members;
+    if (rules.SecondPass)
+        return;
+    const TLargeVector<std::uint32_t>& from = sets.Timed.Members;
+    // Left unwritten here: the threads that copy the members touch its pages first.
+    TLargeVector<std::uint32_t> members(from.size());
+    ParallelFor(
+        from.size(),
+        [&](std::size_t begin, std::size_t end) {
+            std::copy(from.begin() + static_cast<std::ptrdiff_t>(begin),
+                      from.begin() + static_cast<std::ptrdiff_t>(end),
+                      members.begin() + static_cast<std::ptrdiff_t>(begin));
+        },
+        GatherStretch);
+    sets.Client.Members = std::move(members);
 }
 
 // Parts of 16,384 seeds and more pay for the hand-over to the pool.

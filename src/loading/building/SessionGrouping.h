@@ -21,18 +21,19 @@ struct TSessionSeed {
     std::uint8_t HasCookie;
 };
 
-// A session of one set: where its seeds are in the set's member list, and its identity.
+// A session of one set: where its seeds are in the set's member list, and its identity. Like a seed, a group
+// made without a value is left unwritten (TSessionGroup{} is all zeros).
 struct TSessionGroup {
-    std::uint32_t Begin = 0; // its seeds are the set's Members[Begin, End), in the order they joined
-    std::uint32_t End = 0;
-    std::uint32_t First = 0;  // the seed whose start time and client the session has
-    std::uint32_t Client = 0; // that seed's client
-    std::uint32_t VisitorID = 0;
-    std::uint32_t Resolution = 0;
-    std::uint8_t Tagged = 0;
-    std::uint8_t HasCookie = 0;
+    std::uint32_t Begin; // its seeds are the set's Members[Begin, End), in the order they joined
+    std::uint32_t End;
+    std::uint32_t First;  // the seed whose start time and client the session has
+    std::uint32_t Client; // that seed's client
+    std::uint32_t VisitorID;
+    std::uint32_t Resolution;
+    std::uint8_t Tagged;
+    std::uint8_t HasCookie;
     // A client-set session whose seeds are those of one time-out session, in the same order.
-    std::uint8_t OneTimed = 0;
+    std::uint8_t OneTimed;
 };
 
 // The sessions of one set and their seeds, one after another.

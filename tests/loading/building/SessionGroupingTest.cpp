@@ -290,5 +290,23 @@ TEST(SessionGrouping, PartsOfTheFirstPassMeetWhereSessionsEnd) {
     }
 }
 
+TEST(SessionGrouping, PartsOfManySessionsAreJoinedInOrder) {
+    // Mostly one line a session, so that each part holds tens of thousands of sessions.
+    TSessionGrouping rules;
+    rules.NoVisitorID = None;
+    std::mt19937 random(5);
+    std::vector<TSessionSeed> seeds(150'000);
+    for (std::size_t i = 0; i < seeds.size(); ++i)
+        seeds[i] = Seed(random() % 20'000, static_cast<std::int64_t>(i) * OneMinute / 4);
+    const TSessionSets whole = GroupSessions(seeds, rules, 1);
+    ASSERT_GT(whole.Timed.Groups.size(), 100'000u);
+    for (const std::size_t parts : {std::size_t{2}, std::size_t{3}, std::size_t{16}}) {
+        const TSessionSets cut = GroupSessions(seeds, rules, parts);
+        EXPECT_EQ(Fields(cut.Timed), Fields(whole.Timed)) << parts << " parts";
+        EXPECT_EQ(Fields(cut.Client), Fields(whole.Client)) << parts << " parts";
+        EXPECT_EQ(cut.Client.Members, whole.Client.Members) << parts << " parts";
+    }
+}
+
 } // namespace
 } // namespace qfo
