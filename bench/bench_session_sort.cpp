@@ -38,7 +38,7 @@ void SortSparseVisitSessions(benchmark::State& state) {
         state.PauseTiming();
         std::vector<qfo::TSessionSortKey> copy = keys;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(qfo::TSessionList::SortedOrder(std::move(copy)));
+        benchmark::DoNotOptimize(qfo::TSessionList::SortedOrder(copy));
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
 }

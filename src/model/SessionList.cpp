@@ -135,10 +135,10 @@ void TSessionList::SortWithClientRanks(std::span<const std::uint32_t> clientRank
         for (std::size_t i = begin; i < end; ++i)
             keys[i] = {items[i]->StartTime, clientRanks[i], static_cast<std::uint32_t>(i)};
     });
-    ArrangeSorted(SortedOrder(std::move(keys)));
+    ArrangeSorted(SortedOrder(keys));
 }
 
-std::vector<std::uint32_t> TSessionList::SortedOrder(std::vector<TSessionSortKey> keys) {
+std::vector<std::uint32_t> TSessionList::SortedOrder(std::span<TSessionSortKey> keys) {
     QuickSortValuesInParallel(keys.data(), 0, static_cast<int>(keys.size()) - 1,
                               [](const TSessionSortKey& a, const TSessionSortKey& b) {
                                   if (const int byTime = CompareTimes(a.Start, b.Start))

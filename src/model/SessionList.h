@@ -13,10 +13,12 @@ namespace qfo {
 
 // What the report order compares, side by side so that sorting never visits a session or a client: the start
 // time and the client's rank (ranks order clients as TSessionList::Compare does). Index names the session.
+// Made without a value, a key is left unwritten (TSessionSortKey{} is all zeros), so that a set's keys take
+// the first touch of their pages on the threads that fill them.
 struct TSessionSortKey {
-    TDateTime Start = 0;
-    std::uint32_t Client = 0;
-    std::uint32_t Index = 0;
+    TDateTime Start;
+    std::uint32_t Client;
+    std::uint32_t Index;
 };
 
 // Sessions in report order: start time (equal within one second), then client as the client list orders
@@ -43,8 +45,8 @@ public:
     // clientRanks[i] belongs to the session at position i, and ranks order clients as Compare does.
     void SortWithClientRanks(std::span<const std::uint32_t> clientRanks);
     // The keys' Index values in the order that quicksort gives the keys: the order SortWithClientRanks gives
-    // the sessions they name, as ArrangeSorted takes it. The keys go with the call.
-    static std::vector<std::uint32_t> SortedOrder(std::vector<TSessionSortKey> keys);
+    // the sessions they name, as ArrangeSorted takes it. The keys are left in that order.
+    static std::vector<std::uint32_t> SortedOrder(std::span<TSessionSortKey> keys);
 
     // Owning lists: take over the source's sessions in the source's order (sorted afterwards when Sorted),
     // and the room they live in; the source is left empty and frees nothing.

@@ -19,6 +19,7 @@
 #include "platform/ParallelFor.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -155,22 +156,23 @@ struct TSessionHandles {
 
 // The keys that put a set's sessions in the order of the model's sets (empty when a client has no rank). They
 // read each group's first hit, so they are made before the set's rounds give back the groups' pages.
-std::vector<TSessionSortKey> SortKeys(const TSessionSet& set, const THitStore& hits,
-                                      const std::vector<std::uint32_t>& rankBySerial) {
-    const auto rank = [&](std::uint32_t serial) {
-        return serial < rankBySerial.size() ? rankBySerial[serial] : TQuarryModel::NoClientRank;
-    };
-    if (std::any_of(set.Groups.begin(), set.Groups.end(), [&](const TSessionGroup& group) {
-            return rank(group.Client) == TQuarryModel::NoClientRank;
-        }))
-        return {};
-    std::vector<TSessionSortKey> keys(set.Groups.size());
+TLargeVector<TSessionSortKey> SortKeys(const TSessionSet& set, const THitStore& hits,
+                                       const std::vector<std::uint32_t>& rankBySerial) {
+    // Left unwritten here: the threads that make the keys touch its pages first.
+    TLargeVector<TSessionSortKey> keys(set.Groups.size());
+    std::atomic<bool> unranked = false;
     ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             const TSessionGroup& group = set.Groups[i];
-            keys[i] = {hits.At(group.First)->Time, rank(group.Client), static_cast<std::uint32_t>(i)};
+            const std::uint32_t rank =
+                group.Client < rankBySerial.size() ? rankBySerial[group.Client] : TQuarryModel::NoClientRank;
+            if (rank == TQuarryModel::NoClientRank)
+                unranked = true;
+            keys[i] = {hits.At(group.First)->Time, rank, static_cast<std::uint32_t>(i)};
         }
     });
+    if (unranked)
+        return {};
     return keys;
 }
 
@@ -384,14 +386,15 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, const std::vector<s
     timedOrdering.Post(
         [&timedOrder, keys = SortKeys(sets_.Timed, *model.Hits, rankBySerial)]() mutable {
             if (!keys.empty())
-                timedOrder = TSessionList::SortedOrder(std::move(keys));
+                timedOrder = TSessionList::SortedOrder(keys);
+            keys = TLargeVector<TSessionSortKey>();
         },
         TTaskPriority::Urgent);
     clientOrdering.Post(
         [&] {
-            if (std::vector<TSessionSortKey> keys = SortKeys(sets_.Client, *model.Hits, rankBySerial);
+            if (TLargeVector<TSessionSortKey> keys = SortKeys(sets_.Client, *model.Hits, rankBySerial);
                 !keys.empty())
-                clientOrder = TSessionList::SortedOrder(std::move(keys));
+                clientOrder = TSessionList::SortedOrder(keys);
             rankBySerial = std::vector<std::uint32_t>();
         },
         TTaskPriority::Urgent);
