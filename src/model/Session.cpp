@@ -50,8 +50,8 @@ float SpeedOf(std::uint64_t bytes, std::int64_t millis) {
     return millis > 0 ? static_cast<float>(static_cast<double>(bytes) / (millis / 1000.0) / 1024) : 0;
 }
 
-// The stems of the hits for the counts: repeats in a row, frequent in long sessions, are left out before
-// the sort. Most sessions have a few hits, whose stems take no heap block.
+// The stems of the hits for the counts, as their handles: repeats in a row, frequent in long sessions, are
+// left out before counting. Most sessions have a few hits, whose stems take no heap block.
 class TCountedStems {
 public:
     explicit TCountedStems(std::size_t hits) {
@@ -64,18 +64,25 @@ public:
     TCountedStems(const TCountedStems&) = delete;
     TCountedStems& operator=(const TCountedStems&) = delete;
 
-    void Add(const TCsUriStemItem* stem) {
-        if (count_ == 0 || room_[count_ - 1] != stem)
-            room_[count_++] = stem;
+    void Add(TItemRef<TCsUriStemItem> stem) {
+        if (count_ == 0 || room_[count_ - 1] != stem.Handle())
+            room_[count_++] = stem.Handle();
     }
-    std::span<const TCsUriStemItem*> Stems() { return {room_, count_}; }
+    std::span<std::uint32_t> Stems() { return {room_, count_}; }
 
 private:
-    std::array<const TCsUriStemItem*, 32> inPlace_;
-    std::vector<const TCsUriStemItem*> onHeap_;
-    const TCsUriStemItem** room_ = inPlace_.data();
+    std::array<std::uint32_t, 32> inPlace_;
+    std::vector<std::uint32_t> onHeap_;
+    std::uint32_t* room_ = inPlace_.data();
     std::size_t count_ = 0;
 };
+
+// Whether the distinct stems among these many are found by marking each stem's handle rather than by a sort:
+// a long session's sort would hold up its round, and its marks take no more room than its stems.
+bool MarksStems(std::size_t stems) {
+    constexpr std::size_t FewestToMark = 32768;
+    return stems >= FewestToMark && stems * 8 >= THandleTable<TCsUriStemItem>::Size();
+}
 
 // A path's stems leave out immediate repeats of a stem on the path, across hits off the path.
 void AddPathStem(std::vector<TCsUriStemItem*>& stems, TCsUriStemItem* stem, const TCsUriStemItem*& previous) {
@@ -179,22 +186,35 @@ TSessionItem::TStemCounts TSessionItem::CountHitStems() {
     return CountStems(stems.Stems());
 }
 
-TSessionItem::TStemCounts TSessionItem::CountStems(std::span<const TCsUriStemItem*> stems) {
+TSessionItem::TStemCounts TSessionItem::CountStems(std::span<std::uint32_t> stems) {
     // Each stem counts once, in the first class that applies: page, file, image, other.
-    std::sort(stems.begin(), stems.end());
-    stems = stems.first(static_cast<std::size_t>(std::unique(stems.begin(), stems.end()) - stems.begin()));
     TStemCounts counts;
-    for (const TCsUriStemItem* stem : stems) {
+    const auto count = [&counts](std::uint32_t handle) {
+        ++counts.Stems;
+        const TCsUriStemItem* stem = THandleTable<TCsUriStemItem>::ItemOf(handle);
         if (!stem)
-            continue;
+            return;
         if (stem->IsPage)
             ++counts.Pages;
         else if (stem->IsFile)
             ++counts.Files;
         else if (stem->IsImage)
             ++counts.Images;
+    };
+    if (MarksStems(stems.size())) {
+        std::vector<std::uint64_t> seen(THandleTable<TCsUriStemItem>::Size() / 64 + 1);
+        for (const std::uint32_t handle : stems) {
+            std::uint64_t& word = seen[handle / 64];
+            const std::uint64_t bit = std::uint64_t{1} << handle % 64;
+            if (!(word & bit)) {
+                word |= bit;
+                count(handle);
+            }
+        }
+    } else {
+        std::sort(stems.begin(), stems.end());
+        std::for_each(stems.begin(), std::unique(stems.begin(), stems.end()), count);
     }
-    counts.Stems = static_cast<int>(stems.size());
     // The other counts are at most the stems'.
     if (counts.Stems < TooManyToKeep) {
         pageCount_ = static_cast<std::uint16_t>(counts.Pages);

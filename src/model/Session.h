@@ -144,8 +144,8 @@ private:
     // The kept counts, counted first when not known yet.
     TStemCounts GetCounts();
     TStemCounts CountHitStems();
-    // The counts from the stems of the hits, which it sorts; kept when they fit.
-    TStemCounts CountStems(std::span<const TCsUriStemItem*> stems);
+    // The counts from the handles of the hits' stems, which it may sort; kept when they fit.
+    TStemCounts CountStems(std::span<std::uint32_t> stems);
     bool DecideRobot(TQuarryModel& model);
     // The referrer of the first hit not from the own site (of the first hit when every hit is), and whether
     // there was such a hit. The session has hits.

@@ -80,6 +80,30 @@ TEST_F(SessionTest, CountsPastSixteenBitsStayExact) {
     }
 }
 
+TEST_F(SessionTest, LongSessionsCountTheirStemsAsShortOnes) {
+    // A stem comes back after others: pages a and e, a file, an image and another kind.
+    const char* const cycle[] = {"/a.htm", "/b.zip", "/c.gif", "/d.css", "/a.htm", "/e.htm"};
+    // Short sessions sort their stems, long ones mark them.
+    for (const int n : {6, 32'767, 32'768, 40'000}) {
+        TSessionItem* onePass = Session({});
+        TSessionItem* onRequest = Session({});
+        for (int i = 0; i < n; ++i) {
+            for (TSessionItem* session : {onePass, onRequest}) {
+                TLogItem* hit = model().Hits->CreateItem();
+                hit->Stem = Stem(cycle[i % 6]);
+                session->Hits.Add(hit);
+            }
+        }
+        onePass->CalculateFigures(model());
+        for (TSessionItem* session : {onePass, onRequest}) {
+            EXPECT_EQ(session->GetStemCount(), 5) << n;
+            EXPECT_EQ(session->GetPageCount(), 2) << n;
+            EXPECT_EQ(session->GetFileCount(), 1) << n;
+            EXPECT_EQ(session->GetImageCount(), 1) << n;
+        }
+    }
+}
+
 TEST_F(SessionTest, BytesAndSpeed) {
     struct {
         std::initializer_list<THitSpec> hits;
