@@ -8,7 +8,7 @@
 // item leaves and a new item of the same type takes keeps its handle, which then names the new item, so
 // handles stay right across loads. Handles are never an order: nothing sorts or compares by them except for
 // equality. Tables are changed on the main thread only (where the model is built); reading a reference from
-// another thread while the main thread interns is not allowed.
+// another thread while the main thread interns is not allowed, and neither is Find.
 
 #include <cstdint>
 #include <vector>
@@ -29,6 +29,12 @@ public:
         lastHandle_ = handle;
         return handle;
     }
+    // The handle the item was given, 0 when it has none yet: only reads, so several threads may ask at once.
+    static std::uint32_t Find(const T* item) {
+        if (!item || slots_.empty())
+            return 0;
+        return *SlotFor(item);
+    }
     static T* ItemOf(std::uint32_t handle) { return handle ? items_[handle - 1] : nullptr; }
     static std::size_t Size() { return items_.size(); }
     // Bytes the table holds, for memory accounting.
@@ -41,21 +47,25 @@ private:
         const auto bits = reinterpret_cast<std::uintptr_t>(item);
         return static_cast<std::size_t>((bits >> 3) * 0x9E3779B97F4A7C15ull >> 20) & mask;
     }
+    // The slot that holds the item's handle, else the empty slot where it would go.
+    static std::uint32_t* SlotFor(const T* item) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = SlotOf(item, mask);; at = (at + 1) & mask) {
+            std::uint32_t& slot = slots_[at];
+            if (slot == 0 || items_[slot - 1] == item)
+                return &slot;
+        }
+    }
     static std::uint32_t FindOrInsert(T* item) {
         // At most three slots in four are taken: the table is as long as the model's longest list.
         if ((items_.size() + 1) * 4 > slots_.size() * 3)
             Grow();
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = SlotOf(item, mask);; at = (at + 1) & mask) {
-            std::uint32_t& slot = slots_[at];
-            if (slot == 0) {
-                items_.push_back(item);
-                slot = static_cast<std::uint32_t>(items_.size());
-                return slot;
-            }
-            if (items_[slot - 1] == item)
-                return slot;
+        std::uint32_t& slot = *SlotFor(item);
+        if (slot == 0) {
+            items_.push_back(item);
+            slot = static_cast<std::uint32_t>(items_.size());
         }
+        return slot;
     }
     static void Grow() {
         slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
@@ -84,6 +94,12 @@ public:
     TItemRef& operator=(T* item) {
         handle_ = THandleTable<T>::HandleOf(item);
         return *this;
+    }
+    // The reference of the item that THandleTable<T>::Find gave the handle of, made on any thread.
+    static TItemRef OfHandle(std::uint32_t handle) {
+        TItemRef ref;
+        ref.handle_ = handle;
+        return ref;
     }
 
     T* Get() const { return THandleTable<T>::ItemOf(handle_); }

@@ -50,6 +50,36 @@ TEST(ItemRef, AnAddressTakenByANewItemKeepsItsHandle) {
     EXPECT_EQ(secondRef->value, 2);
 }
 
+// Find only reads: an item without a handle stays without one, and a handle found makes the same reference
+// as the item does.
+TEST(ItemRef, FindGivesTheHandleOfAnItemThatHasOne) {
+    struct TFoundItem {
+        int value = 0;
+    };
+    using TTable = THandleTable<TFoundItem>;
+    std::vector<std::unique_ptr<TFoundItem>> items;
+    for (int i = 0; i < 3000; ++i)
+        items.push_back(std::make_unique<TFoundItem>(TFoundItem{i}));
+    EXPECT_EQ(TTable::Find(items[0].get()), 0u);
+    EXPECT_EQ(TTable::Find(nullptr), 0u);
+    std::vector<TItemRef<TFoundItem>> refs;
+    for (int i = 0; i < 3000; i += 2)
+        refs.emplace_back(items[i].get());
+    const std::size_t size = TTable::Size();
+    for (int i = 0; i < 3000; ++i) {
+        const std::uint32_t handle = TTable::Find(items[i].get());
+        if (i % 2) {
+            ASSERT_EQ(handle, 0u) << i;
+            continue;
+        }
+        ASSERT_EQ(handle, refs[i / 2].Handle()) << i;
+        const auto found = TItemRef<TFoundItem>::OfHandle(handle);
+        ASSERT_TRUE(found == refs[i / 2]) << i;
+        ASSERT_EQ(found->value, i);
+    }
+    EXPECT_EQ(TTable::Size(), size);
+}
+
 TEST(ArrayOfBoolean, ResizeKeepsEntriesAndClearsNewOnes) {
     TArrayOfBoolean flags;
     EXPECT_TRUE(flags.empty());

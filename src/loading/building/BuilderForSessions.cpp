@@ -315,11 +315,20 @@ private:
         session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
         stems.clear();
         session.CalculateFigures(model_, &stems);
-        if (paths_)
-            foundPaths_[i] = FindPath(*paths_, stems);
+        if (!paths_)
+            return;
+        TFoundPath& found = foundPaths_[i];
+        found = FindPath(*paths_, stems);
+        // A path that an earlier session took has its handle: the session takes it here, beside the others,
+        // rather than in the round's step on one thread.
+        if (const std::uint32_t handle = THandleTable<TPathItem>::Find(found.Known)) {
+            session.Path = TItemRef<TPathItem>::OfHandle(handle);
+            found.Known = nullptr;
+        }
     }
 
-    // Adding the paths new to the round is left for afterwards, in session order, as it was before.
+    // Adding the paths new to the round, and giving handles to paths without one, is left for afterwards, in
+    // session order, as it was before.
     void AddPaths(std::span<TSessionItem> made) {
         for (std::size_t i = 0; i < made.size(); ++i) {
             // The sessions were just written on other threads: each is asked for ahead of its path.
