@@ -6,6 +6,7 @@
 #include "reports/OverviewReport.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
+#include "reports/SessionReport.h"
 #include "ui/frames/HitsLegendBar.h"
 #include "ui/frames/NoDataPanel.h"
 #include "ui/frames/ReportChart.h"
@@ -37,8 +38,6 @@
 
 namespace qfo {
 namespace {
-
-enum TViewPage { WorkingPage, ListPage, ChartPage, NoDataPage };
 
 QLabel* WorkingLabel(QWidget* parent) {
     auto* label = new QLabel("Working...", parent);
@@ -144,8 +143,8 @@ TReportListFrame::TReportListFrame(TReport& report, std::string widthKey, QWidge
     popup_->setObjectName("ReportPopup");
     BuildReportMenu();
 
-    connect(list_->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { report_.GetManager().SortActiveReport(column); });
+    ConnectSortClicks();
+    sharesView_ = hitsList || dynamic_cast<TSessionReport*>(&report_) != nullptr;
     connect(header_, &TReportFrameHeader::ListOrChartChosen, this, &TReportListFrame::ShowChart);
     connect(header_, &TReportFrameHeader::InfoToggled, this, [this](bool shown) {
         ShowHelpPane(shown);
@@ -226,8 +225,12 @@ void TReportListFrame::SignIn() {
         ShowParameters();
     else
         pagesDue_->start();
+    if (givenAway_)
+        RefillView();
     LoadColumnWidths();
     show();
+    if (givenAway_)
+        RestoreViewState();
 }
 
 void TReportListFrame::ShowParameters() {
@@ -276,6 +279,7 @@ void TReportListFrame::ShowHelpPane(bool shown) {
 void TReportListFrame::ResultChanged() {
     // A reset forgets the columns' widths: the user's last widths come back from the store.
     SaveColumnWidths();
+    TakeOverKindsView();
     model_->Reload();
     TrackPointer(-1);
     LoadColumnWidths();

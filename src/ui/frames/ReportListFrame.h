@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -113,6 +114,9 @@ public:
     TSessionDetailsPanel* Details() const { return details_; }
 
 private:
+    // The pages of the views' stack.
+    enum TViewPage { WorkingPage, ListPage, ChartPage, NoDataPage };
+
     QWidget* BuildSearchPanel();
     void BuildReportMenu();
     // The report's drill-down items at the top of the popup, the default one first; rebuilt as the popup
@@ -156,6 +160,15 @@ private:
     int FittingWidth(int column) const;
     void LoadColumnWidths();
     void SaveColumnWidths();
+    // The hits and sessions lists: a view of hundreds of thousands of rows takes tens of milliseconds to
+    // make its row sections afresh, so the frame that gets rows takes over the view of the kind's hidden
+    // frame that showed rows last, which gets this frame's view in exchange and fills it when it shows again.
+    void TakeOverKindsView();
+    void ExchangeViews(TReportListFrame& other);
+    void ConnectSortClicks();
+    // A frame that gave its view away: its rows, widths, selection and scroll as they were.
+    void RefillView();
+    void RestoreViewState();
     // The row at the pointer's height (-1: the pointer left the list) becomes the hot row when it acts as a
     // link: hand cursor, underlined.
     void TrackPointer(int y);
@@ -167,6 +180,18 @@ private:
     QPointer<QWidget> parameterPanel_;
     TReportFrameHooks hooks_;
     TReportRowsModel* model_;
+    // The hits and sessions lists, whose frames exchange views.
+    bool sharesView_ = false;
+    QMetaObject::Connection sortClicks_;
+    // What the view showed when this frame gave it away; empty while the frame's view holds its rows.
+    struct TViewState {
+        int SelectedRow = -1;
+        int CurrentRow = -1;
+        int CurrentColumn = -1;
+        int Vertical = 0;
+        int Horizontal = 0;
+    };
+    std::optional<TViewState> givenAway_;
     TReportFrameHeader* header_;
     QStackedWidget* views_;
     QLabel* working_;

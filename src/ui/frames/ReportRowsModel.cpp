@@ -25,16 +25,21 @@ const QColor SectionBackground(76, 114, 146);
 
 TReportRowsModel::TReportRowsModel(const TReportRows& rows, QObject* parent)
     : QAbstractTableModel(parent)
-    , rows_(rows)
+    , rows_(&rows)
     , hits_(dynamic_cast<const TLogItemsReport*>(&rows)) {
     Reload();
+}
+
+void TReportRowsModel::SetRows(const TReportRows& rows) {
+    rows_ = &rows;
+    hits_ = dynamic_cast<const TLogItemsReport*>(&rows);
 }
 
 void TReportRowsModel::Reload() {
     beginResetModel();
     hotRow_ = -1;
-    rowCount_ = rows_.RowCount();
-    columnCount_ = rows_.ColumnCount();
+    rowCount_ = rows_->RowCount();
+    columnCount_ = rows_->ColumnCount();
     if (hits_) {
         static constexpr std::array<std::string_view, 3> Settings{"PageColor", "ImageColor", "FileColor"};
         for (std::size_t i = 0; i < Settings.size(); ++i)
@@ -64,18 +69,18 @@ int TReportRowsModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TReportRowsModel::data(const QModelIndex& index, int role) const {
     // The report may hold rows newer than the last reload while the list waits to be told of them.
-    if (!index.isValid() || index.row() >= std::min(rowCount_, rows_.RowCount()) ||
-        index.column() >= std::min(columnCount_, rows_.ColumnCount()))
+    if (!index.isValid() || index.row() >= std::min(rowCount_, rows_->RowCount()) ||
+        index.column() >= std::min(columnCount_, rows_->ColumnCount()))
         return {};
     if (role == Qt::DisplayRole)
-        return ToQString(rows_.CellText(index.row(), index.column()));
+        return ToQString(rows_->CellText(index.row(), index.column()));
     if (role == Qt::ForegroundRole)
         return Foreground(index.row());
     if (role == Qt::FontRole)
         return Font(index.row());
     if (role != Qt::BackgroundRole)
         return {};
-    if (rows_.RowMark(index.row()) == TRowMark::Section)
+    if (rows_->RowMark(index.row()) == TRowMark::Section)
         return SectionBackground;
     if (hits_) {
         const auto colour = static_cast<std::size_t>(hits_->RowColour(index.row()));
@@ -90,7 +95,7 @@ QVariant TReportRowsModel::Foreground(int row) const {
     // A selected row keeps the highlight's text colour: the view draws it so whatever this gives.
     if (row == hotRow_)
         return BlueText;
-    switch (rows_.RowMark(row)) {
+    switch (rows_->RowMark(row)) {
     case TRowMark::Robot:
         return GreyText;
     case TRowMark::Tagged:
@@ -106,7 +111,7 @@ QVariant TReportRowsModel::Foreground(int row) const {
 QVariant TReportRowsModel::Font(int row) const {
     // Only the weight or the underline: the rest comes from the list's font.
     QFont font;
-    if (rows_.RowMark(row) == TRowMark::Section)
+    if (rows_->RowMark(row) == TRowMark::Section)
         font.setBold(true);
     else if (row == hotRow_)
         font.setUnderline(true);
@@ -120,8 +125,8 @@ QVariant TReportRowsModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     if (orientation == Qt::Vertical)
         return section + 1;
-    return section < std::min(columnCount_, rows_.ColumnCount()) ? ToQString(rows_.ColumnCaption(section))
-                                                                 : QVariant();
+    return section < std::min(columnCount_, rows_->ColumnCount()) ? ToQString(rows_->ColumnCaption(section))
+                                                                  : QVariant();
 }
 
 } // namespace qfo

@@ -21,6 +21,9 @@ public:
 
     // The report computed again: the view forgets the old rows and counts.
     void Reload();
+    // Another report of the same columns: the view learns of its rows at the next reload, so a view that
+    // already has as many rows keeps its row sections.
+    void SetRows(const TReportRows& rows);
     // The row under the pointer that acts as a link; -1 for none.
     void SetHotRow(int row);
     int HotRow() const { return hotRow_; }
@@ -34,7 +37,7 @@ private:
     QVariant Foreground(int row) const;
     QVariant Font(int row) const;
 
-    const TReportRows& rows_;
+    const TReportRows* rows_;
     const TLogItemsReport* hits_;
     // "PageColor", "ImageColor" and "FileColor", read when the rows are reloaded.
     std::array<QColor, 3> kindColours_;
