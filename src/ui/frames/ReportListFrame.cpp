@@ -383,9 +383,12 @@ void TReportListFrame::SetSort(int column, int direction) {
 
 void TReportListFrame::BeginUpdate() {
     list_->setUpdatesEnabled(false);
+    StartRowsAhead();
 }
 
 void TReportListFrame::EndUpdate() {
+    if (rowsAhead_)
+        rowsAhead_->stop();
     list_->setUpdatesEnabled(true);
 }
 
@@ -478,7 +481,7 @@ int TReportListFrame::FittingWidth(int column) const {
 
 void TReportListFrame::LoadColumnWidths() {
     // Before its first rows a list has no widths worth storing or fitting.
-    if (model_->rowCount() == 0)
+    if (model_->rowCount() == 0 || model_->HasRowsAhead())
         return;
     QHeaderView* header = list_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column) {
@@ -490,7 +493,7 @@ void TReportListFrame::LoadColumnWidths() {
 }
 
 void TReportListFrame::SaveColumnWidths() {
-    if (model_->rowCount() == 0)
+    if (model_->rowCount() == 0 || model_->HasRowsAhead())
         return;
     QHeaderView* header = list_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column)

@@ -166,6 +166,12 @@ private:
     void TakeOverKindsView();
     void ExchangeViews(TReportListFrame& other);
     void ConnectSortClicks();
+    // The kind's hidden frame whose view a fresh list takes over; null when none.
+    TReportListFrame* KindsViewToTake() const;
+    // A fresh list with no view to take over grows its row sections in steps while its rows are computed
+    // aside, up to the most rows the report can have.
+    void StartRowsAhead();
+    void AddRowsAhead();
     // A frame that gave its view away: its rows, widths, selection and scroll as they were.
     void RefillView();
     void RestoreViewState();
@@ -192,6 +198,9 @@ private:
         int Horizontal = 0;
     };
     std::optional<TViewState> givenAway_;
+    // Runs while the rows ahead are still to be added.
+    QTimer* rowsAhead_ = nullptr;
+    int mostRows_ = 0;
     TReportFrameHeader* header_;
     QStackedWidget* views_;
     QLabel* working_;

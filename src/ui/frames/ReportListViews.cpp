@@ -1,3 +1,6 @@
+#include "model/HitStore.h"
+#include "model/QuarryModel.h"
+#include "model/SessionList.h"
 #include "reports/Report.h"
 #include "reports/ReportManager.h"
 #include "ui/frames/ReportListFrame.h"
@@ -10,6 +13,8 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QTimer>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -30,15 +35,50 @@ void TReportListFrame::ConnectSortClicks() {
                           [this](int column) { report_.GetManager().SortActiveReport(column); });
 }
 
+TReportListFrame* TReportListFrame::KindsViewToTake() const {
+    TReportListFrame* const other = KindsLastFrame(widthKey_).data();
+    // Only a view without rows gains: one that has rows already keeps its sections.
+    if (sharesView_ && other && other != this && !other->isVisible() && !other->givenAway_ &&
+        model_->rowCount() == 0 && other->model_->rowCount() > 0)
+        return other;
+    return nullptr;
+}
+
 void TReportListFrame::TakeOverKindsView() {
     if (!sharesView_)
         return;
-    QPointer<TReportListFrame>& last = KindsLastFrame(widthKey_);
-    TReportListFrame* const other = std::exchange(last, this);
-    // Only a view without rows gains: one that has rows already keeps its sections.
-    if (other && other != this && !other->isVisible() && !other->givenAway_ && model_->rowCount() == 0 &&
-        other->model_->rowCount() > 0)
+    if (TReportListFrame* other = KindsViewToTake())
         ExchangeViews(*other);
+    KindsLastFrame(widthKey_) = this;
+}
+
+void TReportListFrame::StartRowsAhead() {
+    if (!sharesView_ || model_->rowCount() > 0 || KindsViewToTake())
+        return;
+    const TQuarryModel* model = report_.Model();
+    if (!model)
+        return;
+    // Every hit or every session of the current set: no list of the kind has more rows.
+    if (details_)
+        mostRows_ = model->Hits ? model->Hits->Count() : 0;
+    else
+        mostRows_ = model->Sessions ? model->Sessions->Count() : 0;
+    if (!rowsAhead_) {
+        rowsAhead_ = new QTimer(this);
+        rowsAhead_->setInterval(0);
+        connect(rowsAhead_, &QTimer::timeout, this, &TReportListFrame::AddRowsAhead);
+    }
+    rowsAhead_->start();
+}
+
+void TReportListFrame::AddRowsAhead() {
+    // A step makes its sections in a few milliseconds.
+    constexpr int Step = 200'000;
+    const int rows = std::min(Step, mostRows_ - model_->rowCount());
+    if (rows > 0)
+        model_->AddRowsAhead(rows);
+    if (rows < Step)
+        rowsAhead_->stop();
 }
 
 void TReportListFrame::ExchangeViews(TReportListFrame& other) {

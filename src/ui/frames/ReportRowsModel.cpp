@@ -38,6 +38,7 @@ void TReportRowsModel::SetRows(const TReportRows& rows) {
 void TReportRowsModel::Reload() {
     beginResetModel();
     hotRow_ = -1;
+    rowsAhead_ = false;
     rowCount_ = rows_->RowCount();
     columnCount_ = rows_->ColumnCount();
     if (hits_) {
@@ -46,6 +47,13 @@ void TReportRowsModel::Reload() {
             kindColours_[i] = StoredColor(VarToInt(GetRegistryCenter().Values().GetValue(Settings[i])));
     }
     endResetModel();
+}
+
+void TReportRowsModel::AddRowsAhead(int rows) {
+    beginInsertRows({}, rowCount_, rowCount_ + rows - 1);
+    rowCount_ += rows;
+    rowsAhead_ = true;
+    endInsertRows();
 }
 
 void TReportRowsModel::SetHotRow(int row) {

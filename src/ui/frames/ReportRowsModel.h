@@ -24,6 +24,10 @@ public:
     // Another report of the same columns: the view learns of its rows at the next reload, so a view that
     // already has as many rows keeps its row sections.
     void SetRows(const TReportRows& rows);
+    // Rows the view makes room for while the report's rows are computed; they show nothing, and the next
+    // reload keeps as many of the view's row sections as the report's rows need.
+    void AddRowsAhead(int rows);
+    bool HasRowsAhead() const { return rowsAhead_; }
     // The row under the pointer that acts as a link; -1 for none.
     void SetHotRow(int row);
     int HotRow() const { return hotRow_; }
@@ -42,6 +46,7 @@ private:
     // "PageColor", "ImageColor" and "FileColor", read when the rows are reloaded.
     std::array<QColor, 3> kindColours_;
     int hotRow_ = -1;
+    bool rowsAhead_ = false;
     int rowCount_ = 0;
     int columnCount_ = 0;
 };

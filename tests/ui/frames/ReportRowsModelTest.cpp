@@ -3,6 +3,8 @@
 #include "reports/ReportRows.h"
 #include "ui/TestApplication.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -56,6 +58,29 @@ TEST(ReportRowsModelTest, RowsSwappedInBeforeTheReloadAreNotReadBeyondTheirEnd) 
     model.Reload();
     EXPECT_EQ(model.rowCount(), 4);
     EXPECT_EQ(model.columnCount(), 2);
+}
+
+// A fresh list makes room for rows while its report computes: they read nothing of the report, and the
+// reload leaves the view as many rows as the report has.
+TEST(ReportRowsModelTest, RowsAheadReadNothingAndTheReloadFitsTheRows) {
+    TestApplication();
+    TSwappedRows rows;
+    rows.Rows = 0;
+    TReportRowsModel model(rows);
+    QTableView view;
+    view.setModel(&model);
+    model.AddRowsAhead(700);
+    model.AddRowsAhead(300);
+    EXPECT_TRUE(model.HasRowsAhead());
+    EXPECT_EQ(view.verticalHeader()->count(), 1000);
+    for (const int row : {0, 999})
+        EXPECT_FALSE(model.index(row, 2).data(Qt::DisplayRole).isValid()) << row;
+
+    rows.Rows = 600;
+    model.Reload();
+    EXPECT_FALSE(model.HasRowsAhead());
+    EXPECT_EQ(view.verticalHeader()->count(), 600);
+    EXPECT_EQ(model.index(599, 2).data(Qt::DisplayRole).toString().toStdString(), "599.2");
 }
 
 } // namespace
