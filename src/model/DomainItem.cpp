@@ -51,11 +51,19 @@ bool TDomainItem::IsResolved() const {
 }
 
 std::string TDomainItem::GetDisplayName() const {
+    std::string room;
+    const std::string_view name = DisplayNameIn(room);
+    if (name.data() != room.data())
+        room = name;
+    return room;
+}
+
+std::string_view TDomainItem::DisplayNameIn(std::string& room) const {
     if (IsResolved())
         return Resolved->HostName();
     if (HasAddress)
-        return AddressText();
-    return std::string(HostName);
+        return room = AddressText();
+    return HostName;
 }
 
 bool TDomainItem::IsSpiderDomain() const {

@@ -32,6 +32,8 @@ public:
     bool IsResolved() const;
     // The resolved name, else the address text, else the host name.
     std::string GetDisplayName() const;
+    // The same as a view, the address text made in room: no text is made for a name the client holds.
+    std::string_view DisplayNameIn(std::string& room) const;
 
     // Robot state 2. While it is 0 the spider-domain list is tested again on every call (the list or the
     // resolved name may have changed), and a match sets it. One thread at a time.

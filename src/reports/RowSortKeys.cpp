@@ -17,56 +17,6 @@ std::u32string FoldedTextKey(std::string_view text) {
     return key;
 }
 
-TAsciiTextKey AsciiFoldedTextKey(std::string_view text) {
-    TAsciiTextKey key;
-    const auto byteAt = [&](std::size_t i) -> std::uint64_t {
-        return i < text.size() ? static_cast<unsigned char>(UpperAscii(text[i])) : 0;
-    };
-    for (std::size_t i = 0; i < 8; ++i)
-        key.High = key.High << 8 | byteAt(i);
-    for (std::size_t i = 8; i < 16; ++i)
-        key.Low = key.Low << 8 | byteAt(i);
-    if (text.size() > 16)
-        key.Rest = UpperCaseAscii(text.substr(16));
-    key.Length = text.size();
-    return key;
-}
-
-std::vector<std::int64_t> RanksOfKeys(const std::vector<TAsciiTextKey>& keys) {
-    // The keys' integer heads sort in place, beside the key's number: the rest of a key is reached only
-    // where two heads agree.
-    struct TEntry {
-        std::uint64_t High;
-        std::uint64_t Low;
-        std::uint32_t Number;
-    };
-    TSortVector<TEntry> entries(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        entries[i] = {keys[i].High, keys[i].Low, static_cast<std::uint32_t>(i)};
-    const auto compare = [&](const TEntry& a, const TEntry& b) {
-        if (a.High != b.High)
-            return a.High < b.High ? -1 : 1;
-        if (a.Low != b.Low)
-            return a.Low < b.Low ? -1 : 1;
-        const TAsciiTextKey& x = keys[a.Number];
-        const TAsciiTextKey& y = keys[b.Number];
-        return x < y ? -1 : (y < x ? 1 : 0);
-    };
-    // The key's number breaks ties, which share their rank whatever their order.
-    SortDistinctInParallel(entries, [&](const TEntry& a, const TEntry& b) {
-        const int compared = compare(a, b);
-        return compared != 0 ? compared < 0 : a.Number < b.Number;
-    });
-    std::vector<std::int64_t> rankOf(keys.size());
-    std::int64_t rank = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i > 0 && compare(entries[i - 1], entries[i]) != 0)
-            ++rank;
-        rankOf[entries[i].Number] = rank;
-    }
-    return rankOf;
-}
-
 std::vector<int> OrderByKeys(const TRowSortKeys& keys, int direction) {
     const bool oneLevel = std::all_of(keys.begin(), keys.end(),
                                       [](const TRowSortKey& key) { return key.Minor == 0 && key.Last == 0; });

@@ -2,6 +2,7 @@
 
 #include "platform/ParallelFor.h"
 #include "platform/ParallelSort.h"
+#include "reports/AsciiTextRanks.h"
 #include "reports/IdentityIndex.h"
 #include "reports/SortRoom.h"
 
@@ -41,23 +42,8 @@ std::int64_t NumberKey(T value) {
     }
 }
 
-// A text's key in the order of CompareTextAscii: its first 16 bytes in upper case, big-endian in two
-// integers (zeros after a shorter text), so that most keys compare as integers without reaching for the
-// text; the rest in upper case and the length decide between texts whose first bytes agree.
-struct TAsciiTextKey {
-    std::uint64_t High = 0;
-    std::uint64_t Low = 0;
-    std::string Rest;
-    std::size_t Length = 0;
-    auto operator<=>(const TAsciiTextKey&) const = default;
-};
-
-// Keys whose order (operator<) is the order of CompareText and CompareTextAscii respectively.
+// A key whose order (operator<) is the order of CompareText.
 std::u32string FoldedTextKey(std::string_view text);
-TAsciiTextKey AsciiFoldedTextKey(std::string_view text);
-
-// The rank of each of the keys in their order, keys that tie sharing a rank.
-std::vector<std::int64_t> RanksOfKeys(const std::vector<TAsciiTextKey>& keys);
 
 // The rank of each distinct item from the distinct items sorted (items that tie side by side),
 // compareDistinct(i, j) telling whether neighbours tie (0): items that tie share a rank.
@@ -168,6 +154,17 @@ std::vector<std::int64_t> RanksByKey(const Items& rowItems, KeyOf keyOf) {
     std::vector<typename Items::value_type> distinct;
     const TSortVector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
     return RowRanks(numbered, RanksOfDistinct(distinct, keyOf));
+}
+
+// Each row's rank by its item's text in the order of CompareTextAscii, textOf(item, room) giving the text as
+// RanksOfAsciiTexts asks; the text is taken once per distinct item.
+template <class Items, class TextOf>
+std::vector<std::int64_t> RanksByAsciiText(const Items& rowItems, TextOf textOf) {
+    std::vector<typename Items::value_type> distinct;
+    const TSortVector<std::uint32_t> numbered = NumberDistinctItems(rowItems, distinct);
+    return RowRanks(numbered, RanksOfAsciiTexts(distinct.size(), [&](std::size_t number, std::string& room) {
+                        return textOf(distinct[number], room);
+                    }));
 }
 
 // Each row's item, itemOf(row) for the rows 0 to count - 1, the rows' parts side by side on the shared

@@ -64,8 +64,8 @@ int TDomainReport::CompareExtra(const TDomainItem& a, const TDomainItem& b, int)
 
 std::vector<std::int64_t> TDomainReport::NameRanks(const std::vector<const TDomainItem*>& keys) const {
     // A table's rows have distinct keys: the clients need no numbering.
-    return RanksOfDistinct(keys,
-                           [](const TDomainItem* key) { return AsciiFoldedTextKey(key->GetDisplayName()); });
+    return RanksOfAsciiTexts(
+        keys.size(), [&](std::size_t row, std::string& room) { return keys[row]->DisplayNameIn(room); });
 }
 
 std::vector<std::int64_t> TDomainReport::ExtraRanks(const std::vector<const TDomainItem*>& keys, int) const {
@@ -74,8 +74,10 @@ std::vector<std::int64_t> TDomainReport::ExtraRanks(const std::vector<const TDom
         const TCityItem* city = keys[row]->City;
         return city ? city->Country : nullptr;
     };
-    return RanksByKey(RowItems(keys.size(), countryOf),
-                      [](const TCountryItem* country) { return AsciiFoldedTextKey(CountryName(country)); });
+    return RanksByAsciiText(RowItems(keys.size(), countryOf),
+                            [](const TCountryItem* country, std::string& room) -> std::string_view {
+                                return room = CountryName(country);
+                            });
 }
 
 bool TDomainReport::ItemMatches(int row, std::string_view text) const {

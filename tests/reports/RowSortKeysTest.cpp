@@ -26,6 +26,10 @@ int CompareKeys(const Key& a, const Key& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+std::vector<std::int64_t> AsciiTextRanks(const std::vector<std::string_view>& texts) {
+    return RanksOfAsciiTexts(texts.size(), [&](std::size_t number, std::string&) { return texts[number]; });
+}
+
 TEST(RowSortKeys, TextKeysOrderAsTheTextCompares) {
     const struct {
         std::string_view a, b;
@@ -58,11 +62,29 @@ TEST(RowSortKeys, TextKeysOrderAsTheTextCompares) {
         SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
         EXPECT_EQ(CompareKeys(FoldedTextKey(c.a), FoldedTextKey(c.b)), Sign(CompareText(c.a, c.b)));
         EXPECT_EQ(CompareKeys(FoldedTextKey(c.b), FoldedTextKey(c.a)), Sign(CompareText(c.b, c.a)));
-        EXPECT_EQ(CompareKeys(AsciiFoldedTextKey(c.a), AsciiFoldedTextKey(c.b)),
-                  Sign(CompareTextAscii(c.a, c.b)));
-        EXPECT_EQ(CompareKeys(AsciiFoldedTextKey(c.b), AsciiFoldedTextKey(c.a)),
-                  Sign(CompareTextAscii(c.b, c.a)));
+        const std::vector<std::int64_t> ranks = AsciiTextRanks({c.a, c.b});
+        EXPECT_EQ(CompareKeys(ranks[0], ranks[1]), Sign(CompareTextAscii(c.a, c.b)));
+        EXPECT_EQ(AsciiTextRanks({c.b, c.a}), (std::vector<std::int64_t>{ranks[1], ranks[0]}));
     }
+}
+
+// Enough texts to be taken and sorted on the workers in parts: addresses, and long names that tie in their
+// first 16 bytes, in case, or whole.
+TEST(RowSortKeys, ManyTextsRankAsTheTextCompare) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 90000; ++i)
+        texts.push_back(i % 3 == 0   ? "10." + std::to_string(i % 256) + "." + std::to_string(i / 256) + ".1"
+                        : i % 3 == 1 ? "crawl-66-249-66-" + std::to_string(i % 7000) + ".googlebot.com"
+                                     : "CRAWL-66-249-66-" + std::to_string(i % 500) + ".GoogleBot.com");
+    std::vector<std::uint32_t> sorted = DistinctNumbers(texts.size());
+    std::sort(sorted.begin(), sorted.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return CompareTextAscii(texts[a], texts[b]) < 0; });
+    const std::vector<std::int64_t> expected = RanksOfSorted(
+        sorted, [&](std::uint32_t a, std::uint32_t b) { return CompareTextAscii(texts[a], texts[b]); });
+    EXPECT_EQ(RanksOfAsciiTexts(
+                  texts.size(),
+                  [&](std::size_t number, std::string&) -> std::string_view { return texts[number]; }),
+              expected);
 }
 
 TEST(RowSortKeys, NumberKeysOrderAsTheNumbers) {
@@ -109,10 +131,8 @@ TEST(RowSortKeys, RanksShareTiesAndFollowTheCompare) {
     const std::vector<std::string> texts{"b", "A", "a", "c", "B", "a"};
     const auto ranks = RanksByKey(texts, [](const std::string& text) { return FoldedTextKey(text); });
     EXPECT_EQ(ranks, (std::vector<std::int64_t>{1, 0, 0, 2, 1, 0}));
-    const std::vector<std::string> longTexts{"host-17.example.org", "host-1.example.org",
-                                             "HOST-17.EXAMPLE.ORG", "host-17.example.or",
-                                             "host-17.example.org."};
-    EXPECT_EQ(RanksByKey(longTexts, [](const std::string& text) { return AsciiFoldedTextKey(text); }),
+    EXPECT_EQ(AsciiTextRanks({"host-17.example.org", "host-1.example.org", "HOST-17.EXAMPLE.ORG",
+                              "host-17.example.or", "host-17.example.org."}),
               (std::vector<std::int64_t>{2, 0, 2, 1, 3}));
     const std::vector<int> numbers{5, -1, 5, 3};
     EXPECT_EQ(RanksByCompare(numbers, [](int a, int b) { return CompareKeys(a, b); }),
