@@ -34,6 +34,8 @@ private:
         std::uint32_t Length;
     };
     int Compare(const THead& a, const THead& b) const;
+    // The heads in the texts' order.
+    void Sort();
 
     TSortVector<THead> heads_;
     TSortVector<std::unique_ptr<std::string>> rests_;

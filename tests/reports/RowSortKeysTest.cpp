@@ -68,13 +68,14 @@ TEST(RowSortKeys, TextKeysOrderAsTheTextCompares) {
     }
 }
 
-// Enough texts to be taken and sorted on the workers in parts: addresses, and long names that tie in their
-// first 16 bytes, in case, or whole.
+// Enough texts to be taken and sorted on the workers in parts: addresses in many groups by their first
+// bytes and in one large group, and long names that tie in their first 16 bytes, in case, or whole.
 TEST(RowSortKeys, ManyTextsRankAsTheTextCompare) {
     std::vector<std::string> texts;
     for (int i = 0; i < 90000; ++i)
-        texts.push_back(i % 3 == 0   ? "10." + std::to_string(i % 256) + "." + std::to_string(i / 256) + ".1"
-                        : i % 3 == 1 ? "crawl-66-249-66-" + std::to_string(i % 7000) + ".googlebot.com"
+        texts.push_back(i % 4 == 0   ? "10." + std::to_string(i % 256) + "." + std::to_string(i / 256) + ".1"
+                        : i % 4 == 1 ? std::to_string(i % 9973) + "." + std::to_string(i % 7) + ".2.3"
+                        : i % 4 == 2 ? "crawl-66-249-66-" + std::to_string(i % 7000) + ".googlebot.com"
                                      : "CRAWL-66-249-66-" + std::to_string(i % 500) + ".GoogleBot.com");
     std::vector<std::uint32_t> sorted = DistinctNumbers(texts.size());
     std::sort(sorted.begin(), sorted.end(),
