@@ -176,6 +176,10 @@ void TSessionItem::TakeFiguresOf(const TSessionItem& same, const TQuarryModel& m
     Speed = same.Speed;
     Bytes = same.Bytes;
     Path = same.Path;
+    // In the time-out set mode each hit's session is `same`, so the walk would find its duration again: a
+    // robot's session of hundreds of thousands of hits would hold up its round for it.
+    if (model.IsTimedMode())
+        TimedDuration = same.TimedDuration;
     GetDuration(model);
 }
 

@@ -65,9 +65,10 @@ public:
     // sessions may run it on several threads (ParallelFor.h). With pathStems it appends the path's stems
     // there (GetPathStems, mode 0) in the same pass over the hits. GetPath then completes Calculate.
     void CalculateFigures(const TQuarryModel& model, std::vector<TCsUriStemItem*>* pathStems = nullptr);
-    // CalculateFigures and the path for a session whose hits are those of `same`, in the same order (its list
-    // shares theirs): the figures are the same session's, taken over; only the duration, which depends on the
-    // session each hit has in the current set mode, is computed again.
+    // CalculateFigures and the path for a session whose hits are those of the time-out session `same`, in the
+    // same order (its list shares theirs): the figures are the same session's, taken over; only the duration,
+    // which depends on the session each hit has in the current set mode, is computed again in the client set
+    // mode.
     void TakeFiguresOf(const TSessionItem& same, const TQuarryModel& model);
 
     // Distinct page, file and image stems; computed with all counts when not yet known.
