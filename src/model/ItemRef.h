@@ -35,6 +35,18 @@ public:
             return 0;
         return *SlotFor(item);
     }
+    // Gives a handle to an item that has none: Find gave 0 for it, and only other items were given handles
+    // since. Its slot is the first free one from its home, found without reading the items on the way, each a
+    // miss of the caches in a large table.
+    static std::uint32_t AddUnknown(T* item) {
+        MakeRoomForOne();
+        items_.push_back(item);
+        const auto handle = static_cast<std::uint32_t>(items_.size());
+        Place(handle);
+        last_ = item;
+        lastHandle_ = handle;
+        return handle;
+    }
     static T* ItemOf(std::uint32_t handle) { return handle ? items_[handle - 1] : nullptr; }
     static std::size_t Size() { return items_.size(); }
     // Bytes the table holds, for memory accounting.
@@ -57,9 +69,7 @@ private:
         }
     }
     static std::uint32_t FindOrInsert(T* item) {
-        // At most three slots in four are taken: the table is as long as the model's longest list.
-        if ((items_.size() + 1) * 4 > slots_.size() * 3)
-            Grow();
+        MakeRoomForOne();
         std::uint32_t& slot = *SlotFor(item);
         if (slot == 0) {
             items_.push_back(item);
@@ -67,15 +77,24 @@ private:
         }
         return slot;
     }
+    static void MakeRoomForOne() {
+        // At most three slots in four are taken: the table is as long as the model's longest list.
+        if ((items_.size() + 1) * 4 > slots_.size() * 3)
+            Grow();
+    }
     static void Grow() {
         slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, 0);
-        const std::size_t mask = slots_.size() - 1;
         for (std::uint32_t handle = 1; handle <= items_.size(); ++handle)
-            for (std::size_t at = SlotOf(items_[handle - 1], mask);; at = (at + 1) & mask)
-                if (slots_[at] == 0) {
-                    slots_[at] = handle;
-                    break;
-                }
+            Place(handle);
+    }
+    // Puts the handle of an item that no slot names in the first free slot from the item's home.
+    static void Place(std::uint32_t handle) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = SlotOf(items_[handle - 1], mask);; at = (at + 1) & mask)
+            if (slots_[at] == 0) {
+                slots_[at] = handle;
+                return;
+            }
     }
 
     static inline std::vector<T*> items_;

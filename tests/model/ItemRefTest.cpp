@@ -80,6 +80,31 @@ TEST(ItemRef, FindGivesTheHandleOfAnItemThatHasOne) {
     EXPECT_EQ(TTable::Size(), size);
 }
 
+// Items given their handles as unknown and items given them by reference, in turn across the table's growth,
+// are numbered in the order they came and found again by either way.
+TEST(ItemRef, AnUnknownItemIsNumberedAsAReferenceWouldNumberIt) {
+    struct TUnknownItem {
+        int value = 0;
+    };
+    using TTable = THandleTable<TUnknownItem>;
+    std::vector<std::unique_ptr<TUnknownItem>> items;
+    for (int i = 0; i < 5000; ++i)
+        items.push_back(std::make_unique<TUnknownItem>(TUnknownItem{i}));
+    const std::size_t before = TTable::Size();
+    std::vector<std::uint32_t> handles;
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(TTable::Find(items[i].get()), 0u) << i;
+        handles.push_back(i % 3 ? TTable::AddUnknown(items[i].get()) : TItemRef(items[i].get()).Handle());
+        ASSERT_EQ(handles.back(), before + i + 1) << i;
+    }
+    for (int i = 0; i < 5000; ++i) {
+        ASSERT_EQ(TTable::Find(items[i].get()), handles[i]) << i;
+        ASSERT_EQ(TItemRef(items[i].get()).Handle(), handles[i]) << i;
+        ASSERT_EQ(TTable::ItemOf(handles[i])->value, i);
+    }
+    EXPECT_EQ(TTable::Size(), before + 5000);
+}
+
 TEST(ArrayOfBoolean, ResizeKeepsEntriesAndClearsNewOnes) {
     TArrayOfBoolean flags;
     EXPECT_TRUE(flags.empty());

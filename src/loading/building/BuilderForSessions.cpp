@@ -325,6 +325,11 @@ private:
             session.Path = TItemRef<TPathItem>::OfHandle(handle);
             found.Known = nullptr;
         }
+        // Likewise a new path's address is looked up here, so that the step on one thread only inserts it:
+        // the session holds the handle the address kept from an item freed before, if any, until that step.
+        if (found.Candidate)
+            session.Path =
+                TItemRef<TPathItem>::OfHandle(THandleTable<TPathItem>::Find(found.Candidate.get()));
     }
 
     // Adding the paths new to the round, and giving handles to paths without one, is left for afterwards, in
@@ -335,10 +340,16 @@ private:
             if (i + SessionsAhead < made.size())
                 __builtin_prefetch(&made[i + SessionsAhead].Path, 1);
             TFoundPath& found = foundPaths_[i];
-            if (found.Known)
+            if (found.Known) {
                 made[i].Path = found.Known;
-            else if (found.Candidate)
-                made[i].Path = paths_->FindOrAdd(found.Candidate, found.Hash);
+            } else if (found.Candidate) {
+                const TPathItem* const candidate = found.Candidate.get();
+                TPathItem* const path = paths_->FindOrAdd(found.Candidate, found.Hash);
+                if (path != candidate)
+                    made[i].Path = path;
+                else if (!made[i].Path.Handle())
+                    made[i].Path = TItemRef<TPathItem>::OfHandle(THandleTable<TPathItem>::AddUnknown(path));
+            }
         }
     }
 
