@@ -236,11 +236,16 @@ public:
     void Make(TSessionList& list, TSessionRoundSize roundSize, TPassSteps* steps,
               std::vector<std::unique_ptr<std::uint32_t[]>>& blocks) {
         list.SetCapacity(static_cast<int>(set_.Groups.size()));
+        // The groups are read side by side: a large set's take tens of megabytes, read from memory once here.
+        std::atomic<std::size_t> room = 0;
+        ParallelFor(set_.Groups.size(), [&](std::size_t begin, std::size_t end) {
+            std::size_t partRoom = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                partRoom += OwnRoom(set_.Groups[i]);
+            room += partRoom;
+        });
+        block_ = std::make_unique_for_overwrite<std::uint32_t[]>(room);
         std::size_t held = 0;
-        for (const TSessionGroup& group : set_.Groups)
-            held += OwnRoom(group);
-        block_ = std::make_unique_for_overwrite<std::uint32_t[]>(held);
-        held = 0;
         for (std::size_t first = 0, count = 0; first < set_.Groups.size(); first += count) {
             count = RoundLength(std::span(set_.Groups).subspan(first), roundSize);
             held = MakeRound(list, first, count, held, steps);
