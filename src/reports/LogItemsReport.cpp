@@ -18,11 +18,11 @@
 #include "model/TimeFormat.h"
 #include "platform/FixedFormats.h"
 #include "platform/ParallelFor.h"
-#include "platform/ParallelSort.h"
 #include "reports/HitsOfSession.h"
 #include "reports/ParameterFrames.h"
 #include "reports/ReportRegistry.h"
 #include "reports/SessionReport.h"
+#include "reports/TimeKeys.h"
 
 #include <algorithm>
 #include <array>
@@ -69,29 +69,18 @@ void SortByTime(TSortVector<TLogItem*>& hits, bool inSession) {
     };
     if (std::is_sorted(hits.begin(), hits.end(), inOrder))
         return;
-    // Sorted by exact keys side by side; the position keeps hits that tie in their order.
-    struct TKey {
-        TDateTime Time;
-        int Rank;
-        std::uint32_t Position;
-    };
-    TSortVector<TKey> keys(hits.size());
+    // Sorted by exact keys; the position keeps hits that tie in their order.
+    TSortVector<TTimeKey> keys(hits.size());
     // Reaching a hit is mostly waiting for memory: the parts wait side by side.
     ParallelFor(hits.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            keys[i] = {hits[i]->Time, inSession ? KindRank(*hits[i]) : 0, static_cast<std::uint32_t>(i)};
+            keys[i] = {hits[i]->Time, inSession ? KindRank(*hits[i]) : 0};
     });
-    SortDistinctInParallel(keys, [](const TKey& a, const TKey& b) {
-        if (a.Time != b.Time)
-            return a.Time < b.Time;
-        if (a.Rank != b.Rank)
-            return a.Rank < b.Rank;
-        return a.Position < b.Position;
-    });
+    const TSortVector<std::uint32_t> order = TimeOrder(keys);
     TSortVector<TLogItem*> sorted(hits.size());
     ParallelFor(hits.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
-            sorted[i] = hits[keys[i].Position];
+            sorted[i] = hits[order[i]];
     });
     hits = std::move(sorted);
 }
