@@ -4,9 +4,11 @@
 #include "platform/ParallelSort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 namespace qfo {
 namespace {
@@ -18,11 +20,30 @@ constexpr std::size_t LargestBucket = 65536;
 class TTimeBuckets {
 public:
     explicit TTimeBuckets(const TSortVector<TTimeKey>& keys) {
-        const auto [first, last] = std::minmax_element(
-            keys.begin(), keys.end(), [](const TTimeKey& a, const TTimeKey& b) { return a.Time < b.Time; });
-        start_ = first->Time;
+        // The earliest and latest times of each part, found side by side.
+        constexpr std::size_t PartSize = 65536;
+        std::vector<std::pair<TDateTime, TDateTime>> spans((keys.size() + PartSize - 1) / PartSize);
+        ParallelFor(
+            spans.size(),
+            [&](std::size_t begin, std::size_t end) {
+                for (std::size_t part = begin; part < end; ++part) {
+                    const auto from = keys.begin() + static_cast<std::ptrdiff_t>(part * PartSize);
+                    const auto [first, last] = std::minmax_element(
+                        from,
+                        from + static_cast<std::ptrdiff_t>(std::min(PartSize, keys.size() - part * PartSize)),
+                        [](const TTimeKey& a, const TTimeKey& b) { return a.Time < b.Time; });
+                    spans[part] = {first->Time, last->Time};
+                }
+            },
+            1);
+        start_ = spans.front().first;
+        TDateTime latest = spans.front().second;
+        for (const auto& [first, last] : spans) {
+            start_ = std::min(start_, first);
+            latest = std::max(latest, last);
+        }
         last_ = static_cast<double>(keys.size() - 1);
-        scale_ = last->Time > start_ ? static_cast<double>(keys.size()) / (last->Time - start_) : 0;
+        scale_ = latest > start_ ? static_cast<double>(keys.size()) / (latest - start_) : 0;
     }
     std::uint32_t operator()(TDateTime time) const {
         return static_cast<std::uint32_t>(std::min(last_, (time - start_) * scale_));
@@ -34,11 +55,16 @@ private:
     double scale_ = 0;
 };
 
+// Takes the next of a count shared between threads.
+std::uint32_t TakeNext(std::uint32_t& count) {
+    return std::atomic_ref<std::uint32_t>(count).fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
 // A comparison sort of all the keys takes a step for each halving of millions of keys. The positions go
-// instead into as many buckets as keys by time, each bucket's in their order, in two passes; the buckets hold
-// tens of keys at most in a log of millions of lines, and sorting each bucket sorts them all.
+// instead into as many buckets as keys by time, in two passes side by side; the buckets hold tens of keys at
+// most in a log of millions of lines, and sorting each bucket sorts them all.
 TSortVector<std::uint32_t> TimeOrder(const TSortVector<TTimeKey>& keys) {
     const std::size_t count = keys.size();
     const auto inOrder = [&](std::uint32_t a, std::uint32_t b) {
@@ -56,10 +82,13 @@ TSortVector<std::uint32_t> TimeOrder(const TSortVector<TTimeKey>& keys) {
         return order;
     }
     const TTimeBuckets bucketOf(keys);
-    // Each bucket's end, once its positions are placed.
+    // Each bucket's end, once its positions are placed; a bucket's positions come in any order, as the
+    // bucket's sort puts them in theirs.
     TSortVector<std::uint32_t> ends(count, 0);
-    for (const TTimeKey& key : keys)
-        ++ends[bucketOf(key.Time)];
+    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t position = begin; position < end; ++position)
+            TakeNext(ends[bucketOf(keys[position].Time)]);
+    });
     if (*std::max_element(ends.begin(), ends.end()) > LargestBucket) {
         std::iota(order.begin(), order.end(), 0u);
         SortDistinctInParallel(order, inOrder);
@@ -68,8 +97,10 @@ TSortVector<std::uint32_t> TimeOrder(const TSortVector<TTimeKey>& keys) {
     std::uint32_t placed = 0;
     for (std::uint32_t& end : ends)
         placed = std::exchange(end, placed) + placed;
-    for (std::uint32_t position = 0; position < count; ++position)
-        order[ends[bucketOf(keys[position].Time)]++] = position;
+    ParallelFor(count, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t position = begin; position < end; ++position)
+            order[TakeNext(ends[bucketOf(keys[position].Time)])] = static_cast<std::uint32_t>(position);
+    });
     ParallelFor(count, [&](std::size_t begin, std::size_t end) {
         for (std::size_t bucket = begin; bucket < end; ++bucket)
             std::sort(order.begin() + (bucket == 0 ? 0 : ends[bucket - 1]), order.begin() + ends[bucket],

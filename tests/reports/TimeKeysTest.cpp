@@ -1,5 +1,7 @@
 #include "reports/TimeKeys.h"
 
+#include "support/TaskWorkers.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -43,7 +45,7 @@ TEST(TimeKeys, OrderIsTheStableOrderByTimeAndRank) {
          [&](std::size_t i) {
              return TTimeKey{42000 - i * second, 0};
          }},
-        {"a second's hits in shuffled copies", 3000,
+        {"a second's hits in shuffled copies", 30000,
          [&](std::size_t i) {
              return TTimeKey{42000 + ((i * 7919) % 600) * second + (i % 5) * 30, 0};
          }},
@@ -60,13 +62,17 @@ TEST(TimeKeys, OrderIsTheStableOrderByTimeAndRank) {
              return TTimeKey{i % 70 == 0 ? 42001.0 : 42000.0, static_cast<int>(2 - i % 3)};
          }},
     };
-    for (const auto& item : cases) {
-        SCOPED_TRACE(item.name);
-        TSortVector<TTimeKey> keys(item.count);
-        for (std::size_t i = 0; i < item.count; ++i)
-            keys[i] = item.key(i);
-        const TSortVector<std::uint32_t> order = TimeOrder(keys);
-        EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.end()), StableOrder(keys));
+    // On one thread and side by side, where the buckets fill in any order.
+    for (const unsigned workers : {0u, 3u}) {
+        const TWorkers scope(workers);
+        for (const auto& item : cases) {
+            SCOPED_TRACE(item.name + ", workers " + std::to_string(workers));
+            TSortVector<TTimeKey> keys(item.count);
+            for (std::size_t i = 0; i < item.count; ++i)
+                keys[i] = item.key(i);
+            const TSortVector<std::uint32_t> order = TimeOrder(keys);
+            EXPECT_EQ(std::vector<std::uint32_t>(order.begin(), order.end()), StableOrder(keys));
+        }
     }
 }
 
