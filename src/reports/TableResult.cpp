@@ -2,6 +2,8 @@
 
 #include "model/Session.h"
 
+#include <algorithm>
+
 namespace qfo {
 
 TTableResult::TTableResult(std::vector<std::string> goalNames, int mode)
@@ -10,12 +12,24 @@ TTableResult::TTableResult(std::vector<std::string> goalNames, int mode)
 
 std::uint32_t TTableResult::RowOf(const void* key) {
     const auto next = static_cast<std::uint32_t>(Rows.size());
-    const std::uint32_t at = index_.FindOrAdd(key, next);
+    const std::uint32_t at = numberOf_ ? NumberedRowOf(key, next) : index_.FindOrAdd(key, next);
     if (at == next) {
         Rows.push_back({key, 0, 0, 0});
         GoalCounts.resize(GoalCounts.size() + GoalNames.size(), 0);
     }
     return at;
+}
+
+std::uint32_t TTableResult::NumberedRowOf(const void* key, std::uint32_t next) {
+    const std::size_t number = numberOf_(key);
+    if (number >= rowByNumber_.size())
+        rowByNumber_.resize(std::max(number + 1, 2 * rowByNumber_.size()), TIdentityIndex::None);
+    std::uint32_t& row = rowByNumber_[number];
+    if (row == TIdentityIndex::None)
+        return row = next;
+    if (Rows[row].Key == key)
+        return row;
+    return index_.FindOrAdd(key, next);
 }
 
 void TTableResult::Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals) {
@@ -53,13 +67,17 @@ void TTableResult::Add(const TTableResult& part) {
 }
 
 void TTableResult::Reserve(std::size_t rows) {
-    index_.Reserve(rows);
+    if (numberOf_)
+        rowByNumber_.resize(std::max(rows, rowByNumber_.size()), TIdentityIndex::None);
+    else
+        index_.Reserve(rows);
     Rows.reserve(rows);
     GoalCounts.reserve(rows * GoalNames.size());
 }
 
 void TTableResult::EndCounting() {
     index_ = {};
+    rowByNumber_ = {};
     // Rows counted by several parts leave room unused (Reserve); a copy that gives back less than half of
     // it costs more than it saves.
     if (Rows.capacity() > 2 * Rows.size())

@@ -43,6 +43,10 @@ public:
     void Reserve(std::size_t rows);
     // The lookup of rows by key is needed only while counting.
     void EndCounting();
+    // Finds the rows by a number of their keys, small and close for keys counted close together (such as a
+    // creation number), in a table of four bytes a number: the lookup by address reads 32 to 64 bytes a key
+    // at random. Keys that share a number are still told apart, by address.
+    void NumberKeysBy(std::uint32_t (*numberOf)(const void* key)) { numberOf_ = numberOf; }
 
     int GoalCount() const { return static_cast<int>(GoalNames.size()); }
     std::int32_t GoalCountOf(std::uint32_t row, int goal) const {
@@ -62,8 +66,11 @@ public:
 private:
     // The position of the key's row, made when the key is new.
     std::uint32_t RowOf(const void* key);
+    std::uint32_t NumberedRowOf(const void* key, std::uint32_t next);
 
     TIdentityIndex index_;
+    std::uint32_t (*numberOf_)(const void*) = nullptr;
+    TSortVector<std::uint32_t> rowByNumber_;
 };
 
 // Megabytes as reports show them.

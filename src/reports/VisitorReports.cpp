@@ -39,6 +39,8 @@ TDomainReport::TDomainReport(TReportManager& manager)
     : TMadeNameTableReport(manager, TColumnFamily::A) {}
 
 void TDomainReport::Compute(TTableResult& result) {
+    // A client's serial: sessions in time order meet new clients in the order they were made.
+    result.NumberKeysBy([](const void* key) { return static_cast<const TDomainItem*>(key)->Serial; });
     CountSessions(
         result, CountByKey([](TSessionItem& session) -> const TDomainItem* { return session.Client.Get(); }));
 }

@@ -53,5 +53,56 @@ TEST(TableResultTest, PartsAddedInOrderEqualOnePass) {
     EXPECT_DOUBLE_EQ(added.TotalBandwidth, 8.75);
 }
 
+// Keys numbered for the lookup give the rows of the lookup by address, whatever the numbers: shared by
+// several keys, beyond the room reserved, or far apart; counted in one pass or in parts added.
+TEST(TableResultTest, NumberedKeysGiveTheRowsOfTheAddressLookup) {
+    // A key's number is the value it holds, as a client holds its serial.
+    const auto numberOf = [](const void* key) {
+        return static_cast<std::uint32_t>(*static_cast<const int*>(key));
+    };
+    const struct {
+        const char* name;
+        std::vector<int> numbers; // one key per number, counted in this order, then again backwards
+    } cases[] = {
+        {"distinct, in counting order", {0, 1, 2, 3, 4}},
+        {"all keys of one number", {0, 0, 0, 0}},
+        {"shared and out of order", {3, 1, 3, 0, 1, 3}},
+        {"beyond the reserved room", {2, 70000, 5, 1000, 70000}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<const void*> counted;
+        for (const int& key : test.numbers)
+            counted.push_back(&key);
+        counted.insert(counted.end(), counted.rbegin(), counted.rend());
+        TTableResult plain({"g"});
+        TTableResult numbered({"g"});
+        numbered.NumberKeysBy(numberOf);
+        std::vector<TTableResult> parts(3, TTableResult({"g"}));
+        for (std::size_t i = 0; i < counted.size(); ++i) {
+            const double megabytes = 0.5 + static_cast<double>(i);
+            const TArrayOfBoolean goals = Flags({i % 2 == 0});
+            plain.Count(counted[i], megabytes, i % 3 == 0, goals);
+            numbered.Count(counted[i], megabytes, i % 3 == 0, goals);
+            parts[i * parts.size() / counted.size()].Count(counted[i], megabytes, i % 3 == 0, goals);
+        }
+        TTableResult added({"g"});
+        added.NumberKeysBy(numberOf);
+        added.Reserve(2);
+        for (const TTableResult& part : parts)
+            added.Add(part);
+        for (const TTableResult* result : {&numbered, &added}) {
+            ASSERT_EQ(result->Rows.size(), test.numbers.size());
+            for (std::size_t row = 0; row < plain.Rows.size(); ++row) {
+                EXPECT_EQ(result->Rows[row].Key, plain.Rows[row].Key);
+                EXPECT_EQ(result->Rows[row].Count, plain.Rows[row].Count);
+                EXPECT_EQ(result->Rows[row].Bounces, plain.Rows[row].Bounces);
+                EXPECT_DOUBLE_EQ(result->Rows[row].Bandwidth, plain.Rows[row].Bandwidth);
+            }
+            EXPECT_EQ(result->GoalCounts, plain.GoalCounts);
+        }
+    }
+}
+
 } // namespace
 } // namespace qfo
