@@ -33,9 +33,19 @@ private:
         // The text's length up to 17: beyond the head only the rest tells texts apart.
         std::uint32_t Length;
     };
+    // Heads whose places in the texts' order start at Begin and end before End.
+    struct TGroup {
+        std::uint32_t Begin;
+        std::uint32_t End;
+        std::uint32_t Size() const { return End - Begin; }
+    };
     int Compare(const THead& a, const THead& b) const;
-    // The heads in the texts' order.
-    void Sort();
+    // The heads' order, ties ordered by number.
+    auto Less() const;
+    // The heads dealt into groups that sort apart, the groups in the texts' order.
+    std::vector<TGroup> DealIntoGroups();
+    // Sorts the group's heads unless sorted and ranks them from 0; returns how many distinct texts it holds.
+    std::uint32_t SortAndRank(TGroup group, bool sorted, std::vector<std::int64_t>& rankOf);
 
     TSortVector<THead> heads_;
     TSortVector<std::unique_ptr<std::string>> rests_;

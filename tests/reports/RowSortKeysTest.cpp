@@ -69,7 +69,8 @@ TEST(RowSortKeys, TextKeysOrderAsTheTextCompares) {
 }
 
 // Enough texts to be taken and sorted on the workers in parts: addresses in many groups by their first
-// bytes and in one large group, and long names that tie in their first 16 bytes, in case, or whole.
+// bytes and in one large group, long names that tie in their first 16 bytes, in case, or whole, and groups
+// of one or two texts (the first, the last and between the others).
 TEST(RowSortKeys, ManyTextsRankAsTheTextCompare) {
     std::vector<std::string> texts;
     for (int i = 0; i < 90000; ++i)
@@ -77,6 +78,8 @@ TEST(RowSortKeys, ManyTextsRankAsTheTextCompare) {
                         : i % 4 == 1 ? std::to_string(i % 9973) + "." + std::to_string(i % 7) + ".2.3"
                         : i % 4 == 2 ? "crawl-66-249-66-" + std::to_string(i % 7000) + ".googlebot.com"
                                      : "CRAWL-66-249-66-" + std::to_string(i % 500) + ".GoogleBot.com");
+    for (const char* alone : {"~", "!", "a", "zz.example.org", "ZZ.EXAMPLE.ORG"})
+        texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(texts.size() / 2), alone);
     std::vector<std::uint32_t> sorted = DistinctNumbers(texts.size());
     std::sort(sorted.begin(), sorted.end(),
               [&](std::uint32_t a, std::uint32_t b) { return CompareTextAscii(texts[a], texts[b]) < 0; });
