@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace qfo {
 namespace {
@@ -69,7 +70,16 @@ struct TOverviewPart {
     TOverviewFigures Figures;
     double SpeedSum = 0;
     std::int64_t Speeds = 0;
+    // The clients of the part's sessions, a bit by serial: the parts' sets joined count each client once.
+    std::vector<std::uint64_t> ClientsSeen;
 };
+
+void MarkClient(std::uint32_t serial, std::vector<std::uint64_t>& seen) {
+    const std::size_t word = serial / 64;
+    if (word >= seen.size())
+        seen.resize(std::max(word + 1, seen.size() * 2));
+    seen[word] |= std::uint64_t{1} << (serial % 64);
+}
 
 void AddSession(const TQuarryModel& model, TSessionItem& session, TOverviewPart& part) {
     TOverviewFigures& figures = part.Figures;
@@ -92,6 +102,7 @@ void AddSession(const TQuarryModel& model, TSessionItem& session, TOverviewPart&
     figures.Bounces += pages == 1 && files == 0 ? 1 : 0;
     for (std::size_t k = 0; k < figures.Goals.size() && k < session.GoalFlags.size(); ++k)
         figures.Goals[k] += session.GoalFlags[static_cast<std::uint32_t>(k)] ? 1 : 0;
+    MarkClient(session.Client->Serial, part.ClientsSeen);
 }
 
 // Adds a later part's sums to the figures.
@@ -114,6 +125,10 @@ void Merge(const TOverviewPart& from, TOverviewPart& into) {
         figures.Goals[k] += part.Goals[k];
     into.SpeedSum += from.SpeedSum;
     into.Speeds += from.Speeds;
+    if (into.ClientsSeen.size() < from.ClientsSeen.size())
+        into.ClientsSeen.resize(from.ClientsSeen.size());
+    for (std::size_t word = 0; word < from.ClientsSeen.size(); ++word)
+        into.ClientsSeen[word] |= from.ClientsSeen[word];
 }
 
 // Sums the figures over the sessions of the model, in parts side by side (each session's cached figures are
@@ -136,16 +151,8 @@ TOverviewFigures CalculateOverview(const TQuarryModel* model, const std::vector<
     TOverviewFigures figures = std::move(total.Figures);
     if (total.Speeds > 0)
         figures.Speed = total.SpeedSum / static_cast<double>(total.Speeds);
-    std::vector<bool> clientSeen;
-    for (const TSessionItem* session : sessions) {
-        const std::uint32_t serial = session->Client->Serial;
-        if (serial >= clientSeen.size())
-            clientSeen.resize(std::max<std::size_t>(serial + 1, clientSeen.size() * 2));
-        if (!clientSeen[serial]) {
-            clientSeen[serial] = true;
-            ++figures.Clients;
-        }
-    }
+    for (const std::uint64_t word : total.ClientsSeen)
+        figures.Clients += std::popcount(word);
     return figures;
 }
 

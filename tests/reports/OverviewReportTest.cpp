@@ -5,6 +5,8 @@
 #include "support/LocaleScope.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace qfo::test {
 namespace {
@@ -72,6 +74,21 @@ TEST_F(OverviewReportTest, CountsSessionsHitsPagesBouncesAndGoals) {
     }
     EXPECT_TRUE(TOverviewReport::IsSectionRow(25));
     EXPECT_FALSE(TOverviewReport::IsSectionRow(26));
+}
+
+TEST_F(OverviewReportTest, CountsEachClientOnceWhenItsSessionsAreSummedInSeveralParts) {
+    // Enough sessions to be summed in several parts: the first half's clients fill one word of client bits,
+    // the second half's reach further, and every client has sessions in more than one part.
+    std::vector<TDomainItem*> clients;
+    for (int i = 0; i < 264; ++i)
+        clients.push_back(Client("10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256)));
+    for (int i = 0; i < 40000; ++i)
+        Session({{0, "/a.htm", 100}}, i < 20000 ? clients[i % 64] : clients[64 + i % 200],
+                40000 + i / 86400.0);
+    FinishSessions();
+    const auto report = Compute<TOverviewReport>();
+    EXPECT_EQ(Value(*report, 5), "40000");
+    EXPECT_EQ(Value(*report, 17), "264");
 }
 
 TEST_F(OverviewReportTest, SpansDaysForAveragesAndFormatsTimes) {
