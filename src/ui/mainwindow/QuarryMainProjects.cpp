@@ -165,10 +165,16 @@ void TQuarryMain::AnalyseProject(TOpenMode mode) {
         failure = session_->Analyse(mode);
         // The Overview is computed while the window handles its events: the commands stay held until it
         // shows.
-        if (CurrentModel)
+        if (CurrentModel) {
             CurrentModel->Sessions = Action(TMainAction::BasedOnSessions)->isChecked()
                                          ? CurrentModel->TimedSessions.get()
                                          : CurrentModel->ClientSessions.get();
+            // The Overview's date page asks for the sessions' first and last times, which the model finds
+            // once by walking every session: found here, while the window handles its events, not in the
+            // page's build.
+            if (!closeAfterWork_)
+                progress_.RunAside([](TProgressSink&) { CurrentModel->GetFirstDate(); });
+        }
         treePanel_->ShowSelected(0);
         if (CurrentModel && !closeAfterWork_)
             SelectReport(0, false, false);
