@@ -5,8 +5,11 @@
 #include "model/TextCompare.h"
 #include "model/TextHash.h"
 #include "platform/FreeMemory.h"
+#include "platform/ParallelSort.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +35,27 @@ int CompareJoined(std::string_view a1, std::string_view a2, std::string_view b1,
 
 const TCityItem& AsCity(const TLocationItem& item) {
     return static_cast<const TCityItem&>(item);
+}
+
+// The first bytes of a city's key (region code, then name) as numbers that order as the bytes do, zeros
+// past its end: two cities that differ there are ordered by them alone.
+struct TLeadingKey {
+    std::array<std::uint64_t, 2> Bytes{};
+    TLocationItem* City = nullptr;
+};
+
+TLeadingKey LeadingKeyOf(TLocationItem* item) {
+    const TCityItem& city = AsCity(*item);
+    std::array<unsigned char, 16> bytes{};
+    const std::string_view region = city.RegionCode.substr(0, bytes.size());
+    const std::string_view name = city.Code.substr(0, bytes.size() - region.size());
+    std::copy(region.begin(), region.end(), bytes.begin());
+    std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(region.size()));
+    TLeadingKey key;
+    key.City = item;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        key.Bytes[i / 8] = key.Bytes[i / 8] << 8 | bytes[i];
+    return key;
 }
 
 } // namespace
@@ -208,9 +232,20 @@ void TCityList::EndBulk() {
     bulk_ = false;
     index_.Reset(0);
     if (sortAtEnd_) {
-        // Compare is exact: different cities never compare equal.
-        std::sort(Pointers().begin(), Pointers().end(),
-                  [this](const TLocationItem* a, const TLocationItem* b) { return Compare(*a, *b) < 0; });
+        // The cities lie scattered and a comparison reads two of them, missing the caches: each city's first
+        // key bytes are read once, and only cities equal in those are compared. Compare is exact: different
+        // cities never compare equal, so the parts sorted side by side and merged give the one order.
+        std::vector<TLeadingKey> keys;
+        keys.reserve(ConstPointers().size());
+        for (TLocationItem* city : ConstPointers())
+            keys.push_back(LeadingKeyOf(city));
+        SortDistinctInParallel(keys, [this](const TLeadingKey& a, const TLeadingKey& b) {
+            if (a.Bytes != b.Bytes)
+                return a.Bytes < b.Bytes;
+            return Compare(*a.City, *b.City) < 0;
+        });
+        std::transform(keys.begin(), keys.end(), Pointers().begin(),
+                       [](const TLeadingKey& key) { return key.City; });
         MarkSorted(true);
     }
 }
