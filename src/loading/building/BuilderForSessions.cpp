@@ -140,18 +140,57 @@ TSessionSets GroupOneHitSessions(const TQuarryModel& model, TOneHitSessions& one
 // Sessions refer to items by handle. Handles are found here, once per item, so that the sessions can be made
 // on several threads, which only copy them.
 struct TSessionHandles {
-    explicit TSessionHandles(const TQuarryModel& model)
+    // rankBySerial is the model's (TQuarryModel::ClientRanksBySerial), empty when it has none.
+    TSessionHandles(const TQuarryModel& model, const std::vector<std::uint32_t>& rankBySerial)
         : Visitors(model.VisitorIDs->begin(), model.VisitorIDs->end())
         , Resolutions(model.Resolutions->begin(), model.Resolutions->end()) {
+        if (rankBySerial.empty())
+            FindClientsBySerial(model);
+        else
+            FindClientsByRank(model, rankBySerial);
+    }
+    std::vector<TItemRef<TDomainItem>> Clients; // by serial
+    const std::vector<TItemRef<TVisitorIDItem>> Visitors;
+    const std::vector<TItemRef<TResolutionItem>> Resolutions;
+
+private:
+    void FindClientsBySerial(const TQuarryModel& model) {
         for (TDomainItem* client : *model.Domains) {
             if (client->Serial >= Clients.size())
                 Clients.resize(client->Serial + std::size_t{1});
             Clients[client->Serial] = client;
         }
     }
-    std::vector<TItemRef<TDomainItem>> Clients; // by serial
-    const std::vector<TItemRef<TVisitorIDItem>> Visitors;
-    const std::vector<TItemRef<TResolutionItem>> Resolutions;
+    // The ranks give each client's serial without reading the client, which lies elsewhere in memory. The
+    // handles clients have are found side by side; those without one get theirs afterwards in list order,
+    // as a walk of the list gives them, without reading the table's items on the way.
+    void FindClientsByRank(const TQuarryModel& model, const std::vector<std::uint32_t>& rankBySerial) {
+        const auto clients = model.Domains->begin();
+        Clients.resize(rankBySerial.size());
+        std::vector<std::uint32_t> serialOfRank(static_cast<std::size_t>(model.Domains->Count()));
+        std::atomic<bool> unhandled = false;
+        ParallelFor(rankBySerial.size(), [&](std::size_t begin, std::size_t end) {
+            bool partUnhandled = false;
+            for (std::size_t serial = begin; serial < end; ++serial) {
+                const std::uint32_t rank = rankBySerial[serial];
+                if (rank == TQuarryModel::NoClientRank)
+                    continue;
+                serialOfRank[rank] = static_cast<std::uint32_t>(serial);
+                const std::uint32_t handle = THandleTable<TDomainItem>::Find(clients[rank]);
+                Clients[serial] = TItemRef<TDomainItem>::OfHandle(handle);
+                if (handle == 0)
+                    partUnhandled = true;
+            }
+            if (partUnhandled)
+                unhandled = true;
+        });
+        if (!unhandled)
+            return;
+        for (std::size_t rank = 0; rank < serialOfRank.size(); ++rank)
+            if (TItemRef<TDomainItem>& client = Clients[serialOfRank[rank]]; client.Handle() == 0)
+                client =
+                    TItemRef<TDomainItem>::OfHandle(THandleTable<TDomainItem>::AddUnknown(clients[rank]));
+    }
 };
 
 // The keys that put a set's sessions in the order of the model's sets (empty when a client has no rank). They
@@ -396,9 +435,9 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, const std::vector<s
     });
     if (hitCount_ == 0)
         return;
-    // The handles and ranks are found here while the grouping may still run on the pool.
-    const TSessionHandles handles(model);
+    // The ranks and handles are found here while the grouping may still run on the pool.
     std::vector<std::uint32_t> rankBySerial = model.ClientRanksBySerial();
+    const TSessionHandles handles(model, rankBySerial);
     grouping_.Wait();
 
     // Only arranging a set needs its order, so the orders are sorted on the pool while the time-out sessions

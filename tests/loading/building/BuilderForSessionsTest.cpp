@@ -93,5 +93,42 @@ TEST_F(BuilderForSessions, PathsKeepTheOrderOfOneSessionAtATime) {
     }
 }
 
+// A session refers to its client by a handle found for it before the sessions are made: from the client
+// list's ranks, a client made earlier keeping the handle it has and the others given one. The clients are
+// made out of address order, so that their serials and ranks differ.
+TEST_F(BuilderForSessions, SessionsReferToTheirClientsWithOrWithoutHandlesBefore) {
+    const std::vector<std::vector<std::string>> visits = {{"a", "b"}, {"c"}, {"ab"}, {"d", "a", "z"}, {"b"}};
+    const std::vector<int> madeInOrder = {3, 0, 4, 2, 1};
+    const TWorkers workers(3);
+    for (const std::vector<int>& handledBefore : std::vector<std::vector<int>>{{}, {1, 3}, {0, 1, 2, 3, 4}}) {
+        SCOPED_TRACE(std::to_string(handledBefore.size()) + " clients with handles before");
+        CurrentModel = std::make_unique<TQuarryModel>();
+        model().CreateLists();
+        model().CreateSpecialItems();
+        const auto clientOf = [](int c) { return Client("192.0.2." + std::to_string(c + 1)); };
+        for (const int c : madeInOrder)
+            clientOf(c);
+        for (const int c : handledBefore)
+            THandleTable<TDomainItem>::HandleOf(clientOf(c));
+        TOneHitSessions lines = Visits(visits);
+        TBuilderForSessions builder(nullptr);
+        builder.StartGrouping(model(), lines, 30);
+        builder.BuildSessions(model(), {});
+
+        std::vector<const TDomainItem*> expected;
+        for (std::size_t c = 0; c < visits.size(); ++c)
+            expected.insert(expected.end(), visits[c].size(), clientOf(static_cast<int>(c)));
+        ASSERT_EQ(builder.TimedSessions->Count(), static_cast<int>(expected.size()));
+        for (int i = 0; i < builder.TimedSessions->Count(); ++i)
+            EXPECT_EQ(builder.TimedSessions->GetItem(i)->Client.Get(), expected[static_cast<std::size_t>(i)])
+                << i;
+        ASSERT_EQ(builder.ClientSessions->Count(), static_cast<int>(visits.size()));
+        for (int c = 0; c < builder.ClientSessions->Count(); ++c)
+            EXPECT_EQ(builder.ClientSessions->GetItem(c)->Client.Get(), clientOf(c)) << c;
+        model().AdoptSessionSets(std::move(builder.TimedSessions), std::move(builder.ClientSessions),
+                                 std::move(builder.HitBlocks));
+    }
+}
+
 } // namespace
 } // namespace qfo
