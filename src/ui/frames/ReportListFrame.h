@@ -169,7 +169,7 @@ private:
     // The kind's hidden frame whose view a fresh list takes over; null when none.
     TReportListFrame* KindsViewToTake() const;
     // A fresh list with no view to take over grows its row sections in steps while its rows are computed
-    // aside, up to the most rows the report can have.
+    // aside, up to the most rows the report can have, and then has their positions summed.
     void StartRowsAhead();
     void AddRowsAhead();
     // A frame that gave its view away: its rows, widths, selection and scroll as they were.

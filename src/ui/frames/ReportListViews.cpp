@@ -75,10 +75,15 @@ void TReportListFrame::AddRowsAhead() {
     // A step makes its sections in a few milliseconds.
     constexpr int Step = 200'000;
     const int rows = std::min(Step, mostRows_ - model_->rowCount());
-    if (rows > 0)
+    if (rows > 0) {
         model_->AddRowsAhead(rows);
-    if (rows < Step)
-        rowsAhead_->stop();
+        return;
+    }
+    rowsAhead_->stop();
+    // The header sums its rows' positions when it is first asked for one, which would be when the list
+    // shows: a pass over every row, made here in a turn of its own.
+    if (model_->rowCount() > 0)
+        list_->verticalHeader()->sectionPosition(model_->rowCount() - 1);
 }
 
 void TReportListFrame::ExchangeViews(TReportListFrame& other) {
