@@ -86,13 +86,18 @@ int TColumnWidths::IndexOfKey(std::string_view key) const {
 }
 
 int TColumnWidths::GetColumnWidth(std::string_view key, int defaultWidth) {
+    return GetColumnWidth(key, [defaultWidth] { return defaultWidth; });
+}
+
+int TColumnWidths::GetColumnWidth(std::string_view key, const std::function<int()>& defaultWidth) {
     if (const int index = IndexOfKey(key); index >= 0) {
         const std::string& line = lines_[static_cast<std::size_t>(index)];
         if (const auto width = ParseWidth(std::string_view(line).substr(line.find('=') + 1)))
             return *width;
     }
-    SetColumnWidth(key, defaultWidth);
-    return defaultWidth;
+    const int width = defaultWidth();
+    SetColumnWidth(key, width);
+    return width;
 }
 
 void TColumnWidths::SetColumnWidth(std::string_view key, int width) {
@@ -108,6 +113,10 @@ void LoadColumnWidths(const std::filesystem::path& file, TPrompter& prompter) {
 }
 
 int GetColumnWidth(std::string_view key, int defaultWidth, TPrompter& prompter) {
+    return StoreInUse(prompter).GetColumnWidth(key, defaultWidth);
+}
+
+int GetColumnWidth(std::string_view key, const std::function<int()>& defaultWidth, TPrompter& prompter) {
     return StoreInUse(prompter).GetColumnWidth(key, defaultWidth);
 }
 

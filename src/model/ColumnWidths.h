@@ -3,6 +3,7 @@
 #include "platform/Prompter.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,8 @@ public:
 
     // The stored width; when there is none or it is not an integer, stores the default and returns it.
     int GetColumnWidth(std::string_view key, int defaultWidth);
+    // The same with a default worked out only when it is needed.
+    int GetColumnWidth(std::string_view key, const std::function<int()>& defaultWidth);
     void SetColumnWidth(std::string_view key, int width);
 
 private:
@@ -34,6 +37,7 @@ private:
 // read.
 void LoadColumnWidths(const std::filesystem::path& file, TPrompter& prompter);
 int GetColumnWidth(std::string_view key, int defaultWidth, TPrompter& prompter);
+int GetColumnWidth(std::string_view key, const std::function<int()>& defaultWidth, TPrompter& prompter);
 void SetColumnWidth(std::string_view key, int width, TPrompter& prompter);
 void SaveColumnWidths(const std::filesystem::path& file);
 

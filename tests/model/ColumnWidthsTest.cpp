@@ -46,6 +46,38 @@ TEST(ColumnWidths, ReadsAnyLineEndsAndFallsBackToDefaults) {
               "TMissing3=70\r\n");
 }
 
+// A default that takes work (a column measured from its rows) is worked out only for a width not stored.
+TEST(ColumnWidths, ADefaultIsWorkedOutOnlyWhenNoWidthIsStored) {
+    const test::TTempFolder folder;
+    const auto file = folder.Path() / "ColWidths.ini";
+    WriteFile(file, "Stored0=120\r\nNotANumber1=abc\r\n");
+    test::RecordingPrompter prompter;
+    TColumnWidths widths;
+    widths.Load(file, prompter);
+    struct Case {
+        const char* key;
+        int expected;
+        bool workedOut;
+    };
+    const Case cases[] = {
+        {"Stored0", 120, false},
+        {"NotANumber1", 77, true},
+        {"Missing2", 77, true},
+        {"Missing2", 77, false}, // stored by the call before
+    };
+    for (const Case& c : cases) {
+        bool workedOut = false;
+        EXPECT_EQ(widths.GetColumnWidth(c.key,
+                                        [&workedOut] {
+                                            workedOut = true;
+                                            return 77;
+                                        }),
+                  c.expected)
+            << c.key;
+        EXPECT_EQ(workedOut, c.workedOut) << c.key;
+    }
+}
+
 TEST(ColumnWidths, AFileThatCannotBeReadGivesDefaultsAndAWarningNamingIt) {
     struct Case {
         const char* name;

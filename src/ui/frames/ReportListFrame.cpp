@@ -485,9 +485,11 @@ void TReportListFrame::LoadColumnWidths() {
         return;
     QHeaderView* header = list_->horizontalHeader();
     for (int column = 0; column < model_->columnCount(); ++column) {
-        // Without a stored width a column fits its caption and the rows in view, within reason.
-        const int fitting = FittingWidth(column);
-        const int width = GetColumnWidth(widthKey_ + std::to_string(column), fitting, hooks_.Prompter());
+        // Without a stored width a column fits its caption and the rows in view, within reason; the rows are
+        // measured only then.
+        const int width = GetColumnWidth(
+            widthKey_ + std::to_string(column), [this, column] { return FittingWidth(column); },
+            hooks_.Prompter());
         header->resizeSection(column, width);
     }
 }
