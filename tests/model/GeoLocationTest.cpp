@@ -18,7 +18,7 @@ using test::Address;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr std::uint32_t V4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+constexpr std::uint32_t Ipv4Number(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
     return a << 24 | b << 16 | c << 8 | d;
 }
 
@@ -49,8 +49,10 @@ std::string CityFile(const std::vector<TCity>& cities, const std::vector<TRange>
 // Four cities; the first range starts at 1.0.0.0, so address 0 falls below it.
 const std::vector<TCity> SampleCities = {
     {"----", ""}, {"GB01", "London"}, {"GB02", "Cardiff"}, {"AUQL", "Brisbane"}};
-const std::vector<TRange> SampleRanges = {
-    {V4(1, 0, 0, 0), 0}, {V4(10, 0, 0, 0), 1}, {V4(10, 0, 1, 0), 2}, {V4(200, 0, 0, 0), 3}};
+const std::vector<TRange> SampleRanges = {{Ipv4Number(1, 0, 0, 0), 0},
+                                          {Ipv4Number(10, 0, 0, 0), 1},
+                                          {Ipv4Number(10, 0, 1, 0), 2},
+                                          {Ipv4Number(200, 0, 0, 0), 3}};
 
 std::vector<std::string> Names(const TLocationList& list) {
     std::vector<std::string> names;
@@ -93,15 +95,15 @@ TEST_F(GeoLocation, RangesRunFromTheirStartUpToTheNextStart) {
         std::uint32_t address;
         int city;
     } cases[] = {
-        {0, 0},                      // below the first start: the first range's city
-        {V4(1, 0, 0, 0), 0},         // equal to a start
-        {V4(9, 255, 255, 255), 0},   // just below the next start
-        {V4(10, 0, 0, 0), 1},        //
-        {V4(10, 0, 0, 255), 1},      //
-        {V4(10, 0, 1, 0), 2},        //
-        {V4(199, 255, 255, 255), 2}, //
-        {V4(200, 0, 0, 0), 3},       // the last range covers everything above its start
-        {0xFFFFFFFF, 3},             //
+        {0, 0},                              // below the first start: the first range's city
+        {Ipv4Number(1, 0, 0, 0), 0},         // equal to a start
+        {Ipv4Number(9, 255, 255, 255), 0},   // just below the next start
+        {Ipv4Number(10, 0, 0, 0), 1},        //
+        {Ipv4Number(10, 0, 0, 255), 1},      //
+        {Ipv4Number(10, 0, 1, 0), 2},        //
+        {Ipv4Number(199, 255, 255, 255), 2}, //
+        {Ipv4Number(200, 0, 0, 0), 3},       // the last range covers everything above its start
+        {0xFFFFFFFF, 3},                     //
     };
     for (const auto& probe : cases)
         EXPECT_EQ(IPRangeList.LookupCity(probe.address), City(probe.city)) << std::hex << probe.address;
@@ -113,13 +115,15 @@ TEST_F(GeoLocation, RangesRunFromTheirStartUpToTheNextStart) {
 // one block of 65,536 addresses, blocks without any, starts on a block's first and last addresses, equal
 // starts, the ends of the address space.
 TEST_F(GeoLocation, LookupsFindTheLastRangeStartingAtOrBelowTheAddress) {
-    const std::uint32_t starts[] = {5,         0x10000,   0x10000,   0x1FFFF,    0x20001,    V4(10, 0, 0, 0),
-                                    0xA000100, 0xA00FFFF, 0xA010000, 0x7FFFFFFF, 0xFFFF0000, 0xFFFFFFFF};
+    const std::uint32_t starts[] = {
+        5,         0x10000,   0x10000,   0x1FFFF,    0x20001,    Ipv4Number(10, 0, 0, 0),
+        0xA000100, 0xA00FFFF, 0xA010000, 0x7FFFFFFF, 0xFFFF0000, 0xFFFFFFFF};
     std::vector<TRange> ranges;
     for (const std::uint32_t start : starts)
         ranges.push_back({start, static_cast<std::int32_t>(ranges.size() % SampleCities.size())});
     Load(CityFile(SampleCities, ranges));
-    std::vector<std::uint32_t> addresses = {0, 0x8000, 0x30000, V4(9, 255, 255, 255), V4(100, 0, 0, 0)};
+    std::vector<std::uint32_t> addresses = {0, 0x8000, 0x30000, Ipv4Number(9, 255, 255, 255),
+                                            Ipv4Number(100, 0, 0, 0)};
     for (const std::uint32_t start : starts)
         for (const std::uint32_t near : {start - 1, start, start + 1})
             addresses.push_back(near);
@@ -134,15 +138,17 @@ TEST_F(GeoLocation, LookupsFindTheLastRangeStartingAtOrBelowTheAddress) {
 
 // A table whose starts are out of order is searched as it always was; its answers stay the same.
 TEST_F(GeoLocation, ATableOutOfOrderKeepsItsAnswers) {
-    Load(CityFile(SampleCities, {{V4(10, 0, 0, 0), 1}, {V4(1, 0, 0, 0), 2}, {V4(200, 0, 0, 0), 3}}));
+    Load(
+        CityFile(SampleCities,
+                 {{Ipv4Number(10, 0, 0, 0), 1}, {Ipv4Number(1, 0, 0, 0), 2}, {Ipv4Number(200, 0, 0, 0), 3}}));
     const struct {
         std::uint32_t address;
         int city;
     } cases[] = {
-        {V4(10, 0, 0, 5), 2},
-        {V4(5, 0, 0, 0), 2},
-        {V4(0, 0, 0, 1), 1},
-        {V4(250, 0, 0, 0), 3},
+        {Ipv4Number(10, 0, 0, 5), 2},
+        {Ipv4Number(5, 0, 0, 0), 2},
+        {Ipv4Number(0, 0, 0, 1), 1},
+        {Ipv4Number(250, 0, 0, 0), 3},
     };
     for (const auto& probe : cases)
         EXPECT_EQ(IPRangeList.LookupCity(probe.address), City(probe.city)) << std::hex << probe.address;
@@ -162,14 +168,14 @@ TEST_F(GeoLocation, TheCityTableKeepsFileOrder) {
     EXPECT_FALSE(GlobalCityList.Sorted());
     EXPECT_EQ(City(1)->RegionCode, "GB01");
     ASSERT_EQ(IPRangeList.Count(), 4);
-    EXPECT_EQ(IPRangeList.GetItem(3).Start, V4(200, 0, 0, 0));
+    EXPECT_EQ(IPRangeList.GetItem(3).Start, Ipv4Number(200, 0, 0, 0));
     EXPECT_EQ(IPRangeList.GetItem(3).City, City(3));
 }
 
 TEST_F(GeoLocation, AnEmptyTableGivesTheUnknownCityEverywhere) {
     Load(CityFile({}, {}));
     ASSERT_NE(UnknownCity, nullptr);
-    EXPECT_EQ(IPRangeList.LookupCity(V4(10, 0, 0, 1)), UnknownCity);
+    EXPECT_EQ(IPRangeList.LookupCity(Ipv4Number(10, 0, 0, 1)), UnknownCity);
     EXPECT_EQ(UnknownCity->GetDisplayName(), "[ Unknown ]");
     EXPECT_TRUE(prompter.messages.empty());
 }
@@ -194,8 +200,8 @@ TEST_F(GeoLocation, ADamagedFileKeepsWhatWasReadBeforeTheDamageAndWarns) {
         {"a huge range count", CityFile(SampleCities, {{0, 1}}).replace(rangesAt, 4, "\xff\xff\xff\x7f", 4),
          4, 1},
         {"a city index past the table",
-         CityFile(SampleCities, {{0, 1}, {V4(9, 0, 0, 0), 4}, {V4(10, 0, 0, 0), 2}}), 4, 1},
-        {"a negative city index", CityFile(SampleCities, {{0, 1}, {V4(9, 0, 0, 0), -1}}), 4, 1},
+         CityFile(SampleCities, {{0, 1}, {Ipv4Number(9, 0, 0, 0), 4}, {Ipv4Number(10, 0, 0, 0), 2}}), 4, 1},
+        {"a negative city index", CityFile(SampleCities, {{0, 1}, {Ipv4Number(9, 0, 0, 0), -1}}), 4, 1},
     };
     test::TTempFolder folder;
     const std::string onDisk = folder / "ip2city.dat";
@@ -215,7 +221,7 @@ TEST_F(GeoLocation, ADamagedFileKeepsWhatWasReadBeforeTheDamageAndWarns) {
                                                        "\" is corrupted. Ignoring incomplete entries..."))
                 << name;
             ASSERT_NE(UnknownCity, nullptr) << name;
-            EXPECT_EQ(IPRangeList.LookupCity(V4(10, 0, 0, 9)), damaged.ranges ? City(1) : UnknownCity)
+            EXPECT_EQ(IPRangeList.LookupCity(Ipv4Number(10, 0, 0, 9)), damaged.ranges ? City(1) : UnknownCity)
                 << name;
         }
     }
