@@ -15,6 +15,14 @@ TBusyGuard::TBusyGuard(std::vector<QWidget*> widgets, bool& busyFlag)
     }
 }
 
+void TBusyGuard::Release(QWidget* widget) {
+    for (TState& state : states_)
+        if (state.Widget == widget) {
+            widget->setEnabled(state.Enabled);
+            state.Widget = nullptr;
+        }
+}
+
 TBusyGuard::~TBusyGuard() {
     for (const TState& state : states_)
         if (state.Widget)

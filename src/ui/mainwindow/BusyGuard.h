@@ -17,6 +17,9 @@ public:
     TBusyGuard(const TBusyGuard&) = delete;
     TBusyGuard& operator=(const TBusyGuard&) = delete;
 
+    // Gives one held widget its former state back now, before the others.
+    void Release(QWidget* widget);
+
 private:
     struct TState {
         QPointer<QWidget> Widget;

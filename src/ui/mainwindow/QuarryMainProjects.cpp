@@ -176,8 +176,15 @@ void TQuarryMain::AnalyseProject(TOpenMode mode) {
                 progress_.RunAside([](TProgressSink&) { CurrentModel->GetFirstDate(); });
         }
         treePanel_->ShowSelected(0);
-        if (CurrentModel && !closeAfterWork_)
+        if (CurrentModel && !closeAfterWork_) {
             SelectReport(0, false, false);
+            // The Overview, with the tabs above it, is painted in a turn of its own; giving every held
+            // widget back at once had the whole window painted in the turn that showed the result.
+            guard.Release(reportPanel_);
+            guard.Release(tabs_);
+            tabs_->setVisible(ActiveReport() != nullptr);
+            QApplication::processEvents();
+        }
         for (const auto& [action, enabled] : actionStates)
             action->setEnabled(enabled);
     }

@@ -70,6 +70,9 @@ TEST_F(MainWindowTest, OpeningAProjectShowsItsCaptionAndTheOverviewInOneTab) {
     EXPECT_TRUE(Tabs().isVisible());
     EXPECT_EQ(CurrentModel->Hits->Count(), 120);
     EXPECT_FALSE(window->Busy());
+    for (const char* held :
+         {"TBMainMenu", "TBMain", "TreeView1", "ReportTabs", "ReportPanel", "ParameterPanel"})
+        EXPECT_TRUE(window->findChild<QWidget*>(held)->isEnabled()) << held;
     EXPECT_TRUE(window->Action(TMainAction::RefreshReport)->isEnabled());
     EXPECT_FALSE(window->Action(TMainAction::Back)->isEnabled());
     EXPECT_TRUE(prompter.Messages.empty()) << prompter.Messages.front();
