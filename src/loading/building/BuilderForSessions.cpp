@@ -20,10 +20,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 namespace qfo {
 namespace {
@@ -271,9 +273,11 @@ public:
         , set_(set)
         , sessionOf_(sessionOf) {}
 
-    // Fills the list in the set's own order; the block that holds the hits goes to blocks.
+    // Fills the list in the set's own order; the block that holds the hits goes to blocks. Each round's new
+    // paths are added before the next round looks paths up; the last round's are added on the pool while this
+    // thread runs next, which must read no session's path.
     void Make(TSessionList& list, TSessionRoundSize roundSize, TPassSteps* steps,
-              std::vector<std::unique_ptr<std::uint32_t[]>>& blocks) {
+              std::vector<std::unique_ptr<std::uint32_t[]>>& blocks, const std::function<void()>& next) {
         list.SetCapacity(static_cast<int>(set_.Groups.size()));
         // The groups are read side by side: a large set's take tens of megabytes, read from memory once here.
         std::atomic<std::size_t> room = 0;
@@ -285,18 +289,32 @@ public:
         });
         block_ = std::make_unique_for_overwrite<std::uint32_t[]>(room);
         std::size_t held = 0;
+        std::span<TSessionItem> made;
         for (std::size_t first = 0, count = 0; first < set_.Groups.size(); first += count) {
+            AddPaths(made);
             count = RoundLength(std::span(set_.Groups).subspan(first), roundSize);
-            held = MakeRound(list, first, count, held, steps);
+            made = MakeRound(list, first, count, held, steps);
         }
         blocks.push_back(std::move(block_));
+        // What the rounds needed goes back before next takes its own room.
+        heldAt_ = std::vector<std::uint32_t>();
+        TTask lastPaths;
+        if (!made.empty())
+            lastPaths.Post(
+                [this, made] {
+                    AddPaths(made);
+                    foundPaths_ = std::vector<TFoundPath>();
+                },
+                TTaskPriority::Urgent);
+        next();
+        lastPaths.Wait();
     }
 
 private:
-    // Makes the sessions of the groups [first, first + count) side by side, then adds the round's new paths;
-    // held is the room the sessions before took in the block. Gives the room taken after the round.
-    std::size_t MakeRound(TSessionList& list, std::size_t first, std::size_t count, std::size_t held,
-                          TPassSteps* steps) {
+    // Makes the sessions of the groups [first, first + count) side by side and gives them back; held is the
+    // room the sessions before took in the block, and then the room taken after the round.
+    std::span<TSessionItem> MakeRound(TSessionList& list, std::size_t first, std::size_t count,
+                                      std::size_t& held, TPassSteps* steps) {
         const std::span<const TSessionGroup> groups = std::span(set_.Groups).subspan(first, count);
         const std::span<TSessionItem> made = list.AppendNew(count);
         // The round's sessions are one run: their references follow the first one's.
@@ -318,13 +336,12 @@ private:
                     MakeSession(groups[i], made[i], firstMade.Advanced(i), i, stems);
             },
             1);
-        AddPaths(made);
         if (steps)
             steps->HitsDone(roundHits);
         // Groups take their members in order, one after another.
         ReturnPages(set_.Members.data(), set_.Members.data() + groups.back().End);
         ReturnPages(set_.Groups.data(), set_.Groups.data() + first + count);
-        return held;
+        return made;
     }
 
     // The i-th session of the round (ref refers to it), on any thread; stems is room for its path's stems.
@@ -376,8 +393,8 @@ private:
                 TItemRef<TPathItem>::OfHandle(THandleTable<TPathItem>::Find(found.Candidate.get()));
     }
 
-    // Adding the paths new to the round, and giving handles to paths without one, is left for afterwards, in
-    // session order, as it was before.
+    // Adding the paths new to a round, and giving handles to paths without one, is left for after the round,
+    // in session order, as it was before.
     void AddPaths(std::span<TSessionItem> made) {
         for (std::size_t i = 0; i < made.size(); ++i) {
             // The sessions were just written on other threads: each is asked for ahead of its path.
@@ -425,16 +442,23 @@ void TBuilderForSessions::StartGrouping(const TQuarryModel& model, TOneHitSessio
         TTaskPriority::Urgent);
 }
 
-void TBuilderForSessions::BuildSessions(TQuarryModel& model, const std::vector<std::string>& ownHosts) {
+void TBuilderForSessions::BuildSessions(TQuarryModel& model, const std::vector<std::string>& ownHosts,
+                                        const std::function<void()>& next) {
     NoteOwnSiteGroups(model, ownHosts);
     TimedSessions = std::make_unique<TSessionList>(TOwnership::Owns);
     ClientSessions = std::make_unique<TSessionList>(TOwnership::Owns);
-    const TOnExit endProgress([this] {
-        if (progress_)
-            progress_->EndProgress();
-    });
-    if (hitCount_ == 0)
+    // The progress ends before next, which a caller's progress may follow.
+    TProgressSink* progress = progress_;
+    const auto endProgress = [&progress] {
+        if (progress)
+            std::exchange(progress, nullptr)->EndProgress();
+    };
+    const TOnExit endOnExit(endProgress);
+    if (hitCount_ == 0) {
+        endProgress();
+        next();
         return;
+    }
     // The ranks and handles are found here while the grouping may still run on the pool.
     std::vector<std::uint32_t> rankBySerial = model.ClientRanksBySerial();
     const TSessionHandles handles(model, rankBySerial);
@@ -468,26 +492,32 @@ void TBuilderForSessions::BuildSessions(TQuarryModel& model, const std::vector<s
         order = std::vector<std::uint32_t>();
     };
 
-    // The first pass walks the one-hit sessions, the second the client sessions the first one made.
+    // The first pass walks the one-hit sessions, the second the client sessions the first one made. The
+    // client set's rounds take the paths of the time-out sessions they share hits with, so each set's last
+    // paths are in before the next set is made.
     {
         TPassSteps firstPass(progress_, "Analyzing sessions (first pass)...", hitCount_,
                              (hitCount_ - 1) / ProgressEvery, hitCount_);
         TSetMaker(model, handles, sets_.Timed, &TLogItem::TimedSession)
-            .Make(*TimedSessions, roundSize_, &firstPass, HitBlocks);
+            .Make(*TimedSessions, roundSize_, &firstPass, HitBlocks, [&] {
+                timedOrdering.Wait();
+                arrange(*TimedSessions, timedOrder);
+                // The client set's rounds give back the pages of its groups, which its keys read.
+                clientOrdering.Wait();
+                sets_.Timed = {};
+                ReturnFreeMemory();
+            });
     }
-    timedOrdering.Wait();
-    arrange(*TimedSessions, timedOrder);
-    // The client set's rounds give back the pages of its groups, which its keys read.
-    clientOrdering.Wait();
-    sets_.Timed = {};
-    ReturnFreeMemory();
     std::optional<TPassSteps> secondPass;
     if (rules_.SecondPass)
         secondPass.emplace(progress_, "Analyzing sessions (second pass)...", sets_.FirstPassClients,
                            sets_.FirstPassClients / ProgressEvery, hitCount_);
     TSetMaker(model, handles, sets_.Client, &TLogItem::ClientSession)
-        .Make(*ClientSessions, roundSize_, secondPass ? &*secondPass : nullptr, HitBlocks);
-    arrange(*ClientSessions, clientOrder);
+        .Make(*ClientSessions, roundSize_, secondPass ? &*secondPass : nullptr, HitBlocks, [&] {
+            arrange(*ClientSessions, clientOrder);
+            endProgress();
+            next();
+        });
 }
 
 } // namespace qfo

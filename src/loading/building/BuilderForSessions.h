@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,11 @@ public:
     // their final order. The hits must stay as they are until BuildSessions.
     void StartGrouping(const TQuarryModel& model, TOneHitSessions& oneHitSessions, int timeoutMinutes);
     // Notes the own site's referrer groups and makes both sets from the grouping once it is done. The
-    // model's interning lists must be in their final order.
-    void BuildSessions(TQuarryModel& model, const std::vector<std::string>& ownHosts);
+    // model's interning lists must be in their final order. Once both sets are made and in order, next runs
+    // on this thread while the last sessions' paths are still being added: it must read no session's path.
+    void BuildSessions(
+        TQuarryModel& model, const std::vector<std::string>& ownHosts,
+        const std::function<void()>& next = [] {});
 
     std::unique_ptr<TSessionList> TimedSessions;
     std::unique_ptr<TSessionList> ClientSessions;

@@ -475,13 +475,15 @@ void TBuilderFromLogFile::Finish(const TFinishSettings& settings, TProgressSink*
     for (TCsUriStemItem* stem : *model.Stems)
         stem->UpdateKinds(pageTerms, fileTerms, imageTerms);
 
-    sessions.BuildSessions(model, OwnHostList);
-    ReturnFreeMemory();
-    model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
-                           std::move(sessions.HitBlocks));
-    // The sorts' room goes back before the verdicts take theirs.
-    ReturnFreeMemory();
-    model.DecideRobotStates();
+    // The robots' verdicts read no session's path: they are found while the last paths are added.
+    sessions.BuildSessions(model, OwnHostList, [&] {
+        ReturnFreeMemory();
+        model.AdoptSessionSets(std::move(sessions.TimedSessions), std::move(sessions.ClientSessions),
+                               std::move(sessions.HitBlocks));
+        // The sorts' room goes back before the verdicts take theirs.
+        ReturnFreeMemory();
+        model.DecideRobotStates();
+    });
     EvaluateGoals(model);
     // What finishing needed on the way goes back to the system rather than staying with the finished model.
     ReturnFreeMemory();

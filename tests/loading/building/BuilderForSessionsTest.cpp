@@ -1,5 +1,6 @@
 #include "loading/building/BuilderForSessions.h"
 
+#include "loading/RecordingServices.h"
 #include "model/Path.h"
 #include "model/Session.h"
 #include "support/ModelFixture.h"
@@ -43,7 +44,8 @@ protected:
 
 // Paths are added in the order a one-at-a-time build meets them: the time-out sessions in order, then the
 // client sessions. Sessions made side by side in rounds must give the same list, and each session the
-// same path, however the rounds fall: a path new to a round may repeat within it or in a later round.
+// same path, however the rounds fall: a path new to a round may repeat within it or in a later round, and
+// a set's last round adds its paths while the step after it runs (the load adopts the sets there).
 TEST_F(BuilderForSessions, PathsKeepTheOrderOfOneSessionAtATime) {
     const std::vector<std::vector<std::string>> clients = {
         {"ab", "ab", "g"}, // a repeat within the client, and a session with no page or file
@@ -54,40 +56,78 @@ TEST_F(BuilderForSessions, PathsKeepTheOrderOfOneSessionAtATime) {
         {"ab", "ca"},
         {"ba", "abc", "g"},
         {"z"},
+        {"cd"}, // the last time-out session's path is new, and its client session takes it
     };
     const TWorkers workers(3);
     for (const TSessionRoundSize size :
-         std::vector<TSessionRoundSize>{{}, {1, Unlimited}, {2, Unlimited}, {3, Unlimited}, {Unlimited, 4}}) {
-        SCOPED_TRACE(std::to_string(size.Sessions) + " sessions or " + std::to_string(size.Hits) + " hits");
+         std::vector<TSessionRoundSize>{{}, {1, Unlimited}, {2, Unlimited}, {3, Unlimited}, {Unlimited, 4}})
+        for (const bool adoptedBeside : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.Sessions) + " sessions or " + std::to_string(size.Hits) +
+                         " hits" + (adoptedBeside ? ", adopted beside the last paths" : ""));
+            CurrentModel = std::make_unique<TQuarryModel>();
+            model().CreateLists();
+            model().CreateSpecialItems();
+            TOneHitSessions lines = Visits(clients);
+            TBuilderForSessions builder(nullptr, size);
+            builder.StartGrouping(model(), lines, 30);
+            const auto adopt = [&] {
+                model().AdoptSessionSets(std::move(builder.TimedSessions), std::move(builder.ClientSessions),
+                                         std::move(builder.HitBlocks));
+            };
+            int nexts = 0;
+            builder.BuildSessions(model(), {}, [&] {
+                ++nexts;
+                if (adoptedBeside)
+                    adopt();
+            });
+            if (!adoptedBeside)
+                adopt();
+            ASSERT_EQ(nexts, 1);
+            ASSERT_EQ(model().TimedSessions->Count(), 19);
+            ASSERT_EQ(model().ClientSessions->Count(), 9);
+
+            TPathList oneAtATime;
+            std::vector<const TSessionItem*> sessions;
+            std::vector<const TPathItem*> expected;
+            for (const TSessionList* set : {model().TimedSessions.get(), model().ClientSessions.get()}) {
+                for (const TSessionItem* session : *set) {
+                    std::vector<TCsUriStemItem*> stems;
+                    session->GetPathStems(stems, 0, 0);
+                    sessions.push_back(session);
+                    expected.push_back(oneAtATime.FindOrAdd(stems));
+                }
+            }
+            ASSERT_EQ(model().Paths->Count(), oneAtATime.Count());
+            std::unordered_map<const TPathItem*, int> positions;
+            for (int i = 0; i < oneAtATime.Count(); ++i) {
+                EXPECT_EQ(model().Paths->GetItem(i)->GetText(), oneAtATime.GetItem(i)->GetText()) << i;
+                positions.emplace(oneAtATime.GetItem(i), i);
+            }
+            for (std::size_t i = 0; i < sessions.size(); ++i)
+                EXPECT_EQ(sessions[i]->Path.Get(), model().Paths->GetItem(positions.at(expected[i]))) << i;
+        }
+}
+
+// The step after the sessions runs once, also when there are none, and after the progress ended, as it did
+// when the caller took it after the sets were made.
+TEST_F(BuilderForSessions, TheNextStepRunsOnceAfterTheProgressEnds) {
+    const TWorkers workers(3);
+    for (const std::vector<std::vector<std::string>>& clients :
+         std::vector<std::vector<std::vector<std::string>>>{{}, {{"a"}}, {{"ab", "c"}, {"ba"}, {"z", "g"}}}) {
+        SCOPED_TRACE(std::to_string(clients.size()) + " clients");
         CurrentModel = std::make_unique<TQuarryModel>();
         model().CreateLists();
         model().CreateSpecialItems();
         TOneHitSessions lines = Visits(clients);
-        TBuilderForSessions builder(nullptr, size);
+        test::TRecordingSink progress;
+        TBuilderForSessions builder(&progress, {1, Unlimited});
         builder.StartGrouping(model(), lines, 30);
-        builder.BuildSessions(model(), {});
-        ASSERT_EQ(builder.TimedSessions->Count(), 18);
-        ASSERT_EQ(builder.ClientSessions->Count(), 8);
-
-        TPathList oneAtATime;
-        std::vector<const TSessionItem*> sessions;
-        std::vector<const TPathItem*> expected;
-        for (const TSessionList* set : {builder.TimedSessions.get(), builder.ClientSessions.get()}) {
-            for (const TSessionItem* session : *set) {
-                std::vector<TCsUriStemItem*> stems;
-                session->GetPathStems(stems, 0, 0);
-                sessions.push_back(session);
-                expected.push_back(oneAtATime.FindOrAdd(stems));
-            }
-        }
-        ASSERT_EQ(model().Paths->Count(), oneAtATime.Count());
-        std::unordered_map<const TPathItem*, int> positions;
-        for (int i = 0; i < oneAtATime.Count(); ++i) {
-            EXPECT_EQ(model().Paths->GetItem(i)->GetText(), oneAtATime.GetItem(i)->GetText()) << i;
-            positions.emplace(oneAtATime.GetItem(i), i);
-        }
-        for (std::size_t i = 0; i < sessions.size(); ++i)
-            EXPECT_EQ(sessions[i]->Path.Get(), model().Paths->GetItem(positions.at(expected[i]))) << i;
+        std::vector<std::vector<std::string>> callsAtNext;
+        builder.BuildSessions(model(), {}, [&] { callsAtNext.push_back(progress.Calls); });
+        ASSERT_EQ(callsAtNext.size(), 1U);
+        EXPECT_EQ(callsAtNext[0], progress.Calls);
+        ASSERT_FALSE(progress.Calls.empty());
+        EXPECT_EQ(progress.Calls.back(), "end");
         model().AdoptSessionSets(std::move(builder.TimedSessions), std::move(builder.ClientSessions),
                                  std::move(builder.HitBlocks));
     }
