@@ -57,6 +57,24 @@ TEST(TimeKeys, OrderIsTheStableOrderByTimeAndRank) {
          [&](std::size_t i) {
              return TTimeKey{i == 1000 ? 99999.0 : 42000 + ((i * 13) % 101) * second, 0};
          }},
+        {"times in order", 3000,
+         [&](std::size_t i) {
+             return TTimeKey{42000 + (i / 2) * second, 0};
+         }},
+        {"four copies of a log, ten minutes apart, interleaved line by line, ties across them", 200000,
+         [&](std::size_t i) {
+             const std::size_t line = i / 4;
+             return TTimeKey{42000 + ((i % 4) * 600 + line / 3) * second, static_cast<int>(line % 3)};
+         }},
+        {"zero's two signs and times either side of it", 600,
+         [&](std::size_t i) {
+             const double times[] = {-0.0, 0.0, -second, second, -0.0, 1e-300, -1e-300};
+             return TTimeKey{times[i % 7], static_cast<int>(i % 2)};
+         }},
+        {"ranks either side of zero", 900,
+         [&](std::size_t i) {
+             return TTimeKey{42000 + (i % 4) * second, static_cast<int>(i % 5) - 2};
+         }},
         {"more equal times than a bucket sorts on its own", 70000,
          [&](std::size_t i) {
              return TTimeKey{i % 70 == 0 ? 42001.0 : 42000.0, static_cast<int>(2 - i % 3)};
