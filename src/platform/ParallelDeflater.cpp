@@ -58,14 +58,11 @@ struct TParallelDeflater::TChunk {
     std::unique_ptr<char[]> Output;
     std::size_t OutputRoom = 0;
     std::size_t OutputSize = 0;
-    std::uint32_t Crc32 = 0;
     bool Last = false;
     TTask Deflating;
 };
 
 void TParallelDeflater::TDeflateStream::Compress(TChunk& chunk) {
-    chunk.Crc32 =
-        crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(chunk.Input.data()), chunk.Input.size());
     // Room for the data stored as it is, with block headers; grown when even that does not fit.
     std::size_t room = chunk.Input.size() + chunk.Input.size() / 64 + 1024;
     for (;;) {
@@ -120,6 +117,16 @@ std::unique_ptr<TParallelDeflater::TChunk> TParallelDeflater::TakeSpare() {
 }
 
 void TParallelDeflater::Write(const char* data, std::size_t size) {
+    crc32_ = crc32_gzip_refl(crc32_, reinterpret_cast<const unsigned char*>(data), size);
+    Append(data, size);
+}
+
+void TParallelDeflater::WriteSummed(const char* data, std::size_t size, std::uint32_t crc32) {
+    crc32_ = static_cast<std::uint32_t>(crc32_combine(crc32_, crc32, static_cast<z_off_t>(size)));
+    Append(data, size);
+}
+
+void TParallelDeflater::Append(const char* data, std::size_t size) {
     while (size > 0) {
         if (filling_ == nullptr)
             filling_ = TakeSpare();
@@ -165,8 +172,6 @@ void TParallelDeflater::HandOnOldest() {
     inFlight_.pop_front();
     chunk->Deflating.Wait();
     output_(chunk->Output.get(), chunk->OutputSize);
-    crc32_ = static_cast<std::uint32_t>(
-        crc32_combine(crc32_, chunk->Crc32, static_cast<z_off_t>(chunk->Input.size())));
     inputSize_ += chunk->Input.size();
     outputSize_ += chunk->OutputSize;
     compressedChunkSizes_.push_back(static_cast<std::uint32_t>(chunk->OutputSize));

@@ -30,11 +30,14 @@ public:
 
     // Raises what `output` raises, or std::runtime_error when compressing fails.
     void Write(const char* data, std::size_t size);
+    // The same for bytes whose CRC-32 is already known: they are not summed again.
+    void WriteSummed(const char* data, std::size_t size, std::uint32_t crc32);
     // Compresses the rest and ends the stream; raises like Write. Nothing may be written afterwards.
     void Finish();
 
-    // Of everything written so far that has been handed on.
+    // Of everything written so far.
     std::uint32_t Crc32() const { return crc32_; }
+    // Of everything written so far that has been handed on.
     std::uint64_t InputSize() const { return inputSize_; }
     std::uint64_t OutputSize() const { return outputSize_; }
     // The compressed size of each chunk handed on; every chunk but the last holds ChunkSize() bytes.
@@ -47,6 +50,7 @@ private:
 
     // The calling thread's own stream, whose level buffer stays in its core's cache from chunk to chunk.
     static TDeflateStream& ThreadStream(int level);
+    void Append(const char* data, std::size_t size);
     void Submit(bool last);
     // Waits for the oldest chunk in flight and hands its result on.
     void HandOnOldest();

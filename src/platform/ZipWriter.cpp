@@ -20,6 +20,10 @@ void TZipWriter::Write(const char* data, std::size_t size) {
     deflater_.Write(data, size);
 }
 
+void TZipWriter::WriteSummed(const char* data, std::size_t size, std::uint32_t crc32) {
+    deflater_.WriteSummed(data, size, crc32);
+}
+
 void TZipWriter::Close() {
     deflater_.Finish();
     entry_.Crc32 = deflater_.Crc32();

@@ -24,6 +24,7 @@ public:
 
     // Raises std::runtime_error naming the file when the data cannot be written.
     void Write(const char* data, std::size_t size) override;
+    void WriteSummed(const char* data, std::size_t size, std::uint32_t crc32) override;
     // Finishes the entry and the archive. Without it the archive stays unreadable.
     void Close() override;
 

@@ -49,14 +49,27 @@ struct TDeflated {
     std::vector<std::uint32_t> ChunkSizes;
 };
 
+std::uint32_t Crc32(const char* data, std::size_t size) {
+    return static_cast<std::uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data), size));
+}
+
+// Which pieces are handed over with their CRC-32 already summed.
+enum class TSummed { None, Every, EverySecond };
+
 // Writes `data` in pieces of `piece` bytes.
-TDeflated Deflate(const std::string& data, unsigned threads, std::size_t piece) {
+TDeflated Deflate(const std::string& data, unsigned threads, std::size_t piece,
+                  TSummed summed = TSummed::None) {
     TDeflated result;
     TParallelDeflater deflater(
         1, threads, [&](const char* bytes, std::size_t size) { result.Packed.append(bytes, size); },
         ChunkSize);
-    for (std::size_t at = 0; at < data.size(); at += piece)
-        deflater.Write(data.data() + at, std::min(piece, data.size() - at));
+    for (std::size_t at = 0, index = 0; at < data.size(); at += piece, ++index) {
+        const std::size_t size = std::min(piece, data.size() - at);
+        if (summed == TSummed::Every || (summed == TSummed::EverySecond && index % 2 == 1))
+            deflater.WriteSummed(data.data() + at, size, Crc32(data.data() + at, size));
+        else
+            deflater.Write(data.data() + at, size);
+    }
     deflater.Finish();
     result.Crc32 = deflater.Crc32();
     result.InputSize = deflater.InputSize();
@@ -75,11 +88,35 @@ TEST(ParallelDeflater, ChunksJoinIntoOneStreamOfExactlyTheInput) {
                 const std::string data = RequestLines(size);
                 const TDeflated deflated = Deflate(data, threads, piece);
                 EXPECT_EQ(Inflate(deflated.Packed), data);
-                EXPECT_EQ(deflated.Crc32,
-                          crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+                EXPECT_EQ(deflated.Crc32, Crc32(data.data(), data.size()));
                 EXPECT_EQ(deflated.InputSize, data.size());
                 EXPECT_EQ(deflated.OutputSize, deflated.Packed.size());
             }
+        }
+    }
+}
+
+TEST(ParallelDeflater, PiecesSummedByTheWriterJoinTheWholeChecksum) {
+    const struct {
+        const char* what;
+        TSummed summed;
+        std::size_t size;
+        std::size_t piece;
+    } cases[] = {
+        {"every piece, inside chunks", TSummed::Every, 5 * ChunkSize + 9, 1000},
+        {"every piece, across chunks", TSummed::Every, 5 * ChunkSize + 9, 3 * ChunkSize},
+        {"every second piece", TSummed::EverySecond, 5 * ChunkSize + 9, 1000},
+        {"every second piece, the summed ones across chunks", TSummed::EverySecond, 9 * ChunkSize,
+         2 * ChunkSize + 1},
+        {"one summed piece of one byte", TSummed::Every, 1, 1000},
+    };
+    for (const unsigned threads : {0u, 3u}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", threads " + std::to_string(threads));
+            const std::string data = RequestLines(c.size);
+            const TDeflated deflated = Deflate(data, threads, c.piece, c.summed);
+            EXPECT_EQ(deflated.Crc32, Crc32(data.data(), data.size()));
+            EXPECT_EQ(Inflate(deflated.Packed), data);
         }
     }
 }

@@ -29,10 +29,6 @@ void AppendString(std::string& out, std::string_view text) {
     out += text;
 }
 
-std::uint32_t Crc32(std::string_view bytes) {
-    return crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-}
-
 // The length of the texts after the given fixed parts, each a length and its bytes (never 0 when they fit);
 // 0 when they do not fit or a text is too long.
 template <std::size_t N>
@@ -205,10 +201,18 @@ std::string Header() {
 }
 
 std::string BlockHeader(std::string_view items) {
+    return BlockHeader(items.size(), ItemsCrc32(items));
+}
+
+std::string BlockHeader(std::size_t itemsSize, std::uint32_t itemsCrc32) {
     std::string header(1, BlockMarker);
-    AppendLittleEndian(header, static_cast<std::uint32_t>(items.size()));
-    AppendLittleEndian(header, Crc32(items));
+    AppendLittleEndian(header, static_cast<std::uint32_t>(itemsSize));
+    AppendLittleEndian(header, itemsCrc32);
     return header;
+}
+
+std::uint32_t ItemsCrc32(std::string_view items) {
+    return crc32_gzip_refl(0, reinterpret_cast<const unsigned char*>(items.data()), items.size());
 }
 
 std::string End(std::uint32_t blocks) {

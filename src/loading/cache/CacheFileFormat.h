@@ -42,6 +42,10 @@ inline constexpr char LinesMarker = 4;
 std::string Header();
 // What goes before a block's items, and what ends the file after `blocks` blocks.
 std::string BlockHeader(std::string_view items);
+// The same for items of `itemsSize` bytes whose checksum (ItemsCrc32) is known.
+std::string BlockHeader(std::size_t itemsSize, std::uint32_t itemsCrc32);
+// The CRC-32 a block's header holds of its items.
+std::uint32_t ItemsCrc32(std::string_view items);
 std::string End(std::uint32_t blocks);
 
 // Appends one item.

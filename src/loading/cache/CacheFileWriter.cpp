@@ -42,11 +42,14 @@ TCacheFileWriter::~TCacheFileWriter() {
     }
 }
 
-void TCacheFileWriter::Write(std::string_view bytes) {
+void TCacheFileWriter::Write(std::string_view bytes, std::optional<std::uint32_t> crc32) {
     if (!error_.empty())
         return;
     try {
-        sink_->Write(bytes.data(), bytes.size());
+        if (crc32)
+            sink_->WriteSummed(bytes.data(), bytes.size(), *crc32);
+        else
+            sink_->Write(bytes.data(), bytes.size());
     } catch (const std::exception& error) {
         error_ = error.what();
     }
@@ -57,8 +60,10 @@ void TCacheFileWriter::WriteBlock() {
         return;
     if (block_.size() > CacheFile::MaxBlockSize && error_.empty())
         error_ = "Cache block too large (" + tempPath_.string() + ")";
-    Write(CacheFile::BlockHeader(block_));
-    Write(block_);
+    // The header's checksum of the items also serves the archive's checksum of the whole.
+    const std::uint32_t crc32 = CacheFile::ItemsCrc32(block_);
+    Write(CacheFile::BlockHeader(block_.size(), crc32));
+    Write(block_, crc32);
     ++blocks_;
     block_.clear();
 }

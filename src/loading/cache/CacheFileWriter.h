@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,8 @@ private:
     // Counts the records just put in the block and writes the block out when it is full.
     bool Added(std::size_t records);
     void WriteBlock();
-    void Write(std::string_view bytes);
+    // `crc32`, when given, is the bytes' CRC-32.
+    void Write(std::string_view bytes, std::optional<std::uint32_t> crc32 = std::nullopt);
 
     std::filesystem::path tempPath_;
     std::unique_ptr<TByteSink> sink_;
