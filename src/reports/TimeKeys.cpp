@@ -38,8 +38,10 @@ TOrderEntry EntryOf(const TTimeKey& key, std::size_t position) {
     return {OrderedBits(key.Time), std::uint64_t{rank} << 32 | position};
 }
 
-// Keys read and placed by one task at a time.
+// Keys read and placed by one task at a time, at least; a log of tens of millions of lines takes larger
+// parts, so that the parts' counts of every bucket stay a few bytes a key.
 constexpr std::size_t PartSize = 65536;
+constexpr std::size_t MostParts = 256;
 // Entries a bucket holds on average: their sort stays within a core's own cache.
 constexpr std::size_t BucketSize = 1024;
 // Entries that a comparison sort sorts faster than placing them by their bits.
@@ -95,11 +97,12 @@ TSortVector<std::uint32_t> TimeOrder(const TSortVector<TTimeKey>& keys) {
         std::iota(order.begin(), order.end(), 0u);
         return order;
     }
-    const std::size_t parts = (count + PartSize - 1) / PartSize;
+    const std::size_t partSize = std::max(PartSize, (count + MostParts - 1) / MostParts);
+    const std::size_t parts = (count + partSize - 1) / partSize;
     const auto eachPart = [&](auto work) {
         ForEachTaskInParallel(parts, [&](std::size_t part) {
-            const std::size_t begin = part * PartSize;
-            work(part, begin, std::min(count, begin + PartSize));
+            const std::size_t begin = part * partSize;
+            work(part, begin, std::min(count, begin + partSize));
         });
     };
 
