@@ -190,6 +190,9 @@ int main(int argc, char** argv) {
     for (const auto& [name, gapMs] : heartbeat.LongestGapsByPhase())
         std::cout << "longest_hold_" << name << "_ms=" << gapMs << "\n";
     std::cout.flush();
-    // Taking the model apart would only lengthen the run.
+    // Taking the model apart would only lengthen the run; the private folder, which holds the reference data
+    // and the window's settings, would be left behind by the exit, run after run.
+    std::error_code ignored;
+    std::filesystem::remove_all(program.Home(), ignored);
     std::_Exit(0);
 }
