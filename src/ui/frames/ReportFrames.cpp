@@ -6,6 +6,7 @@
 #include "ui/mainwindow/ReportChooser.h"
 #include "ui/resolving/ResolvingProgress.h"
 #include "ui/services/ProgramData.h"
+#include "ui/widgets/PainterThreads.h"
 
 #include <QAction>
 #include <QTreeWidget>
@@ -101,6 +102,7 @@ TReportViewFactory MainWindowFrames(TQuarryMain* const& window) {
 }
 
 std::unique_ptr<TQuarryMain> CreateMainWindow(TAppServices& services) {
+    KeepPainterFillsOnOneThread();
     // The frames reach the window through a pointer that is set once the window exists.
     auto window = std::make_shared<TQuarryMain*>(nullptr);
     TReportViewFactory frames = MainWindowFrames(*window);
