@@ -284,8 +284,7 @@ bool TBuilderFromLogFile::PlanHit(const TRecord& record, TPlanBatch& batch) {
         stem = scratch;
     }
     TPlannedHit& plan = batch.Plans.back();
-    plan.Record = {record.ClientIP, record.ClientIsIP, record.ClientHost, record.UserName,
-                   record.UriQuery, record.UserAgent,  record.Cookie,     record.Referrer};
+    plan.Record = TPlannedRecord(record);
     plan.StemText = stem;
     plan.Tag = tag;
     return true;
@@ -314,15 +313,15 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
         const TPlannedRecord& record = plan.Record;
         TOneHitSession& session = *plan.Session;
         bool added = false;
-        TDomainItem* client = record.ClientIsIP ? model.Domains->FindOrAddIP(record.ClientIP, &added)
-                                                : model.Domains->FindOrAddHost(record.ClientHost, &added);
+        TDomainItem* client = record.ClientIsIP() ? model.Domains->FindOrAddIP(record.ClientIP(), &added)
+                                                  : model.Domains->FindOrAddHost(record.ClientHost(), &added);
         // The cache entry is attached when the clients are sorted, the city beside the next round.
         if (added)
             newClients_.push_back(client);
         session.ClientSerial = client->Serial;
 
         if (plan.Tag == TTagRequest::Image) {
-            const TTagQuery values = ReadTagQuery(record.UriQuery);
+            const TTagQuery values = ReadTagQuery(record.UriQuery());
             session.Tagged = values.Tagged;
             for (const std::string_view cookie : values.Cookies) {
                 session.VisitorID =
@@ -333,9 +332,9 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
                 session.Resolution =
                     oneHitSessions_.Resolutions.NumberOf(model.Resolutions->FindOrAddKey(resolution));
         }
-        if (!record.Cookie.empty() && record.Cookie != "-") {
+        if (const std::string_view cookie = record.Cookie(); !cookie.empty() && cookie != "-") {
             session.VisitorID =
-                oneHitSessions_.VisitorIDs.NumberOf(model.VisitorIDs->FindOrAddFromCookie(record.Cookie));
+                oneHitSessions_.VisitorIDs.NumberOf(model.VisitorIDs->FindOrAddFromCookie(cookie));
             session.HasCookie = 1;
         }
     }
@@ -376,7 +375,7 @@ void TBuilderFromLogFile::InternStems(std::vector<TPlannedHit>& plans) {
                 model.TagImageStem = stem;
             // A tag's path is a stem of its own: it gets no directory or file type unless a request asks
             // for it.
-            for (const std::string_view path : ReadTagQuery(plan.Record.UriQuery).Paths)
+            for (const std::string_view path : ReadTagQuery(plan.Record.UriQuery()).Paths)
                 hit->SetTagPath(model.Stems->FindOrAddKey(path));
         }
     }
@@ -387,7 +386,7 @@ void TBuilderFromLogFile::InternQueries(std::vector<TPlannedHit>& plans) {
     for (const TPlannedHit& plan : plans) {
         // A page-tag hit's query carries the tag's values, not the page's.
         TCsUriQueryItem* query = model.Queries->FindOrAddKey(
-            plan.Tag == TTagRequest::Image ? std::string_view() : plan.Record.UriQuery);
+            plan.Tag == TTagRequest::Image ? std::string_view() : plan.Record.UriQuery());
         if (query->Parts.empty() && !query->Text.empty())
             query->SplitParts(*model.QueryParts);
         plan.Hit->Query = query;
@@ -398,8 +397,8 @@ void TBuilderFromLogFile::InternAgentsAndUsers(std::vector<TPlannedHit>& plans) 
     TQuarryModel& model = *model_;
     for (const TPlannedHit& plan : plans) {
         TLogItem* hit = plan.Hit;
-        hit->User = model.Users->FindOrAddKey(plan.Record.UserName);
-        TCsUserAgentItem* agent = model.CsUserAgents->FindOrAddKey(plan.Record.UserAgent);
+        hit->User = model.Users->FindOrAddKey(plan.Record.UserName());
+        TCsUserAgentItem* agent = model.CsUserAgents->FindOrAddKey(plan.Record.UserAgent());
         if (!agent->OperatingSystem)
             MapUserAgent(*agent, *model.OperatingSystems, *model.Browsers);
         hit->CsUserAgent = agent;
@@ -410,7 +409,7 @@ void TBuilderFromLogFile::InternReferrers(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
     for (const TPlannedHit& plan : plans) {
         const std::string_view text =
-            plan.Record.Referrer.empty() ? std::string_view("-") : plan.Record.Referrer;
+            plan.Record.Referrer().empty() ? std::string_view("-") : plan.Record.Referrer();
         if (text == "-") {
             plan.Hit->Referer = model.UnknownReferer;
             continue;

@@ -104,17 +104,38 @@ public:
     void Finish(const TFinishSettings& settings, TProgressSink* progress);
 
 private:
-    // What the lanes read of a record, whichever kind of record it came from; its texts stay as long as the
-    // record.
-    struct TPlannedRecord {
-        TIPAddress ClientIP;
-        bool ClientIsIP = false;
-        std::string_view ClientHost;
-        std::string_view UserName;
-        std::string_view UriQuery;
-        std::string_view UserAgent;
-        std::string_view Cookie;
-        std::string_view Referrer;
+    // What the lanes read of a record, whichever kind of record it came from: the record itself, which stays
+    // as it is until its batch is interned. A plan that copied the fields would write more than twice the
+    // bytes on the planning thread, whose writes the lanes on other cores then read.
+    class TPlannedRecord {
+    public:
+        TPlannedRecord() = default;
+        explicit TPlannedRecord(const TLogDataRec& record)
+            : owning_(&record) {}
+        explicit TPlannedRecord(const TLogRecordView& record)
+            : viewing_(&record) {}
+
+        bool ClientIsIP() const { return viewing_ ? viewing_->ClientIsIP : owning_->ClientIsIP; }
+        const TIPAddress& ClientIP() const { return viewing_ ? viewing_->ClientIP : owning_->ClientIP; }
+        std::string_view ClientHost() const {
+            return Text(&TLogDataRec::ClientHost, &TLogRecordView::ClientHost);
+        }
+        std::string_view UserName() const { return Text(&TLogDataRec::UserName, &TLogRecordView::UserName); }
+        std::string_view UriQuery() const { return Text(&TLogDataRec::UriQuery, &TLogRecordView::UriQuery); }
+        std::string_view UserAgent() const {
+            return Text(&TLogDataRec::UserAgent, &TLogRecordView::UserAgent);
+        }
+        std::string_view Cookie() const { return Text(&TLogDataRec::Cookie, &TLogRecordView::Cookie); }
+        std::string_view Referrer() const { return Text(&TLogDataRec::Referrer, &TLogRecordView::Referrer); }
+
+    private:
+        std::string_view Text(std::string TLogDataRec::*owned,
+                              std::string_view TLogRecordView::*viewed) const {
+            return viewing_ ? viewing_->*viewed : std::string_view(owning_->*owned);
+        }
+
+        const TLogDataRec* owning_ = nullptr;
+        const TLogRecordView* viewing_ = nullptr;
     };
     // A record the filters let through, with the stem it is counted under.
     struct TPlannedHit {
