@@ -50,8 +50,16 @@ TDomainItem* TDomainList::FindOrAddHost(std::string_view hostName, bool* added) 
 
 TDomainItem* TDomainList::FindOrAddClient(const TDomainKey& key, bool* added) {
     const int before = Count();
-    TDomainItem* client = FindOrAddKey(key);
-    const bool isNew = Count() != before;
+    return Numbered(FindOrAddKey(key), before, added);
+}
+
+TDomainItem* TDomainList::FindOrAddClient(const TDomainKey& key, std::size_t hash, bool* added) {
+    const int before = Count();
+    return Numbered(FindOrAddKey(key, hash), before, added);
+}
+
+TDomainItem* TDomainList::Numbered(TDomainItem* client, int countBefore, bool* added) {
+    const bool isNew = Count() != countBefore;
     if (isNew)
         client->Serial = created_++;
     if (added)

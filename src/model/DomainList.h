@@ -42,9 +42,14 @@ public:
     TDomainItem* FindOrAddIP(const TIPAddress& address, bool* added = nullptr);
     // The client known by the host name, added when new (then added is set).
     TDomainItem* FindOrAddHost(std::string_view hostName, bool* added = nullptr);
+    // The client of the key, added when new, with the key's hash (TDomainKeyTraits::Hash) computed by the
+    // caller, who may have asked for the index's memory ahead with it.
+    TDomainItem* FindOrAddClient(const TDomainKey& key, std::size_t hash, bool* added);
 
 private:
     TDomainItem* FindOrAddClient(const TDomainKey& key, bool* added);
+    // Numbers the client when the list grew from countBefore.
+    TDomainItem* Numbered(TDomainItem* client, int countBefore, bool* added);
 
     std::uint32_t created_ = 0;
 };

@@ -34,6 +34,15 @@ public:
                 return slot.item;
         }
     }
+    // Where the search for that hash starts, and the item there when its hash is that hash (else nullptr):
+    // a caller about to look up many hashes in turn asks for these addresses ahead.
+    const void* HomeSlot(std::size_t hash) const { return slots_.empty() ? nullptr : &slots_[hash & Mask()]; }
+    Item* HomeItem(std::size_t hash) const {
+        if (slots_.empty())
+            return nullptr;
+        const TSlot& slot = slots_[hash & Mask()];
+        return slot.hash == hash ? slot.item : nullptr;
+    }
     // Grows ahead so that the next insertion allocates nothing.
     void MakeRoomForOne() {
         if ((used_ + 1) * 10 > slots_.size() * 7)

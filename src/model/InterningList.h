@@ -69,6 +69,20 @@ public:
         return item.release();
     }
 
+    // The same in a bulk fill, with the key's hash (Traits::Hash) computed by the caller.
+    Item* FindOrAddKey(Key key, std::size_t hash) {
+        if (!bulk_)
+            return FindOrAddKey(key);
+        if (last_ && SameKeys(Traits::KeyOf(*last_), key))
+            return last_;
+        return BulkFindOrAddHashed(key, hash);
+    }
+    // In a bulk fill, what a lookup of that hash reads first: the index slot, and then the item it holds
+    // (nullptr when the slot holds another hash or nothing). Callers that look up many keys in turn ask for
+    // these addresses ahead; outside a bulk fill both are nullptr.
+    const void* IndexSlotOf(std::size_t hash) const { return bulk_ ? index_.HomeSlot(hash) : nullptr; }
+    const Item* IndexItemOf(std::size_t hash) const { return bulk_ ? index_.HomeItem(hash) : nullptr; }
+
     // The stored item of the key, or nullptr.
     Item* FindKey(Key key) const {
         if (bulk_)
@@ -118,7 +132,9 @@ private:
     Item* BulkFindOrAdd(Key key) {
         if (last_ && SameKeys(Traits::KeyOf(*last_), key))
             return last_;
-        const std::size_t hash = Traits::Hash(key);
+        return BulkFindOrAddHashed(key, Traits::Hash(key));
+    }
+    Item* BulkFindOrAddHashed(Key key, std::size_t hash) {
         last_ = index_.Find(hash, Matching(key));
         if (last_)
             return last_;

@@ -71,6 +71,40 @@ TEST(InterningList, BulkAndOneAtATimeGiveTheSameOrderAsProbeInsertion) {
     }
 }
 
+// A caller that hashes the keys itself, to ask for the index's memory ahead, gets the items a lookup by key
+// alone gives; what it asks for ahead is the key's item or nothing, and nothing outside a bulk fill.
+TEST(InterningList, LookupsWithTheCallersHashFindTheSameItems) {
+    using Traits = TTextKey<TWordItem>;
+    const std::vector<std::string> texts = SampleTexts(2000, 300, 5);
+    TWordList byKey;
+    TWordList byHash;
+    for (TWordList* list : {&byKey, &byHash}) {
+        list->SetSorted(true);
+        list->BeginBulk();
+    }
+    for (const std::string& text : texts) {
+        const std::size_t hash = Traits::Hash(text);
+        const TWordItem* ahead = byHash.IndexItemOf(hash);
+        // An empty index has no slots yet.
+        EXPECT_EQ(byHash.IndexSlotOf(hash) == nullptr, byHash.Count() == 0);
+        const TWordItem* item = byHash.FindOrAddKey(text, hash);
+        EXPECT_EQ(item->Text, text);
+        EXPECT_TRUE(ahead == nullptr || ahead == item) << text;
+        EXPECT_EQ(byHash.FindOrAddKey(text, hash), item);
+        EXPECT_EQ(byKey.FindOrAddKey(text)->Text, text);
+    }
+    EXPECT_EQ(Texts(byHash), Texts(byKey));
+    for (TWordList* list : {&byKey, &byHash})
+        list->EndBulk();
+    EXPECT_EQ(Texts(byHash), Texts(byKey));
+    EXPECT_EQ(byHash.IndexSlotOf(Traits::Hash("a")), nullptr);
+    EXPECT_EQ(byHash.IndexItemOf(Traits::Hash("a")), nullptr);
+    // Outside a bulk fill the hash is not needed and the sorted list keeps its order.
+    EXPECT_EQ(byHash.FindOrAddKey("aa", 0)->Text, "aa");
+    EXPECT_EQ(byHash.FindOrAddKey("a", 0), byHash.FindKey("a"));
+    EXPECT_TRUE(byHash.Sorted());
+}
+
 TEST(InterningList, TextsCompareAsUnsignedBytes) {
     TWordList list;
     list.SetSorted(true);

@@ -33,6 +33,8 @@
 #include "platform/ParallelFor.h"
 #include "platform/SlotPool.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 
@@ -74,6 +76,12 @@ constexpr std::size_t MinParallelBatch = 256;
 // How many records ahead are fetched while records are planned, in lines of this many bytes.
 constexpr std::size_t RecordsAhead = 8;
 constexpr std::size_t CacheLineBytes = 64;
+// How many plans ahead the clients lane asks for a plan, its record's client, that client's index slot and
+// the client itself.
+constexpr std::size_t PlansAhead = 48;
+constexpr std::size_t ClientRecordsAhead = 32;
+constexpr std::size_t ClientSlotsAhead = 16;
+constexpr std::size_t ClientsAhead = 8;
 
 } // namespace
 
@@ -309,15 +317,58 @@ void TBuilderFromLogFile::MakeHit(const TRecord& record, TPlannedHit& plan) {
 
 void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
     TQuarryModel& model = *model_;
-    for (TPlannedHit& plan : plans) {
+    TDomainList& clients = *model.Domains;
+    // Finding a client of many misses the caches one after another: the plan (written on the planning
+    // thread's core), its record (decoded or parsed on another), the index slot, then the client that slot
+    // holds. Each is asked for ahead, the key hashed once for both its asking and its lookup. A record of
+    // the client of the record before takes that client without a lookup.
+    struct TAhead {
+        std::size_t Hash = 0;
+        bool Repeats = false;
+    };
+    std::array<TAhead, ClientSlotsAhead> ahead; // plan i's at i % ClientSlotsAhead
+    const std::size_t count = plans.size();
+    const auto hashAndAskSlot = [&](std::size_t i) {
+        const TPlannedRecord& record = plans[i].Record;
+        TAhead& next = ahead[i % ClientSlotsAhead];
+        next.Repeats = i > 0 && SameClient(record, plans[i - 1].Record);
+        if (next.Repeats)
+            return;
+        next.Hash = TDomainKeyTraits::Hash(ClientKeyOf(record));
+        __builtin_prefetch(clients.IndexSlotOf(next.Hash));
+    };
+    for (std::size_t i = 0; i < std::min(count, ClientSlotsAhead); ++i)
+        hashAndAskSlot(i);
+    TDomainItem* client = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const TAhead mine = ahead[i % ClientSlotsAhead];
+        if (i + PlansAhead < count)
+            __builtin_prefetch(&plans[i + PlansAhead]);
+        if (i + ClientRecordsAhead < count) {
+            // The client's fields span at most two lines.
+            const auto* fields =
+                reinterpret_cast<const char*>(&plans[i + ClientRecordsAhead].Record.ClientIP());
+            __builtin_prefetch(fields);
+            __builtin_prefetch(fields + CacheLineBytes);
+        }
+        if (i + ClientSlotsAhead < count)
+            hashAndAskSlot(i + ClientSlotsAhead);
+        if (i + ClientsAhead < count) {
+            __builtin_prefetch(plans[i + ClientsAhead].Session, 1);
+            if (const TAhead& later = ahead[(i + ClientsAhead) % ClientSlotsAhead]; !later.Repeats)
+                if (const TDomainItem* found = clients.IndexItemOf(later.Hash))
+                    __builtin_prefetch(found);
+        }
+        TPlannedHit& plan = plans[i];
         const TPlannedRecord& record = plan.Record;
         TOneHitSession& session = *plan.Session;
-        bool added = false;
-        TDomainItem* client = record.ClientIsIP() ? model.Domains->FindOrAddIP(record.ClientIP(), &added)
-                                                  : model.Domains->FindOrAddHost(record.ClientHost(), &added);
-        // The cache entry is attached when the clients are sorted, the city beside the next round.
-        if (added)
-            newClients_.push_back(client);
+        if (!mine.Repeats) {
+            bool added = false;
+            client = clients.FindOrAddClient(ClientKeyOf(record), mine.Hash, &added);
+            // The cache entry is attached when the clients are sorted, the city beside the next round.
+            if (added)
+                newClients_.push_back(client);
+        }
         session.ClientSerial = client->Serial;
 
         if (plan.Tag == TTagRequest::Image) {
@@ -338,6 +389,17 @@ void TBuilderFromLogFile::InternClients(std::vector<TPlannedHit>& plans) {
             session.HasCookie = 1;
         }
     }
+}
+
+TDomainKey TBuilderFromLogFile::ClientKeyOf(const TPlannedRecord& record) {
+    return record.ClientIsIP() ? TDomainKey{record.ClientIP(), {}, true}
+                               : TDomainKey{{}, record.ClientHost(), false};
+}
+
+bool TBuilderFromLogFile::SameClient(const TPlannedRecord& a, const TPlannedRecord& b) {
+    if (a.ClientIsIP() != b.ClientIsIP())
+        return false;
+    return a.ClientIsIP() ? a.ClientIP() == b.ClientIP() : a.ClientHost() == b.ClientHost();
 }
 
 void TBuilderFromLogFile::PlaceCities(std::vector<TDomainItem*>& clients) {

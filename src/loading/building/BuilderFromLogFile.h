@@ -25,6 +25,7 @@ class TProgressSink;
 class TCityItem;
 class TDomainItem;
 class TQuarryModel;
+struct TDomainKey;
 struct TLogItem;
 
 // Turns the lines of one load into the model: routes directives, has the parser fill its record, keeps the
@@ -137,6 +138,10 @@ private:
         const TLogDataRec* owning_ = nullptr;
         const TLogRecordView* viewing_ = nullptr;
     };
+    // The record's client as the clients' index keys it.
+    static TDomainKey ClientKeyOf(const TPlannedRecord& record);
+    // Whether both records have one client for certain (host names of the same bytes).
+    static bool SameClient(const TPlannedRecord& a, const TPlannedRecord& b);
     // A record the filters let through, with the stem it is counted under.
     struct TPlannedHit {
         TPlannedRecord Record;

@@ -324,12 +324,37 @@ TEST_F(BuilderTest, EveryClientGetsItsCityInBatchesOfAnySize) {
     }
 }
 
+// Each client of the model is numbered by its first line, and each hit's session is its own line's client
+// (named as first spelled); lines with a cookie go by the visitor and are not looked at.
+void ExpectClientsOfLines(const TQuarryModel& model, const std::vector<TLogDataRec>& records,
+                          const std::vector<std::string>& clientOfLine) {
+    std::map<std::string, std::uint32_t> firstLineOrder;
+    for (const std::string& name : clientOfLine)
+        firstLineOrder.emplace(name, static_cast<std::uint32_t>(firstLineOrder.size()));
+    const auto nameOf = [](const TDomainItem& client) {
+        return client.HasAddress ? client.AddressText() : std::string(client.HostName);
+    };
+    ASSERT_EQ(model.Domains->Count(), static_cast<int>(firstLineOrder.size()));
+    for (const TDomainItem* client : *model.Domains) {
+        const std::string name = nameOf(*client);
+        ASSERT_TRUE(firstLineOrder.contains(name)) << name;
+        EXPECT_EQ(client->Serial, firstLineOrder[name]) << name;
+    }
+    std::size_t line = 0;
+    for (const TLogItem* hit : *model.Hits) {
+        if (records[line].Cookie == "-") {
+            ASSERT_EQ(nameOf(*static_cast<const TDomainItem*>(hit->TimedSession->Client)), clientOfLine[line])
+                << line;
+        }
+        ++line;
+    }
+}
+
 // However the records come, in batches of any size, each client is numbered by its first line, each hit's
 // session is its own client's, and every line's cookie counts, also on a line of a client met before.
 TEST_F(BuilderTest, ClientsAreNumberedByTheirFirstLineInBatchesOfAnySize) {
     std::vector<TLogDataRec> records;
     std::vector<std::string> clientOfLine;
-    std::map<std::string, std::uint32_t> firstLineOrder;
     for (int i = 0; i < 9000; ++i) {
         // Every fifth line a new client; the others come back to one met before, in an earlier batch or this.
         const int client = i % 5 == 0 ? i / 5 : (i * 37) % (i / 5 + 1);
@@ -344,32 +369,38 @@ TEST_F(BuilderTest, ClientsAreNumberedByTheirFirstLineInBatchesOfAnySize) {
         if (i % 5 != 0 && i % 7 == 0)
             records.back().Cookie = "nci/cirw_ml=v" + std::to_string(i % 4);
         clientOfLine.push_back(name);
-        firstLineOrder.emplace(name, static_cast<std::uint32_t>(firstLineOrder.size()));
     }
     for (const std::size_t batch : {std::size_t{1}, std::size_t{1000}, std::size_t{4100}, records.size()}) {
         SCOPED_TRACE(batch);
         TQuarryModel& model = BuiltInBatches(records, batch);
-        ASSERT_EQ(model.Domains->Count(), static_cast<int>(firstLineOrder.size()));
-        for (const TDomainItem* client : *model.Domains) {
-            const std::string name =
-                client->HasAddress ? client->AddressText() : std::string(client->HostName);
-            ASSERT_TRUE(firstLineOrder.contains(name)) << name;
-            EXPECT_EQ(client->Serial, firstLineOrder[name]) << name;
-        }
-        std::size_t line = 0;
-        for (const TLogItem* hit : *model.Hits) {
-            // Sessions of lines with a visitor ID go by the visitor.
-            if (records[line].Cookie != "-") {
-                ++line;
-                continue;
-            }
-            const TDomainItem& client = *static_cast<const TDomainItem*>(hit->TimedSession->Client);
-            ASSERT_EQ(client.HasAddress ? client.AddressText() : std::string(client.HostName),
-                      clientOfLine[line])
-                << line;
-            ++line;
-        }
+        ExpectClientsOfLines(model, records, clientOfLine);
         EXPECT_EQ(TextsOf(*model.VisitorIDs), (std::set<std::string>{"-", "v0", "v1", "v2", "v3"}));
+    }
+}
+
+// Runs of lines from one client, as most logs have them, across batch ends too: a line takes the client of
+// the line before only when it is that client, whatever kind of client either is; a name spelled in other
+// capitals within a run is still the same client.
+TEST_F(BuilderTest, RunsOfLinesFromOneClientKeepTheirClients) {
+    // Clients that a comparison of too few bytes or of the wrong field would take for one another.
+    const std::string clients[] = {"10.0.0.1",    "10.0.0.2",    "::1",       "2001:db8::1",
+                                   "a.example",   "b.example",   "c.example", "10.0.0.1.example",
+                                   "2001:db8::2", "a.example.x", "10.0.1.1",  "b.example"};
+    std::vector<TLogDataRec> records;
+    std::vector<std::string> clientOfLine;
+    for (int run = 0; run < 900; ++run) {
+        const std::string& name = clients[(run * 7 + run / 12) % std::size(clients)];
+        for (int i = 0; i < 1 + run % 6; ++i) {
+            std::string spelled = name;
+            if (i % 2 == 1 && run % 5 == 0)
+                std::transform(spelled.begin(), spelled.end(), spelled.begin(), UpperAscii);
+            records.push_back(Record(spelled, static_cast<std::int64_t>(records.size()) * Second));
+            clientOfLine.push_back(name);
+        }
+    }
+    for (const std::size_t batch : {std::size_t{1}, std::size_t{257}, std::size_t{300}, records.size()}) {
+        SCOPED_TRACE(batch);
+        ExpectClientsOfLines(BuiltInBatches(records, batch), records, clientOfLine);
     }
 }
 
