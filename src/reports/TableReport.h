@@ -4,6 +4,7 @@
 #include "model/QuarryModel.h"
 #include "model/TextCompare.h"
 #include "reports/CountInParts.h"
+#include "reports/FetchSessionsAhead.h"
 #include "reports/Report.h"
 #include "reports/RowSortKeys.h"
 #include "reports/SelectionTerm.h"
@@ -270,9 +271,11 @@ void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraSt
         const std::vector<TTableResult> counted = CountInParts<TTableResult>(
             sessions.size(), [&] { return TTableResult(result.GoalNames, result.Mode); },
             [&](TTableResult& part, std::size_t begin, std::size_t end) {
-                for (std::size_t i = begin; i < end; ++i)
+                for (std::size_t i = begin; i < end; ++i) {
+                    FetchSessionsAhead(sessions, i);
                     if (count(*sessions[i], part))
                         ++part.Total;
+                }
             });
         std::size_t partRows = 0;
         for (const TTableResult& part : counted)
