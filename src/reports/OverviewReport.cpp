@@ -7,6 +7,7 @@
 #include "model/TimeFormat.h"
 #include "platform/Locale.h"
 #include "reports/CountInParts.h"
+#include "reports/FetchSessionsAhead.h"
 #include "reports/ModelGoalList.h"
 #include "reports/ParameterFrames.h"
 #include "reports/ReportRegistry.h"
@@ -142,8 +143,10 @@ TOverviewFigures CalculateOverview(const TQuarryModel* model, const std::vector<
     };
     const std::vector<TOverviewPart> parts = CountInParts<TOverviewPart>(
         sessions.size(), makePart, [&](TOverviewPart& part, std::size_t begin, std::size_t end) {
-            for (std::size_t j = begin; j < end; ++j)
+            for (std::size_t j = begin; j < end; ++j) {
+                FetchSessionsAhead(sessions, j);
                 AddSession(*model, *sessions[j], part);
+            }
         });
     TOverviewPart total = makePart();
     for (const TOverviewPart& part : parts)
