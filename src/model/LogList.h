@@ -73,8 +73,10 @@ public:
 
     int Count() const { return static_cast<int>(count_); }
     TLogItem* GetItem(int index) const;
-    // Asks for the room of the hits' numbers, ahead of reading the first ones.
-    void FetchNumbers() const { __builtin_prefetch(Data()); }
+    // Asks for the room of the hits' numbers, ahead of reading the first ones. Forced inline, as every
+    // function here that only asks for memory: the compiler takes such a function for one without effects
+    // and drops its calls when it is not inlined first.
+    [[gnu::always_inline]] void FetchNumbers() const { __builtin_prefetch(Data()); }
     TIterator begin() const { return TIterator(Data()); }
     TIterator end() const { return TIterator(Data() + count_); }
     // Calls visit(hit) for each hit in order, asking for each hit a few places ahead: the hits of a long list
@@ -142,7 +144,8 @@ private:
     static constexpr std::uint32_t MaxCapacity = (1u << 29) - 1;
 
     // Asks for the hit a few places after `at` of the numbers [0, end), if there is one.
-    static void FetchAhead(const std::uint32_t* numbers, std::uint32_t at, std::uint32_t end) {
+    [[gnu::always_inline]] static void FetchAhead(const std::uint32_t* numbers, std::uint32_t at,
+                                                  std::uint32_t end) {
         constexpr std::uint32_t Ahead = 16;
         if (at + Ahead < end)
             __builtin_prefetch(THitStore::HitOf(numbers[at + Ahead]));

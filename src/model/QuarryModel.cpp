@@ -222,7 +222,9 @@ struct TQuarryModel::TRobotRun {
 
     // A verdict reads its session, the session's client and first hit, one miss after another: the sessions
     // ahead of `at` in the positions are asked for in stages, each reading what the one before fetched.
-    void FetchAhead(std::span<const std::uint32_t> positions, std::size_t at) const {
+    // Forced inline: a function that only asks for memory is otherwise taken for one without effects and
+    // its calls dropped.
+    [[gnu::always_inline]] void FetchAhead(std::span<const std::uint32_t> positions, std::size_t at) const {
         if (at + SlotsAhead < positions.size())
             __builtin_prefetch(Sessions.SlotOf(positions[at + SlotsAhead]));
         if (at + SessionsAhead < positions.size()) {
