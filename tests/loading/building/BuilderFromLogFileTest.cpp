@@ -521,6 +521,41 @@ TEST_F(BuilderTest, ByteCountsOfEverySizeReachTheModelWhole) {
     EXPECT_EQ(model.TimedSessions->GetItem(0)->GetBytes(), 1'111'322'787'840u);
 }
 
+// The kinds are those of the wildcards that the model is finished with, found before the sessions count them;
+// a stem may be of more than one kind, and a session counts it by the first that applies.
+TEST_F(BuilderTest, EveryStemGetsTheKindsOfTheWildcardsTheLoadIsFinishedWith) {
+    const struct {
+        const char* ending;
+        bool page, file, image;
+    } kinds[] = {
+        {".html", true, false, false}, {"/", true, false, false},    {".ZIP", false, true, false},
+        {".pdf", false, true, true},   {".png", false, false, true}, {".css", false, false, false},
+    };
+    constexpr int StemsOfAKind = 3;
+    TBuilderFromLogFile& builder = Builder();
+    int hits = 0;
+    for (int i = 0; i < StemsOfAKind; ++i)
+        for (const auto& kind : kinds)
+            builder.AddParsedHit(Record("10.0.0.1", hits++ * Second, "/s" + std::to_string(i) + kind.ending));
+    builder.Finish({"*.html; *.", "*.zip; *.pdf", "*.png; *.pdf", 30}, nullptr);
+    const TQuarryModel& model = *CurrentModel;
+
+    ASSERT_EQ(model.Stems->Count(), hits);
+    for (const TCsUriStemItem* stem : *model.Stems) {
+        const auto kind = std::find_if(std::begin(kinds), std::end(kinds),
+                                       [&](const auto& kind) { return stem->Text.ends_with(kind.ending); });
+        ASSERT_NE(kind, std::end(kinds)) << stem->Text;
+        EXPECT_EQ(stem->IsPage, kind->page) << stem->Text;
+        EXPECT_EQ(stem->IsFile, kind->file) << stem->Text;
+        EXPECT_EQ(stem->IsImage, kind->image) << stem->Text;
+    }
+    ASSERT_EQ(model.TimedSessions->Count(), 1);
+    TSessionItem& session = *model.TimedSessions->GetItem(0);
+    EXPECT_EQ(session.GetPageCount(), 2 * StemsOfAKind);
+    EXPECT_EQ(session.GetFileCount(), 2 * StemsOfAKind);
+    EXPECT_EQ(session.GetImageCount(), StemsOfAKind);
+}
+
 TEST_F(BuilderTest, SessionSetsOfAHandMadeLog) {
     TBuilderFromLogFile& builder = Builder();
     // Client A: a visit, then another exactly 30 minutes after its last hit.
