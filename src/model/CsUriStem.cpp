@@ -1,6 +1,7 @@
 #include "model/CsUriStem.h"
 
 #include "model/RegistryCenter.h"
+#include "model/TextCompare.h"
 #include "model/UrlHelpers.h"
 #include "model/Wildcards.h"
 
@@ -18,6 +19,22 @@ std::uint32_t NextStemIdentity() {
 
 std::string SettingText(std::string_view name) {
     return VarToStr(GetRegistryCenter().Values().GetValue(name));
+}
+
+// A mask of "*" and a literal ASCII ending, as most kind wildcards are ("*.html"), matches the texts that end
+// in it, case aside. The general matcher walks the whole text for it; comparing the last bytes gives the same
+// verdict, as no other character folds to an ASCII one.
+bool MatchesStemMask(std::string_view text, std::string_view mask) {
+    const std::string_view ending = mask.substr(std::min<std::size_t>(1, mask.size()));
+    const bool literalEnding =
+        mask.starts_with('*') && !ending.empty() && std::ranges::all_of(ending, [](char c) {
+            return static_cast<unsigned char>(c) < 0x80 && c != '*' && c != '?' && c != '[';
+        });
+    if (!literalEnding)
+        return MatchesStoredMask(text, mask);
+    return text.size() >= ending.size() &&
+           std::ranges::equal(text.substr(text.size() - ending.size()), ending,
+                              [](char a, char b) { return UpperAscii(a) == UpperAscii(b); });
 }
 
 } // namespace
@@ -102,8 +119,8 @@ int TCsUriStemItem::MatchWildcardList(const std::vector<std::string_view>& terms
             mask.remove_prefix(1);
         }
         if (!flags[kind])
-            flags[kind] = MatchesStoredMask(subject, CleanMask(mask));
-        if (bar != std::string_view::npos && MatchesStoredMask(subject, CleanMask(exception)))
+            flags[kind] = MatchesStemMask(subject, CleanMask(mask));
+        if (bar != std::string_view::npos && MatchesStemMask(subject, CleanMask(exception)))
             flags[kind] = false;
     }
     return (flags[0] ? PlainTermMatched : 0) | (flags[1] ? PlusTermMatched : 0) |

@@ -1,5 +1,6 @@
 #include "model/CsUriStem.h"
 
+#include "model/Mask.h"
 #include "model/RegistryCenter.h"
 #include "model/SettingsCatalogue.h"
 #include "model/Wildcards.h"
@@ -46,6 +47,24 @@ TEST(CsUriStem, WildcardClasses) {
         EXPECT_EQ(Bits(c.stem, c.wildcards), c.bits) << c.stem << " against " << c.wildcards;
     TellInvalidMasks(prompter);
     EXPECT_EQ(prompter.messages.size(), 1u) << "the broken mask is reported once";
+}
+
+// Masks of "*" and a plain ending are tested on the stem's last bytes; every mask must give the verdict of
+// the general matcher, whatever the case, the characters beyond ASCII or the broken UTF-8 before the ending.
+TEST(CsUriStem, WildcardTermsAgreeWithTheMaskMatcher) {
+    const char* const stems[] = {
+        "/index.html",    "/INDEX.HTML", ".html",       "html",        "/x",   "/caf\xC3\xA9.html",
+        "/a.htm\xC3\xA9", "/a\xC3.html", "/a.\xC3\xA0", "/a.\xC3\x80", "/x]y", "/a.HTMLs",
+        "/\xE2\x82.html",
+    };
+    const char* const masks[] = {
+        "*.html", "*.HTML",   "*html",   "*l",      "*.htm", "*]y",   "*\xC3\xA9", "*\xC3\x80",
+        "*.ht?l", "*.[h]tml", "**.html", "/*.html", "*",     "*.h*l", "*.x",       "*\xC3",
+    };
+    for (const char* stem : stems)
+        for (const char* mask : masks)
+            EXPECT_EQ((Bits(stem, mask) & PlainTermMatched) != 0, MatchesMask(stem, mask))
+                << stem << " against " << mask;
 }
 
 TEST(CsUriStem, KindsFollowTheSettings) {
