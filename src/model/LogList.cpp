@@ -222,11 +222,20 @@ void TLogList::MoveInto(std::uint32_t* storage) {
 }
 
 void TLogList::HoldIn(std::uint32_t* storage, int count) {
+    Hold(storage, count);
+    if (sorted_)
+        QuickSort(0, Count() - 1);
+}
+
+void TLogList::HoldInOrder(std::uint32_t* storage, int count) {
+    Hold(storage, count);
+    sorted_ = 1;
+}
+
+void TLogList::Hold(std::uint32_t* storage, int count) {
     if (count < 0 || static_cast<std::uint32_t>(count) > MaxCapacity)
         throw std::length_error("hit list too long");
     Borrow(storage, static_cast<std::uint32_t>(count));
-    if (sorted_)
-        QuickSort(0, Count() - 1);
 }
 
 void TLogList::ShareWith(const TLogList& source) {

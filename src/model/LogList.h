@@ -123,6 +123,10 @@ public:
     // Replaces the hits with the count hit numbers at storage, room that someone else owns and that outlives
     // the list, as MoveInto leaves it; a Sorted list sorts them there.
     void HoldIn(std::uint32_t* storage, int count);
+    // As HoldIn, for hits the caller found in strict order, each comparing below the next: the list is Sorted
+    // without a sort, as a sort would leave them. A long session's hits were just walked to be held, and a
+    // sort's own walk would fetch them from the store again.
+    void HoldInOrder(std::uint32_t* storage, int count);
     // Holds the source's hits in the source's room, order and Sorted flag, for two lists of the same order
     // that hold the same hits (a session of each set with the same hits). A list that grows or deletes
     // afterwards takes a block of its own first; sorting one again would sort the shared room. The source
@@ -156,6 +160,8 @@ private:
     void Grow();
     void Release();
     void Borrow(std::uint32_t* storage, std::uint32_t count);
+    // Borrow for HoldIn and HoldInOrder, which take the count as an int.
+    void Hold(std::uint32_t* storage, int count);
     // Copies borrowed hits into a block of the list's own before one is deleted: the room may be shared with
     // another list.
     void OwnRoom();

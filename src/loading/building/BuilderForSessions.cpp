@@ -366,14 +366,24 @@ private:
         std::uint32_t single = 0;
         std::uint32_t* const room = OwnRoom(group) ? block_.get() + heldAt_[i] : &single;
         std::uint32_t* next = room;
+        // Whether the hits come in the list's strict order, which a sort would keep: checked here, where each
+        // hit is at hand, rather than by the sort fetching a long session's hits from the store again.
+        bool inOrder = true;
+        const TLogItem* previous = nullptr;
         for (std::uint32_t at = group.Begin; at < group.End; ++at) {
             if (at + HitsAhead < set_.Members.size())
                 __builtin_prefetch(hits_.At(set_.Members[at + HitsAhead]), 1);
             const std::uint32_t member = set_.Members[at];
-            hits_.At(member)->*sessionOf_ = ref;
+            TLogItem* const hit = hits_.At(member);
+            hit->*sessionOf_ = ref;
+            inOrder = inOrder && (!previous || session.Hits.Compare(*previous, *hit) < 0);
+            previous = hit;
             *next++ = hits_.NumberAt(member);
         }
-        session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
+        if (inOrder)
+            session.Hits.HoldInOrder(room, static_cast<int>(HitCount(group)));
+        else
+            session.Hits.HoldIn(room, static_cast<int>(HitCount(group)));
         stems.clear();
         session.CalculateFigures(model_, &stems);
         if (!paths_)

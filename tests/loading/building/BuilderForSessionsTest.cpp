@@ -6,6 +6,7 @@
 #include "support/ModelFixture.h"
 #include "support/TaskWorkers.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <limits>
 #include <string>
@@ -19,18 +20,25 @@ constexpr std::size_t Unlimited = std::numeric_limits<std::size_t>::max();
 
 class BuilderForSessions : public test::ModelFixture {
 protected:
-    // Each client's visits, a letter a hit: a to d pages, z a file, g an image (never on a path). A client
-    // visits on a day of its own and its visits lie hours apart, so the sessions are made in the order
-    // they are listed in, client by client.
+    // Each client's visits, a letter a hit a minute after the one before: a to d pages, z a file, g an image
+    // (never on a path); a hit after "=" comes at the time of the one before. A client visits on a day of its
+    // own and its visits lie hours apart, so the sessions are made in the order they are listed in, client
+    // by client.
     TOneHitSessions Visits(const std::vector<std::vector<std::string>>& clients) {
         TOneHitSessions lines;
         for (std::size_t c = 0; c < clients.size(); ++c) {
             TDomainItem* client = Client("192.0.2." + std::to_string(c + 1));
             for (std::size_t v = 0; v < clients[c].size(); ++v) {
-                for (std::size_t h = 0; h < clients[c][v].size(); ++h) {
-                    const char letter = clients[c][v][h];
+                const std::string& visit = clients[c][v];
+                int minute = -1;
+                for (std::size_t h = 0; h < visit.size(); ++h) {
+                    const char letter = visit[h];
+                    if (letter == '=')
+                        continue;
+                    if (h == 0 || visit[h - 1] != '=')
+                        ++minute;
                     TLogItem* hit = model().Hits->CreateItem();
-                    hit->Time = 40000 + static_cast<double>(c) + v / 8.0 + h / 1440.0;
+                    hit->Time = 40000 + static_cast<double>(c) + v / 8.0 + minute / 1440.0;
                     hit->Stem = Stem(letter == 'g'   ? "/g.gif"
                                      : letter == 'z' ? "/z.zip"
                                                      : "/" + std::string(1, letter) + ".htm");
@@ -165,6 +173,60 @@ TEST_F(BuilderForSessions, SessionsReferToTheirClientsWithOrWithoutHandlesBefore
         ASSERT_EQ(builder.ClientSessions->Count(), static_cast<int>(visits.size()));
         for (int c = 0; c < builder.ClientSessions->Count(); ++c)
             EXPECT_EQ(builder.ClientSessions->GetItem(c)->Client.Get(), clientOf(c)) << c;
+        model().AdoptSessionSets(std::move(builder.TimedSessions), std::move(builder.ClientSessions),
+                                 std::move(builder.HitBlocks));
+    }
+}
+
+// A session lists its hits in the hit lists' order (time, then pages before files before other hits) as a
+// sort of them in reading order leaves them, ties included: whether they come in that order already or at
+// one time in another, in short lists and in long ones, which are sorted by keys. Each client's second visit
+// makes its client session from the hits rather than taking its only time-out session's list.
+TEST_F(BuilderForSessions, SessionsListTheirHitsAsASortLeavesThem) {
+    const std::string longVisit = [] {
+        std::string visit;
+        for (int i = 0; i < 70; ++i)
+            visit += "abzg"[i % 4];
+        return visit;
+    }();
+    const struct {
+        const char* what;
+        std::vector<std::string> visits;
+    } cases[] = {
+        {"in strict order", {"abz", "ca"}},
+        {"an image before a page at one time", {"g=a", "zb"}},
+        {"a file between two pages at one time", {"a=z=b", "c"}},
+        {"two images at one time", {"ag=g", "b"}},
+        {"long, in strict order", {longVisit, "c"}},
+        {"long, an image before a page at one time in the middle", {longVisit + "g=a" + longVisit, "c"}},
+        {"long, two pages at one time at the end", {longVisit + "a=b", "c"}},
+    };
+    const TWorkers workers(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CurrentModel = std::make_unique<TQuarryModel>();
+        model().CreateLists();
+        model().CreateSpecialItems();
+        TOneHitSessions lines = Visits({c.visits});
+        TBuilderForSessions builder(nullptr);
+        builder.StartGrouping(model(), lines, 30);
+        builder.BuildSessions(model(), {});
+        ASSERT_EQ(builder.TimedSessions->Count(), 2);
+        ASSERT_EQ(builder.ClientSessions->Count(), 1);
+        for (const TSessionList* set : {builder.TimedSessions.get(), builder.ClientSessions.get()}) {
+            for (const TSessionItem* session : *set) {
+                std::vector<TLogItem*> inReadingOrder(session->Hits.begin(), session->Hits.end());
+                std::ranges::sort(inReadingOrder, {},
+                                  [](const TLogItem* hit) { return THitStore::NumberOf(hit); });
+                TLogList sorted;
+                for (TLogItem* hit : inReadingOrder)
+                    sorted.Add(hit);
+                sorted.SetSorted(true);
+                EXPECT_TRUE(session->Hits.Sorted());
+                EXPECT_EQ(std::vector<TLogItem*>(session->Hits.begin(), session->Hits.end()),
+                          std::vector<TLogItem*>(sorted.begin(), sorted.end()));
+            }
+        }
         model().AdoptSessionSets(std::move(builder.TimedSessions), std::move(builder.ClientSessions),
                                  std::move(builder.HitBlocks));
     }
