@@ -80,7 +80,7 @@ void TFileReport::Compute(TTableResult& result) {
     const TStemMarks* shown = stemRows ? ShownStems(GetParameterFrame()) : nullptr;
     const bool hitLevel = Params.Value("HITLEVEL") == "1";
     const TCsUriStemItem* tagImage = Model() ? Model()->TagImageStem : nullptr;
-    CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
+    const auto count = [&](TSessionItem& session, TTableResult& counted) {
         thread_local TSessionKeys keys;
         if (!HasKind(session, mode))
             return false;
@@ -99,7 +99,8 @@ void TFileReport::Compute(TTableResult& result) {
             counted.Count(entry.Key, Megabytes(entry.Bytes),
                           bounce && static_cast<const TCsUriStemItem*>(entry.Key)->IsPage, session.GoalFlags);
         return true;
-    });
+    };
+    CountSessions(result, count, true, TSessionReach::EveryHit);
 }
 
 std::string_view TFileReport::KeyText(const TCsUriStemItem& key) const {

@@ -15,7 +15,7 @@ TQueryReport::TQueryReport(TReportManager& manager)
 void TQueryReport::Compute(TTableResult& result) {
     result.Mode = Params.IntValue("REPORTINDEX", 0) == QueryPartsReportIndex ? Parts : Queries;
     const bool parts = result.Mode == Parts;
-    CountSessions(result, [&](TSessionItem& session, TTableResult& counted) {
+    const auto count = [&](TSessionItem& session, TTableResult& counted) {
         thread_local TSessionKeys keys;
         keys.Clear();
         for (const TLogItem* hit : session.Hits) {
@@ -30,7 +30,8 @@ void TQueryReport::Compute(TTableResult& result) {
         }
         keys.CountInto(counted, session, false);
         return true;
-    });
+    };
+    CountSessions(result, count, true, TSessionReach::EveryHit);
 }
 
 std::vector<TDrillDownItem> TQueryReport::DrillDownItems(int selected) const {

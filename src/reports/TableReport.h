@@ -96,9 +96,11 @@ protected:
     // sessions); each is handed to count (session, result) with a result to count it in, and count tells
     // whether the session counts in Total. Sessions count on several threads: count touches nothing but the
     // session, the result it is given and what it reads, and keeps any scratch thread_local. extraStep: the
-    // progress maximum is sessions / 100 + 1, else sessions / 100.
+    // progress maximum is sessions / 100 + 1, else sessions / 100. reach: what count reads of a session,
+    // asked for a few sessions ahead.
     template <class Visit>
-    void CountSessions(TTableResult& result, Visit count, bool extraStep = true);
+    void CountSessions(TTableResult& result, Visit count, bool extraStep = true,
+                       TSessionReach reach = TSessionReach::ClientAndFirstHit);
     // The same over the model's hits that every page passes, each counting in Total.
     template <class Visit>
     void CountHits(TTableResult& result, Visit count);
@@ -261,7 +263,7 @@ protected:
 };
 
 template <class Visit>
-void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraStep) {
+void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraStep, TSessionReach reach) {
     std::vector<TSessionItem*> sessions;
     ComputeAside([&] { sessions = GetParameterFrame().FilterModelSessions(); });
     BeginProgress(static_cast<std::int64_t>(sessions.size() / 100) + (extraStep ? 1 : 0), 1);
@@ -272,7 +274,7 @@ void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraSt
             sessions.size(), [&] { return TTableResult(result.GoalNames, result.Mode); },
             [&](TTableResult& part, std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i) {
-                    FetchSessionsAhead(sessions, i);
+                    FetchSessionsAhead(sessions, i, reach);
                     if (count(*sessions[i], part))
                         ++part.Total;
                 }
