@@ -271,7 +271,7 @@ void TTableReport::CountSessions(TTableResult& result, Visit count, bool extraSt
         // Each part counts into a result of its own; the parts, added in their order, give what one pass
         // would.
         const std::vector<TTableResult> counted = CountInParts<TTableResult>(
-            sessions.size(), [&] { return TTableResult(result.GoalNames, result.Mode); },
+            sessions.size(), [&] { return result.EmptyPart(); },
             [&](TTableResult& part, std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i) {
                     FetchSessionsAhead(sessions, i, reach);

@@ -11,25 +11,33 @@ TTableResult::TTableResult(std::vector<std::string> goalNames, int mode)
     , Mode(mode) {}
 
 std::uint32_t TTableResult::RowOf(const void* key) {
-    const auto next = static_cast<std::uint32_t>(Rows.size());
-    const std::uint32_t at = numberOf_ ? NumberedRowOf(key, next) : index_.FindOrAdd(key, next);
-    if (at == next) {
-        Rows.push_back({key, 0, 0, 0});
-        GoalCounts.resize(GoalCounts.size() + GoalNames.size(), 0);
+    if (numberOf_)
+        return NumberedRowOf(key, numberOf_(key));
+    const std::uint32_t at = index_.FindOrAdd(key, static_cast<std::uint32_t>(Rows.size()));
+    if (at == Rows.size()) {
+        AddRow(key);
+        if (numberRowsBy_)
+            rowNumbers_.push_back(numberRowsBy_(key));
     }
     return at;
 }
 
-std::uint32_t TTableResult::NumberedRowOf(const void* key, std::uint32_t next) {
-    const std::size_t number = numberOf_(key);
+std::uint32_t TTableResult::NumberedRowOf(const void* key, std::uint32_t number) {
     if (number >= rowByNumber_.size())
-        rowByNumber_.resize(std::max(number + 1, 2 * rowByNumber_.size()), TIdentityIndex::None);
+        rowByNumber_.resize(std::max<std::size_t>(number + 1, 2 * rowByNumber_.size()), TIdentityIndex::None);
     std::uint32_t& row = rowByNumber_[number];
     if (row == TIdentityIndex::None)
-        return row = next;
+        return row = AddRow(key);
     if (Rows[row].Key == key)
         return row;
-    return index_.FindOrAdd(key, next);
+    const std::uint32_t at = index_.FindOrAdd(key, static_cast<std::uint32_t>(Rows.size()));
+    return at == Rows.size() ? AddRow(key) : at;
+}
+
+std::uint32_t TTableResult::AddRow(const void* key) {
+    Rows.push_back({key, 0, 0, 0});
+    GoalCounts.resize(GoalCounts.size() + GoalNames.size(), 0);
+    return static_cast<std::uint32_t>(Rows.size() - 1);
 }
 
 void TTableResult::Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals) {
@@ -50,11 +58,19 @@ void TTableResult::CountSession(const void* key, TSessionItem& session) {
     Count(key, Megabytes(session.GetBytes()), IsBounce(session), session.GoalFlags);
 }
 
+TTableResult TTableResult::EmptyPart() const {
+    TTableResult part(GoalNames, Mode);
+    part.numberRowsBy_ = numberOf_;
+    return part;
+}
+
 void TTableResult::Add(const TTableResult& part) {
     const std::size_t goals = GoalNames.size();
+    const bool numbered = numberOf_ && part.numberRowsBy_ == numberOf_;
     for (std::size_t from = 0; from < part.Rows.size(); ++from) {
         const TTableRow& counted = part.Rows[from];
-        const std::uint32_t at = RowOf(counted.Key);
+        const std::uint32_t at =
+            numbered ? NumberedRowOf(counted.Key, part.rowNumbers_[from]) : RowOf(counted.Key);
         TTableRow& row = Rows[at];
         row.Count += counted.Count;
         row.Bounces += counted.Bounces;
@@ -78,6 +94,7 @@ void TTableResult::Reserve(std::size_t rows) {
 void TTableResult::EndCounting() {
     index_ = {};
     rowByNumber_ = {};
+    rowNumbers_ = {};
     // Rows counted by several parts leave room unused (Reserve); a copy that gives back less than half of
     // it costs more than it saves.
     if (Rows.capacity() > 2 * Rows.size())

@@ -34,6 +34,10 @@ public:
     void Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals);
     // Counts a session in the key's row: its megabytes, whether it is a bounce and its goals.
     void CountSession(const void* key, TSessionItem& session);
+    // An empty result of the same goals and mode, to count a part of the sessions in and Add here. A part of
+    // a result that numbers its keys still finds its rows by address, but keeps each row's number as it
+    // makes the row, while the key is at hand: adding it then reads no key, each one a cache miss.
+    TTableResult EmptyPart() const;
     // Adds what another result of the same goals counted: its rows in their order, then its totals. Results
     // of consecutive parts of the sessions, added in their order, give the rows, in the order, that one
     // pass over all of them would.
@@ -66,11 +70,16 @@ public:
 private:
     // The position of the key's row, made when the key is new.
     std::uint32_t RowOf(const void* key);
-    std::uint32_t NumberedRowOf(const void* key, std::uint32_t next);
+    std::uint32_t NumberedRowOf(const void* key, std::uint32_t number);
+    // Makes the key's row at the end.
+    std::uint32_t AddRow(const void* key);
 
     TIdentityIndex index_;
     std::uint32_t (*numberOf_)(const void*) = nullptr;
     TSortVector<std::uint32_t> rowByNumber_;
+    // A part's: its rows' numbers, in its rows' order (EmptyPart).
+    std::uint32_t (*numberRowsBy_)(const void*) = nullptr;
+    TSortVector<std::uint32_t> rowNumbers_;
 };
 
 // Megabytes as reports show them.

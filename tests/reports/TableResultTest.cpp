@@ -54,7 +54,8 @@ TEST(TableResultTest, PartsAddedInOrderEqualOnePass) {
 }
 
 // Keys numbered for the lookup give the rows of the lookup by address, whatever the numbers: shared by
-// several keys, beyond the room reserved, or far apart; counted in one pass or in parts added.
+// several keys, beyond the room reserved, or far apart; counted in one pass or in parts added, plain parts
+// or the numbered result's own, which bring their rows' numbers.
 TEST(TableResultTest, NumberedKeysGiveTheRowsOfTheAddressLookup) {
     // A key's number is the value it holds, as a client holds its serial.
     const auto numberOf = [](const void* key) {
@@ -79,19 +80,28 @@ TEST(TableResultTest, NumberedKeysGiveTheRowsOfTheAddressLookup) {
         TTableResult numbered({"g"});
         numbered.NumberKeysBy(numberOf);
         std::vector<TTableResult> parts(3, TTableResult({"g"}));
+        TTableResult addedOwn({"g"});
+        addedOwn.NumberKeysBy(numberOf);
+        std::vector<TTableResult> ownParts;
+        for (std::size_t part = 0; part < parts.size(); ++part)
+            ownParts.push_back(addedOwn.EmptyPart());
         for (std::size_t i = 0; i < counted.size(); ++i) {
             const double megabytes = 0.5 + static_cast<double>(i);
             const TArrayOfBoolean goals = Flags({i % 2 == 0});
             plain.Count(counted[i], megabytes, i % 3 == 0, goals);
             numbered.Count(counted[i], megabytes, i % 3 == 0, goals);
             parts[i * parts.size() / counted.size()].Count(counted[i], megabytes, i % 3 == 0, goals);
+            ownParts[i * parts.size() / counted.size()].Count(counted[i], megabytes, i % 3 == 0, goals);
         }
         TTableResult added({"g"});
         added.NumberKeysBy(numberOf);
         added.Reserve(2);
         for (const TTableResult& part : parts)
             added.Add(part);
-        for (const TTableResult* result : {&numbered, &added}) {
+        addedOwn.Reserve(2);
+        for (const TTableResult& part : ownParts)
+            addedOwn.Add(part);
+        for (const TTableResult* result : {&numbered, &added, &addedOwn}) {
             ASSERT_EQ(result->Rows.size(), test.numbers.size());
             for (std::size_t row = 0; row < plain.Rows.size(); ++row) {
                 EXPECT_EQ(result->Rows[row].Key, plain.Rows[row].Key);
