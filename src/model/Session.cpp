@@ -84,6 +84,13 @@ bool MarksStems(std::size_t stems) {
     return stems >= FewestToMark && stems * 8 >= THandleTable<TCsUriStemItem>::Size();
 }
 
+// Whether the distinct stems among these many are found by testing each against those before it rather than
+// by a sort: most sessions hold a few stems, which the sort's set-up alone costs more than comparing.
+bool ComparesStems(std::size_t stems) {
+    constexpr std::size_t MostToCompare = 16;
+    return stems <= MostToCompare;
+}
+
 // A path's stems leave out immediate repeats of a stem on the path, across hits off the path.
 void AddPathStem(std::vector<TCsUriStemItem*>& stems, TCsUriStemItem* stem, const TCsUriStemItem*& previous) {
     if (!IsOnPath(stem))
@@ -205,7 +212,11 @@ TSessionItem::TStemCounts TSessionItem::CountStems(std::span<std::uint32_t> stem
         else if (stem->IsImage)
             ++counts.Images;
     };
-    if (MarksStems(stems.size())) {
+    if (ComparesStems(stems.size())) {
+        for (auto at = stems.begin(); at != stems.end(); ++at)
+            if (std::find(stems.begin(), at, *at) == at)
+                count(*at);
+    } else if (MarksStems(stems.size())) {
         std::vector<std::uint64_t> seen(THandleTable<TCsUriStemItem>::Size() / 64 + 1);
         for (const std::uint32_t handle : stems) {
             std::uint64_t& word = seen[handle / 64];

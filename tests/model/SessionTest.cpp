@@ -83,8 +83,8 @@ TEST_F(SessionTest, CountsPastSixteenBitsStayExact) {
 TEST_F(SessionTest, LongSessionsCountTheirStemsAsShortOnes) {
     // A stem comes back after others: pages a and e, a file, an image and another kind.
     const char* const cycle[] = {"/a.htm", "/b.zip", "/c.gif", "/d.css", "/a.htm", "/e.htm"};
-    // Short sessions sort their stems, long ones mark them.
-    for (const int n : {6, 32'767, 32'768, 40'000}) {
+    // Short sessions compare their stems, longer ones sort them, long ones mark them.
+    for (const int n : {6, 16, 17, 32'767, 32'768, 40'000}) {
         TSessionItem* onePass = Session({});
         TSessionItem* onRequest = Session({});
         for (int i = 0; i < n; ++i) {
