@@ -34,7 +34,8 @@ constexpr std::size_t ProgressEvery = 2000;
 // A round is made in parts of about as many hits each, so that a session of many hits does not hold up the
 // sessions cut into its part by count.
 constexpr std::size_t PartsPerRound = 8;
-// The hits of a round's sessions are scattered over the store: each is asked for this many members ahead.
+// The hits of a round's sessions, and the sessions' first hits, are scattered over the store: each is asked
+// for this many places ahead.
 constexpr std::size_t HitsAhead = 16;
 // The step that gives a round's sessions their paths asks for this many sessions ahead.
 constexpr std::size_t SessionsAhead = 8;
@@ -204,6 +205,9 @@ TLargeVector<TSessionSortKey> SortKeys(const TSessionSet& set, const THitStore& 
     std::atomic<bool> unranked = false;
     ParallelFor(keys.size(), [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
+            // Each group's first hit lies anywhere in the store: the hits are asked for ahead.
+            if (i + HitsAhead < end)
+                __builtin_prefetch(&hits.At(set.Groups[i + HitsAhead].First)->Time);
             const TSessionGroup& group = set.Groups[i];
             const std::uint32_t rank =
                 group.Client < rankBySerial.size() ? rankBySerial[group.Client] : TQuarryModel::NoClientRank;
