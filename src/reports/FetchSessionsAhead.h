@@ -15,6 +15,8 @@ enum class TSessionReach {
     ClientAndFirstHit,
     // Every one of its hits (their files, queries), and not its client.
     EveryHit,
+    // Nothing beyond the session: a report keyed by what the session holds itself (a client's handle).
+    SessionAlone,
 };
 
 // Asks for what counting a session reads, ahead of the session at `at`: a report's key is reached through
@@ -35,6 +37,8 @@ FetchSessionsAhead(const std::vector<TSessionItem*>& sessions, std::size_t at,
         __builtin_prefetch(session);
         __builtin_prefetch(session + sizeof(TSessionItem) - 1);
     }
+    if (reach == TSessionReach::SessionAlone)
+        return;
     if (at + ReachesAhead < sessions.size()) {
         const TSessionItem& session = *sessions[at + ReachesAhead];
         // Finding the client's address reads the clients' handle table, itself a cache miss: only a report

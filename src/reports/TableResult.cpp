@@ -1,6 +1,7 @@
 #include "reports/TableResult.h"
 
 #include "model/Session.h"
+#include "platform/ParallelFor.h"
 
 #include <algorithm>
 
@@ -10,28 +11,30 @@ TTableResult::TTableResult(std::vector<std::string> goalNames, int mode)
     : GoalNames(std::move(goalNames))
     , Mode(mode) {}
 
-std::uint32_t TTableResult::RowOf(const void* key) {
-    if (numberOf_)
-        return NumberedRowOf(key, numberOf_(key));
-    const std::uint32_t at = index_.FindOrAdd(key, static_cast<std::uint32_t>(Rows.size()));
-    if (at == Rows.size()) {
-        AddRow(key);
-        if (numberRowsBy_)
-            rowNumbers_.push_back(numberRowsBy_(key));
-    }
-    return at;
-}
+namespace {
 
-std::uint32_t TTableResult::NumberedRowOf(const void* key, std::uint32_t number) {
-    if (number >= rowByNumber_.size())
-        rowByNumber_.resize(std::max<std::size_t>(number + 1, 2 * rowByNumber_.size()), TIdentityIndex::None);
-    std::uint32_t& row = rowByNumber_[number];
-    if (row == TIdentityIndex::None)
-        return row = AddRow(key);
-    if (Rows[row].Key == key)
-        return row;
+// The numbers a result's table of rows by number may span, 64 MB at most.
+constexpr std::size_t ResultNumberSpan = std::size_t{1} << 24;
+
+} // namespace
+
+std::uint32_t TTableResult::RowOf(const void* key) {
     const std::uint32_t at = index_.FindOrAdd(key, static_cast<std::uint32_t>(Rows.size()));
     return at == Rows.size() ? AddRow(key) : at;
+}
+
+std::uint32_t TTableResult::NamedRowOf(std::uint32_t number) {
+    const auto next = static_cast<std::uint32_t>(Rows.size());
+    std::uint32_t* slot = rowByNumber_.SlotOf(number);
+    if (slot && *slot == TRowsByNumber::None)
+        *slot = next;
+    const std::uint32_t at = slot ? *slot : numberIndex_.FindOrAdd(number, next);
+    if (at == next) {
+        // The key is taken once the counting has ended.
+        AddRow(nullptr);
+        rowNumbers_.push_back(number);
+    }
+    return at;
 }
 
 std::uint32_t TTableResult::AddRow(const void* key) {
@@ -41,7 +44,10 @@ std::uint32_t TTableResult::AddRow(const void* key) {
 }
 
 void TTableResult::Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals) {
-    const std::uint32_t at = RowOf(key);
+    CountAt(RowOf(key), megabytes, bounce, goals);
+}
+
+void TTableResult::CountAt(std::uint32_t at, double megabytes, bool bounce, const TArrayOfBoolean& goals) {
     TTableRow& row = Rows[at];
     ++row.Count;
     row.Bandwidth += megabytes;
@@ -58,19 +64,34 @@ void TTableResult::CountSession(const void* key, TSessionItem& session) {
     Count(key, Megabytes(session.GetBytes()), IsBounce(session), session.GoalFlags);
 }
 
+void TTableResult::NameKeysBy(const void* (*keyOf)(std::uint32_t number)) {
+    keyOf_ = keyOf;
+    rowByNumber_ = TRowsByNumber(ResultNumberSpan);
+}
+
+void TTableResult::CountOf(std::uint32_t number, double megabytes, bool bounce,
+                           const TArrayOfBoolean& goals) {
+    CountAt(NamedRowOf(number), megabytes, bounce, goals);
+}
+
+void TTableResult::CountSessionOf(std::uint32_t number, TSessionItem& session) {
+    CountOf(number, Megabytes(session.GetBytes()), IsBounce(session), session.GoalFlags);
+}
+
 TTableResult TTableResult::EmptyPart() const {
     TTableResult part(GoalNames, Mode);
-    part.numberRowsBy_ = numberOf_;
+    // A part finds its rows by their numbers in a table by hash, as small as they are few: the numbers of the
+    // keys a part meets spread over all of them, and a table by number would span them all, once a part.
+    part.keyOf_ = keyOf_;
     return part;
 }
 
 void TTableResult::Add(const TTableResult& part) {
     const std::size_t goals = GoalNames.size();
-    const bool numbered = numberOf_ && part.numberRowsBy_ == numberOf_;
+    const bool named = keyOf_ && part.keyOf_ == keyOf_;
     for (std::size_t from = 0; from < part.Rows.size(); ++from) {
         const TTableRow& counted = part.Rows[from];
-        const std::uint32_t at =
-            numbered ? NumberedRowOf(counted.Key, part.rowNumbers_[from]) : RowOf(counted.Key);
+        const std::uint32_t at = named ? NamedRowOf(part.rowNumbers_[from]) : RowOf(counted.Key);
         TTableRow& row = Rows[at];
         row.Count += counted.Count;
         row.Bounces += counted.Bounces;
@@ -83,17 +104,27 @@ void TTableResult::Add(const TTableResult& part) {
 }
 
 void TTableResult::Reserve(std::size_t rows) {
-    if (numberOf_)
-        rowByNumber_.resize(std::max(rows, rowByNumber_.size()), TIdentityIndex::None);
-    else
+    if (keyOf_) {
+        rowByNumber_.Reserve(rows);
+        rowNumbers_.reserve(rows);
+    } else
         index_.Reserve(rows);
     Rows.reserve(rows);
     GoalCounts.reserve(rows * GoalNames.size());
 }
 
 void TTableResult::EndCounting() {
+    if (keyOf_) {
+        // Each key read apart from any other, side by side: a cache miss each, but not one after another.
+        ParallelFor(Rows.size(), [&](std::size_t begin, std::size_t end) {
+            for (std::size_t row = begin; row < end; ++row)
+                Rows[row].Key = keyOf_(rowNumbers_[row]);
+        });
+        keyOf_ = nullptr;
+    }
     index_ = {};
-    rowByNumber_ = {};
+    numberIndex_ = {};
+    rowByNumber_ = TRowsByNumber();
     rowNumbers_ = {};
     // Rows counted by several parts leave room unused (Reserve); a copy that gives back less than half of
     // it costs more than it saves.

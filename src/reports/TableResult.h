@@ -1,6 +1,8 @@
 #pragma once
 
 #include "reports/IdentityIndex.h"
+#include "reports/NumberIndex.h"
+#include "reports/RowsByNumber.h"
 #include "reports/SortRoom.h"
 
 #include <cstdint>
@@ -34,9 +36,11 @@ public:
     void Count(const void* key, double megabytes, bool bounce, const TArrayOfBoolean& goals);
     // Counts a session in the key's row: its megabytes, whether it is a bounce and its goals.
     void CountSession(const void* key, TSessionItem& session);
-    // An empty result of the same goals and mode, to count a part of the sessions in and Add here. A part of
-    // a result that numbers its keys still finds its rows by address, but keeps each row's number as it
-    // makes the row, while the key is at hand: adding it then reads no key, each one a cache miss.
+    // Count and CountSession for the key that the number names (NameKeysBy).
+    void CountOf(std::uint32_t number, double megabytes, bool bounce, const TArrayOfBoolean& goals);
+    void CountSessionOf(std::uint32_t number, TSessionItem& session);
+    // An empty result of the same goals, mode and key numbers, to count a part of the sessions in and Add
+    // here. A part keeps its rows' numbers: adding it then reads no key.
     TTableResult EmptyPart() const;
     // Adds what another result of the same goals counted: its rows in their order, then its totals. Results
     // of consecutive parts of the sessions, added in their order, give the rows, in the order, that one
@@ -45,12 +49,15 @@ public:
     // Room for that many rows at once: adding many parts would otherwise grow the rows and their lookup
     // step by step, each step taking fresh memory.
     void Reserve(std::size_t rows);
-    // The lookup of rows by key is needed only while counting.
+    // The lookup of rows by key is needed only while counting; the rows of keys named by numbers take their
+    // keys here.
     void EndCounting();
-    // Finds the rows by a number of their keys, small and close for keys counted close together (such as a
-    // creation number), in a table of four bytes a number: the lookup by address reads 32 to 64 bytes a key
-    // at random. Keys that share a number are still told apart, by address.
-    void NumberKeysBy(std::uint32_t (*numberOf)(const void* key)) { numberOf_ = numberOf; }
+    // Finds the rows by a number that names each key alone and is read where the key is not (the handle of
+    // an item in what refers to it), in a table of four bytes a number: counting then reads no key, where a
+    // lookup by address reads every key, each a cache miss after the one that finds it, and hashes it at
+    // random. The rows' keys, keyOf(number), are taken at EndCounting. Such a result counts with CountOf and
+    // CountSessionOf only, and adds only its own EmptyPart's parts.
+    void NameKeysBy(const void* (*keyOf)(std::uint32_t number));
 
     int GoalCount() const { return static_cast<int>(GoalNames.size()); }
     std::int32_t GoalCountOf(std::uint32_t row, int goal) const {
@@ -70,16 +77,20 @@ public:
 private:
     // The position of the key's row, made when the key is new.
     std::uint32_t RowOf(const void* key);
-    std::uint32_t NumberedRowOf(const void* key, std::uint32_t number);
+    // The same for the key the number names, its row made without its key.
+    std::uint32_t NamedRowOf(std::uint32_t number);
     // Makes the key's row at the end.
     std::uint32_t AddRow(const void* key);
+    // Adds one to the row at `at` with the megabytes, the bounce and the goals reached.
+    void CountAt(std::uint32_t at, double megabytes, bool bounce, const TArrayOfBoolean& goals);
 
     TIdentityIndex index_;
-    std::uint32_t (*numberOf_)(const void*) = nullptr;
-    TSortVector<std::uint32_t> rowByNumber_;
-    // A part's: its rows' numbers, in its rows' order (EmptyPart).
-    std::uint32_t (*numberRowsBy_)(const void*) = nullptr;
-    TSortVector<std::uint32_t> rowNumbers_;
+    const void* (*keyOf_)(std::uint32_t) = nullptr;
+    // Rows by their keys' numbers, up to a span of numbers (a part's spans none); the numbers beyond in a
+    // table by hash.
+    TRowsByNumber rowByNumber_;
+    TNumberIndex numberIndex_;
+    TSortVector<std::uint32_t> rowNumbers_; // the rows' numbers, in the rows' order
 };
 
 // Megabytes as reports show them.

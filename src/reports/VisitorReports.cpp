@@ -39,10 +39,19 @@ TDomainReport::TDomainReport(TReportManager& manager)
     : TMadeNameTableReport(manager, TColumnFamily::A) {}
 
 void TDomainReport::Compute(TTableResult& result) {
-    // A client's serial: sessions in time order meet new clients in the order they were made.
-    result.NumberKeysBy([](const void* key) { return static_cast<const TDomainItem*>(key)->Serial; });
+    // A session holds its client's handle, which names the client alone: counting reads the session only,
+    // and the rows take their clients once counted.
+    result.NameKeysBy(
+        [](std::uint32_t handle) -> const void* { return TItemRef<TDomainItem>::OfHandle(handle).Get(); });
     CountSessions(
-        result, CountByKey([](TSessionItem& session) -> const TDomainItem* { return session.Client.Get(); }));
+        result,
+        [](TSessionItem& session, TTableResult& counted) {
+            const std::uint32_t client = session.Client.Handle();
+            if (client != 0)
+                counted.CountSessionOf(client, session);
+            return client != 0;
+        },
+        true, TSessionReach::SessionAlone);
 }
 
 std::string TDomainReport::NameCell(const TDomainItem& client) const {

@@ -3,6 +3,7 @@
 #include "model/ArrayOfBoolean.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace qfo {
 namespace {
@@ -53,55 +54,52 @@ TEST(TableResultTest, PartsAddedInOrderEqualOnePass) {
     EXPECT_DOUBLE_EQ(added.TotalBandwidth, 8.75);
 }
 
-// Keys numbered for the lookup give the rows of the lookup by address, whatever the numbers: shared by
-// several keys, beyond the room reserved, or far apart; counted in one pass or in parts added, plain parts
-// or the numbered result's own, which bring their rows' numbers.
-TEST(TableResultTest, NumberedKeysGiveTheRowsOfTheAddressLookup) {
-    // A key's number is the value it holds, as a client holds its serial.
-    const auto numberOf = [](const void* key) {
-        return static_cast<std::uint32_t>(*static_cast<const int*>(key));
-    };
+// Keys named by numbers give the rows of the lookup by address, whatever the numbers: in counting order or
+// not, far apart (beyond the span of a table by number) or below the first met; counted in one pass or in
+// parts added, the keys taken when the counting ends.
+TEST(TableResultTest, NamedKeysGiveTheRowsOfTheAddressLookup) {
+    // The keys of the case, by the number that names each.
+    static std::map<std::uint32_t, const void*> keys;
+    const auto keyOf = [](std::uint32_t number) { return keys.at(number); };
     const struct {
         const char* name;
-        std::vector<int> numbers; // one key per number, counted in this order, then again backwards
+        std::vector<std::uint32_t> numbers; // one key per number, counted in this order, then again backwards
     } cases[] = {
-        {"distinct, in counting order", {0, 1, 2, 3, 4}},
-        {"all keys of one number", {0, 0, 0, 0}},
-        {"shared and out of order", {3, 1, 3, 0, 1, 3}},
-        {"beyond the reserved room", {2, 70000, 5, 1000, 70000}},
+        {"in counting order", {0, 1, 2, 3, 4}},
+        {"out of order", {3, 1, 4, 0, 2}},
+        {"beyond the reserved room", {2, 70000, 5, 1000, 140000}},
+        {"far apart either way", {300000, 100, 4000000000u, 299999, 200000, 65535, 16777216, 365535}},
+        {"below the first met", {5000, 4000, 3000, 70000, 2000, 1, 0}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
-        std::vector<const void*> counted;
-        for (const int& key : test.numbers)
-            counted.push_back(&key);
-        counted.insert(counted.end(), counted.rbegin(), counted.rend());
+        std::vector<int> items(test.numbers.size());
+        keys.clear();
+        for (std::size_t i = 0; i < items.size(); ++i)
+            keys[test.numbers[i]] = &items[i];
+        std::vector<std::uint32_t> counted(test.numbers);
+        counted.insert(counted.end(), test.numbers.rbegin(), test.numbers.rend());
         TTableResult plain({"g"});
-        TTableResult numbered({"g"});
-        numbered.NumberKeysBy(numberOf);
-        std::vector<TTableResult> parts(3, TTableResult({"g"}));
-        TTableResult addedOwn({"g"});
-        addedOwn.NumberKeysBy(numberOf);
-        std::vector<TTableResult> ownParts;
-        for (std::size_t part = 0; part < parts.size(); ++part)
-            ownParts.push_back(addedOwn.EmptyPart());
+        TTableResult named({"g"});
+        named.NameKeysBy(keyOf);
+        TTableResult added({"g"});
+        added.NameKeysBy(keyOf);
+        std::vector<TTableResult> parts;
+        for (int part = 0; part < 3; ++part)
+            parts.push_back(added.EmptyPart());
         for (std::size_t i = 0; i < counted.size(); ++i) {
             const double megabytes = 0.5 + static_cast<double>(i);
             const TArrayOfBoolean goals = Flags({i % 2 == 0});
-            plain.Count(counted[i], megabytes, i % 3 == 0, goals);
-            numbered.Count(counted[i], megabytes, i % 3 == 0, goals);
-            parts[i * parts.size() / counted.size()].Count(counted[i], megabytes, i % 3 == 0, goals);
-            ownParts[i * parts.size() / counted.size()].Count(counted[i], megabytes, i % 3 == 0, goals);
+            plain.Count(keys.at(counted[i]), megabytes, i % 3 == 0, goals);
+            named.CountOf(counted[i], megabytes, i % 3 == 0, goals);
+            parts[i * parts.size() / counted.size()].CountOf(counted[i], megabytes, i % 3 == 0, goals);
         }
-        TTableResult added({"g"});
-        added.NumberKeysBy(numberOf);
         added.Reserve(2);
         for (const TTableResult& part : parts)
             added.Add(part);
-        addedOwn.Reserve(2);
-        for (const TTableResult& part : ownParts)
-            addedOwn.Add(part);
-        for (const TTableResult* result : {&numbered, &added, &addedOwn}) {
+        named.EndCounting();
+        added.EndCounting();
+        for (const TTableResult* result : {&named, &added}) {
             ASSERT_EQ(result->Rows.size(), test.numbers.size());
             for (std::size_t row = 0; row < plain.Rows.size(); ++row) {
                 EXPECT_EQ(result->Rows[row].Key, plain.Rows[row].Key);
