@@ -3,7 +3,7 @@
 #include "platform/ParallelFor.h"
 #include "platform/ParallelSort.h"
 #include "reports/AsciiTextRanks.h"
-#include "reports/IdentityIndex.h"
+#include "reports/PositionIndex.h"
 #include "reports/SortRoom.h"
 
 #include <algorithm>

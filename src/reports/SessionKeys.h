@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/IdentityIndex.h"
+#include "reports/PositionIndex.h"
 
 #include <cstdint>
 #include <vector>

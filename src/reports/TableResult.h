@@ -1,7 +1,6 @@
 #pragma once
 
-#include "reports/IdentityIndex.h"
-#include "reports/NumberIndex.h"
+#include "reports/PositionIndex.h"
 #include "reports/RowsByNumber.h"
 #include "reports/SortRoom.h"
 

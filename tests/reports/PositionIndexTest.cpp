@@ -1,4 +1,4 @@
-#include "reports/IdentityIndex.h"
+#include "reports/PositionIndex.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace {
 
 // Room reserved before, between or after the keys, smaller or larger than what is added, keeps every key at
 // the position it was given.
-TEST(IdentityIndexTest, ReserveKeepsPositions) {
+TEST(PositionIndexTest, ReserveKeepsPositions) {
     const struct {
         std::size_t before; // keys added before the reserve
         std::size_t reserved;
@@ -37,6 +37,20 @@ TEST(IdentityIndexTest, ReserveKeepsPositions) {
         }
         EXPECT_EQ(index.Find(&objects.back()), TIdentityIndex::None);
     }
+}
+
+// Numbers as keys, 0 among them (the value an empty slot holds), through several growths of the table.
+TEST(PositionIndexTest, NumberKeysKeepPositions) {
+    TNumberIndex index;
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t i = 0; i < 5000; ++i)
+        numbers.push_back(i * 7919 % 100'003);
+    for (std::uint32_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(index.FindOrAdd(numbers[i], i), i);
+    EXPECT_EQ(index.Size(), numbers.size());
+    for (std::uint32_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ(index.Find(numbers[i]), i);
+    EXPECT_EQ(index.Find(1), TNumberIndex::None);
 }
 
 } // namespace
