@@ -30,8 +30,9 @@ struct TBlockIndex {
     std::uint32_t NextSlot = 1;
 };
 
+// Never destroyed, as the session directory: a model still held at exit frees its hits after the statics.
 TBlockIndex& Blocks() {
-    static TBlockIndex index;
+    static TBlockIndex& index = *new TBlockIndex;
     return index;
 }
 

@@ -27,8 +27,10 @@ struct TDirectoryState {
     std::uint32_t NextChunk = 1;
 };
 
+// Never destroyed: a model still held at exit (a program's global one) gives its sessions back while the
+// statics go, after a directory made on first use would be gone.
 TDirectoryState& State() {
-    static TDirectoryState state;
+    static TDirectoryState& state = *new TDirectoryState;
     return state;
 }
 

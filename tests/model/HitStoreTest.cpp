@@ -4,6 +4,7 @@
 #include "model/QuarryModel.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -65,6 +66,18 @@ TEST(HitStoreTest, TagPathsStayWithTheirModel) {
 }
 
 // A hit made outside a store has nowhere to keep a large count: it keeps the most its own field holds.
+// Held like a program's global model: made before the stores' index is first used, freed after it at exit.
+std::unique_ptr<TBuiltModel> ModelHeldAtExit;
+
+TEST(HitStoreTest, HitsHeldAtExitAreGivenBack) {
+    EXPECT_EXIT(
+        {
+            ModelHeldAtExit = std::make_unique<TBuiltModel>(std::vector<std::uint64_t>{1, 2, 3});
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST(HitStoreTest, AHitOutsideAStoreKeepsWhatItsFieldHolds) {
     TLogItem hit;
     hit.SetBytes(1ull << 40);

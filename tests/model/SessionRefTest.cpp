@@ -3,6 +3,7 @@
 #include "model/Session.h"
 #include "model/SessionList.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -59,6 +60,19 @@ TEST(SessionRefTest, HeapSessionsAreFoundAndTheirNumbersComeBack) {
     auto d = std::make_unique<TSessionItem>();
     EXPECT_EQ(TSessionRef(d.get()), refC);
     EXPECT_EQ(refC.Get(), d.get());
+}
+
+// Held like a program's global model: made before the directory's first use, freed after it at exit.
+std::unique_ptr<TSessionList> SessionsHeldAtExit;
+
+TEST(SessionRefTest, SessionsHeldAtExitAreGivenBack) {
+    EXPECT_EXIT(
+        {
+            SessionsHeldAtExit = std::make_unique<TSessionList>();
+            SessionsHeldAtExit->AppendNew(3);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(SessionRefTest, NoSessionIsTheZeroedReference) {
