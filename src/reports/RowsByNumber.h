@@ -19,10 +19,13 @@ public:
     explicit TRowsByNumber(std::size_t maxSpan = 0)
         : maxSpan_(maxSpan) {}
 
-    // The number's slot (None while it has no row), or nullptr for a number refused.
+    // The number's slot (None while it has no row), or nullptr for a number refused. A table that may span
+    // nothing (a result's part) refuses every number without a call.
     std::uint32_t* SlotOf(std::uint32_t number) {
         const std::uint64_t at = std::uint64_t{number} - low_;
-        return at < slots_.size() ? &slots_[at] : Widen(number);
+        if (at < slots_.size())
+            return &slots_[at];
+        return maxSpan_ != 0 ? Widen(number) : nullptr;
     }
     // Room for the numbers 0 to count - 1 at once.
     void Reserve(std::size_t count);
